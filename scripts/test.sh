@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test.
+# Logic tests run with SDL's dummy drivers; the rest run under a virtual X display.
+#   BUILD_DIR   build folder (default: build)
+#   CMAKE_ARGS  extra arguments for the configure step
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build_dir=${BUILD_DIR:-build}
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -G Ninja ${CMAKE_ARGS:-}
+cmake --build "$build_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
