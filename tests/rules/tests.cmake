@@ -1,0 +1,7 @@
+# Tests of the playfield rules (no drawing) and of the board drawing and side panels.
+kp_add_test(kp_rules_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/pieces_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scans_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
+  LIBS kp_rules)
