@@ -5,3 +5,9 @@ kp_add_test(kp_rules_tests
     ${CMAKE_CURRENT_LIST_DIR}/scans_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
   LIBS kp_rules)
+
+if(TARGET kp_boarddraw)
+  kp_add_test(kp_boarddraw_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/boarddraw_test.cpp
+    LIBS kp_boarddraw)
+endif()
