@@ -1,0 +1,271 @@
+#include "dxdraws.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "dxsprite.h"
+
+namespace {
+
+bool SameNameNoCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t I = 0; I < A.size(); ++I) {
+    unsigned char CA = static_cast<unsigned char>(A[I]), CB = static_cast<unsigned char>(B[I]);
+    if (CA >= 'a' && CA <= 'z') CA = static_cast<unsigned char>(CA - 'a' + 'A');
+    if (CB >= 'a' && CB <= 'z') CB = static_cast<unsigned char>(CB - 'a' + 'A');
+    if (CA != CB) return false;
+  }
+  return true;
+}
+
+// The grid of an item: cell size and the number of columns and rows.
+struct TGrid {
+  std::int64_t W = 0, H = 0, StepX = 0, StepY = 0, Cols = 0, Rows = 0;
+};
+
+TGrid GridOf(const TPictureCollectionItem& Item) {
+  TGrid G;
+  const SDL_Surface* P = Item.Picture.get();
+  std::int64_t PicW = P ? P->w : 0, PicH = P ? P->h : 0;
+  G.W = Item.Width();
+  G.H = Item.Height();
+  G.StepX = G.W + Item.SkipWidth;
+  G.StepY = G.H + Item.SkipHeight;
+  if (G.W <= 0 || G.H <= 0 || G.StepX <= 0 || G.StepY <= 0) return G;
+  G.Cols = (PicW + Item.SkipWidth) / G.StepX;
+  G.Rows = (PicH + Item.SkipHeight) / G.StepY;
+  if (G.Cols <= 0 || G.Rows <= 0) G.Cols = G.Rows = 0;
+  return G;
+}
+
+// A colour that no visible pixel of the picture has, to key out its masked pixels when the
+// item has no key colour of its own.
+std::uint32_t FreeColour(const SDL_Surface* Src) {
+  std::vector<bool> Used(1u << 24);
+  for (int Y = 0; Y < Src->h; ++Y) {
+    auto Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
+                                                      static_cast<std::ptrdiff_t>(Y) * Src->pitch);
+    for (int X = 0; X < Src->w; ++X)
+      if ((Row[X] >> 24) != 0) Used[Row[X] & 0xFFFFFF] = true;
+  }
+  // Magenta first: the usual key colour, and easy to recognize when debugging.
+  std::uint32_t C = 0xFF00FF;
+  for (std::uint32_t N = 0; N < (1u << 24); ++N, C = (C + 1) & 0xFFFFFF)
+    if (!Used[C]) return C;
+  return 0xFF00FF;  // unreachable: a picture has fewer than 2^24 pixels of its own
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TPictureCollectionItem
+
+int TPictureCollectionItem::Width() const {
+  if (PatternWidth > 0) return PatternWidth;
+  return Picture ? Picture->w : 0;
+}
+
+int TPictureCollectionItem::Height() const {
+  if (PatternHeight > 0) return PatternHeight;
+  return Picture ? Picture->h : 0;
+}
+
+int TPictureCollectionItem::PatternCount() const {
+  TGrid G = GridOf(*this);
+  std::int64_t N = G.Cols * G.Rows;
+  return N > INT32_MAX ? INT32_MAX : static_cast<int>(N);
+}
+
+SDL_Rect TPictureCollectionItem::PatternRect(int Index) const {
+  TGrid G = GridOf(*this);
+  if (Index < 0 || Index >= G.Cols * G.Rows) return SDL_Rect{0, 0, 0, 0};
+  std::int64_t Col = Index % G.Cols, Row = Index / G.Cols;
+  return SDL_Rect{static_cast<int>(Col * G.StepX), static_cast<int>(Row * G.StepY), static_cast<int>(G.W),
+                  static_cast<int>(G.H)};
+}
+
+void TPictureCollectionItem::Draw(SDL_Surface* Dest, int X, int Y, int PatternIndex) const {
+  if (!Dest || !FSurface) return;
+  SDL_Rect Src = PatternRect(PatternIndex);
+  if (Src.w <= 0 || Src.h <= 0) return;
+  // Leave out what lies wholly outside the target before SDL's int arithmetic sees it.
+  const SDL_Rect& Clip = Dest->clip_rect;
+  if (std::int64_t(X) >= std::int64_t(Clip.x) + Clip.w || std::int64_t(X) + Src.w <= Clip.x ||
+      std::int64_t(Y) >= std::int64_t(Clip.y) + Clip.h || std::int64_t(Y) + Src.h <= Clip.y)
+    return;
+  SDL_Rect Dst{X, Y, Src.w, Src.h};
+  SDL_BlitSurface(FSurface.get(), &Src, Dest, &Dst);
+}
+
+void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
+  FSurface.reset();
+  if (!Picture || Picture->w <= 0 || Picture->h <= 0) return;
+
+  SurfacePtr Converted;
+  SDL_Surface* Src = Picture.get();
+  if (Src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    Converted.reset(SDL_ConvertSurfaceFormat(Src, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!Converted) throw Exception(FormatMessage("Image '%s' cannot be made", Name));
+    Src = Converted.get();
+  }
+  Uint32 Target = (Format && Format->BytesPerPixel == 4) ? Format->format : Uint32(SDL_PIXELFORMAT_RGB888);
+  SurfacePtr Out(SDL_CreateRGBSurfaceWithFormat(0, Src->w, Src->h, 32, Target));
+  if (!Out) throw Exception(FormatMessage("Image '%s' cannot be made", Name));
+
+  bool Locked = SDL_MUSTLOCK(Src) && SDL_LockSurface(Src) == 0;
+  bool HasMask = false;
+  for (int Y = 0; Y < Src->h && !HasMask; ++Y) {
+    auto Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
+                                                      static_cast<std::ptrdiff_t>(Y) * Src->pitch);
+    for (int X = 0; X < Src->w; ++X)
+      if ((Row[X] >> 24) == 0) {
+        HasMask = true;
+        break;
+      }
+  }
+
+  bool Keyed = Transparent || HasMask;
+  std::uint32_t KeyRGB = Transparent ? (std::uint32_t(GetRValue(TransparentColor)) << 16) |
+                                           (std::uint32_t(GetGValue(TransparentColor)) << 8) |
+                                           GetBValue(TransparentColor)
+                         : HasMask ? FreeColour(Src)
+                                   : 0;
+  Uint32 KeyPixel = SDL_MapRGB(Out->format, (KeyRGB >> 16) & 0xFF, (KeyRGB >> 8) & 0xFF, KeyRGB & 0xFF);
+
+  for (int Y = 0; Y < Src->h; ++Y) {
+    auto In = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
+                                                     static_cast<std::ptrdiff_t>(Y) * Src->pitch);
+    auto Px = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(Out->pixels) +
+                                        static_cast<std::ptrdiff_t>(Y) * Out->pitch);
+    for (int X = 0; X < Src->w; ++X) {
+      std::uint32_t P = In[X];
+      Px[X] = (P >> 24) == 0 ? KeyPixel : SDL_MapRGB(Out->format, (P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+    }
+  }
+  if (Locked) SDL_UnlockSurface(Src);
+
+  // Pattern drawing is a plain copy: the key leaves pixels out, alpha plays no part.
+  SDL_SetSurfaceBlendMode(Out.get(), SDL_BLENDMODE_NONE);
+  if (Keyed) {
+    SDL_SetColorKey(Out.get(), SDL_TRUE, KeyPixel);
+    // Run-length encoding turns a keyed blit into a few block copies per row.
+    SDL_SetSurfaceRLE(Out.get(), 1);
+  }
+  FSurface = std::move(Out);
+}
+
+void TPictureCollectionItem::Finalize() { FSurface.reset(); }
+
+// ---------------------------------------------------------------------------------------
+// TPictureCollection
+
+TPictureCollectionItem& TPictureCollection::Items(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw Exception(FormatMessage("List index out of bounds (%s)", std::to_string(Index)));
+  return *FItems[static_cast<std::size_t>(Index)];
+}
+
+TPictureCollectionItem* TPictureCollection::FindOrNull(const std::string& Name) const {
+  for (auto It = FItems.rbegin(); It != FItems.rend(); ++It)
+    if (SameNameNoCase((*It)->Name, Name)) return It->get();
+  return nullptr;
+}
+
+TPictureCollectionItem& TPictureCollection::Find(const std::string& Name) const {
+  TPictureCollectionItem* Item = FindOrNull(Name);
+  if (!Item) throw Exception(FormatMessage("Image '%s' not found", Name));
+  return *Item;
+}
+
+void TPictureCollection::Clear() { FItems.clear(); }
+
+TPictureCollectionItem& TPictureCollection::Add() {
+  FItems.push_back(std::make_unique<TPictureCollectionItem>(this));
+  return *FItems.back();
+}
+
+void TPictureCollection::EndLoad() {
+  TDXDraw* Draw = FOwner ? FOwner->DXDraw() : nullptr;
+  if (!Draw || !Draw->Initialized()) return;
+  for (auto& Item : FItems)
+    if (!Item->Initialized()) Item->Restore(Draw->Surface()->format);
+}
+
+void TPictureCollection::Restore(const SDL_PixelFormat* Format) {
+  for (auto& Item : FItems) Item->Restore(Format);
+}
+
+void TPictureCollection::Finalize() {
+  for (auto& Item : FItems) Item->Finalize();
+}
+
+// ---------------------------------------------------------------------------------------
+// TDXImageList
+
+TDXImageList::TDXImageList(TDXDraw* DXDraw) : Items(this) { SetDXDraw(DXDraw); }
+
+TDXImageList::~TDXImageList() { SetDXDraw(nullptr); }
+
+void TDXImageList::SetDXDraw(TDXDraw* Value) {
+  if (Value == FDXDraw) return;
+  if (FDXDraw) FDXDraw->Detach(this);
+  Items.Finalize();
+  FDXDraw = Value;
+  if (FDXDraw) {
+    FDXDraw->Attach(this);
+    if (FDXDraw->Initialized()) Items.Restore(FDXDraw->Surface()->format);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// TDXDraw
+
+TDXDraw::~TDXDraw() {
+  Finalize();
+  // Whatever is still bound outlives us unbound.
+  while (!FImageLists.empty()) FImageLists.back()->SetDXDraw(nullptr);
+  while (!FSpriteEngines.empty()) FSpriteEngines.back()->SetDXDraw(nullptr);
+}
+
+void TDXDraw::Initialize() {
+  Finalize();
+  if (SurfaceWidth <= 0 || SurfaceHeight <= 0)
+    throw Exception(FormatMessage("%s cannot be made", "Back Surface"));
+  SurfacePtr Back(SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888));
+  if (!Back) throw Exception(FormatMessage("%s cannot be made", "Back Surface"));
+  SDL_FillRect(Back.get(), nullptr,
+               SDL_MapRGB(Back->format, GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+  try {
+    for (TDXImageList* List : FImageLists) List->Items.Restore(Back->format);
+  } catch (...) {
+    for (TDXImageList* List : FImageLists) List->Items.Finalize();
+    throw;
+  }
+  FSurface = std::move(Back);
+  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->SurfaceChanged();
+}
+
+void TDXDraw::Finalize() {
+  if (!FSurface) return;
+  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->Engine.SetSurface(nullptr);
+  for (TDXImageList* List : FImageLists) List->Items.Finalize();
+  FSurface.reset();
+}
+
+void TDXDraw::Flip() {
+  if (FSurface && OnPresent) OnPresent(FSurface.get());
+}
+
+void TDXDraw::Attach(TDXImageList* List) { FImageLists.push_back(List); }
+
+void TDXDraw::Detach(TDXImageList* List) {
+  FImageLists.erase(std::remove(FImageLists.begin(), FImageLists.end(), List), FImageLists.end());
+}
+
+void TDXDraw::Attach(TDXSpriteEngine* Engine) { FSpriteEngines.push_back(Engine); }
+
+void TDXDraw::Detach(TDXSpriteEngine* Engine) {
+  FSpriteEngines.erase(std::remove(FSpriteEngines.begin(), FSpriteEngines.end(), Engine),
+                       FSpriteEngines.end());
+}

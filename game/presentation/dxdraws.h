@@ -1,0 +1,166 @@
+// The playfield's drawing layer: the draw surface with its off-screen back surface, and
+// the picture list whose named pictures are cut into grids of pattern cells and drawn
+// onto it with colour-key transparency. Everything here is plain SDL software surfaces,
+// so a frame is composed (and can be checked pixel by pixel) without any display.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "vclclasses.h"
+
+class TDXDraw;
+class TDXImageList;
+class TPictureCollection;
+class TSpriteEngine;
+class TDXSpriteEngine;
+
+// A named picture, cut into a grid of equal pattern cells numbered row by row from 0.
+class TPictureCollectionItem {
+public:
+  explicit TPictureCollectionItem(TPictureCollection* Owner = nullptr) : FOwner(Owner) {}
+  TPictureCollectionItem(const TPictureCollectionItem&) = delete;
+  TPictureCollectionItem& operator=(const TPictureCollectionItem&) = delete;
+
+  std::string Name;
+  int PatternWidth = 0;   // size of one cell; 0 (or less) = the whole picture
+  int PatternHeight = 0;
+  int SkipWidth = 0;      // gap between cells
+  int SkipHeight = 0;
+  bool SystemMemory = false;  // kept for the pack's sake; every surface here is in system memory
+  bool Transparent = false;   // leave out pixels of TransparentColor when drawing
+  TColor TransparentColor = 0;
+  SurfacePtr Picture;         // ARGB8888; null = an empty picture
+
+  // Cell size: the pattern size when above 0, else the picture's size.
+  int Width() const;
+  int Height() const;
+  int PatternCount() const;
+  // The cell of pattern Index inside the picture (zero size when out of range).
+  SDL_Rect PatternRect(int Index) const;
+
+  // Copies pattern PatternIndex with its top-left corner at (X, Y), clipped to Dest's clip
+  // rectangle, leaving out the colour-keyed pixels. Draws nothing for an index outside
+  // 0 .. PatternCount() - 1 or while the item's drawing surface is not made.
+  void Draw(SDL_Surface* Dest, int X, int Y, int PatternIndex) const;
+
+  // Makes the drawing surface: the picture converted once into Format (a 32-bit format,
+  // normally the back surface's) with its colour key set. Pixels of the key colour (when
+  // Transparent) and pixels with alpha 0 (a mask from the picture itself) are left out.
+  // Call again after changing the picture or its transparency settings.
+  void Restore(const SDL_PixelFormat* Format);
+  // Frees the drawing surface; the picture itself stays.
+  void Finalize();
+  bool Initialized() const { return FSurface != nullptr; }
+  // The drawing surface (null until made).
+  SDL_Surface* Surface() const { return FSurface.get(); }
+
+  TPictureCollection* Owner() const { return FOwner; }
+
+private:
+  TPictureCollection* FOwner;
+  SurfacePtr FSurface;
+};
+
+// The items of a picture list, in the order they were added.
+class TPictureCollection {
+public:
+  explicit TPictureCollection(TDXImageList* Owner = nullptr) : FOwner(Owner) {}
+  TPictureCollection(const TPictureCollection&) = delete;
+  TPictureCollection& operator=(const TPictureCollection&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Raises "List index out of bounds (%s)" for an index outside 0 .. Count() - 1.
+  TPictureCollectionItem& Items(int Index) const;
+  TPictureCollectionItem& operator[](int Index) const { return Items(Index); }
+  // Finds a picture by name without regard to case; of two with one name the one added
+  // last. Raises "Image '%s' not found".
+  TPictureCollectionItem& Find(const std::string& Name) const;
+  // Like Find, but nullptr when there is no such picture.
+  TPictureCollectionItem* FindOrNull(const std::string& Name) const;
+
+  // Loading a list: Clear(), then Add() per picture (the caller fills the new item's
+  // fields), then EndLoad(), which makes the new items' surfaces at once when the draw
+  // surface is initialized (else the draw surface's Initialize makes them).
+  void Clear();
+  TPictureCollectionItem& Add();
+  void EndLoad();
+
+  // Makes (or re-makes) every item's drawing surface in Format; frees them all.
+  void Restore(const SDL_PixelFormat* Format);
+  void Finalize();
+
+  TDXImageList* Owner() const { return FOwner; }
+
+private:
+  TDXImageList* FOwner;
+  std::vector<std::unique_ptr<TPictureCollectionItem>> FItems;
+};
+
+// The picture list, bound to a draw surface whose back surface its pictures draw onto.
+class TDXImageList {
+public:
+  explicit TDXImageList(TDXDraw* DXDraw = nullptr);
+  ~TDXImageList();
+  TDXImageList(const TDXImageList&) = delete;
+  TDXImageList& operator=(const TDXImageList&) = delete;
+
+  TPictureCollection Items;
+
+  TDXDraw* DXDraw() const { return FDXDraw; }
+  // Binds the list to another draw surface (or none); the items' surfaces follow it.
+  void SetDXDraw(TDXDraw* Value);
+
+private:
+  TDXDraw* FDXDraw = nullptr;
+};
+
+// The playfield's draw surface: a software back surface of SurfaceWidth x SurfaceHeight
+// 32-bit pixels that every frame is drawn on. Presenting hands it to OnPresent, which the
+// window layer sets to show the frame at the control's place.
+class TDXDraw {
+public:
+  TDXDraw() = default;
+  ~TDXDraw();
+  TDXDraw(const TDXDraw&) = delete;
+  TDXDraw& operator=(const TDXDraw&) = delete;
+
+  int SurfaceWidth = 178;
+  int SurfaceHeight = 356;
+  TColor Color = 0;  // fills a new back surface
+  std::function<void(SDL_Surface* Back)> OnPresent;
+
+  // Makes the back surface (filled with Color), the surfaces of every picture in the bound
+  // lists and gives the bound sprite roots the back surface. A draw surface that is already
+  // initialized is finalized first. Raises "Back Surface cannot be made" on failure.
+  void Initialize();
+  // Frees the back surface and the pictures' surfaces.
+  void Finalize();
+  bool Initialized() const { return FSurface != nullptr; }
+  // True when frames can be drawn: initialized and the surfaces exist.
+  bool CanDraw() const { return Initialized(); }
+  // The back surface (null while not initialized).
+  SDL_Surface* Surface() const { return FSurface.get(); }
+  // Presents the back surface through OnPresent; nothing when not initialized.
+  void Flip();
+
+  // The control's size: the surface size.
+  int Width() const { return SurfaceWidth; }
+  int Height() const { return SurfaceHeight; }
+
+private:
+  friend class TDXImageList;
+  friend class TDXSpriteEngine;
+  void Attach(TDXImageList* List);
+  void Detach(TDXImageList* List);
+  void Attach(TDXSpriteEngine* Engine);
+  void Detach(TDXSpriteEngine* Engine);
+
+  SurfacePtr FSurface;
+  std::vector<TDXImageList*> FImageLists;
+  std::vector<TDXSpriteEngine*> FSpriteEngines;
+};
