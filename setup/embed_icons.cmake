@@ -1,0 +1,17 @@
+# Writes a C++ file that holds the menu icons as byte arrays.
+#   cmake -D OUT=<file.cpp> -D ICON_DIR=<folder with kelporan-N.png> -D SIZES="16;32;..." -P embed_icons.cmake
+set(text "// Generated from the program icon's PNG files. Do not edit.\n#include \"menuicons.h\"\n\nnamespace hsetup::xdg {\nnamespace {\n")
+set(table "")
+foreach(size ${SIZES})
+  file(READ ${ICON_DIR}/kelporan-${size}.png hex HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR bytes "${length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" hex "${hex}")
+  string(APPEND text "const unsigned char Icon${size}[] = {\n${hex}};\n")
+  string(APPEND table "    {${size}, Icon${size}, ${bytes}},\n")
+endforeach()
+string(APPEND text "}  // namespace\n\nconst TMenuIcon MenuIcons[] = {\n${table}};\nconst std::size_t MenuIconCount = sizeof MenuIcons / sizeof MenuIcons[0];\n\n}  // namespace hsetup::xdg\n")
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

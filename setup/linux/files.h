@@ -1,0 +1,21 @@
+// File helpers of the Linux setup: whole-file replacement that never writes through a link or
+// into a file somebody else placed there first.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace hsetup::files {
+
+// Writes Bytes to a new file beside Path and renames it over Path, so that Path is either the
+// old file or the whole new one, and is always a fresh file of our own.
+bool ReplaceFile(const std::string& Path, const std::string& Bytes, mode_t Mode);
+// Copies a regular file the same way, keeping its permission bits.
+bool CopyFile(const std::string& Source, const std::string& Dest);
+bool ReadFile(const std::string& Path, std::string& Bytes);
+// Creates a folder and any missing folders above it.
+bool MakeFolders(const std::string& Path);
+// Removes Folder and then each folder above it while they are empty, up to but not including Stop.
+void RemoveEmptyFolders(std::string Folder, const std::string& Stop);
+
+}  // namespace hsetup::files

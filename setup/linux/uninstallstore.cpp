@@ -1,0 +1,136 @@
+#include "uninstallstore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files.h"
+
+namespace hsetup::xdg {
+
+namespace {
+
+const char Header[] = "# Uninstall entry written by hsetupsh. One value a line: Name=Value.\n";
+
+std::string Escape(const std::string& Text, bool IsName) {
+  std::string Result;
+  for (char C : Text) {
+    switch (C) {
+      case '\\': Result += "\\\\"; break;
+      case '\n': Result += "\\n"; break;
+      case '\r': Result += "\\r"; break;
+      case '\t': Result += "\\t"; break;
+      case '=':
+        Result += IsName ? "\\=" : "=";
+        break;
+      default: Result += C;
+    }
+  }
+  return Result;
+}
+
+// Reads an escaped text up to an unescaped Stop character (or the end). False on a bad escape.
+bool Unescape(const std::string& Line, std::size_t& I, char Stop, std::string& Out) {
+  while (I < Line.size() && Line[I] != Stop) {
+    char C = Line[I++];
+    if (C == '\\') {
+      if (I >= Line.size()) return false;
+      switch (Line[I++]) {
+        case '\\': C = '\\'; break;
+        case 'n': C = '\n'; break;
+        case 'r': C = '\r'; break;
+        case 't': C = '\t'; break;
+        case '=': C = '='; break;
+        default: return false;
+      }
+    }
+    Out += C;
+  }
+  return true;
+}
+
+}  // namespace
+
+TUninstallStore::TUninstallStore(std::string Folder) : FFolder(std::move(Folder)) {}
+
+std::string TUninstallStore::EntryPath(const std::string& Name) const {
+  // Characters a file name cannot hold, or that would hide the file, are written as %XX.
+  std::string File;
+  static const char Hex[] = "0123456789ABCDEF";
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    const unsigned char C = static_cast<unsigned char>(Name[I]);
+    if (C == '/' || C == '%' || C < 0x20 || C == 0x7F || (I == 0 && C == '.')) {
+      File += '%';
+      File += Hex[C >> 4];
+      File += Hex[C & 15];
+    } else {
+      File += static_cast<char>(C);
+    }
+  }
+  return FFolder + "/" + File + ".entry";
+}
+
+const std::string* TUninstallStore::TEntry::Find(const std::string& Name) const {
+  for (const auto& [N, V] : Values)
+    if (N == Name) return &V;
+  return nullptr;
+}
+
+bool TUninstallStore::TEntry::Set(const std::string& Name, const std::string& Value) {
+  bool Found = false;
+  for (auto& [N, V] : Values)
+    if (N == Name) {
+      V = Value;
+      Found = true;
+    }
+  if (!Found) Values.emplace_back(Name, Value);
+  return files::ReplaceFile(Path, Serialize(*this), 0644);
+}
+
+std::string TUninstallStore::Serialize(const TEntry& Entry) {
+  std::string Text = Header;
+  for (const auto& [Name, Value] : Entry.Values) Text += Escape(Name, true) + "=" + Escape(Value, false) + "\n";
+  return Text;
+}
+
+bool TUninstallStore::Parse(const std::string& Text, TEntry& Entry) {
+  Entry.Values.clear();
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    if (End == std::string::npos) End = Text.size();
+    const std::string Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    if (Line.empty() || Line[0] == '#') continue;
+    std::size_t I = 0;
+    std::string Name, Value;
+    if (!Unescape(Line, I, '=', Name) || I >= Line.size()) return false;
+    ++I;
+    if (!Unescape(Line, I, '\n', Value)) return false;
+    Entry.Values.emplace_back(std::move(Name), std::move(Value));
+  }
+  return true;
+}
+
+bool TUninstallStore::Open(const std::string& Name, bool Create, TEntry& Entry) const {
+  if (Name.empty()) return false;
+  Entry.Path = EntryPath(Name);
+  std::string Text;
+  if (files::ReadFile(Entry.Path, Text)) return Parse(Text, Entry);
+  if (errno != ENOENT || !Create) return false;
+  Entry.Values.clear();
+  return files::MakeFolders(FFolder) && files::ReplaceFile(Entry.Path, Serialize(Entry), 0644);
+}
+
+bool TUninstallStore::Delete(const std::string& Name) const {
+  if (Name.empty()) return false;
+  const bool Deleted = unlink(EntryPath(Name).c_str()) == 0;
+  // The store's own folders go when the last entry has gone: the store folder and the
+  // installer's folder above it.
+  const std::size_t Slash = FFolder.rfind('/');
+  if (Slash != std::string::npos && Slash > 0) files::RemoveEmptyFolders(FFolder, FFolder.substr(0, FFolder.rfind('/', Slash - 1)));
+  return Deleted;
+}
+
+}  // namespace hsetup::xdg

@@ -1,0 +1,249 @@
+// hsetupsh for Windows: the registry, shell links through the component object model, files,
+// the temporary folder, processes and message boxes of the Win32 API.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <string>
+#include <vector>
+
+#include "../hsetupmain.h"
+
+namespace hsetup {
+
+namespace {
+
+std::wstring Wide(const std::string& Text) {
+  if (Text.empty()) return {};
+  const int N = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
+  std::wstring Result(static_cast<std::size_t>(N), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Result.data(), N);
+  return Result;
+}
+
+std::string Utf8(const wchar_t* Text, std::size_t Length) {
+  if (Length == 0) return {};
+  const int N = WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), nullptr, 0, nullptr, nullptr);
+  std::string Result(static_cast<std::size_t>(N), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text, static_cast<int>(Length), Result.data(), N, nullptr, nullptr);
+  return Result;
+}
+
+std::string Utf8(const std::wstring& Text) { return Utf8(Text.data(), Text.size()); }
+
+const TPlatformNames Win32Names = {'\\', ProgramExt, ShortcutExt, BatchExt, HelpName, TBatchDialect::Cmd};
+
+HKEY RootKey(TRegRoot Root) { return Root == TRegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+
+// A key path that begins with a separator is taken from the root key.
+std::wstring SubKey(const std::string& Path) {
+  return Wide(!Path.empty() && Path[0] == '\\' ? Path.substr(1) : Path);
+}
+
+class TWin32Key : public TRegKey {
+ public:
+  explicit TWin32Key(HKEY Key) : FKey(Key) {}
+  ~TWin32Key() override { RegCloseKey(FKey); }
+  TWin32Key(const TWin32Key&) = delete;
+  TWin32Key& operator=(const TWin32Key&) = delete;
+
+  TRegRead ReadString(const std::string& Name, std::string& Value) override {
+    const std::wstring WName = Wide(Name);
+    DWORD Type = 0, Size = 0;
+    LONG Error = RegQueryValueExW(FKey, WName.c_str(), nullptr, &Type, nullptr, &Size);
+    if (Error == ERROR_FILE_NOT_FOUND) return TRegRead::Missing;
+    if (Error != ERROR_SUCCESS) return TRegRead::Failed;
+    if (Type != REG_SZ && Type != REG_EXPAND_SZ) return TRegRead::WrongType;
+    std::vector<wchar_t> Buffer(Size / sizeof(wchar_t) + 1, L'\0');
+    Size = static_cast<DWORD>((Buffer.size() - 1) * sizeof(wchar_t));
+    Error = RegQueryValueExW(FKey, WName.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Buffer.data()), &Size);
+    if (Error != ERROR_SUCCESS) return TRegRead::Failed;
+    // The stored text may or may not carry its terminating zero.
+    std::size_t Length = Size / sizeof(wchar_t);
+    while (Length > 0 && Buffer[Length - 1] == L'\0') --Length;
+    Value = Utf8(Buffer.data(), Length);
+    return TRegRead::Ok;
+  }
+
+  bool WriteString(const std::string& Name, const std::string& Value) override {
+    const std::wstring WValue = Wide(Value);
+    const DWORD Bytes = static_cast<DWORD>((WValue.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(FKey, Wide(Name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(WValue.c_str()),
+                          Bytes) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY FKey;
+};
+
+template <typename T>
+struct TComPtr {
+  T* P = nullptr;
+  ~TComPtr() {
+    if (P) P->Release();
+  }
+};
+
+class TWin32System : public ISetupSystem {
+ public:
+  const TPlatformNames& Names() const override { return Win32Names; }
+  bool IsPathDelimiter(char C) const override { return C == '\\' || C == '/'; }
+
+  bool IsAbsolutePath(const std::string& Path) const override {
+    const bool Drive = Path.size() >= 3 && ((Path[0] >= 'A' && Path[0] <= 'Z') || (Path[0] >= 'a' && Path[0] <= 'z')) &&
+                       Path[1] == ':' && IsPathDelimiter(Path[2]);
+    const bool Unc = Path.size() >= 3 && IsPathDelimiter(Path[0]) && IsPathDelimiter(Path[1]);
+    return Drive || Unc;
+  }
+
+  // A drive's root is "C:\": anything up to three characters.
+  bool IsFolderRoot(const std::string& Folder) const override { return Folder.size() <= 3; }
+
+  std::string ModuleFileName() override {
+    std::vector<wchar_t> Buffer(MAX_PATH);
+    for (;;) {
+      const DWORD N = GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+      if (N == 0) return {};
+      if (N < Buffer.size()) return Utf8(Buffer.data(), N);
+      Buffer.resize(Buffer.size() * 2);
+    }
+  }
+
+  std::vector<std::string> CommandArguments() override {
+    // The program's own splitting rules, not the C runtime's: a backslash escapes nothing.
+    std::vector<std::string> Args = SplitCommandLine(Utf8(std::wstring(GetCommandLineW())));
+    if (!Args.empty()) Args.erase(Args.begin());
+    return Args;
+  }
+
+  void ComInitialize() override { FComReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+
+  void ComUninitialize() override {
+    if (FComReady) CoUninitialize();
+    FComReady = false;
+  }
+
+  std::unique_ptr<TRegKey> OpenKey(TRegRoot Root, const std::string& Path, bool CanCreate) override {
+    HKEY Key = nullptr;
+    const std::wstring Sub = SubKey(Path);
+    LONG Error;
+    if (CanCreate)
+      Error = RegCreateKeyExW(RootKey(Root), Sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &Key, nullptr);
+    else
+      Error = RegOpenKeyExW(RootKey(Root), Sub.c_str(), 0, KEY_ALL_ACCESS, &Key);
+    if (Error != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<TWin32Key>(Key);
+  }
+
+  bool DeleteKeyTree(TRegRoot Root, const std::string& Path) override {
+    return RegDeleteTreeW(RootKey(Root), SubKey(Path).c_str()) == ERROR_SUCCESS;
+  }
+
+  bool CreateShellLink(const TShellLink& Link) override {
+    TComPtr<IShellLinkW> Shell;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&Shell.P))))
+      return false;
+    bool Ok = SUCCEEDED(Shell.P->SetPath(Wide(Link.Target).c_str()));
+    Ok = Ok && SUCCEEDED(Shell.P->SetArguments(Wide(Link.Arguments).c_str()));
+    if (Ok && !Link.WorkingFolder.empty()) Ok = SUCCEEDED(Shell.P->SetWorkingDirectory(Wide(Link.WorkingFolder).c_str()));
+    if (Ok && !Link.IconPath.empty()) Ok = SUCCEEDED(Shell.P->SetIconLocation(Wide(Link.IconPath).c_str(), Link.IconIndex));
+    Ok = Ok && SUCCEEDED(Shell.P->SetShowCmd(Link.ShowCommand));
+    if (Ok && !Link.Description.empty()) Ok = SUCCEEDED(Shell.P->SetDescription(Wide(Link.Description).c_str()));
+    if (Ok && Link.HotKey != 0) Ok = SUCCEEDED(Shell.P->SetHotkey(Link.HotKey));
+    if (!Ok) return false;
+    TComPtr<IPersistFile> File;
+    if (FAILED(Shell.P->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&File.P)))) return false;
+    return SUCCEEDED(File.P->Save(Wide(Link.LinkPath).c_str(), TRUE));
+  }
+
+  bool FileExists(const std::string& Path) override {
+    const DWORD Attr = GetFileAttributesW(Wide(Path).c_str());
+    return Attr != INVALID_FILE_ATTRIBUTES && !(Attr & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  bool FolderExists(const std::string& Path) override {
+    const DWORD Attr = GetFileAttributesW(Wide(Path).c_str());
+    return Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  bool CreateFolder(const std::string& Path) override { return CreateDirectoryW(Wide(Path).c_str(), nullptr); }
+  bool EraseFile(const std::string& Path) override { return DeleteFileW(Wide(Path).c_str()); }
+  bool RemoveFolder(const std::string& Path) override { return RemoveDirectoryW(Wide(Path).c_str()); }
+
+  bool CopyFileOver(const std::string& Source, const std::string& Dest) override {
+    return CopyFileW(Wide(Source).c_str(), Wide(Dest).c_str(), FALSE);
+  }
+
+  bool WriteNewFile(const std::string& Path, const std::string& Bytes) override {
+    const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE) return false;
+    DWORD Written = 0;
+    const bool Ok = WriteFile(File, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) &&
+                    Written == Bytes.size();
+    return CloseHandle(File) && Ok;
+  }
+
+  std::string TempFolder() override {
+    std::vector<wchar_t> Buffer(MAX_PATH);
+    for (;;) {
+      const DWORD N = GetTempPathW(static_cast<DWORD>(Buffer.size()), Buffer.data());
+      if (N == 0) return {};
+      if (N < Buffer.size()) return Utf8(Buffer.data(), N);
+      Buffer.resize(N + 1);
+    }
+  }
+
+  bool StartProgram(const std::string& Program, const std::string& Parameters, bool Hidden) override {
+    std::wstring CommandLine = L"\"" + Wide(Program) + L"\" " + Wide(Parameters);
+    STARTUPINFOW Startup = {};
+    Startup.cb = sizeof Startup;
+    if (Hidden) {
+      Startup.dwFlags = STARTF_USESHOWWINDOW;
+      Startup.wShowWindow = SW_HIDE;
+    }
+    PROCESS_INFORMATION Process = {};
+    if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
+                        &Process))
+      return false;
+    CloseHandle(Process.hThread);
+    CloseHandle(Process.hProcess);
+    return true;
+  }
+
+  TBoxResult ShowBox(const std::string& Text, const std::string& Caption, TBoxKind Kind) override {
+    const UINT Style = Kind == TBoxKind::Error         ? MB_OK | MB_ICONERROR
+                       : Kind == TBoxKind::Information ? MB_OK | MB_ICONINFORMATION
+                                                       : MB_YESNO | MB_ICONWARNING;
+    const int Result = MessageBoxW(nullptr, Wide(Text).c_str(), Wide(Caption).c_str(), Style);
+    if (Kind != TBoxKind::WarningYesNo) return TBoxResult::Ok;
+    return Result == IDYES ? TBoxResult::Yes : TBoxResult::No;
+  }
+
+  // The start menu takes its icons from the programs themselves.
+  bool PlaceMenuIcon() override { return true; }
+  void RemoveMenuIcon() override {}
+
+ private:
+  bool FComReady = false;
+};
+
+}  // namespace
+
+}  // namespace hsetup
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  hsetup::TWin32System System;
+  hsetup::TSetup Setup(System);
+  // The message boxes tell success from failure; the exit code is always 0.
+  return Setup.RunSetup();
+}
