@@ -1,0 +1,6 @@
+# Tests of the window layer: canvas drawing, bitmaps, forms, controls, input routing, the
+# message loop, hints, cursors and message boxes.
+kp_add_test(kp_vcl_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/graphics_test.cpp
+  LIBS kp_vcl)
