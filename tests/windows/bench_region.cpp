@@ -1,0 +1,21 @@
+// Building a window region from a skin picture, as the main window does at start-up.
+#include <benchmark/benchmark.h>
+
+#include "formutil.h"
+#include "skinpicture.h"
+
+static void BM_RegionFromSkin(benchmark::State& State) {
+  TBitmap Skin;
+  Skin.LoadFromSurface(skin::MakeSurface());
+  TColor Key = Skin.Canvas()->Pixels(0, 0);
+  std::size_t Rects = 0;
+  for (auto _ : State) {
+    auto Rgn = RegionFromBitmap(&Skin, Key);
+    Rects = Rgn->Rects().size();
+    benchmark::DoNotOptimize(Rgn);
+  }
+  State.counters["rects"] = static_cast<double>(Rects);
+}
+BENCHMARK(BM_RegionFromSkin)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

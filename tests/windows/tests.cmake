@@ -1,0 +1,10 @@
+# Shaped windows and bitmap buttons: regions, region building, buttons and shaped forms.
+kp_add_test(windows_region_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/region_test.cpp
+  LIBS kp_vcl)
+kp_add_test(windows_formutil_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/formutil_test.cpp
+  LIBS kp_formutil)
+kp_add_benchmark(windows_bench_region
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_region.cpp
+  LIBS kp_formutil)
