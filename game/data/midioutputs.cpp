@@ -1,0 +1,61 @@
+#include "midioutputs.h"
+
+#include <map>
+#include <mutex>
+
+#include "midisynth.h"
+#include "vclclasses.h"
+
+namespace {
+std::mutex PortsLock;
+std::map<int, IMidiOutputPort*> ReplacedPorts;
+}  // namespace
+
+IMidiOutputPort& OpenMidiOutputPort(int Index) {
+  {
+    std::lock_guard<std::mutex> L(PortsLock);
+    auto It = ReplacedPorts.find(Index);
+    if (It != ReplacedPorts.end()) return *It->second;
+  }
+  if (Index != 0) throw Exception("Unable to open port");
+  return TMidiSynthesizer::Shared();
+}
+
+void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port) {
+  std::lock_guard<std::mutex> L(PortsLock);
+  if (Port) {
+    ReplacedPorts[Index] = Port;
+  } else {
+    ReplacedPorts.erase(Index);
+  }
+}
+
+TTrackOutputs::~TTrackOutputs() { SetActive(false); }
+
+void TTrackOutputs::SetMidiData(TMidiData* Value) {
+  if (Active()) throw Exception("Cannot change the MIDI data of active track outputs");
+  FMidiData = Value;
+}
+
+void TTrackOutputs::SetDefaultOutputPort(int Value) {
+  if (Active()) throw Exception("Cannot change the port of active track outputs");
+  FDefaultOutputPort = Value;
+}
+
+void TTrackOutputs::SetActive(bool Value) {
+  if (Value == Active()) return;
+  if (Value) {
+    IMidiOutputPort& Port = OpenMidiOutputPort(FDefaultOutputPort);
+    int Tracks = FMidiData && FMidiData->Active() ? FMidiData->TrackCount() : 0;
+    FOutputs.assign(static_cast<std::size_t>(Tracks), TTrackOutput(Port));
+    FPort = &Port;
+    return;
+  }
+  FPort->Reset();
+  FPort = nullptr;
+  FOutputs.clear();
+}
+
+void TTrackOutputs::Reset() {
+  if (FPort) FPort->Reset();
+}

@@ -1,0 +1,93 @@
+// MIDI output ports: where the players' messages go. A port keeps its own sample clock (the
+// frames it has rendered into the mixer) and takes every message with the frame at which it
+// is to sound, so that timing does not depend on when the player's thread runs or how large
+// the audio device's blocks are.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "dxmixer.h"
+
+// A short MIDI message: a channel message's status and data bytes.
+struct TMidiMessage {
+  std::uint8_t Status = 0;
+  std::uint8_t Data1 = 0;
+  std::uint8_t Data2 = 0;
+};
+
+class IMidiOutputPort {
+public:
+  virtual ~IMidiOutputPort() = default;
+  // Frames rendered so far at MixerSampleRate: the clock players schedule against.
+  virtual std::uint64_t Clock() const = 0;
+  // The largest number of frames the port has rendered in one step (0 before the first):
+  // a message meant for frame F must be sent before the step that renders F begins.
+  virtual int BlockFrames() const = 0;
+  // Queues a message to take effect at the given frame of the port's clock; a frame that
+  // has already been rendered means "as soon as possible".
+  virtual void Send(std::uint64_t Frame, const TMidiMessage& Msg) = 0;
+  // Drops every queued message and silences the port: every sound on every channel stops
+  // (after a fade of a few milliseconds, so that nothing clicks) and every channel returns
+  // to its initial program and controllers.
+  virtual void Reset() = 0;
+};
+
+// A port that renders into the mixer's callback. Messages are applied inside the block
+// being rendered, at their own frame, by splitting the rendering at each message.
+class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
+public:
+  // Frames of the fade that a reset applies to whatever still sounds.
+  static constexpr int FadeFrames = 256;
+  // After this long without any voice sounding (a reverb tail included) the port stops
+  // rendering until the next message arrives.
+  static constexpr int QuietFrames = 2 * MixerSampleRate;
+
+  std::uint64_t Clock() const override { return FClock.load(std::memory_order_acquire); }
+  int BlockFrames() const override { return FBlockFrames.load(std::memory_order_acquire); }
+  void Send(std::uint64_t Frame, const TMidiMessage& Msg) override;
+  void Reset() override;
+  void MixInto(float* Out, int Frames) override;
+
+protected:
+  // Called on the rendering thread only, never two at a time.
+  virtual void ApplyMessage(const TMidiMessage& Msg) = 0;
+  virtual void ApplyReset() = 0;
+  // Writes (does not add) Frames interleaved stereo frames into Buffer.
+  virtual void Render(float* Buffer, int Frames) = 0;
+  // True while any voice (or an effect's tail) may still be audible.
+  virtual bool Sounding() = 0;
+  // While a message is applied: the frame of the port's clock at which it takes effect.
+  std::uint64_t CurrentFrame() const { return FCurrent; }
+
+private:
+  struct TQueued {
+    std::uint64_t Frame;
+    TMidiMessage Msg;
+    bool Reset;
+  };
+  void RenderSegment(float* Out, int Frames);
+
+  std::mutex FQueueLock;
+  std::deque<TQueued> FQueue;
+  std::atomic<std::uint64_t> FClock{0};
+  std::atomic<int> FBlockFrames{0};
+
+  // Rendering thread only.
+  std::vector<TQueued> FDue;
+  std::vector<float> FScratch;
+  std::vector<float> FTail;  // the faded-out sound that a reset cut off
+  int FTailPos = FadeFrames;  // FadeFrames: no tail left to play
+  int FQuiet = QuietFrames;  // frames rendered since anything sounded
+  std::uint64_t FCurrent = 0;
+};
+
+// The program's MIDI output ports by number. Port 0 is the built-in synthesizer (opened on
+// first use, shared for the life of the process); there are no others. Raises "Unable to
+// open port" for a port that does not exist or cannot be opened.
+IMidiOutputPort& OpenMidiOutputPort(int Index);
+// Puts another port in place of a numbered one (tests, tools); nullptr restores it.
+void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port);

@@ -1,0 +1,119 @@
+#include "mmp.h"
+
+#include <atomic>
+
+#include "binutil.h"
+#include "config.h"
+#include "dxsounds.h"
+#include "midisynth.h"
+
+namespace {
+
+// Every player ever made gets its own number, so that an end event still on its way when
+// its player has been released (or its sound player freed) is never taken for a newer one.
+std::atomic<std::uint32_t> NextGeneration{1};
+
+bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() != 0; }
+
+}  // namespace
+
+tmmp::tmmp(TDXWaveList* WaveList) : FWaveList(WaveList) {
+  if (FWaveList && FWaveList->DXSound()) {
+    FMixer = &FWaveList->DXSound()->Mixer();
+    TMidiSynthesizer::SetMixer(FMixer);
+  }
+}
+
+tmmp::~tmmp() {
+  FPlaying = false;
+  FMusicName.clear();
+  FItemList = nullptr;
+  FMusicFromItems = false;
+  ReleaseMusic();
+  if (FMixer) TMidiSynthesizer::ReleaseMixer(FMixer);
+}
+
+std::uint32_t tmmp::MusicEndedEventType() {
+  static const std::uint32_t Type = SDL_RegisterEvents(1);
+  return Type;
+}
+
+void tmmp::PlayMusic(const std::string& Name) {
+  if (Name.empty() && FMusicName.empty()) return;
+  if (!SoundAvailable) return;
+  FPlaying = false;
+  ReleaseMusic();
+
+  FMusicData = std::make_unique<TMidiData>();
+  FMusicOutputs = std::make_unique<TTrackOutputs>();
+  FMusicOutputs->SetMidiData(FMusicData.get());
+  FPlayer = std::make_unique<TMidiPlayer>();
+  FPlayer->SetTrackOutputs(FMusicOutputs.get());
+  std::uint32_t Generation = NextGeneration.fetch_add(1);
+  FGeneration = Generation;
+  FPlayer->OnStop = [this, Generation] { PostMusicEnded(Generation); };
+
+  if (!Name.empty()) FMusicName = Name;
+  if (FMusicFromItems && FItemList) {
+    if (TMemoryStream* Stream = FItemList->FindStream(FMusicName)) FMusicData->LoadFromStream(*Stream);
+  } else {
+    FMusicData->SetFileName(FMusicName);
+  }
+  FMusicData->SetActive(true);
+  FMusicOutputs->SetActive(true);
+  if (SoundSwitchOn()) FPlayer->SetPlay(true);
+  FPlaying = true;
+}
+
+void tmmp::StopMusic() {
+  FPlaying = false;
+  ReleaseMusic();
+}
+
+void tmmp::RestartMusic() { PlayMusic(""); }
+
+void tmmp::MusicEnded() {
+  if (!FPlaying) return;
+  if (FMusicData && FMusicData->LengthMicroseconds() == 0) return;
+  PlayMusic("");
+}
+
+void tmmp::PlaySound(const std::string& Name, bool Restart) {
+  if (!SoundAvailable) return;
+  PlayWave(&FWaveList->Items.Find(Name), Restart);
+}
+
+void tmmp::PlayWave(TWaveCollectionItem* Item, bool Restart) {
+  if (!SoundAvailable || !SoundSwitchOn() || !Item) return;
+  if (!Restart && Item->LatestInstanceSounding()) return;
+  Item->Play(false);
+}
+
+void tmmp::ReleaseMusic() {
+  if (!FPlayer) return;
+  FPlayer.reset();
+  FMusicOutputs.reset();
+  FMusicData.reset();
+}
+
+void tmmp::ApplyWaveRules(TDXWaveList& WaveList) {
+  if (!SoundAvailable) return;
+  for (int I = 0; I < WaveList.Items.Count(); ++I) WaveList.Items.Items(I).SetMaxPlayingCount(1);
+  WaveList.Items.Find("mark").SetMaxPlayingCount(10);
+}
+
+void tmmp::PostMusicEnded(std::uint32_t Generation) {
+  // On the player's thread: nothing of the music is touched here.
+  SDL_Event E{};
+  E.type = MusicEndedEventType();
+  E.user.code = static_cast<Sint32>(Generation);
+  E.user.data1 = this;
+  SDL_PushEvent(&E);
+}
+
+bool tmmp::HandleEvent(const SDL_Event& Event) {
+  if (Event.type != MusicEndedEventType() || Event.user.data1 != this) return false;
+  // The end of a player that has since been released or replaced is of no interest.
+  if (static_cast<std::uint32_t>(Event.user.code) == FGeneration && FPlayer && !FPlayer->Play()) MusicEnded();
+  return true;
+}

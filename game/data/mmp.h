@@ -1,0 +1,91 @@
+// The sound and music player: every sound effect and the one background piece of the game
+// go through it. Effects are played by name from the wave list; music is read by name from
+// the named item list and loops until it is stopped or replaced. Both honour the sound
+// switch of the settings store, and nothing at all happens without a sound device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "gamesound.h"
+#include "mididata.h"
+#include "midioutputs.h"
+#include "midiplayer.h"
+
+class TBinList;
+class TDXWaveList;
+class TWaveCollectionItem;
+
+class tmmp : public IGameSound {
+public:
+  // Create: bound to the wave list (not owned); no music yet. The music renders into the
+  // wave list's sound device.
+  explicit tmmp(TDXWaveList* WaveList);
+  // Forgets the piece and releases the music (which stops it).
+  ~tmmp() override;
+  tmmp(const tmmp&) = delete;
+  tmmp& operator=(const tmmp&) = delete;
+
+  // (Re)starts a piece from its beginning; an empty name means the current piece. With the
+  // sound switch off the piece is prepared and remembered but stays silent. Raises
+  // "Invalid MIDI file ID", "Invalid MIDI header size" (damaged piece) or "Unable to open
+  // port" (no synthesizer).
+  void PlayMusic(const std::string& Name);
+  // Stops the music; the piece is remembered for RestartMusic.
+  void StopMusic();
+  // The current piece from its beginning (nothing before any piece was started).
+  void RestartMusic();
+  // The end of the piece: while the music is meant to sound, it starts again. Runs on the
+  // main thread (see HandleEvent). A piece in which no time passes (nothing loaded, or no
+  // events) is not started again: it would end at once, over and over.
+  void MusicEnded();
+
+  // A sound effect by name. Restart false: dropped while the effect still sounds. Restart
+  // true: always starts (cutting off its oldest voice at the limit). Raises "Wave '%s' not
+  // found" for an unknown name, except without a sound device, where nothing is looked up.
+  void PlaySound(const std::string& Name, bool Restart) override;
+  void PlayWave(TWaveCollectionItem* Item, bool Restart);
+  // Frees the player, the track outputs and the piece, in that order.
+  void ReleaseMusic();
+
+  // The named item list the music is read from, and whether it is (start-up sets both).
+  TBinList* ItemList() const { return FItemList; }
+  void SetItemList(TBinList* Value) { FItemList = Value; }
+  bool MusicFromItems() const { return FMusicFromItems; }
+  void SetMusicFromItems(bool Value) { FMusicFromItems = Value; }
+
+  // The music is meant to sound; the current piece's name; its player (none when idle).
+  bool Playing() const { return FPlaying; }
+  const std::string& MusicName() const { return FMusicName; }
+  TMidiPlayer* Player() const { return FPlayer.get(); }
+
+  // The voice rules start-up gives the wave list right after loading the pack, when a sound
+  // device is available: one voice for every wave, ten for "mark" (raises "Wave 'mark' not
+  // found" when the pack has none).
+  static void ApplyWaveRules(TDXWaveList& WaveList);
+
+  // The end of a piece arrives on the player's timer thread. It is carried to the main
+  // thread as an SDL user event of this type; the main window's event loop hands every
+  // such event to HandleEvent, which restarts the music there.
+  static std::uint32_t MusicEndedEventType();
+  // True when the event was this player's end-of-piece event (and has been handled).
+  bool HandleEvent(const SDL_Event& Event);
+
+private:
+  void PostMusicEnded(std::uint32_t Generation);
+
+  std::unique_ptr<TMidiPlayer> FPlayer;
+  std::unique_ptr<TMidiData> FMusicData;
+  std::unique_ptr<TTrackOutputs> FMusicOutputs;
+  TDXWaveList* FWaveList;
+  bool FPlaying = false;
+  std::string FMusicName;
+  bool FMusicFromItems = false;
+  TBinList* FItemList = nullptr;
+  // Tells the end events of the current player from those of players already released.
+  std::uint32_t FGeneration = 0;
+  TMixer* FMixer = nullptr;
+};

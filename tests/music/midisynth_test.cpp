@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "dxmixer.h"
+#include "midisynth.h"
+#include "vclclasses.h"
+
+namespace {
+
+// Peak level of frames [From, To) of an interleaved stereo buffer.
+float Peak(const std::vector<float>& Buf, int From, int To) {
+  float P = 0;
+  for (int I = From * 2; I < To * 2; ++I) P = std::max(P, std::fabs(Buf[static_cast<std::size_t>(I)]));
+  return P;
+}
+
+std::vector<float> Mix(TMidiSynthesizer& S, int Frames) {
+  std::vector<float> Buf(static_cast<std::size_t>(Frames) * 2, 0.0f);
+  S.MixInto(Buf.data(), Frames);
+  return Buf;
+}
+
+}  // namespace
+
+TEST(MidiSynthesizer, NoteSoundsFromItsFrameInsideTheBlock) {
+  TMidiSynthesizer S;
+  EXPECT_FALSE(S.SoundFont().empty());
+  Mix(S, 1000);  // the clock is at 1000
+  S.Send(1000 + 1500, {0xC0, 0, 0});
+  S.Send(1000 + 1500, {0x90, 69, 110});
+  auto Block = Mix(S, 4096);
+  // Silent before its frame (FluidSynth starts a voice on its next 64-frame step), then sounding.
+  EXPECT_EQ(Peak(Block, 0, 1500), 0.0f);
+  EXPECT_GT(Peak(Block, 1500 + 64, 4096), 0.01f);
+  EXPECT_EQ(S.Clock(), 1000u + 4096u);
+  EXPECT_EQ(S.BlockFrames(), 4096);
+}
+
+TEST(MidiSynthesizer, ResetFadesEverySoundOutAndRestoresTheChannels) {
+  TMidiSynthesizer S;
+  for (int Chan : {0, 9}) S.Send(0, {std::uint8_t(0x90 | Chan), 60, 127});
+  S.Send(0, {0xB0, 64, 127});  // sustain pedal held: a plain note off would not end the note
+  auto Before = Mix(S, 8192);
+  ASSERT_GT(Peak(Before, 4096, 8192), 0.01f);
+  S.Reset();
+  auto After = Mix(S, 8192);
+  // The sound continues briefly into the fade, never jumping up, and is gone after it.
+  EXPECT_GT(Peak(After, 0, 32), 0.0f);
+  EXPECT_LE(Peak(After, 0, TMixerMidiPort::FadeFrames), Peak(Before, 4096, 8192) * 1.5f);
+  EXPECT_LT(Peak(After, TMixerMidiPort::FadeFrames + 64, 8192), 1e-3f);  // below -60 dB
+  // A new note after the reset sounds on the reset channel.
+  S.Send(S.Clock(), {0x90, 64, 100});
+  EXPECT_GT(Peak(Mix(S, 4096), 256, 4096), 0.01f);
+}
+
+TEST(MidiSynthesizer, NoSoundFontMeansNoPort) {
+  std::string Junk = testing::TempDir() + "kp_not_a_soundfont.sf2";
+  if (std::FILE* F = std::fopen(Junk.c_str(), "wb")) {
+    std::fputs("RIFF....sfbk but not really", F);
+    std::fclose(F);
+  }
+  for (const std::vector<std::string>& Fonts :
+       {std::vector<std::string>{}, {"/nonexistent/kp.sf2"}, {Junk}, {"/usr/share/sounds/sf2"}}) {
+    try {
+      TMidiSynthesizer S(Fonts);
+      ADD_FAILURE() << "opened with " << (Fonts.empty() ? "nothing" : Fonts[0]);
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "Unable to open port");
+    }
+  }
+  std::remove(Junk.c_str());
+}
