@@ -1,0 +1,90 @@
+#include "binutil.h"
+
+#include "compstream.h"
+
+std::string UpperItemName(const std::string& Name) {
+  std::string U = Name;
+  for (char& C : U)
+    if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+  return U;
+}
+
+tbinitem& tbincollection::Add() {
+  FItems.push_back(std::make_unique<tbinitem>());
+  return *FItems.back();
+}
+
+TMemoryStream* tbincollection::FindStream(const std::string& Name) {
+  const std::string Wanted = UpperItemName(Name);
+  for (auto& Item : FItems)
+    if (Item->name() == Wanted) {
+      Item->bin().SetPosition(0);
+      return &Item->bin();
+    }
+  return nullptr;
+}
+
+TBinList::TBinList() : FItemCollection(std::make_unique<tbincollection>()) {}
+TBinList::~TBinList() = default;
+
+namespace {
+
+// A tbinitem as the stream describes it: "name" and the binary "bin".
+class TBinItemReader : public TReadTarget {
+public:
+  explicit TBinItemReader(tbinitem& Item) : FItem(Item) {}
+  std::string ClassName() const override { return "tbinitem"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "name") {
+      FItem.setname(R.ReadString());
+    } else if (Name == "bin") {
+      TBinaryView V = R.ReadBinary();
+      TMemoryStream& S = FItem.bin();
+      S.Clear();
+      S.WriteBuffer(V.Data, V.Size);
+      S.SetPosition(0);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+private:
+  tbinitem& FItem;
+};
+
+// The list as the root object of the item section.
+class TBinListReader : public TReadTarget {
+public:
+  explicit TBinListReader(tbincollection& Items) : FItems(Items) {}
+  std::string ClassName() const override { return "TBinList"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "left" || Name == "top" || Name == "tag") {
+      R.ReadInteger();
+    } else if (Name == "items") {
+      R.ReadCollection([this]() -> TReadTarget& {
+        FCurrent = std::make_unique<TBinItemReader>(FItems.Add());
+        return *FCurrent;
+      });
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+private:
+  tbincollection& FItems;
+  std::unique_ptr<TBinItemReader> FCurrent;
+};
+
+}  // namespace
+
+void TBinList::ReadFromReader(TComponentReader& Reader) {
+  TBinListReader Root(*FItemCollection);
+  Reader.ReadSection(Root);
+}
+
+void TBinList::ReadFromStream(TMemoryStream& Stream) {
+  TComponentReader Reader(Stream);
+  ReadFromReader(Reader);
+}

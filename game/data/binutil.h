@@ -1,0 +1,70 @@
+// The named item list: opaque byte blocks (window skins, panel pictures, music), each under
+// a name, read from the resource pack's item section and handed out as streams by name.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vclclasses.h"
+
+class TComponentReader;
+
+// One named item: its name as stored and its bytes.
+class tbinitem {
+public:
+  tbinitem() = default;
+  tbinitem(const tbinitem&) = delete;
+  tbinitem& operator=(const tbinitem&) = delete;
+
+  const std::string& name() const { return FItemName; }
+  void setname(const std::string& Value) { FItemName = Value; }
+  // The item's own bytes; the list owns the stream.
+  TMemoryStream& bin() { return FItemBytes; }
+  const TMemoryStream& bin() const { return FItemBytes; }
+
+private:
+  std::string FItemName;
+  TMemoryStream FItemBytes;
+};
+
+// The items in the order they were added (index 0 first).
+class tbincollection {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  tbinitem& Items(int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
+  tbinitem& Add();
+  void Clear() { FItems.clear(); }
+
+  // The stream of the first item whose stored name equals the request in capitals (only
+  // a to z change), positioned at 0; null when no item matches. The stream stays owned by
+  // the item: read it at once, neither free nor keep it.
+  TMemoryStream* FindStream(const std::string& Name);
+
+private:
+  std::vector<std::unique_ptr<tbinitem>> FItems;
+};
+
+class TBinList {
+public:
+  TBinList();
+  ~TBinList();
+  TBinList(const TBinList&) = delete;
+  TBinList& operator=(const TBinList&) = delete;
+
+  tbincollection& items() { return *FItemCollection; }
+  TMemoryStream* FindStream(const std::string& Name) { return FItemCollection->FindStream(Name); }
+
+  // Reads the item section of a resource pack: one component stream whose root is this
+  // list, from the stream's position to right after the section. Items are appended in
+  // stream order. Raises on a section that does not follow the format.
+  void ReadFromStream(TMemoryStream& Stream);
+  void ReadFromReader(TComponentReader& Reader);
+
+private:
+  std::unique_ptr<tbincollection> FItemCollection;
+};
+
+// Capitalises a name as the item lookup does: a to z become A to Z, every other byte stays.
+std::string UpperItemName(const std::string& Name);

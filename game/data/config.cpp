@@ -1,0 +1,155 @@
+#include "config.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool SoundAvailable = true;
+const std::string PanelFontName = "arial";
+TGameConfig* GameConfig = nullptr;
+
+namespace {
+
+// The name every entry of a score table gets by default, by game type.
+const char* const DefaultNames[2] = {"GAME A", "GAME B"};
+
+std::int32_t GetInt32(const std::uint8_t* P) {
+  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
+                      (std::uint32_t(P[3]) << 24));
+}
+
+void PutInt32(std::uint8_t* P, std::int32_t V) {
+  for (int K = 0; K < 4; ++K) P[K] = std::uint8_t(std::uint32_t(V) >> (8 * K));
+}
+
+bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
+  while (N > 0) {
+    ssize_t W = ::write(Fd, P, N);
+    if (W < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    P += W;
+    N -= std::size_t(W);
+  }
+  return true;
+}
+
+}  // namespace
+
+TGameConfig::TGameConfig(const std::string& SettingsPath) : FSettingsPath(SettingsPath) {
+  struct stat St;
+  if (::stat(FSettingsPath.c_str(), &St) == 0) {
+    Load();
+  } else {
+    SetDefaults();
+    Save();
+  }
+}
+
+void TGameConfig::ToggleGameType() {
+  FData[0] = std::uint8_t((FData[0] + 1) & 1);
+  Save();
+}
+
+void TGameConfig::ToggleSound() {
+  FData[1] = SoundAvailable ? std::uint8_t(FData[1] ^ 1) : 0;
+  Save();
+}
+
+void TGameConfig::SetSound(std::uint8_t Value) {
+  // The switch is a flag: anything but 0 means on.
+  FData[1] = Value != 0 ? 1 : 0;
+  Save();
+}
+
+void TGameConfig::SetDefaults() {
+  FData.fill(0);
+  for (std::size_t T = 0; T < 2; ++T) {
+    const std::size_t Len = std::strlen(DefaultNames[T]);
+    for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
+      std::uint8_t* Entry = FData.data() + ScoreTablesOffset + T * ScoreTableSize + E * ScoreEntrySize;
+      Entry[0] = std::uint8_t(Len);
+      std::memcpy(Entry + 1, DefaultNames[T], Len);
+    }
+  }
+  FData[0] = 0;
+  FData[1] = 1;
+}
+
+void TGameConfig::NormaliseSwitches() {
+  // A damaged or foreign file can hold any byte here; the game type indexes the score
+  // tables, the level table and the piece shapes, so only 0 and 1 may stand.
+  if (FData[0] > 1) FData[0] = 0;
+  if (FData[1] > 1) FData[1] = 1;
+}
+
+void TGameConfig::ClampScores() {
+  NormaliseSwitches();
+  std::uint8_t* Table = FData.data() + ScoreTablesOffset + std::size_t(FData[0]) * ScoreTableSize;
+  for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
+    std::uint8_t* Entry = Table + E * ScoreEntrySize;
+    if (GetInt32(Entry + 13) > MaxScore) PutInt32(Entry + 13, MaxScore);
+    if (Entry[17] > MaxLevel) Entry[17] = MaxLevel;
+  }
+}
+
+void TGameConfig::Scramble() {
+  for (std::size_t I = 0; I < ConfigRecordSize; ++I)
+    FData[I] = std::uint8_t(FData[I] ^ std::uint8_t(ScrambleKey[I % ScrambleKeyLength]));
+}
+
+void TGameConfig::Load() {
+  // The file must be readable and writable; one shorter than the record gives the defaults
+  // for this run and is left as it is.
+  int Fd = ::open(FSettingsPath.c_str(), O_RDWR | O_CLOEXEC);
+  bool Ok = false;
+  if (Fd >= 0) {
+    TConfigRecord Buf;
+    std::size_t Got = 0;
+    while (Got < Buf.size()) {
+      ssize_t R = ::read(Fd, Buf.data() + Got, Buf.size() - Got);
+      if (R < 0 && errno == EINTR) continue;
+      if (R <= 0) break;
+      Got += std::size_t(R);
+    }
+    ::close(Fd);
+    if (Got == Buf.size()) {
+      FData = Buf;
+      Scramble();
+      ClampScores();
+      Ok = true;
+    }
+  }
+  if (!Ok) SetDefaults();
+}
+
+void TGameConfig::Save() {
+  // The record is written to a new file beside the settings file, which replaces it only
+  // once all 542 bytes are on disk: a write that fails halfway leaves the old settings and
+  // scores whole. A settings file that is not writable stays as it is.
+  ClampScores();
+  std::string Target = FSettingsPath;
+  char Resolved[4096];
+  if (::realpath(FSettingsPath.c_str(), Resolved)) Target = Resolved;
+
+  struct stat St;
+  const bool Exists = ::stat(Target.c_str(), &St) == 0;
+  if (Exists && ::access(Target.c_str(), W_OK) != 0) return;
+
+  const std::string Temp = Target + ".new";
+  int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (Fd < 0) return;
+  if (Exists) (void)::fchmod(Fd, St.st_mode & 07777);
+
+  Scramble();
+  bool Ok = WriteAll(Fd, FData.data(), FData.size());
+  Scramble();
+  Ok = ::fsync(Fd) == 0 && Ok;
+  Ok = ::close(Fd) == 0 && Ok;
+  if (!Ok || ::rename(Temp.c_str(), Target.c_str()) != 0) ::unlink(Temp.c_str());
+}

@@ -1,0 +1,65 @@
+// The settings and score store: the game type, the sound switch and three tables of ten
+// score entries, kept in a 542-byte scrambled file beside the program. Every change is
+// saved at once. The store never reports a file error: a failed read gives the defaults,
+// a failed write is ignored.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The key the settings file is scrambled with. It is part of the file format (a file
+// written with one key reads back only with the same key), not a secret.
+inline constexpr char ScrambleKey[] = "Kelp&Coral~Tide:Reef#Brine7";
+inline constexpr std::size_t ScrambleKeyLength = sizeof(ScrambleKey) - 1;
+static_assert(ScrambleKeyLength == 27);
+
+// The record: game type, sound switch, then three tables of ten 18-byte entries
+// (name length, 12 name characters, int32 score, uint8 level).
+inline constexpr std::size_t ConfigRecordSize = 542;
+inline constexpr std::size_t ScoreTableCount = 3;
+inline constexpr std::size_t ScoreEntryCount = 10;
+inline constexpr std::size_t ScoreEntrySize = 18;
+inline constexpr std::size_t ScoreTableSize = ScoreEntryCount * ScoreEntrySize;
+inline constexpr std::size_t ScoreTablesOffset = 2;
+inline constexpr std::int32_t MaxScore = 999999999;
+inline constexpr std::uint8_t MaxLevel = 3;
+
+using TConfigRecord = std::array<std::uint8_t, ConfigRecordSize>;
+
+class TGameConfig {
+public:
+  // Reads the file when it exists; otherwise puts in the defaults and writes the file.
+  explicit TGameConfig(const std::string& SettingsPath);
+
+  std::uint8_t GetGameType() const { return FData[0]; }
+  void ToggleGameType();
+  std::uint8_t GetSound() const { return FData[1]; }
+  // Sound on and off; stays off while no sound device is available.
+  void ToggleSound();
+  void SetSound(std::uint8_t Value);
+
+  void Load();
+  void Save();
+  void SetDefaults();
+  void ClampScores();
+  // Combines the record with the key; applying it twice restores the record.
+  void Scramble();
+
+  // The plain record as it stands in memory.
+  const TConfigRecord& Data() const { return FData; }
+  const std::string& SettingsPath() const { return FSettingsPath; }
+
+private:
+  void NormaliseSwitches();
+  std::string FSettingsPath;
+  TConfigRecord FData{};
+};
+
+// False for the whole run once the sound device could not be initialised.
+extern bool SoundAvailable;
+// The font face of the panels' text.
+extern const std::string PanelFontName;
+// The program's one settings store, made by start-up (null where nothing made it).
+extern TGameConfig* GameConfig;

@@ -1,0 +1,339 @@
+#include "gsl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <SDL_image.h>
+#include <zlib.h>
+
+#include "binutil.h"
+#include "compstream.h"
+#include "dib.h"
+#include "dxdraws.h"
+#include "dxsounds.h"
+
+namespace {
+
+// Deflate never makes data smaller than about 1/1032 of what it inflates to, so this many
+// bytes out per byte in bounds what a body can honestly be reserved at.
+constexpr std::uint64_t MaxInflateRatio = 1032;
+
+std::int32_t GetInt32(const std::uint8_t* P) {
+  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
+                      (std::uint32_t(P[3]) << 24));
+}
+
+[[noreturn]] void ZlibError(int Code) {
+  const char* Text = Code == Z_NEED_DICT ? "need dictionary" : zError(Code);
+  throw Exception(Text ? Text : "data error");
+}
+
+// An icon's PNG image, as the decoded pictures are: ARGB8888, alpha 0 or 255.
+SurfacePtr DecodeIconPNG(const std::uint8_t* Data, std::size_t Size) {
+  SDL_RWops* RW = SDL_RWFromConstMem(Data, int(std::min<std::size_t>(Size, 0x7FFFFFFF)));
+  if (!RW) return nullptr;
+  SurfacePtr Loaded(IMG_LoadPNG_RW(RW));
+  SDL_RWclose(RW);
+  if (!Loaded) return nullptr;
+  if (std::int64_t(Loaded->w) * Loaded->h > MaxDIBPixels) return nullptr;
+  SurfacePtr S(SDL_ConvertSurfaceFormat(Loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!S) return nullptr;
+  for (int Y = 0; Y < S->h; ++Y) {
+    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch);
+    for (int X = 0; X < S->w; ++X) Row[X] = (Row[X] >> 24) >= 128 ? (Row[X] | 0xFF000000u) : (Row[X] & 0x00FFFFFFu);
+  }
+  return S;
+}
+
+// --- Picture section -----------------------------------------------------------------------
+
+class TPictureDataReader : public TReadTarget {
+public:
+  explicit TPictureDataReader(TPictureCollectionItem& Item) : FItem(Item) {}
+  std::string ClassName() const override { return "TPicture"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name != "data") return false;
+    TBinaryView V = R.ReadBinary();
+    FItem.Picture = DecodePictureData(V.Data, V.Size);
+    return true;
+  }
+
+private:
+  TPictureCollectionItem& FItem;
+};
+
+class TPictureItemReader : public TReadTarget {
+public:
+  explicit TPictureItemReader(TPictureCollectionItem& Item) : FItem(Item), FData(Item) {}
+  std::string ClassName() const override { return "TPictureCollectionItem"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "name") FItem.Name = R.ReadString();
+    else if (Name == "patternwidth") FItem.PatternWidth = R.ReadInteger();
+    else if (Name == "patternheight") FItem.PatternHeight = R.ReadInteger();
+    else if (Name == "skipwidth") FItem.SkipWidth = R.ReadInteger();
+    else if (Name == "skipheight") FItem.SkipHeight = R.ReadInteger();
+    else if (Name == "systemmemory") FItem.SystemMemory = R.ReadBoolean();
+    else if (Name == "transparent") FItem.Transparent = R.ReadBoolean();
+    else if (Name == "transparentcolor") FItem.TransparentColor = R.ReadColor();
+    else return false;
+    return true;
+  }
+  TReadTarget* SubObject(const std::string& Name) override { return Name == "picture" ? &FData : nullptr; }
+
+private:
+  TPictureCollectionItem& FItem;
+  TPictureDataReader FData;
+};
+
+// The picture list as the "List" property: its items and its palette.
+class TPictureListReader : public TReadTarget {
+public:
+  explicit TPictureListReader(TPictureCollection& List) : FList(List) {}
+  std::string ClassName() const override { return "TPictureCollection"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name != "colortable") return false;
+    // 256 palette entries of blue, green, red and a reserved byte. Pictures are decoded to
+    // true colour, so the palette is checked and not kept.
+    TBinaryView V = R.ReadBinary();
+    if (V.Size < 1024)
+      throw EReadError("Invalid palette: the colour table holds " + std::to_string(V.Size) +
+                       " bytes, 1024 are needed");
+    return true;
+  }
+  void ReadItems(TComponentReader& R) {
+    R.ReadCollection([this]() -> TReadTarget& {
+      FCurrent = std::make_unique<TPictureItemReader>(FList.Add());
+      return *FCurrent;
+    });
+  }
+
+private:
+  TPictureCollection& FList;
+  std::unique_ptr<TPictureItemReader> FCurrent;
+};
+
+class TPictureRootReader : public TReadTarget {
+public:
+  explicit TPictureRootReader(TPictureCollection& List) : FList(List) {}
+  std::string ClassName() const override { return "TPictureCollectionComponent"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "left" || Name == "top" || Name == "tag") R.ReadInteger();
+    else if (Name == "list") FList.ReadItems(R);
+    else return false;
+    return true;
+  }
+  TReadTarget* SubObject(const std::string& Name) override { return Name == "list" ? &FList : nullptr; }
+
+private:
+  TPictureListReader FList;
+};
+
+// --- Wave section --------------------------------------------------------------------------
+
+class TWaveDataReader : public TReadTarget {
+public:
+  explicit TWaveDataReader(TWaveCollectionItem& Item) : FItem(Item) {}
+  std::string ClassName() const override { return "TWave"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name != "wave") return false;
+    TBinaryView V = R.ReadBinary();
+    FItem.Wave = DecodeWaveData(V.Data, V.Size);
+    return true;
+  }
+
+private:
+  TWaveCollectionItem& FItem;
+};
+
+class TWaveItemReader : public TReadTarget {
+public:
+  explicit TWaveItemReader(TWaveCollectionItem& Item) : FItem(Item), FData(Item) {}
+  std::string ClassName() const override { return "TWaveCollectionItem"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "name") FItem.Name = R.ReadString();
+    else if (Name == "looped") FItem.Looped = R.ReadBoolean();
+    else if (Name == "maxplayingcount") FItem.SetMaxPlayingCount(R.ReadInteger());
+    else return false;
+    return true;
+  }
+  TReadTarget* SubObject(const std::string& Name) override { return Name == "wave" ? &FData : nullptr; }
+
+private:
+  TWaveCollectionItem& FItem;
+  TWaveDataReader FData;
+};
+
+class TWaveRootReader : public TReadTarget {
+public:
+  explicit TWaveRootReader(TWaveCollection& List) : FList(List) {}
+  std::string ClassName() const override { return "TWaveCollectionComponent"; }
+  bool ReadProperty(const std::string& Name, TComponentReader& R) override {
+    if (Name == "left" || Name == "top" || Name == "tag") {
+      R.ReadInteger();
+    } else if (Name == "list") {
+      R.ReadCollection([this]() -> TReadTarget& {
+        FCurrent = std::make_unique<TWaveItemReader>(FList.Add());
+        return *FCurrent;
+      });
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+private:
+  TWaveCollection& FList;
+  std::unique_ptr<TWaveItemReader> FCurrent;
+};
+
+}  // namespace
+
+SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return nullptr;
+  const std::size_t NameLen = Data[0];
+  if (NameLen > Size - 1) throw EReadError("Stream read error");
+  const std::string Kind = LowerName(std::string(reinterpret_cast<const char*>(Data + 1), NameLen));
+  const std::uint8_t* P = Data + 1 + NameLen;
+  const std::size_t Left = Size - 1 - NameLen;
+  if (Kind == "tdib") return DecodePackedDIB(P, Left);
+  if (Kind == "tbitmap") {
+    if (Left < 4) throw Exception("Bitmap image is not valid");
+    const std::int32_t Len = GetInt32(P);
+    if (Len < 0 || std::size_t(Len) > Left - 4) throw Exception("Bitmap image is not valid");
+    return DecodeBitmapFile(P + 4, std::size_t(Len));
+  }
+  if (Kind == "ticon") return DecodeIconFile(P, Left, DecodeIconPNG);
+  // "TMetafile" (vector drawings, which no pack of this game holds), an empty name and
+  // unknown kinds give an empty picture.
+  return nullptr;
+}
+
+TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size) {
+  if (Size < 12 || std::memcmp(Data, "RIFF", 4) != 0 || std::memcmp(Data + 8, "WAVE", 4) != 0)
+    throw Exception("Wave is invalid");
+  TWave W;
+  std::size_t Pos = 12;
+  // Chunks until the end of the value or a chunk identifier of four zero bytes; a chunk
+  // of odd size is followed by the next chunk at once.
+  while (Size - Pos >= 8) {
+    const std::uint8_t* Id = Data + Pos;
+    if (Id[0] == 0 && Id[1] == 0 && Id[2] == 0 && Id[3] == 0) break;
+    const std::uint32_t Len = std::uint32_t(GetInt32(Data + Pos + 4));
+    Pos += 8;
+    if (Len > Size - Pos) throw Exception("Wave is invalid");
+    if (std::memcmp(Id, "fmt ", 4) == 0) W.Format.assign(Data + Pos, Data + Pos + Len);
+    else if (std::memcmp(Id, "data", 4) == 0) W.Data.assign(Data + Pos, Data + Pos + Len);
+    Pos += Len;
+  }
+  return W;
+}
+
+void ReadPictureSection(TComponentReader& Reader, TPictureCollection& List) {
+  List.Clear();
+  TPictureRootReader Root(List);
+  Reader.ReadSection(Root);
+  List.EndLoad();
+}
+
+void ReadWaveSection(TComponentReader& Reader, TWaveCollection& List) {
+  List.Clear();
+  TWaveRootReader Root(List);
+  Reader.ReadSection(Root);
+  List.EndLoad();
+}
+
+TPackHeader ReadPackHeader(TStream& File) {
+  std::uint8_t Header[PackHeaderSize];
+  std::size_t Got = 0;
+  while (Got < PackHeaderSize) {
+    std::size_t N = File.Read(Header + Got, PackHeaderSize - Got);
+    if (N == 0) break;
+    Got += N;
+  }
+  if (Got < PackHeaderSize) ZlibError(Z_BUF_ERROR);  // no body to inflate
+  TPackHeader H;
+  H.PictureSectionSize = GetInt32(Header + PackPictureSizeAt);
+  H.WaveSectionSize = GetInt32(Header + PackWaveSizeAt);
+  H.ItemSectionSize = GetInt32(Header + PackItemSizeAt);
+  return H;
+}
+
+void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize) {
+  // Size the body once. The size fields are only a claim: reserve no more than the
+  // compressed bytes can give, and let the body grow if the stream really gives more.
+  const std::int64_t Here = File.Position(), End = File.Size();
+  if (Here >= 0 && End >= Here)
+    InitialSize = std::min<std::uint64_t>(InitialSize, std::uint64_t(End - Here) * MaxInflateRatio);
+  Body.SetSize(std::size_t(InitialSize));
+  Body.SetPosition(0);
+
+  z_stream Z{};
+  int R = inflateInit(&Z);
+  if (R != Z_OK) ZlibError(R);
+  struct TEnd {
+    z_stream* Z;
+    ~TEnd() { inflateEnd(Z); }
+  } Ender{&Z};
+
+  std::vector<std::uint8_t> In(PackBlockSize), Out(PackBlockSize);
+  bool Ended = false;
+  auto Step = [&](int Flush) {
+    Z.next_out = Out.data();
+    Z.avail_out = uInt(Out.size());
+    R = inflate(&Z, Flush);
+    if (R == Z_NEED_DICT) ZlibError(R);
+    // A "buffer error" is no failure while more input may come, nor when a full output
+    // block kept the stream from ending; otherwise the stream ended before its end mark.
+    if (R < 0 && !(R == Z_BUF_ERROR && (Flush == Z_NO_FLUSH || Z.avail_out == 0))) ZlibError(R);
+    std::size_t Produced = Out.size() - Z.avail_out;
+    if (Produced) Body.WriteBuffer(Out.data(), Produced);
+    if (R == Z_STREAM_END) Ended = true;
+  };
+
+  for (;;) {
+    std::size_t N = File.Read(In.data(), In.size());
+    if (N == 0) break;
+    if (Ended) continue;  // bytes after the end of the stream are ignored
+    Z.next_in = In.data();
+    Z.avail_in = uInt(N);
+    do {
+      Step(Z_NO_FLUSH);
+      if (R == Z_BUF_ERROR) break;
+    } while (!Ended && (Z.avail_in > 0 || Z.avail_out == 0));
+  }
+  // Finish: drain what is left until the stream's end. Every round either fills an output
+  // block, ends the stream or raises, so this ends.
+  while (!Ended) Step(Z_FINISH);
+}
+
+void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+  const TPackHeader H = ReadPackHeader(File);
+  std::uint64_t Sum = 0;
+  for (std::int32_t S : {H.PictureSectionSize, H.WaveSectionSize, H.ItemSectionSize})
+    if (S > 0) Sum += std::uint64_t(S);
+
+  TMemoryStream Body;
+  InflatePackBody(File, Body, Sum);
+
+  TComponentReader Reader(Body.Memory(), Body.Bytes().size(), 0);
+  auto Skip = [&](std::int32_t Size, const char* Section) {
+    if (Size < 0)
+      throw EReadError(std::string("Invalid pack: the ") + Section + " section's size is negative");
+    TComponentReader Next(Body.Memory(), Body.Bytes().size(),
+                          std::size_t(std::min<std::uint64_t>(Reader.Position() + std::uint64_t(Size),
+                                                              Body.Bytes().size())));
+    Reader = Next;
+  };
+  if (Pictures) ReadPictureSection(Reader, Pictures->Items);
+  else Skip(H.PictureSectionSize, "picture");
+  if (Waves) ReadWaveSection(Reader, Waves->Items);
+  else Skip(H.WaveSectionSize, "wave");
+  if (Items) Items->ReadFromReader(Reader);
+}
+
+void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+  TFileStream File(FileName, TFileMode::fmOpenRead);
+  LoadResourcePack(File, Pictures, Waves, Items);
+}

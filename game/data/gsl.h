@@ -1,0 +1,61 @@
+// The resource pack loader. The pack is an 87-byte header holding the byte lengths of its
+// three sections, then one zlib stream whose inflated body holds the picture section, the
+// wave section and the item section, end to end, each a component stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vclclasses.h"
+
+class TDXImageList;
+class TDXWaveList;
+class TBinList;
+class TComponentReader;
+class TPictureCollection;
+class TWaveCollection;
+struct TWave;
+
+// Loads the pack FileName into the given lists; a list that is null has its section
+// skipped by the section's size field. Raises on failure (zlib's text for a damaged body,
+// "DIB is invalid", "Wave is invalid", or a message naming the framing error) and leaves
+// the lists with whatever had been read.
+void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
+
+// --- The pieces of the loader, for the pack tool, tests and benchmarks --------------------
+
+constexpr std::size_t PackHeaderSize = 87;
+constexpr std::size_t PackBlockSize = 32768;
+constexpr std::size_t PackPictureSizeAt = 10;
+constexpr std::size_t PackWaveSizeAt = 14;
+constexpr std::size_t PackItemSizeAt = 18;
+
+// A pack read from a stream (the file, or memory in tests).
+void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
+
+struct TPackHeader {
+  std::int32_t PictureSectionSize = 0;
+  std::int32_t WaveSectionSize = 0;
+  std::int32_t ItemSectionSize = 0;
+};
+
+// Reads the 87-byte header; a stream shorter than that has no body ("buffer error").
+TPackHeader ReadPackHeader(TStream& File);
+
+// Inflates the rest of File, read in 32768-byte blocks, into Body from its first byte.
+// Body is first sized to InitialSize, reduced to what the compressed bytes left in File
+// can give at most, and grows when the stream really gives more. Raises zlib's text for a
+// negative result code ("need dictionary" for a stream that needs a preset dictionary).
+// Bytes after the end of the zlib stream are ignored.
+void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize);
+
+// The section readers: each reads one section from the reader's position and leaves it
+// right after the section. The list is emptied first and its EndLoad called at the end.
+void ReadPictureSection(TComponentReader& Reader, TPictureCollection& List);
+void ReadWaveSection(TComponentReader& Reader, TWaveCollection& List);
+
+// A picture value ("Picture.Data"): the kind's short-string name, then its data.
+SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size);
+// A RIFF WAVE value ("Wave.WAVE"). Raises "Wave is invalid".
+TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size);
