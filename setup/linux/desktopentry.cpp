@@ -83,7 +83,7 @@ std::string DesktopEntryText(const TDesktopEntry& Entry) {
   const std::string Exec = ExecLine(Entry.Exec);
   for (const std::string* Value : {&Entry.Name, &Entry.Comment, &Exec, &Entry.Path, &Entry.Icon})
     if (!IsValidUtf8(*Value) || Value->find('\0') != std::string::npos) return {};
-  std::string Text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+  std::string Text = "[Desktop Entry]\nType=Application\nVersion=1.4\n";
   Text += "Name=" + EscapeValue(Entry.Name) + "\n";
   if (!Entry.Comment.empty()) Text += "Comment=" + EscapeValue(Entry.Comment) + "\n";
   Text += "Exec=" + EscapeValue(Exec) + "\n";

@@ -1,0 +1,43 @@
+// Running programs from the setup tests: every call goes through `timeout`, with the test's
+// environment changed as asked, and its output collected in a file (the setup program leaves
+// processes behind that would hold a pipe open).
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hsetup::test {
+
+// Variables to set (a value) or to remove (nullopt).
+using TEnvChanges = std::map<std::string, std::optional<std::string>>;
+
+struct TRunResult {
+  int ExitCode = -1;  // -1: did not run or was killed
+  std::string Output;  // standard output and error
+};
+
+TRunResult RunProcess(const std::vector<std::string>& Argv, const TEnvChanges& Env, int TimeoutSeconds);
+
+// Starts a program without waiting; WaitProcess collects it.
+struct TRunning {
+  pid_t Pid = -1;
+  std::string OutputFile;
+};
+TRunning StartProcess(const std::vector<std::string>& Argv, const TEnvChanges& Env, int TimeoutSeconds);
+TRunResult WaitProcess(const TRunning& Running);
+
+// Polls Condition every 100 ms until it holds or Seconds have passed.
+bool WaitUntil(const std::function<bool()>& Condition, double Seconds);
+
+bool ProgramAvailable(const std::string& Name);
+
+// The id of a top-level X window titled Caption, waiting up to Seconds for it; empty if none.
+// (xdotool's own name search misses titles that are set only as UTF-8 text.)
+std::string FindTopWindow(const std::string& Caption, double Seconds);
+
+}  // namespace hsetup::test
