@@ -1,6 +1,9 @@
 # The playfield layer: draw surface, pictures, sprites, sound device and mixer, frame timer.
 add_library(kp_dx STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dxdraws.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dxsprite.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dxsprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dxmixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dxsounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dxclass.cpp)
 target_include_directories(kp_dx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_dx PUBLIC kp_base PkgConfig::SDL2 Threads::Threads)
