@@ -8,3 +8,13 @@ kp_add_test(kp_data_test
           ${CMAKE_CURRENT_LIST_DIR}/config_test.cpp
   LIBS kp_data)
 target_include_directories(kp_data_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+if(TARGET gslpack)
+  kp_add_test(kp_pack_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/gsl_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/gslpack_test.cpp
+    LIBS kp_gslpack kp_data PkgConfig::SDL2_IMAGE ZLIB::ZLIB)
+  target_include_directories(kp_pack_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_compile_definitions(kp_pack_test PRIVATE GSLPACK_EXE="$<TARGET_FILE:gslpack>")
+  add_dependencies(kp_pack_test gslpack)
+endif()
