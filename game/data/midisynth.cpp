@@ -15,6 +15,7 @@ namespace {
 
 // The music sits beneath the sound effects in the mix.
 constexpr double MusicGain = 0.4;
+constexpr int MaxVoices = 64;
 
 std::mutex SharedLock;
 std::unique_ptr<TMidiSynthesizer> SharedSynth;
@@ -55,6 +56,10 @@ TMidiSynthesizer::TMidiSynthesizer(const std::vector<std::string>& SoundFonts) {
   fluid_settings_setnum(FSettings, "synth.sample-rate", MixerSampleRate);
   fluid_settings_setnum(FSettings, "synth.gain", MusicGain);
   fluid_settings_setint(FSettings, "synth.cpu-cores", 1);
+  // As many voices as a General MIDI sound card offers: far more than the game's music
+  // needs at once, while a crowded piece (long releases piling up) cannot take the
+  // processor: beyond it the synthesizer ends released and quiet voices first.
+  fluid_settings_setint(FSettings, "synth.polyphony", MaxVoices);
   // Only the rendering thread talks to the synthesizer once it renders (messages reach it
   // through the port's queue), so FluidSynth's own locking is not needed.
   fluid_settings_setint(FSettings, "synth.threadsafe-api", 0);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cmath>
+#include <sys/wait.h>
+
+#include "midirender.h"
+#include "smfbuilder.h"
+
+namespace {
+
+std::uint32_t Le(const TBytes& B, std::size_t At, int Bytes) {
+  std::uint32_t V = 0;
+  for (int I = Bytes - 1; I >= 0; --I) V = (V << 8) | B[At + static_cast<std::size_t>(I)];
+  return V;
+}
+
+int RunMidiRender(const std::string& In, const std::string& Out) {
+  std::string Cmd = std::string("'") + MIDIRENDER_EXE + "' '" + In + "' '" + Out + "'";
+  int Status = std::system(Cmd.c_str());
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+}  // namespace
+
+// The whole music path as the tool runs it: a note that starts half a second into a
+// one-second piece is heard from that frame on, and the file lasts as long as the piece
+// plus a short tail.
+TEST(MidiRender, ShortPieceRendersToSoundOfTheRightLength) {
+  TSmfTrack T;
+  T.Program(0, 0, 0).NoteOn(96, 0, 69, 120).NoteOff(96, 0, 69).End();
+  std::string Dir = testing::TempDir();
+  std::string In = Dir + "kp_midirender_in.mid", Out = Dir + "kp_midirender_out.wav";
+  TMemoryStream(Smf(0, 96, {T})).SaveToFile(In);
+
+  ASSERT_EQ(RunMidiRender(In, Out), 0);
+  TMemoryStream Wav;
+  Wav.LoadFromFile(Out);
+  const TBytes& B = Wav.Bytes();
+  ASSERT_GE(B.size(), 44u);
+  EXPECT_EQ(std::string(B.begin(), B.begin() + 4), "RIFF");
+  EXPECT_EQ(Le(B, 4, 4), B.size() - 8);
+  EXPECT_EQ(std::string(B.begin() + 8, B.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(Le(B, 20, 2), 1u);      // PCM
+  EXPECT_EQ(Le(B, 22, 2), 2u);      // stereo
+  EXPECT_EQ(Le(B, 24, 4), 44100u);  // frames a second
+  EXPECT_EQ(Le(B, 34, 2), 16u);     // bits
+  EXPECT_EQ(Le(B, 40, 4), B.size() - 44);
+
+  const std::size_t Frames = (B.size() - 44) / 4;
+  auto Sample = [&](std::size_t Frame, int Chan) {
+    return static_cast<std::int16_t>(Le(B, 44 + Frame * 4 + static_cast<std::size_t>(Chan) * 2, 2));
+  };
+  EXPECT_GE(Frames, 44100u);
+  EXPECT_LE(Frames, 44100u + TMidiRenderer::BlockFrames + TMidiRenderer::MaxTailFrames + TMidiRenderer::BlockFrames);
+  std::size_t FirstSound = Frames;
+  double Energy = 0;
+  for (std::size_t F = 0; F < Frames; ++F) {
+    int L = Sample(F, 0), R = Sample(F, 1);
+    if ((L || R) && FirstSound == Frames) FirstSound = F;
+    if (F >= 22050 && F < 44100) Energy += double(L) * L + double(R) * R;
+  }
+  // Silent to the note's frame; the piano's soft attack reaches one step of 16 bits a few
+  // milliseconds later.
+  EXPECT_GE(FirstSound, 22050u);
+  EXPECT_LT(FirstSound, 22050u + 441);
+  EXPECT_GT(std::sqrt(Energy / (2 * 22050)), 100.0);  // clearly audible, not a stray bit
+
+  std::remove(In.c_str());
+  std::remove(Out.c_str());
+}
+
+TEST(MidiRender, DamagedOrMissingInputFailsWithoutOutput) {
+  std::string Dir = testing::TempDir();
+  std::string In = Dir + "kp_midirender_bad.mid", Out = Dir + "kp_midirender_bad.wav";
+  TMemoryStream(TBytes{'M', 'T', 'h', 'd', 0, 0, 0, 1, 0, 0}).SaveToFile(In);
+  std::remove(Out.c_str());
+  EXPECT_EQ(RunMidiRender(In, Out), 1);
+  EXPECT_EQ(RunMidiRender(Dir + "kp_no_such_file.mid", Out), 1);
+  EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr);
+  std::remove(In.c_str());
+}
