@@ -1,0 +1,154 @@
+// hsetupsh.exe under Wine: install from a folder with blanks in its path, check the registry
+// values and the shortcuts, then uninstall through both phases and the clean-up batch file,
+// answering the message boxes on the X display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "processrun.h"
+
+namespace fs = std::filesystem;
+using namespace hsetup::test;
+
+namespace {
+
+const std::string WineDir = KP_WINE_DIR;  // the build's setup-win folder
+const std::string Prefix = WineDir + "/wineprefix";
+const std::string UninstallKey = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelporan Shareware";
+const std::string ShellFolders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const std::string GameWin = "C:\\Games With Blanks\\Halvek Software\\Kelporan 100%\\";
+
+TEnvChanges WineEnv() {
+  return {{"WINEPREFIX", Prefix},
+          {"WINEARCH", "win64"},
+          {"WINEDEBUG", "-all"},
+          {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+          {"HOME", WineDir + "/home"},
+          {"SDL_VIDEODRIVER", std::nullopt}};
+}
+
+TRunResult Wine(std::vector<std::string> Args, int Timeout = 60) {
+  Args.insert(Args.begin(), "wine");
+  return RunProcess(Args, WineEnv(), Timeout);
+}
+
+std::string WithoutReturns(std::string Text) {
+  std::erase(Text, '\r');
+  return Text;
+}
+
+// A path on drive C: as the Unix side sees it.
+std::string UnixPath(const std::string& WinPath) {
+  EXPECT_EQ(WinPath.substr(0, 3), "C:\\");
+  std::string Rest = WinPath.substr(3);
+  for (char& C : Rest)
+    if (C == '\\') C = '/';
+  return Prefix + "/drive_c/" + Rest;
+}
+
+// The values of a key as `reg query` lists them, or nothing when the key is missing.
+std::map<std::string, std::string> QueryKey(const std::string& Key) {
+  std::map<std::string, std::string> Values;
+  const TRunResult Query = Wine({"reg", "query", Key});
+  if (Query.ExitCode != 0) return Values;
+  std::istringstream Lines(WithoutReturns(Query.Output));
+  std::string Line;
+  while (std::getline(Lines, Line)) {
+    const std::size_t Type = Line.find("    REG_SZ    ");
+    if (Line.rfind("    ", 0) == 0 && Type != std::string::npos) Values[Line.substr(4, Type - 4)] = Line.substr(Type + 14);
+  }
+  return Values;
+}
+
+bool AnswerBox(const std::string& Caption) {
+  const std::string Window = FindTopWindow(Caption, 60);
+  if (Window.empty()) return false;
+  RunProcess({"xdotool", "windowfocus", "--sync", Window}, {}, 10);
+  return RunProcess({"xdotool", "key", "Return"}, {}, 10).ExitCode == 0;
+}
+
+TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
+  const char* Display = getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
+  fs::create_directories(WineDir + "/home");
+
+  // A 64-bit prefix of our own, made once per build folder.
+  if (!fs::exists(Prefix + "/system.reg")) {
+    const TRunResult Boot = Wine({"wineboot", "-i"}, 240);
+    ASSERT_EQ(Boot.ExitCode, 0) << Boot.Output;
+  }
+  RunProcess({"wineserver", "-w"}, WineEnv(), 120);
+
+  const std::string Programs = QueryKey(ShellFolders)["Programs"];
+  ASSERT_FALSE(Programs.empty());
+  const std::string GroupWin = Programs + "\\Halvek Software\\Kelporan Shareware\\";
+  const std::string TempWin = WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output);
+  ASSERT_EQ(TempWin.substr(0, 3), "C:\\");
+  const std::string Temp = UnixPath(TempWin.substr(0, TempWin.find('\n'))) + "/";
+
+  // Leftovers of an earlier run go first.
+  Wine({"reg", "delete", UninstallKey, "/f"});
+  std::error_code Ignored;
+  fs::remove_all(UnixPath("C:\\Games With Blanks\\"), Ignored);
+  fs::remove_all(UnixPath(Programs + "\\Halvek Software\\"), Ignored);
+  fs::remove(Temp + "hsetupsh.exe", Ignored);
+  fs::remove(Temp + "hsetupsh.bat", Ignored);
+
+  const std::string Game = UnixPath(GameWin);
+  fs::create_directories(Game + "help");
+  for (const char* File : {"vodrelsh.exe", "vodrelsh.gsl", "vodrel.dat", "help/help.html", "help/back.jpg",
+                           "help/vdtitlesh.gif", "help/check.gif"})
+    std::ofstream(Game + File) << File;
+  fs::copy_file(KP_SETUP_EXE, Game + "hsetupsh.exe");
+
+  // Install.
+  TRunning Install = StartProcess({"wine", GameWin + "hsetupsh.exe"}, WineEnv(), 90);
+  EXPECT_TRUE(AnswerBox("Information"));
+  EXPECT_EQ(WaitProcess(Install).ExitCode, 0);
+
+  const std::map<std::string, std::string> Expected = {
+      {"DisplayName", "Kelporan Shareware"},
+      {"DisplayVersion", "1.00"},
+      {"UninstallString", "\"" + GameWin + "hsetupsh.exe\" /u"},
+      {"DisplayIcon", GameWin + "vodrelsh.exe"},
+      {"Publisher", "Halvek Software"},
+      {"URLInfoAbout", "https://www.halvek-software.example/"},
+      {"HelpLink", "mailto:support@halvek-software.example"},
+  };
+  EXPECT_EQ(QueryKey(UninstallKey), Expected);
+
+  const std::pair<std::string, std::string> Links[] = {
+      {"Kelporan Shareware.lnk", GameWin + "vodrelsh.exe\n\n"},
+      {"Help.lnk", GameWin + "help\\help.html\n\n"},
+      {"Uninstall.lnk", GameWin + "hsetupsh.exe\n/u\n"},
+  };
+  for (const auto& [Link, TargetAndArgs] : Links) {
+    const TRunResult Read = Wine({KP_LNKINFO_EXE, GroupWin + Link});
+    EXPECT_EQ(Read.ExitCode, 0) << Link;
+    EXPECT_EQ(WithoutReturns(Read.Output), TargetAndArgs) << Link;
+  }
+
+  // Uninstall: phase 1 asks and starts the copy, phase 2 removes everything and starts the batch.
+  TRunning PhaseOne = StartProcess({"wine", GameWin + "hsetupsh.exe", "/u"}, WineEnv(), 90);
+  EXPECT_TRUE(AnswerBox("Warning"));
+  EXPECT_EQ(WaitProcess(PhaseOne).ExitCode, 0);
+  EXPECT_TRUE(AnswerBox("Information"));
+  // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
+  // batch file open, so its own deletion loop ends only with the Wine server.
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.bat"); }, 10));
+
+  EXPECT_FALSE(fs::exists(UnixPath("C:\\Games With Blanks\\Halvek Software")));
+  EXPECT_TRUE(fs::is_directory(UnixPath("C:\\Games With Blanks")));
+  EXPECT_FALSE(fs::exists(UnixPath(Programs + "\\Halvek Software")));
+  EXPECT_TRUE(fs::is_directory(UnixPath(Programs)));
+  EXPECT_TRUE(QueryKey(UninstallKey).empty());
+  EXPECT_NE(Wine({"reg", "query", UninstallKey}).ExitCode, 0);
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+}
+
+}  // namespace
