@@ -140,7 +140,8 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
                                         static_cast<std::ptrdiff_t>(Y) * Out->pitch);
     for (int X = 0; X < Src->w; ++X) {
       std::uint32_t P = In[X];
-      Px[X] = (P >> 24) == 0 ? KeyPixel : SDL_MapRGB(Out->format, (P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+      Px[X] =
+          (P >> 24) == 0 ? KeyPixel : SDL_MapRGB(Out->format, (P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
     }
   }
   if (Locked) SDL_UnlockSurface(Src);

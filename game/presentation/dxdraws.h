@@ -4,12 +4,12 @@
 // so a frame is composed (and can be checked pixel by pixel) without any display.
 #pragma once
 
+#include <SDL.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "vclclasses.h"
 
@@ -27,14 +27,14 @@ public:
   TPictureCollectionItem& operator=(const TPictureCollectionItem&) = delete;
 
   std::string Name;
-  int PatternWidth = 0;   // size of one cell; 0 (or less) = the whole picture
+  int PatternWidth = 0;  // size of one cell; 0 (or less) = the whole picture
   int PatternHeight = 0;
-  int SkipWidth = 0;      // gap between cells
+  int SkipWidth = 0;  // gap between cells
   int SkipHeight = 0;
   bool SystemMemory = false;  // kept for the pack's sake; every surface here is in system memory
   bool Transparent = false;   // leave out pixels of TransparentColor when drawing
   TColor TransparentColor = 0;
-  SurfacePtr Picture;         // ARGB8888; null = an empty picture
+  SurfacePtr Picture;  // ARGB8888; null = an empty picture
 
   // Cell size: the pattern size when above 0, else the picture's size.
   int Width() const;

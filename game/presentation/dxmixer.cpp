@@ -64,8 +64,9 @@ int TMixer::SoundingCount() {
 void TMixer::Remove(TMixerVoice* Voice) {
   if (!Voice->FSounding) return;
   Voice->FSounding = false;
-  FVoices.erase(std::remove_if(FVoices.begin(), FVoices.end(), [&](const auto& V) { return V.get() == Voice; }),
-                FVoices.end());
+  FVoices.erase(
+      std::remove_if(FVoices.begin(), FVoices.end(), [&](const auto& V) { return V.get() == Voice; }),
+      FVoices.end());
 }
 
 void TMixer::Render(std::int16_t* Out, int Frames) {
@@ -122,5 +123,6 @@ void TMixer::AudioCallback(void* Userdata, std::uint8_t* Stream, int Len) {
     Mixer->Render(Tmp.data(), Frames);
     std::memcpy(Stream, Tmp.data(), Tmp.size() * sizeof(std::int16_t));
   }
-  if (Len > Frames * FrameBytes) std::memset(Stream + Frames * FrameBytes, 0, static_cast<std::size_t>(Len - Frames * FrameBytes));
+  if (Len > Frames * FrameBytes)
+    std::memset(Stream + Frames * FrameBytes, 0, static_cast<std::size_t>(Len - Frames * FrameBytes));
 }

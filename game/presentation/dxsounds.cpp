@@ -120,7 +120,8 @@ void TWaveCollectionItem::Play(bool Wait) {
     if (FInstances.empty()) FInstances.push_back(std::make_shared<TMixerVoice>(FBuffer));
     V = FInstances.front();
   } else {
-    auto Idle = std::find_if(FInstances.begin(), FInstances.end(), [&](const auto& I) { return !M->Sounding(I); });
+    auto Idle =
+        std::find_if(FInstances.begin(), FInstances.end(), [&](const auto& I) { return !M->Sounding(I); });
     if (Idle != FInstances.end()) {
       V = *Idle;
       FInstances.erase(Idle);

@@ -4,12 +4,12 @@
 // MaxPlayingCount, or cut off their oldest.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "dxmixer.h"
 #include "vclclasses.h"

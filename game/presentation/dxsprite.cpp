@@ -64,7 +64,8 @@ void TImageSprite::DoDraw(SDL_Surface* Surface) {
   double Pattern = std::trunc(AnimPos) + AnimStart;
   if (!(Pattern >= 0 && Pattern < Image->PatternCount())) return;
   // The root draws only sprites that overlap the surface, so the position fits an int.
-  Image->Draw(Surface, static_cast<int>(std::trunc(X)), static_cast<int>(std::trunc(Y)), static_cast<int>(Pattern));
+  Image->Draw(Surface, static_cast<int>(std::trunc(X)), static_cast<int>(std::trunc(Y)),
+              static_cast<int>(Pattern));
 }
 
 // ---------------------------------------------------------------------------------------

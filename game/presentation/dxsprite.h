@@ -4,10 +4,10 @@
 // animated picture of the picture list.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <vector>
-
-#include <SDL.h>
 
 class TDXDraw;
 class TPictureCollectionItem;

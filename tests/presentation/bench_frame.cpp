@@ -56,7 +56,8 @@ void BM_ComposePlayfieldFrame(benchmark::State& State) {
   SDL_Surface* Back = Draw.Surface();
   for (auto _ : State) {
     Background.Draw(Back, 0, 0, 0);
-    for (int Cell = 0; Cell < 98; ++Cell) Block.Draw(Back, (Cell % 7) * 25 + 2, (Cell / 7) * 25 + 3, Cell % 8);
+    for (int Cell = 0; Cell < 98; ++Cell)
+      Block.Draw(Back, (Cell % 7) * 25 + 2, (Cell / 7) * 25 + 3, Cell % 8);
     Sprites.Draw();
     benchmark::ClobberMemory();
   }

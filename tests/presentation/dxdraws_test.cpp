@@ -36,17 +36,16 @@ TEST_P(PatternGrid, CountsAndPlacesCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PatternGrid,
-    ::testing::Values(
-        GridCase{100, 25, 25, 25, 0, 0, 4, {75, 0, 25, 25}},      // a strip of block cells
-        GridCase{7, 5, 3, 2, 1, 1, 4, {4, 3, 3, 2}},              // 2 x 2 with one-pixel gaps
-        GridCase{9, 5, 3, 2, 1, 1, 4, {4, 3, 3, 2}},              // leftover column too narrow for a cell
-        GridCase{11, 8, 3, 2, 1, 1, 9, {8, 6, 3, 2}},             // 3 x 3, row by row
-        GridCase{30, 20, 0, 0, 0, 0, 1, {0, 0, 30, 20}},          // 0 = the whole picture
-        GridCase{30, 20, 0, 10, 5, 0, 2, {0, 10, 30, 10}},        // whole width, two rows
-        GridCase{20, 20, 25, 25, 0, 0, 0, {}},                    // cell larger than the picture
-        GridCase{0, 0, 25, 25, 0, 0, 0, {}},                      // empty picture
-        GridCase{20, 20, 5, 5, -5, 0, 0, {}},                     // a gap that eats the cell
-        GridCase{20, 20, -4, 5, 0, 0, 4, {0, 15, 20, 5}}));       // negative size = whole width
+    ::testing::Values(GridCase{100, 25, 25, 25, 0, 0, 4, {75, 0, 25, 25}},  // a strip of block cells
+                      GridCase{7, 5, 3, 2, 1, 1, 4, {4, 3, 3, 2}},          // 2 x 2 with one-pixel gaps
+                      GridCase{9, 5, 3, 2, 1, 1, 4, {4, 3, 3, 2}},   // leftover column too narrow for a cell
+                      GridCase{11, 8, 3, 2, 1, 1, 9, {8, 6, 3, 2}},  // 3 x 3, row by row
+                      GridCase{30, 20, 0, 0, 0, 0, 1, {0, 0, 30, 20}},     // 0 = the whole picture
+                      GridCase{30, 20, 0, 10, 5, 0, 2, {0, 10, 30, 10}},   // whole width, two rows
+                      GridCase{20, 20, 25, 25, 0, 0, 0, {}},               // cell larger than the picture
+                      GridCase{0, 0, 25, 25, 0, 0, 0, {}},                 // empty picture
+                      GridCase{20, 20, 5, 5, -5, 0, 0, {}},                // a gap that eats the cell
+                      GridCase{20, 20, -4, 5, 0, 0, 4, {0, 15, 20, 5}}));  // negative size = whole width
 
 // A 7 x 5 picture cut into 2 x 2 cells of 3 x 2 with one-pixel gaps. Pattern i is filled
 // with colour 0x10 * (i + 1) in every channel, except the key colour at its top-left pixel
@@ -98,7 +97,8 @@ TEST_F(PictureDrawing, DrawsEachPatternClippedAndKeyed) {
   SDL_Surface* Back = Draw.Surface();
   ASSERT_EQ(Back->w, 178);
   ASSERT_EQ(Back->h, 356);
-  const int Positions[][2] = {{10, 20}, {-1, -1}, {-2, 5}, {176, 354}, {177, 100}, {50, 355}, {-3, 0}, {178, 0}};
+  const int Positions[][2] = {{10, 20},   {-1, -1},  {-2, 5}, {176, 354},
+                              {177, 100}, {50, 355}, {-3, 0}, {178, 0}};
   for (bool Transparent : {true, false}) {
     Item->Transparent = Transparent;
     Item->Restore(Back->format);

@@ -46,11 +46,11 @@ TEST(WaveConversion, PlaysAnyRateMonoOrStereoEightOrSixteenBit) {
     std::uint16_t Channels;
     std::uint32_t Rate;
     std::uint16_t Bits;
-    std::uint8_t Byte;       // every byte of the data
-    std::int16_t Expected;   // the converted sample, both sides
+    std::uint8_t Byte;      // every byte of the data
+    std::int16_t Expected;  // the converted sample, both sides
   };
   // 8-bit is unsigned around 0x80; 16-bit 0x1010 = 4112.
-  const Case Cases[] = {{1, 44100, 16, 0x10, 4112}, {2, 44100, 16, 0x10, 4112}, {1, 22050, 8, 0xC0, 16384},
+  const Case Cases[] = {{1, 44100, 16, 0x10, 4112},  {2, 44100, 16, 0x10, 4112}, {1, 22050, 8, 0xC0, 16384},
                         {2, 11025, 8, 0x40, -16384}, {1, 48000, 16, 0x10, 4112}, {2, 8000, 16, 0x10, 4112}};
   for (const Case& C : Cases) {
     const int SourceFrames = 4000;
@@ -73,20 +73,21 @@ TEST(WaveConversion, RejectsWhatTheMixerCannotPlay) {
   auto Extensible = [](std::uint16_t SubTag) {
     auto F = FormatRecord(0xFFFE, 2, 44100, 16);
     F[16] = 22;
-    const std::uint8_t Rest[] = {16, 0, 3, 0, 0, 0, static_cast<std::uint8_t>(SubTag), 0, 0, 0, 0, 0, 0x10,
-                                 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    const std::uint8_t Rest[] = {
+        16, 0,    3, 0,    0,    0,   static_cast<std::uint8_t>(SubTag), 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0,
+        0,  0xAA, 0, 0x38, 0x9B, 0x71};
     F.insert(F.end(), std::begin(Rest), std::end(Rest));
     return F;
   };
   const std::vector<std::vector<std::uint8_t>> Bad = {
-      FormatRecord(3, 2, 44100, 32),   // float
-      FormatRecord(2, 1, 22050, 4),    // ADPCM
-      FormatRecord(1, 2, 44100, 24),   // 24-bit
-      FormatRecord(1, 3, 44100, 16),   // three channels
-      FormatRecord(1, 0, 44100, 16),   // no channels
-      FormatRecord(1, 2, 0, 16),       // no rate
-      {1, 0, 2, 0},                    // cut short
-      Extensible(3),                   // extensible float
+      FormatRecord(3, 2, 44100, 32),  // float
+      FormatRecord(2, 1, 22050, 4),   // ADPCM
+      FormatRecord(1, 2, 44100, 24),  // 24-bit
+      FormatRecord(1, 3, 44100, 16),  // three channels
+      FormatRecord(1, 0, 44100, 16),  // no channels
+      FormatRecord(1, 2, 0, 16),      // no rate
+      {1, 0, 2, 0},                   // cut short
+      Extensible(3),                  // extensible float
   };
   for (const auto& F : Bad) {
     TWave W;
@@ -237,7 +238,7 @@ TEST_F(WaveVoices, LoweringTheLimitKeepsOnlyTheNewestVoices) {
   Ramp->Play();  // reuses the idle first voice
   Ramp->Play();  // a third voice
   EXPECT_EQ(Ramp->InstanceCount(), 3);
-  Advance(9);    // second 10 frames in, the other two 9
+  Advance(9);  // second 10 frames in, the other two 9
   Ramp->SetMaxPlayingCount(1);
   EXPECT_EQ(Ramp->InstanceCount(), 1);
   EXPECT_TRUE(Ramp->LatestInstanceSounding());
@@ -282,6 +283,29 @@ TEST(WaveList, FindsByNameAndMakesBuffersAsTheyLoad) {
   EXPECT_THROW(Waves.Items.EndLoad(), Exception);
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* Name, const char* Value) : FName(Name) {
+    const char* Old = std::getenv(Name);
+    FHad = Old != nullptr;
+    if (FHad) FOld = Old;
+    setenv(Name, Value, 1);
+  }
+  ~ScopedEnv() {
+    if (FHad)
+      setenv(FName.c_str(), FOld.c_str(), 1);
+    else
+      unsetenv(FName.c_str());
+  }
+
+private:
+  std::string FName, FOld;
+  bool FHad = false;
+};
+
+// A hidden window on the dummy video driver, and SDL's dummy audio driver: a device that
+// opens and runs its callback on any machine.
 class SoundDevice : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -301,6 +325,8 @@ protected:
     }
     return "";
   }
+  ScopedEnv Video{"SDL_VIDEODRIVER", "dummy"};
+  ScopedEnv Audio{"SDL_AUDIODRIVER", "dummy"};
   SDL_Window* Window = nullptr;
 };
 
@@ -330,15 +356,9 @@ TEST_F(SoundDevice, ReportsAMissingWindowOrDevice) {
   EXPECT_EQ(InitializeError(Sound), "Form not found");
   EXPECT_FALSE(Sound.Initialized());
   Sound.SetWindow(Window);
-  const char* Saved = std::getenv("SDL_AUDIODRIVER");
-  std::string Old = Saved ? Saved : "";
-  setenv("SDL_AUDIODRIVER", "kelporan-no-such-driver", 1);
+  ScopedEnv Missing("SDL_AUDIODRIVER", "kelporan-no-such-driver");
   EXPECT_EQ(InitializeError(Sound), "Primary Buffer cannot be made");
   EXPECT_FALSE(Sound.Initialized());
-  if (Saved)
-    setenv("SDL_AUDIODRIVER", Old.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

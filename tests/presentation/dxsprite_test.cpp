@@ -125,7 +125,7 @@ TEST(SpriteRoot, StepsMayMarkDeadOrDestroySpritesWhileMoving) {
   EXPECT_EQ(S[2]->Steps, 1);
   EXPECT_EQ(S[3]->Steps, 1);
   ASSERT_NE(Made, nullptr);
-  EXPECT_EQ(Made->Steps, 0);  // new sprites move from the next call on
+  EXPECT_EQ(Made->Steps, 0);   // new sprites move from the next call on
   EXPECT_EQ(Root.Count(), 3);  // S[2], S[3], Made
   Root.FreeDead();
   EXPECT_EQ(Root.Count(), 2);
@@ -203,9 +203,9 @@ TEST_F(SpriteDrawing, DrawsTruncatedPositionAndPatternOfVisibleOverlappingSprite
   Draw.Initialize();
   SDL_Surface* Back = Draw.Surface();
   FillRGB(Back, 0);
-  NewSprite(10.9, 20.9, 1.99);       // pattern 1 at (10, 20)
-  NewSprite(-0.7, 40, 0.5, 1);       // trunc, not floor: at (0, 40); pattern 0 + 1
-  NewSprite(50, 50, 1, 1);           // pattern 2 does not exist: nothing
+  NewSprite(10.9, 20.9, 1.99);  // pattern 1 at (10, 20)
+  NewSprite(-0.7, 40, 0.5, 1);  // trunc, not floor: at (0, 40); pattern 0 + 1
+  NewSprite(50, 50, 1, 1);      // pattern 2 does not exist: nothing
   Probe* Hidden = NewSprite(60, 60);
   Hidden->Visible = false;
   Probe* Off[] = {NewSprite(-4, 0), NewSprite(178, 0), NewSprite(0, -4), NewSprite(0, 356)};
@@ -241,15 +241,14 @@ TEST(SpriteAtPoint, RoundsHalvesToEvenAndIncludesAllEdges) {
     bool Hit;
   };
   const Case Cases[] = {
-      {0.5, 0, 0, 0, true},     // 0.5 -> 0
-      {1.5, 0, 1, 0, false},    // 1.5 -> 2
-      {2.5, 0, 2, 0, true},     // 2.5 -> 2
-      {2.5, 0, 12, 0, true},    // right edge (2 + 10) included
-      {2.5, 0, 13, 0, false},
-      {0, 3.5, 0, 3, false},    // 3.5 -> 4
-      {0, 3.5, 0, 14, true},    // bottom edge (4 + 10) included
-      {0, -0.5, 0, 0, true},    // -0.5 -> -0 ; top edge 0 included
-      {0, -1.5, 0, 8, true},    // -1.5 -> -2, bottom edge 8
+      {0.5, 0, 0, 0, true},                             // 0.5 -> 0
+      {1.5, 0, 1, 0, false},                            // 1.5 -> 2
+      {2.5, 0, 2, 0, true},                             // 2.5 -> 2
+      {2.5, 0, 12, 0, true},                            // right edge (2 + 10) included
+      {2.5, 0, 13, 0, false},   {0, 3.5, 0, 3, false},  // 3.5 -> 4
+      {0, 3.5, 0, 14, true},                            // bottom edge (4 + 10) included
+      {0, -0.5, 0, 0, true},                            // -0.5 -> -0 ; top edge 0 included
+      {0, -1.5, 0, 8, true},                            // -1.5 -> -2, bottom edge 8
       {0, -1.5, 0, 8.5, false},
   };
   for (const Case& C : Cases) {
@@ -258,7 +257,8 @@ TEST(SpriteAtPoint, RoundsHalvesToEvenAndIncludesAllEdges) {
     S.Width = S.Height = 10;
     S.X = C.SX;
     S.Y = C.SY;
-    EXPECT_EQ(Root.SpriteAt(C.PX, C.PY) == &S, C.Hit) << C.SX << "," << C.SY << " point " << C.PX << "," << C.PY;
+    EXPECT_EQ(Root.SpriteAt(C.PX, C.PY) == &S, C.Hit)
+        << C.SX << "," << C.SY << " point " << C.PX << "," << C.PY;
   }
 }
 

@@ -1,10 +1,10 @@
 // Small pictures and pixel access for the playfield layer's tests.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <functional>
-
-#include <SDL.h>
 
 #include "vclclasses.h"
 
@@ -13,7 +13,8 @@ inline SurfacePtr MakePicture(int W, int H, const std::function<std::uint32_t(in
   SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888));
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
-      reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch)[X] = Colour(X, Y);
+      reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch)[X] =
+          Colour(X, Y);
   return S;
 }
 
