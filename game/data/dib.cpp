@@ -63,12 +63,15 @@ struct TDIBHeader {
 
 class TPixels {
 public:
-  TPixels(int W, int H) {
+  // Background: the colour of pixels the data leaves unset (run-length pictures), or
+  // none when every pixel will be written.
+  TPixels(int W, int H, bool FillBlack) {
     FSurface.reset(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!FSurface) throw Exception("Out of memory while decoding a picture");
     FWidth = W;
     FHeight = H;
-    for (int Y = 0; Y < H; ++Y) std::fill_n(Row(Y), W, Opaque);
+    if (FillBlack)
+      for (int Y = 0; Y < H; ++Y) std::fill_n(Row(Y), W, Opaque);
   }
   std::uint32_t* Row(int Y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(FSurface->pixels) +
@@ -226,8 +229,9 @@ SurfacePtr DecodeDIB(const std::uint8_t* Data, std::size_t Size, std::size_t Pix
   const std::uint8_t* Bits = Data + Pos;
   const std::size_t Left = Size - Pos;
 
-  TPixels Out(W, Ht);
-  if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
+  const bool RunLength = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
+  TPixels Out(W, Ht, RunLength);
+  if (RunLength) {
     DecodeRLE(Bits, Left, H.Compression == BI_RLE4, Palette, Out);
     return Out.Release();
   }

@@ -18,3 +18,13 @@ if(TARGET gslpack)
   target_compile_definitions(kp_pack_test PRIVATE GSLPACK_EXE="$<TARGET_FILE:gslpack>")
   add_dependencies(kp_pack_test gslpack)
 endif()
+
+# Fuzz targets (clang builds with KELPORAN_FUZZ on).
+kp_add_fuzzer(kp_fuzz_pack SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pack.cpp LIBS kp_data ZLIB::ZLIB)
+kp_add_fuzzer(kp_fuzz_dib SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dib.cpp LIBS kp_dib)
+kp_add_fuzzer(kp_fuzz_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config.cpp LIBS kp_data)
+
+# Loading a 2 MB pack against inflating its body alone.
+if(TARGET kp_gslpack)
+  kp_add_benchmark(kp_pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_bench.cpp LIBS kp_gslpack kp_data)
+endif()
