@@ -101,3 +101,194 @@ std::unique_ptr<TRegion> RegionFromBitmap(const TBitmap* Bitmap, TColor KeyColor
   if (!Bitmap) return nullptr;
   return RegionFromSurface(Bitmap->Surface(), KeyColor);
 }
+
+namespace {
+
+// The colour of a picture's top-left pixel, which every caller takes as its key colour.
+TColor TopLeftColor(const TBitmap* Picture) {
+  SDL_Surface* S = Picture ? Picture->Surface() : nullptr;
+  if (!S) return clNone;
+  return PixelToColor(*static_cast<const std::uint32_t*>(S->pixels));
+}
+
+// Columns [Left, Left + W) of an ARGB8888 picture as a new picture.
+SurfacePtr CopyColumns(SDL_Surface* Source, int Left, int W) {
+  SurfacePtr Part = CreateARGBSurface(W, Source->h);
+  for (int Y = 0; Y < Source->h; ++Y)
+    std::memcpy(static_cast<std::uint8_t*>(Part->pixels) + static_cast<std::ptrdiff_t>(Y) * Part->pitch,
+                static_cast<const std::uint8_t*>(Source->pixels) + static_cast<std::ptrdiff_t>(Y) * Source->pitch +
+                    static_cast<std::ptrdiff_t>(Left) * 4,
+                static_cast<std::size_t>(W) * 4);
+  return Part;
+}
+
+// What both shaped window classes do in SetShape: keep the first picture and the border
+// style from before it, drop the frame, and cut the window to the kept picture.
+void ShapeWindow(TForm& Form, std::unique_ptr<TBitmap>& Stored, TFormBorderStyle& Prior, const TBitmap* Picture) {
+  if (!Stored) {
+    Prior = Form.BorderStyle();
+    Stored = std::make_unique<TBitmap>();
+    Stored->Assign(Picture);
+  }
+  Form.SetBorderStyle(bsNone);
+  Form.SetWindowRgn(RegionFromBitmap(Stored.get(), TopLeftColor(Stored.get())), true);
+}
+
+// The window's own surface is its caption: dragging anywhere on it moves the window.
+int CaptionForClient(int Answer) { return Answer == HTCLIENT ? HTCAPTION : Answer; }
+
+}  // namespace
+
+// ---- TShapeButton ----------------------------------------------------------------------------
+
+TShapeButton::TShapeButton(TComponent* AOwner) : TCustomControl(AOwner) {
+  for (auto& F : FFrames) F = std::make_unique<TBitmap>();
+  FGlyph = std::make_unique<TBitmap>();
+  SetBounds(Left(), Top(), 40, 40);
+  SetParentColor(true);
+  // A picture loaded into Glyph in place is sliced as well.
+  FGlyph->OnChange = [this](TObject*) {
+    if (!FSlicing) SliceGlyph(FGlyph.get(), false);
+  };
+}
+
+TShapeButton::~TShapeButton() { FGlyph->OnChange = nullptr; }
+
+void TShapeButton::SetShapeButton(bool Value) {
+  if (Value == FShapeButton) return;
+  FShapeButton = Value;
+  UpdateRegion();
+}
+
+void TShapeButton::SliceGlyph(const TBitmap* Picture, bool CopyFirst) {
+  if (CopyFirst) {
+    // Copying raises Glyph's change notice; the slicing below covers it.
+    FSlicing = true;
+    try {
+      FGlyph->Assign(Picture);
+    } catch (...) {
+      FSlicing = false;
+      throw;
+    }
+    FSlicing = false;
+  }
+  for (auto& F : FFrames) F->Clear();
+
+  if (FGlyph->Width() >= 1 && FGlyph->Height() >= 1) {
+    const int W = FGlyph->Width() / 3, H = FGlyph->Height();
+    if (W > 0)
+      for (int I = 0; I < 3; ++I) FFrames[I]->LoadFromSurface(CopyColumns(FGlyph->Surface(), I * W, W));
+    UpdateRegion();
+    SetBounds(Left(), Top(), W, H);
+    Invalidate();
+  } else {
+    SetBounds(Left(), Top(), 40, 40);
+    // No picture to take an outline from: the whole rectangle, whatever ShapeButton says.
+    SetWindowRgn(TRegion::CreateRect(0, 0, Width(), Height()), true);
+    Invalidate();
+  }
+}
+
+void TShapeButton::UpdateRegion() {
+  if (FShapeButton)
+    SetWindowRgn(RegionFromBitmap(FFrames[0].get(), TopLeftColor(FFrames[0].get())), true);
+  else
+    SetWindowRgn(TRegion::CreateRect(0, 0, Width(), Height()), true);
+}
+
+void TShapeButton::Loaded() {
+  TCustomControl::Loaded();
+  UpdateRegion();
+  Invalidate();
+}
+
+void TShapeButton::Paint() {
+  if (FGlyph->Empty()) return;
+  const TBitmap* F = FPressed ? FFrames[2].get() : FHover ? FFrames[1].get() : FFrames[0].get();
+  Canvas()->Draw(0, 0, F);
+}
+
+void TShapeButton::Click() {
+  if (!Enabled()) return;
+  // Shown unpressed before the handler runs: a handler that opens a modal window leaves
+  // the button looking released behind it.
+  FPressed = false;
+  Invalidate();
+  TCustomControl::Click();
+}
+
+void TShapeButton::WMLButtonDown(TShiftState Shift, int X, int Y) {
+  std::weak_ptr<void> Alive = AliveToken();
+  TCustomControl::WMLButtonDown(Shift, X, Y);
+  if (Alive.expired()) return;
+  if (Enabled() && !FPressed) {
+    FPressed = true;
+    Invalidate();
+  }
+}
+
+void TShapeButton::WMLButtonUp(TShiftState Shift, int X, int Y) {
+  // The click may run a handler that frees the button.
+  std::weak_ptr<void> Alive = AliveToken();
+  TCustomControl::WMLButtonUp(Shift, X, Y);
+  if (Alive.expired()) return;
+  FPressed = false;
+  Invalidate();
+}
+
+void TShapeButton::WMSize() {
+  TCustomControl::WMSize();
+  UpdateRegion();
+  Invalidate();
+}
+
+void TShapeButton::CMMouseEnter() {
+  std::weak_ptr<void> Alive = AliveToken();
+  TCustomControl::CMMouseEnter();
+  if (Alive.expired()) return;
+  FHover = true;
+  Invalidate();
+}
+
+void TShapeButton::CMMouseLeave() {
+  std::weak_ptr<void> Alive = AliveToken();
+  TCustomControl::CMMouseLeave();
+  if (Alive.expired()) return;
+  FHover = false;
+  Invalidate();
+}
+
+void TShapeButton::CMEnabledChanged() {
+  TCustomControl::CMEnabledChanged();
+  // Disabling takes the pointer capture away, so no release would end the press: a
+  // disabled button never stays pressed.
+  if (!Enabled()) FPressed = false;
+  Invalidate();
+}
+
+// ---- TShapeForm ------------------------------------------------------------------------------
+
+TShapeForm::TShapeForm(TComponent* AOwner) : TForm(AOwner) {}
+
+TShapeForm::~TShapeForm() { ClearShape(); }
+
+void TShapeForm::SetShape(const TBitmap* Picture) { ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture); }
+
+void TShapeForm::ClearShape() {
+  if (!FShapeBitmap) return;
+  FShapeBitmap.reset();
+  SetBorderStyle(FPriorBorderStyle);
+  SetWindowRgn(nullptr, true);
+}
+
+int TShapeForm::WMNCHitTest(int X, int Y) { return CaptionForClient(TForm::WMNCHitTest(X, Y)); }
+
+// ---- TDXShapeForm ----------------------------------------------------------------------------
+
+TDXShapeForm::TDXShapeForm(TComponent* AOwner) : TDXForm(AOwner) {}
+
+TDXShapeForm::~TDXShapeForm() = default;
+
+void TDXShapeForm::SetShape(const TBitmap* Picture) { ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture); }
+
+int TDXShapeForm::WMNCHitTest(int X, int Y) { return CaptionForClient(TDXForm::WMNCHitTest(X, Y)); }
