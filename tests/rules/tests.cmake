@@ -11,3 +11,10 @@ if(TARGET kp_boarddraw)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/boarddraw_test.cpp
     LIBS kp_boarddraw)
 endif()
+
+if(TARGET kp_panels)
+  # Panel text needs the real font files; no display.
+  kp_add_test(kp_panels_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp
+    LIBS kp_panels)
+endif()

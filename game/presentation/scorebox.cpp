@@ -1,0 +1,134 @@
+#include "scorebox.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "config.h"
+#include "panelitems.h"
+#include "vclcontrols.h"
+#include "vclgraphics.h"
+
+std::string FormatThousands(long long Value, const std::string& Separator) {
+  bool Negative = Value < 0;
+  unsigned long long Magnitude = Negative ? 0ull - static_cast<unsigned long long>(Value) : Value;
+  std::string Digits = std::to_string(Magnitude);
+  std::string Out;
+  for (std::size_t i = 0; i < Digits.size(); ++i) {
+    if (i > 0 && (Digits.size() - i) % 3 == 0) Out += Separator;
+    Out += Digits[i];
+  }
+  return Negative ? "-" + Out : Out;
+}
+
+namespace {
+bool IsAscii(const std::string& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+}  // namespace
+
+std::string UserThousandSeparator() {
+  // A private locale object: the program's global locale (and with it every other number
+  // formatting) stays untouched.
+  locale_t Locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (Locale == static_cast<locale_t>(0)) return ",";
+  std::string Separator = nl_langinfo_l(THOUSEP, Locale);
+  std::string Codeset = nl_langinfo_l(CODESET, Locale);
+  freelocale(Locale);
+  // Text is drawn as UTF-8; a separator in another multibyte code set cannot be shown.
+  if (Separator.empty() || (!IsAscii(Separator) && Codeset != "UTF-8")) return ",";
+  return Separator;
+}
+
+int GaugeLevelLine(int H, int Temperature) {
+  long double Filled = static_cast<long double>(H) * (static_cast<long double>(Temperature) / 100.0L);
+  // nearbyint rounds in the default mode: to nearest, halves to even.
+  return H - static_cast<int>(std::nearbyint(Filled));
+}
+
+namespace {
+// The number panels' font: "arial" bold 10 pt at 96 pixels per inch, black.
+void SetPanelFont(TCanvas& Canvas) {
+  Canvas.Brush.Style = bsClear;
+  Canvas.Font.SetPixelsPerInch(96);
+  Canvas.Font.SetColor(clBlack);
+  Canvas.Font.SetName(PanelFontName);
+  Canvas.Font.SetSize(10);
+  Canvas.Font.SetStyle(TFontStyles{fsBold});
+}
+}  // namespace
+
+TNumberBox::TNumberBox(TImage* ImageControl, TBinList& Items, const std::string& ItemName,
+                       const IGameModeSource& Mode)
+    : FImageControl(ImageControl), FMode(Mode), FPanelBitmap(std::make_unique<TBitmap>()) {
+  LoadPanelBitmap(Items, ItemName, *FPanelBitmap);
+}
+
+TNumberBox::~TNumberBox() = default;
+
+void TNumberBox::Redraw() {
+  TCanvas& Canvas = *FImageControl->Canvas();
+  Canvas.Draw(0, 0, *FPanelBitmap);
+  if (FMode.CurrentGameMode() == gmTitle) return;
+  SetPanelFont(Canvas);
+  std::string S = Text();
+  Canvas.TextOut((FPanelBitmap->Width() - Canvas.TextWidth(S)) / 2, 7, S);
+}
+
+TScoreBox::TScoreBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode)
+    : TNumberBox(ImageControl, Items, "frscorebox", Mode) {
+  Redraw();
+}
+
+void TScoreBox::SetScore(long long Value) {
+  FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxPanelScore));
+  Redraw();
+}
+
+std::string TScoreBox::Text() const { return FormatThousands(FScore, UserThousandSeparator()); }
+
+TLevelBox::TLevelBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode)
+    : TNumberBox(ImageControl, Items, "frlevelbox", Mode) {
+  Redraw();
+}
+
+void TLevelBox::SetLevel(int Value) {
+  FLevel = static_cast<std::uint8_t>(std::clamp(Value, MinPanelLevel, MaxPanelLevel));
+  Redraw();
+}
+
+std::string TLevelBox::Text() const { return std::to_string(FLevel); }
+
+TTempBox::TTempBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode)
+    : FImageControl(ImageControl),
+      FMode(Mode),
+      FLowBitmap(std::make_unique<TBitmap>()),
+      FHighBitmap(std::make_unique<TBitmap>()) {
+  LoadPanelBitmap(Items, "frtemplow", *FLowBitmap);
+  LoadPanelBitmap(Items, "frtemphigh", *FHighBitmap);
+  Redraw();
+}
+
+TTempBox::~TTempBox() = default;
+
+void TTempBox::SetTemperature(int Value) {
+  FTemperature = static_cast<std::uint8_t>(std::clamp(Value, 0, MaxPanelTemperature));
+  Redraw();
+}
+
+void TTempBox::Redraw() {
+  TCanvas& Canvas = *FImageControl->Canvas();
+  Canvas.Draw(0, 0, *FLowBitmap);
+  if (FMode.CurrentGameMode() == gmTitle) return;
+  int W = FHighBitmap->Width(), H = FHighBitmap->Height();
+  int Y = GaugeLevelLine(H, FTemperature);
+  // The full-heat picture fills the gauge from the bottom up to the line.
+  Canvas.CopyRect(Rect(0, Y, W, H), FHighBitmap->Canvas(), Rect(0, Y, W, H));
+  Canvas.Brush.Style = bsClear;
+  Canvas.Pen.Style = psDot;
+  Canvas.Pen.Color = RGBColor(255, 0, 0);
+  Canvas.MoveTo(2, Y);
+  Canvas.LineTo(W, Y);
+}
