@@ -8,3 +8,9 @@ kp_add_test(windows_formutil_test
 kp_add_benchmark(windows_bench_region
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_region.cpp
   LIBS kp_formutil)
+# Under the real (virtual) X display of the test run: the window really takes its outline.
+kp_add_test(windows_shape_x11_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shape_x11_test.cpp
+  LIBS kp_formutil
+  ENV ""
+  LABELS x11)

@@ -1,0 +1,94 @@
+// Under a real X display: a shaped window takes the outline of its skin. Pixels outside the
+// outline show what lay beneath (the root window), pixels inside show the window.
+#include "formutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "skinpicture.h"
+
+namespace {
+
+// A screenshot of the whole screen as 24-bit RGB rows, taken by ImageMagick's import.
+struct TScreenShot {
+  int W = 0, H = 0;
+  std::vector<std::uint8_t> Rgb;
+  TColor At(int X, int Y) const {
+    const std::uint8_t* P = &Rgb[(static_cast<std::size_t>(Y) * W + X) * 3];
+    return RGBColor(P[0], P[1], P[2]);
+  }
+};
+
+bool TakeScreenShot(TScreenShot& Shot) {
+  std::string Path = testing::TempDir() + "kp_shape_root.ppm";
+  std::string Cmd = "import -window root -depth 8 ppm:'" + Path + "' 2>/dev/null";
+  if (std::system(Cmd.c_str()) != 0) return false;
+  std::ifstream In(Path, std::ios::binary);
+  std::string Magic;
+  int MaxVal = 0;
+  In >> Magic >> Shot.W >> Shot.H >> MaxVal;
+  In.get();
+  if (Magic != "P6" || MaxVal != 255 || Shot.W <= 0 || Shot.H <= 0) return false;
+  Shot.Rgb.assign(static_cast<std::size_t>(Shot.W) * Shot.H * 3, 0);
+  In.read(reinterpret_cast<char*>(Shot.Rgb.data()), static_cast<std::streamsize>(Shot.Rgb.size()));
+  std::remove(Path.c_str());
+  return static_cast<std::size_t>(In.gcount()) == Shot.Rgb.size();
+}
+
+void Settle() {
+  for (int I = 0; I < 20; ++I) {
+    Application->ProcessMessages();
+    SDL_Delay(25);
+  }
+}
+
+TEST(ShapedWindowOnX11, OutsideTheOutlineShowsTheRootWindow) {
+  const char* Display = std::getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const char* Driver = std::getenv("SDL_VIDEODRIVER");
+  if (Driver && *Driver && std::string(Driver) != "x11") GTEST_SKIP() << "needs the x11 video driver";
+
+  TScreenShot Before;
+  ASSERT_TRUE(TakeScreenShot(Before));
+
+  const int X0 = 40, Y0 = 30;
+  std::unique_ptr<TShapeForm> F(NewForm<TShapeForm>(nullptr));
+  F->SetBounds(X0, Y0, skin::Width, skin::Height);
+  auto* Image1 = new TImage(F.get());
+  Image1->SetParent(F.get());
+  Image1->SetBounds(0, 0, skin::Width, skin::Height);
+  Image1->Picture()->Bitmap()->LoadFromSurface(skin::MakeSurface());
+  F->SetShape(Image1->Picture()->Bitmap());
+  F->Show();
+  Settle();
+  ASSERT_TRUE(F->Shaped()) << "the X11 driver shapes windows";
+
+  TScreenShot After;
+  ASSERT_TRUE(TakeScreenShot(After));
+  SDL_Surface* Skin = Image1->Picture()->Bitmap()->Surface();
+  int Checked[2] = {0, 0}, Wrong[2] = {0, 0};
+  for (int Y = 0; Y < skin::Height; Y += 3)
+    for (int X = 0; X < skin::Width; X += 3) {
+      int Sx = X0 + X, Sy = Y0 + Y;
+      if (Sx >= After.W || Sy >= After.H) continue;
+      bool Inside = skin::Opaque(X, Y);
+      TColor Want = Inside ? PixelToColor(static_cast<const std::uint32_t*>(Skin->pixels)[Y * Skin->pitch / 4 + X])
+                           : Before.At(Sx, Sy);
+      ++Checked[Inside];
+      if (After.At(Sx, Sy) != Want) ++Wrong[Inside];
+    }
+  EXPECT_GT(Checked[0], 1000);
+  EXPECT_GT(Checked[1], 1000);
+  EXPECT_EQ(Wrong[0], 0) << "pixels outside the outline that do not show the root window";
+  EXPECT_EQ(Wrong[1], 0) << "pixels inside the outline that do not show the skin";
+  F->Hide();
+  Settle();
+}
+
+}  // namespace
