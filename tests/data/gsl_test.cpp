@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <SDL_image.h>
 #include <zlib.h>
 
 #include "binutil.h"
@@ -213,6 +214,33 @@ TEST(ResourcePack, LoadsEverySection) {
   ASSERT_EQ(L.Items.items().Count(), 2);
   ASSERT_NE(L.Items.FindStream("frhelp"), nullptr);
   EXPECT_EQ(L.Items.FindStream("frhelp")->Size(), 2);
+}
+
+TEST(ResourcePack, IconWithAPngImage) {
+  // A 2 x 1 PNG: one opaque pixel, one clear one.
+  SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+  static_cast<std::uint32_t*>(S->pixels)[0] = 0xFF336699u;
+  static_cast<std::uint32_t*>(S->pixels)[1] = 0x10FFFFFFu;
+  const std::string File = testing::TempDir() + "kp-icon.png";
+  ASSERT_EQ(IMG_SavePNG(S.get(), File.c_str()), 0);
+  TMemoryStream Png;
+  Png.LoadFromFile(File);
+  std::remove(File.c_str());
+  TBytes Icon = {0, 0, 1, 0, 1, 0, 2, 1, 0, 0, 1, 0, 32, 0};
+  Put32(Icon, std::uint32_t(Png.Size()));
+  Put32(Icon, 22);
+  Icon.insert(Icon.end(), Png.Bytes().begin(), Png.Bytes().end());
+  TLists L;
+  Load(AssemblePack({Pictures({[&](TComponentWriter& W) {
+                        W.WriteString("Name", "icon");
+                        W.WriteBinary("Picture.Data", PictureValue("TIcon", Icon));
+                      }}),
+                     Waves({}), Items({})}),
+       L);
+  SDL_Surface* P = L.Pictures.Items.Find("icon").Picture.get();
+  ASSERT_TRUE(P);
+  EXPECT_EQ(PixelAt(P, 0, 0), 0xFF336699u);
+  EXPECT_EQ(PixelAt(P, 1, 0) >> 24, 0u);
 }
 
 TEST(ResourcePack, SectionSizes) {
