@@ -58,6 +58,14 @@ TEST(ProgramResources, GlyphsAreThreeFramesOfTheirButtonsSize) {
       Frames.insert(Bytes);
     }
     EXPECT_EQ(Frames.size(), 3u);
+    // The normal frame sits on its ground at every edge: nothing of a neighbouring frame
+    // (a glow, a shifted face) spills into it.
+    const std::uint32_t Ground = Pixel(S.get(), 0, 0);
+    for (int X = 0; X < W; ++X) {
+      EXPECT_EQ(Pixel(S.get(), X, 0), Ground) << X;
+      EXPECT_EQ(Pixel(S.get(), X, S->h - 1), Ground) << X;
+    }
+    for (int Y = 0; Y < S->h; ++Y) EXPECT_EQ(Pixel(S.get(), W - 1, Y), Ground) << Y;
   }
 }
 
