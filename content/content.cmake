@@ -28,7 +28,7 @@ set(KP_WATER "#0E3A5F")
 set(KP_ABYSS "#0A1F3C")
 set(KP_KEY "#FF00FF")
 
-# kp_content_image(OUTPUT <file> SVG <svg> [KEYED] [MATTE <colour>] [WIDTH <w> HEIGHT <h>])
+# kp_content_image(OUTPUT <file> SVG <svg> [KEYED] [MATTE <colour>])
 #
 # Renders an SVG and writes it in the format its extension names (.png as 24-bit RGB,
 # .bmp as a 24-bit Windows BMP, .gif, .jpg). Plain pictures are flattened over MATTE
@@ -36,17 +36,13 @@ set(KP_KEY "#FF00FF")
 # drawing covers less than half is set to the magenta key colour: the picture keeps soft
 # edges against the water it is drawn on and has no fringe of the key colour.
 function(kp_content_image)
-  cmake_parse_arguments(I "KEYED" "OUTPUT;SVG;MATTE;WIDTH;HEIGHT" "" ${ARGN})
+  cmake_parse_arguments(I "KEYED" "OUTPUT;SVG;MATTE" "" ${ARGN})
   if(NOT I_MATTE)
     set(I_MATTE "#000000")
   endif()
   get_filename_component(dir ${I_OUTPUT} DIRECTORY)
   get_filename_component(ext ${I_OUTPUT} LAST_EXT)
   string(TOLOWER "${ext}" ext)
-  set(size)
-  if(I_WIDTH)
-    set(size -w ${I_WIDTH} -h ${I_HEIGHT})
-  endif()
   # The full-colour rendering is a scratch file of its own folder, so that output folders
   # (the help folder above all) hold nothing but their products.
   file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${I_OUTPUT})
@@ -79,7 +75,7 @@ function(kp_content_image)
   endif()
   add_custom_command(OUTPUT ${I_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${KP_CONTENT_SCRATCH}
-    COMMAND ${KP_RSVG_CONVERT} ${size} -o ${rgba} ${I_SVG}
+    COMMAND ${KP_RSVG_CONVERT} -o ${rgba} ${I_SVG}
     COMMAND ${KP_MAGICK} ${compose} ${format}
     DEPENDS ${I_SVG}
     COMMENT "Rendering ${I_OUTPUT}"
