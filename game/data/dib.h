@@ -25,7 +25,7 @@ SurfacePtr DecodeBitmapFile(const std::uint8_t* Data, std::size_t Size);
 // A picture is never larger than this many pixels (nor wider or higher than
 // MaxDIBDimension): a damaged or hostile header cannot make the decoder allocate without
 // bound. Larger pictures raise "DIB is invalid".
-constexpr std::int64_t MaxDIBPixels = std::int64_t(1) << 25;
+constexpr std::int64_t MaxDIBPixels = std::int64_t(1) << 24;
 constexpr std::int32_t MaxDIBDimension = 32768;
 
 // Decodes a PNG image held in memory (an icon's image may be one); null when it cannot.

@@ -193,7 +193,24 @@ std::vector<TManifestEntry> ReadManifest(const std::string& ManifestFile) {
 
 // --- Pictures ------------------------------------------------------------------------------
 
+namespace {
+
+SurfacePtr LoadPictureFileAnySize(const std::string& File, bool Transparent, TColor Key);
+
+}  // namespace
+
 SurfacePtr LoadPictureFile(const std::string& File, bool Transparent, TColor Key) {
+  SurfacePtr S = LoadPictureFileAnySize(File, Transparent, Key);
+  // The game's decoder takes no larger pictures; say so now rather than at the game's start.
+  if (S->w > MaxDIBDimension || S->h > MaxDIBDimension || std::int64_t(S->w) * S->h > MaxDIBPixels)
+    throw Exception(File + ": the picture is larger than the game loads (" + std::to_string(MaxDIBPixels) +
+                    " pixels at most)");
+  return S;
+}
+
+namespace {
+
+SurfacePtr LoadPictureFileAnySize(const std::string& File, bool Transparent, TColor Key) {
   TByteVector B = ReadWholeFile(File);
   if (B.size() >= 2 && B[0] == 'B' && B[1] == 'M') {
     SurfacePtr S = DecodeBitmapFile(B.data(), B.size());
@@ -224,6 +241,8 @@ SurfacePtr LoadPictureFile(const std::string& File, bool Transparent, TColor Key
   }
   return S;
 }
+
+}  // namespace
 
 TByteVector EncodeDIBPicture(SDL_Surface* Picture) {
   const int W = Picture->w, H = Picture->h;
