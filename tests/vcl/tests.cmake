@@ -3,4 +3,8 @@
 kp_add_test(kp_vcl_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/graphics_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/application_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
   LIBS kp_vcl)
+target_include_directories(kp_vcl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

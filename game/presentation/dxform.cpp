@@ -1,0 +1,3 @@
+#include "dxform.h"
+
+TDXForm::TDXForm(TComponent* AOwner) : TForm(AOwner) {}

@@ -1,0 +1,603 @@
+#include "vclcontrols.h"
+
+#include <algorithm>
+
+#include "vclforms.h"
+
+namespace {
+
+// Runs a cleanup when the scope ends, also by an exception.
+template <class F>
+struct TAtExit {
+  F Fn;
+  ~TAtExit() { Fn(); }
+};
+template <class F>
+TAtExit(F) -> TAtExit<F>;
+
+bool IsAncestorOf(const TControl* Ancestor, const TControl* C) {
+  for (; C; C = C->Parent())
+    if (C == Ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines(1);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+      Lines.emplace_back();
+    } else {
+      Lines.back() += c;
+    }
+  }
+  return Lines;
+}
+
+// ---- TComponent ----------------------------------------------------------------------------
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+  if (FOwner) FOwner->FComponents.push_back(this);
+}
+
+TComponent::~TComponent() {
+  DestroyComponents();
+  if (FOwner) {
+    auto& List = FOwner->FComponents;
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  }
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* C = FComponents.back();
+    FComponents.pop_back();
+    C->FOwner = nullptr;
+    delete C;
+  }
+}
+
+// ---- TControl ------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+  if (TForm* F = ParentForm()) F->ControlGone(this);
+  if (Application) Application->ControlGone(this);
+  if (FParent) {
+    InvalidateArea();
+    auto& List = FParent->FControls;
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+    FParent = nullptr;
+  }
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* C = this;
+  while (C->FParent) C = C->FParent;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(C));
+}
+
+void TControl::SetParent(TWinControl* NewParent) {
+  if (NewParent == FParent) return;
+  if (FParent) {
+    InvalidateArea();
+    if (TForm* F = ParentForm()) F->ControlGone(this);
+    auto& List = FParent->FControls;
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  }
+  FParent = NewParent;
+  if (FParent) {
+    FParent->FControls.push_back(this);
+    InvalidateArea();
+    if (TForm* F = ParentForm()) F->RefreshHover();
+  }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  bool Resized = AWidth != FWidth || AHeight != FHeight;
+  InvalidateArea();
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (Resized) UpdateRegionMask();
+  InvalidateArea();
+  if (Resized) WMSize();
+  if (TForm* F = ParentForm(); F && F != this) F->RefreshHover();
+}
+
+bool TControl::Showing() const {
+  for (const TControl* C = this; C; C = C->FParent)
+    if (!C->FVisible) return false;
+  return true;
+}
+
+void TControl::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  if (!Value) InvalidateArea();
+  FVisible = Value;
+  if (Value) InvalidateArea();
+  if (TForm* F = ParentForm(); F && F != this) {
+    if (!Value && IsAncestorOf(this, F->CaptureControl())) F->SetCaptureControl(nullptr);
+    if (!Value && IsAncestorOf(this, F->ActiveControl())) F->SetActiveControl(nullptr);
+    F->RefreshHover();
+  }
+}
+
+void TControl::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  CMEnabledChanged();
+  if (TForm* F = ParentForm(); F && F != this) {
+    if (!Value && IsAncestorOf(this, F->CaptureControl())) F->SetCaptureControl(nullptr);
+    F->RefreshHover();
+  }
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (FCursor == Value) return;
+  FCursor = Value;
+  if (TForm* F = ParentForm()) F->RefreshCursor();
+}
+
+bool TControl::ShowHint() const {
+  if (FParentShowHint && FParent) return FParent->ShowHint();
+  return FShowHint;
+}
+
+void TControl::SetShowHint(bool Value) {
+  FShowHint = Value;
+  FParentShowHint = false;
+}
+
+void TControl::SetCaption(const std::string& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  Invalidate();
+}
+
+TColor TControl::Color() const {
+  if (FParentColor && FParent) return FParent->Color();
+  return FColor;
+}
+
+void TControl::SetColor(TColor Value) {
+  FColor = Value;
+  FParentColor = false;
+  Invalidate();
+}
+
+void TControl::SetParentColor(bool Value) {
+  FParentColor = Value;
+  Invalidate();
+}
+
+TFont& TControl::Font() {
+  if (FParentFont && FParent) FFont = FParent->EffectiveFont();
+  FParentFont = false;
+  Invalidate();
+  return FFont;
+}
+
+const TFont& TControl::EffectiveFont() const {
+  if (FParentFont && FParent) return FParent->EffectiveFont();
+  return FFont;
+}
+
+void TControl::SetParentFont(bool Value) {
+  FParentFont = Value;
+  Invalidate();
+}
+
+void TControl::BringToFront() {
+  if (!FParent) return;
+  auto& List = FParent->FControls;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  List.push_back(this);
+  Invalidate();
+  if (TForm* F = ParentForm()) F->RefreshHover();
+}
+
+void TControl::SendToBack() {
+  if (!FParent) return;
+  auto& List = FParent->FControls;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  List.insert(List.begin(), this);
+  Invalidate();
+  if (TForm* F = ParentForm()) F->RefreshHover();
+}
+
+void TControl::InvalidateArea() {
+  TForm* F = ParentForm();
+  if (!F || FWidth <= 0 || FHeight <= 0) return;
+  for (const TControl* C = FParent; C; C = C->FParent)
+    if (!C->FVisible && C != F) return;
+  TPoint O = ClientOrigin();
+  F->InvalidateRect(SDL_Rect{O.X, O.Y, FWidth, FHeight});
+}
+
+void TControl::Invalidate() {
+  if (FVisible) InvalidateArea();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::Update() {
+  if (TForm* F = ParentForm()) F->Update();
+}
+
+void TControl::SetWindowRgn(std::unique_ptr<TRegion> Rgn, bool Redraw) {
+  FRegion = std::move(Rgn);
+  UpdateRegionMask();
+  if (Redraw) Invalidate();
+  if (TForm* F = ParentForm(); F && F != this) F->RefreshHover();
+}
+
+void TControl::UpdateRegionMask() {
+  if (FRegion && FWidth > 0 && FHeight > 0)
+    FRegionMask = FRegion->Mask(FWidth, FHeight);
+  else
+    FRegionMask.clear();
+}
+
+bool TControl::ContainsPoint(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return false;
+  if (!FRegion) return true;
+  return !FRegionMask.empty() && FRegionMask[static_cast<std::size_t>(Y) * FWidth + X] != 0;
+}
+
+TPoint TControl::ClientOrigin() const {
+  TPoint P;
+  for (const TControl* C = this; C->FParent; C = C->FParent) {
+    P.X += C->FLeft;
+    P.Y += C->FTop;
+  }
+  return P;
+}
+
+TPoint TControl::ClientToScreen(TPoint P) const {
+  TPoint O = ClientOrigin();
+  TPoint W;
+  if (TForm* F = ParentForm(); F && F->Window()) SDL_GetWindowPosition(F->Window(), &W.X, &W.Y);
+  return TPoint{P.X + O.X + W.X, P.Y + O.Y + W.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint P) const {
+  TPoint Zero = ClientToScreen(TPoint{});
+  return TPoint{P.X - Zero.X, P.Y - Zero.Y};
+}
+
+bool TControl::MouseCapture() const {
+  TForm* F = ParentForm();
+  return F && F->CaptureControl() == this;
+}
+
+void TControl::SetMouseCapture(bool Value) {
+  TForm* F = ParentForm();
+  if (!F) return;
+  if (Value)
+    F->SetCaptureControl(this);
+  else if (F->CaptureControl() == this)
+    F->SetCaptureControl(nullptr);
+}
+
+void TControl::WMLButtonDown(TShiftState Shift, int X, int Y) {
+  SetMouseCapture(true);
+  FClicked = true;
+  MouseDown(mbLeft, Shift, X, Y);
+}
+
+void TControl::WMLButtonUp(TShiftState Shift, int X, int Y) {
+  SetMouseCapture(false);
+  if (FClicked) {
+    FClicked = false;
+    if (X >= 0 && Y >= 0 && X < FWidth && Y < FHeight) {
+      // A click handler may free the control; then nothing more happens to it.
+      std::weak_ptr<void> Alive = AliveToken();
+      Click();
+      if (Alive.expired()) return;
+    }
+  }
+  MouseUp(mbLeft, Shift, X, Y);
+}
+
+void TControl::CMMouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TControl::CMEnabledChanged() { Invalidate(); }
+
+void TControl::WMSize() { Resize(); }
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+bool TControl::MouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  return Handled;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+TCanvas* TControl::ControlCanvas() {
+  if (!FPainting) BindCanvasToForm();
+  return &FCanvas;
+}
+
+void TControl::BindCanvasToForm() {
+  // Outside painting the canvas draws straight onto the form's picture; what it draws is
+  // put on the screen by the loop and lasts until the control paints again.
+  TForm* F = ParentForm();
+  if (!F || !F->BackSurface()) {
+    FCanvas.ClearTarget();
+    FCanvas.OnChange = nullptr;
+    return;
+  }
+  TPoint O = ClientOrigin();
+  SDL_Rect Area{O.X, O.Y, FWidth, FHeight};
+  FCanvas.SetTarget(F->BackSurface(), O.X, O.Y, Area);
+  FCanvas.OnChange = [F, Area](TObject*) { F->PresentRect(Area); };
+}
+
+void TControl::PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y) {
+  SDL_Rect Area{X, Y, FWidth, FHeight};
+  SDL_Rect C;
+  if (!SDL_IntersectRect(&Area, &Clip, &C)) return;
+  FPainting = true;
+  TAtExit Done{[this] {
+    FPainting = false;
+    FCanvas.ClearTarget();
+  }};
+  FCanvas.OnChange = nullptr;
+  FCanvas.Font = EffectiveFont();
+  FCanvas.Brush = TBrush{bsSolid, Color()};
+  FCanvas.Pen = TPen{};
+  if (!FRegion) {
+    FCanvas.SetTarget(Back, X, Y, C);
+    EraseBackground(FCanvas);
+    Paint();
+    return;
+  }
+  // A region clips the painting: paint onto a copy of what lies beneath, then take back
+  // only the pixels inside the region.
+  SurfacePtr Tmp = CreateARGBSurface(FWidth, FHeight);
+  SDL_Rect From = C;
+  SDL_Rect To{C.x - X, C.y - Y, C.w, C.h};
+  SDL_BlendMode Mode;
+  SDL_GetSurfaceBlendMode(Back, &Mode);
+  SDL_SetSurfaceBlendMode(Back, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(Back, &From, Tmp.get(), &To);
+  SDL_SetSurfaceBlendMode(Back, Mode);
+  FCanvas.SetTarget(Tmp.get(), 0, 0, SDL_Rect{C.x - X, C.y - Y, C.w, C.h});
+  EraseBackground(FCanvas);
+  Paint();
+  if (FRegionMask.empty()) return;
+  for (int y = C.y; y < C.y + C.h; ++y) {
+    auto* Dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Back->pixels) + y * Back->pitch);
+    auto* Src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Tmp->pixels) +
+                                                       (y - Y) * Tmp->pitch);
+    const std::uint8_t* M = &FRegionMask[static_cast<std::size_t>(y - Y) * FWidth];
+    for (int x = C.x; x < C.x + C.w; ++x)
+      if (M[x - X]) Dst[x] = Src[x - X];
+  }
+}
+
+// ---- TWinControl ---------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+  // Children that nobody else freed go with their parent.
+  while (!FControls.empty()) delete FControls.back();
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
+  auto Hit = [&](TControl* C) {
+    return C->Visible() && (AllowDisabled || C->Enabled()) && C->ContainsPoint(P.X - C->Left(), P.Y - C->Top());
+  };
+  for (auto It = FControls.rbegin(); It != FControls.rend(); ++It) {
+    TControl* C = *It;
+    if (!C->IsWindowed() || !Hit(C)) continue;
+    auto* W = static_cast<TWinControl*>(C);
+    TControl* Inner = W->ControlAtPos(TPoint{P.X - C->Left(), P.Y - C->Top()}, AllowDisabled);
+    return Inner ? Inner : C;
+  }
+  for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
+    if (!(*It)->IsWindowed() && Hit(*It)) return *It;
+  return nullptr;
+}
+
+bool TWinControl::CanFocus() const {
+  if (!ParentForm()) return false;
+  for (const TControl* C = this; C; C = C->Parent())
+    if (!C->Visible() || !C->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  TForm* F = ParentForm();
+  if (!F) return false;
+  if (F == this) return F->Active() && !F->ActiveControl();
+  return F->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  TForm* F = ParentForm();
+  if (!F) return;
+  if (F == this) {
+    F->SetActiveControl(nullptr);
+    F->BringToFront();
+  } else if (CanFocus()) {
+    F->SetActiveControl(this);
+  }
+}
+
+void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(char32_t& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TWinControl::EraseBackground(TCanvas& C) {
+  C.Brush.Style = bsSolid;
+  C.Brush.Color = Color();
+  C.FillRect(ClientRect());
+}
+
+// ---- TImage --------------------------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetBounds(0, 0, 105, 105);
+  FPicture.OnChange = [this](TObject*) {
+    if (FTransparent && FPicture.HasGraphic() && !FPicture.Bitmap()->Transparent())
+      FPicture.Bitmap()->SetTransparent(true);  // comes back here once more
+    Invalidate();
+  };
+}
+
+TImage::~TImage() { FPicture.OnChange = nullptr; }
+
+TCanvas* TImage::Canvas() {
+  if (!FPicture.HasGraphic()) FPicture.Bitmap()->SetSize(Width(), Height());
+  return FPicture.Bitmap()->Canvas();
+}
+
+void TImage::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  if (FPicture.HasGraphic()) FPicture.Bitmap()->SetTransparent(Value);
+  Invalidate();
+}
+
+void TImage::Paint() {
+  if (!FPicture.HasGraphic() || FPicture.Bitmap()->Empty()) return;
+  TBitmap* B = FPicture.Bitmap();
+  if (Stretch)
+    ControlCanvas()->CopyRect(ClientRect(), B->Canvas(), TRect{0, 0, B->Width(), B->Height()});
+  else
+    ControlCanvas()->Draw(0, 0, B);
+}
+
+// ---- TLabel --------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetParentColor(true);
+  SetBounds(0, 0, 65, 13);
+}
+
+void TLabel::SetCaption(const std::string& Value) {
+  TGraphicControl::SetCaption(Value);
+  AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TLabel::AdjustBounds() {
+  FMeasuredFont = EffectiveFont();
+  if (!FAutoSize) return;
+  TCanvas Measure;
+  Measure.Font = FMeasuredFont;
+  int W = 0, LineH = Measure.TextHeight("");
+  std::vector<std::string> Lines = SplitLines(Caption());
+  for (const std::string& L : Lines) W = std::max(W, Measure.TextWidth(L));
+  SetBounds(Left(), Top(), W, LineH * static_cast<int>(Lines.size()));
+}
+
+void TLabel::PrePaint() {
+  if (FAutoSize && !(EffectiveFont() == FMeasuredFont)) AdjustBounds();
+}
+
+void TLabel::Paint() {
+  TCanvas* C = ControlCanvas();
+  if (!FTransparent) {
+    C->Brush.Color = Color();
+    C->FillRect(ClientRect());
+  }
+  C->Brush.Style = bsClear;
+  int LineH = C->TextHeight("");
+  std::vector<std::string> Lines = SplitLines(Caption());
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    int X = 0;
+    if (FAlignment != taLeftJustify) {
+      int Free = Width() - C->TextWidth(Lines[i]);
+      X = FAlignment == taCenter ? Free / 2 : Free;
+    }
+    C->TextOut(X, static_cast<int>(i) * LineH, Lines[i]);
+  }
+}
+
+// ---- TSurfaceView --------------------------------------------------------------------------
+
+TSurfaceView::TSurfaceView(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clBlack); }
+
+void TSurfaceView::Present(SDL_Surface* Source) {
+  if (!Source) {
+    FPicture.reset();
+  } else {
+    if (!FPicture || FPicture->w != Source->w || FPicture->h != Source->h)
+      FPicture = CreateARGBSurface(Source->w, Source->h, clBlack);
+    SDL_BlendMode Mode;
+    SDL_GetSurfaceBlendMode(Source, &Mode);
+    SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(Source, nullptr, FPicture.get(), nullptr);
+    SDL_SetSurfaceBlendMode(Source, Mode);
+  }
+  Repaint();
+}
+
+void TSurfaceView::Paint() {
+  if (FPicture) ControlCanvas()->DrawSurface(0, 0, FPicture.get());
+}
