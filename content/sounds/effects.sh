@@ -43,13 +43,13 @@ sox -R "$tmp/tuit1.wav" "$tmp/tuit2.wav" "$tmp/tuit.wav"
 finish tuit -5 "$tmp/tuit.wav"
 
 # mark: cells to be cleared; a glassy chime, short and bright so that many can sound at once
-note mark synth 0.24 sine 1760 synth 0.24 sine mix 2637 synth 0.24 sine mix 3520 fade p 0.002 0.24 0.22
+note mark synth 0.24 sine 1760 synth 0.24 sine mix 2637 synth 0.24 sine mix 3520 fade q 0.005 0.24 0.22
 finish mark -7 "$tmp/mark.wav"
 
 # levelup: a short rising arpeggio of chimes (C, E, G, C, E) about a second long
 i=0
 for f in 1047 1319 1568 2093 2637; do
-  note "lu$i" synth 0.45 sine "$f" synth 0.45 sine mix "$(expr "$f" \* 2)" fade p 0.003 0.45 0.4 pad "$(awk "BEGIN { print $i * 0.11 }")"
+  note "lu$i" synth 0.45 sine "$f" synth 0.45 sine mix "$(expr "$f" \* 2)" fade q 0.008 0.45 0.4 pad "$(awk "BEGIN { print $i * 0.11 }")"
   i=$((i + 1))
 done
 sox -R -m "$tmp/lu0.wav" "$tmp/lu1.wav" "$tmp/lu2.wav" "$tmp/lu3.wav" "$tmp/lu4.wav" "$tmp/levelup.wav"
