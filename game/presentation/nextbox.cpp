@@ -50,6 +50,7 @@ void TNextBox::Draw() {
     for (int cx = 0; cx < FPiece.Width; ++cx) {
       char Ch = PieceCell(FPiece, cx, cy);
       if (Ch == ' ') continue;
-      Canvas->Draw(X0 + cx * SmallBlockSize, Y0 + cy * SmallBlockSize, *FSmallBlocks[static_cast<std::size_t>(Ch - '1')]);
+      Canvas->Draw(X0 + cx * SmallBlockSize, Y0 + cy * SmallBlockSize,
+                   *FSmallBlocks[static_cast<std::size_t>(Ch - '1')]);
     }
 }

@@ -16,7 +16,7 @@ class TBinList;
 constexpr int SmallBlockSize = 15;
 
 class TNextBox {
-public:
+ public:
   // Builds the panel on Image from the named items "frnextbox" (background) and
   // "frsmallblock" (the small blocks for colours 1 to 7), then deals the first piece.
   // Mode tells whether the panel shows the piece. Raises when an item is missing.
@@ -35,7 +35,7 @@ public:
 
   const TBlock& Piece() const { return FPiece; }
 
-private:
+ private:
   TImage* FImage;
   const IGameModeSource& FMode;
   TBlock FPiece;

@@ -1,7 +1,7 @@
 #include "panels.h"
 
-void TSidePanels::Create(TImage* NextImg, TImage* ScoreImg, TImage* LevelImg, TImage* TempImg, TBinList& Items,
-                         const IGameModeSource& Mode) {
+void TSidePanels::Create(TImage* NextImg, TImage* ScoreImg, TImage* LevelImg, TImage* TempImg,
+                         TBinList& Items, const IGameModeSource& Mode) {
   NextBox = std::make_unique<TNextBox>(NextImg, Items, Mode);
   ScoreBox = std::make_unique<TScoreBox>(ScoreImg, Items, Mode);
   LevelBox = std::make_unique<TLevelBox>(LevelImg, Items, Mode);

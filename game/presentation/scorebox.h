@@ -29,18 +29,18 @@ int GaugeLevelLine(int H, int Temperature);
 
 // Shared by the two number panels: the panel picture with a number centred on it.
 class TNumberBox {
-public:
+ public:
   virtual ~TNumberBox();
   TNumberBox(const TNumberBox&) = delete;
   TNumberBox& operator=(const TNumberBox&) = delete;
   // Paints the panel picture, then (except on the title screen) the number.
   void Redraw();
 
-protected:
+ protected:
   TNumberBox(TImage* ImageControl, TBinList& Items, const std::string& ItemName, const IGameModeSource& Mode);
   virtual std::string Text() const = 0;
 
-private:
+ private:
   TImage* FImageControl;
   const IGameModeSource& FMode;
   std::unique_ptr<TBitmap> FPanelBitmap;
@@ -48,37 +48,37 @@ private:
 
 // On "scoreimg", picture "frscorebox": the score, 0 to 999,999,999.
 class TScoreBox : public TNumberBox {
-public:
+ public:
   TScoreBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode);
   int Score() const { return FScore; }
   // Below 0 stores 0, above 999,999,999 stores 999,999,999; then repaints.
   void SetScore(long long Value);
 
-protected:
+ protected:
   std::string Text() const override;
 
-private:
+ private:
   int FScore = 0;
 };
 
 // On "levelimg", picture "frlevelbox": the level, 1 to 3.
 class TLevelBox : public TNumberBox {
-public:
+ public:
   TLevelBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode);
   int Level() const { return FLevel; }
   // Below 1 stores 1, above 3 stores 3; then repaints.
   void SetLevel(int Value);
 
-protected:
+ protected:
   std::string Text() const override;
 
-private:
+ private:
   std::uint8_t FLevel = 1;
 };
 
 // On "tempimg", pictures "frtemplow" and "frtemphigh": the temperature gauge, 0 to 100 percent.
 class TTempBox {
-public:
+ public:
   TTempBox(TImage* ImageControl, TBinList& Items, const IGameModeSource& Mode);
   ~TTempBox();
   TTempBox(const TTempBox&) = delete;
@@ -91,7 +91,7 @@ public:
   // the bottom up to the level line and a dotted red line on it.
   void Redraw();
 
-private:
+ private:
   TImage* FImageControl;
   const IGameModeSource& FMode;
   std::uint8_t FTemperature = 0;

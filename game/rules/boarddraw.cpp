@@ -7,7 +7,8 @@ void DrawBoard(SDL_Surface* Back, const TPictureCollectionItem& Block, const TBo
     for (int c = 0; c < BoardColumns; ++c) {
       const TBoardCell& Cell = Board.At(c, r);
       if (Cell.Colour == 0) continue;
-      if (Cell.Mark == 0 || (Cell.Mark & Mask) != 0) Block.Draw(Back, CellPixelX(c), CellPixelY(r), Cell.Colour - 1);
+      if (Cell.Mark == 0 || (Cell.Mark & Mask) != 0)
+        Block.Draw(Back, CellPixelX(c), CellPixelY(r), Cell.Colour - 1);
     }
 }
 

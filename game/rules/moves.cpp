@@ -19,7 +19,8 @@ void SettlePiece(TBoard& Board, const TBlock& Piece, int X, int Y) {
     for (int cx = 0; cx < Piece.Width; ++cx) {
       char Ch = PieceCell(Piece, cx, cy);
       int Column = X + At.X + cx, Row = Y + At.Y + cy;
-      if (Ch != ' ' && InBoard(Column, Row)) Board.At(Column, Row).Colour = static_cast<std::uint8_t>(Ch - '0');
+      if (Ch != ' ' && InBoard(Column, Row))
+        Board.At(Column, Row).Colour = static_cast<std::uint8_t>(Ch - '0');
     }
 }
 

@@ -53,7 +53,7 @@ struct TGameField {
   int RemoveMarked();
   bool ApplyGravity();
 
-private:
+ private:
   bool Shift(int DX);
   bool Transform(const TBlock& Q);
   void Play(const char* Name, bool Restart);

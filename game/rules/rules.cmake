@@ -9,7 +9,5 @@ add_library(kp_rules STATIC
 target_include_directories(kp_rules PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # Drawing the board and the falling piece on the playfield's back surface.
-if(TARGET kp_dx)
-  add_library(kp_boarddraw STATIC ${CMAKE_CURRENT_LIST_DIR}/boarddraw.cpp)
-  target_link_libraries(kp_boarddraw PUBLIC kp_rules kp_dx)
-endif()
+add_library(kp_boarddraw STATIC ${CMAKE_CURRENT_LIST_DIR}/boarddraw.cpp)
+target_link_libraries(kp_boarddraw PUBLIC kp_rules kp_dx)

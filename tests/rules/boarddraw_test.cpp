@@ -1,7 +1,8 @@
 // The board and the falling piece drawn on a real back surface with a small "block" picture.
+#include "boarddraw.h"
+
 #include <gtest/gtest.h>
 
-#include "boarddraw.h"
 #include "dxdraws.h"
 #include "moves.h"
 #include "rules_fixtures.h"
@@ -12,7 +13,9 @@ constexpr TColor Key = RGBColor(255, 0, 255);
 
 // Seven 25 x 25 patterns side by side; pattern i is the solid grey level 30 * (i + 1), and
 // its top-left pixel is the magenta colour key.
-std::uint32_t PatternPixel(int i) { return 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(30 * (i + 1)); }
+std::uint32_t PatternPixel(int i) {
+  return 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(30 * (i + 1));
+}
 
 struct BoardDrawTest : ::testing::Test {
   SurfacePtr Back{SDL_CreateRGBSurfaceWithFormat(0, 178, 356, 32, SDL_PIXELFORMAT_ARGB8888)};

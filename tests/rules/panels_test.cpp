@@ -1,4 +1,6 @@
 // The side panels painted on real image controls from small BMP pictures made here.
+#include "panels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "binutil.h"
 #include "config.h"
-#include "panels.h"
 #include "piecegen.h"
 #include "random.h"
 #include "vclcontrols.h"
@@ -21,8 +22,14 @@ std::vector<std::uint8_t> MakeBmp(int W, int H, const std::function<TColor(int, 
   int Stride = (W * 3 + 3) & ~3;
   std::uint32_t DataSize = static_cast<std::uint32_t>(Stride * H), FileSize = 54 + DataSize;
   std::vector<std::uint8_t> B(FileSize, 0);
-  auto Put16 = [&](int At, std::uint32_t V) { B[At] = V & 0xFF; B[At + 1] = (V >> 8) & 0xFF; };
-  auto Put32 = [&](int At, std::uint32_t V) { Put16(At, V & 0xFFFF); Put16(At + 2, V >> 16); };
+  auto Put16 = [&](int At, std::uint32_t V) {
+    B[At] = V & 0xFF;
+    B[At + 1] = (V >> 8) & 0xFF;
+  };
+  auto Put32 = [&](int At, std::uint32_t V) {
+    Put16(At, V & 0xFFFF);
+    Put16(At + 2, V >> 16);
+  };
   B[0] = 'B';
   B[1] = 'M';
   Put32(2, FileSize);
@@ -199,12 +206,17 @@ TEST_F(PanelsTest, NumberPanelsClampTheirValues) {
   TLevelBox Level(&LevelImg, Items, Mode);
   EXPECT_EQ(Score.Score(), 0);
   EXPECT_EQ(Level.Level(), 1);
-  for (auto [In, Out] : std::vector<std::pair<long long, int>>{
-           {-5, 0}, {0, 0}, {1234, 1234}, {999999999, 999999999}, {1000000000, 999999999}, {5000000000, 999999999}}) {
+  for (auto [In, Out] : std::vector<std::pair<long long, int>>{{-5, 0},
+                                                               {0, 0},
+                                                               {1234, 1234},
+                                                               {999999999, 999999999},
+                                                               {1000000000, 999999999},
+                                                               {5000000000, 999999999}}) {
     Score.SetScore(In);
     EXPECT_EQ(Score.Score(), Out) << In;
   }
-  for (auto [In, Out] : std::vector<std::pair<int, int>>{{0, 1}, {-1, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 3}, {255, 3}}) {
+  for (auto [In, Out] :
+       std::vector<std::pair<int, int>>{{0, 1}, {-1, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 3}, {255, 3}}) {
     Level.SetLevel(In);
     EXPECT_EQ(Level.Level(), Out) << In;
   }
@@ -258,8 +270,10 @@ TEST(ScoreText, FallsBackToACommaWhenTheLocaleHasNoSeparator) {
   EXPECT_EQ(UserThousandSeparator(), ",");
   setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);  // a locale that does not exist
   EXPECT_EQ(UserThousandSeparator(), ",");
-  if (Saved) setenv("LC_ALL", Keep.c_str(), 1);
-  else unsetenv("LC_ALL");
+  if (Saved)
+    setenv("LC_ALL", Keep.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(Gauge, LevelLineRoundsHalvesToEven) {
@@ -272,7 +286,8 @@ TEST(Gauge, LevelLineRoundsHalvesToEven) {
       {10, 35, 6},                                  // 3.5 -> 4
       {121, 7, 113},                                // 8.47 -> 8
   };
-  for (const Case& C : Cases) EXPECT_EQ(GaugeLevelLine(C.H, C.Temperature), C.Y) << C.H << " " << C.Temperature;
+  for (const Case& C : Cases)
+    EXPECT_EQ(GaugeLevelLine(C.H, C.Temperature), C.Y) << C.H << " " << C.Temperature;
 }
 
 TEST_F(PanelsTest, GaugeFillsFromTheBottomWithADottedRedLine) {

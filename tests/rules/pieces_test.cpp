@@ -136,10 +136,11 @@ TEST(Collision, WallsFloorTopAndStackBlock) {
     bool Fits;
   };
   const Case Cases[] = {
-      {One, 0, 0, true},      {One, 6, 12, true},      {One, -1, 0, false},  {One, 7, 0, false},
-      {One, 0, -1, false},    {One, 0, 14, false},     {One, 2, 13, false},  {One, 2, 12, true},
-      {Straight, 3, 13, true}, {Straight, 4, 0, false}, {Straight, 0, 13, false},
-      {GameBPiece, 6, 11, true}, {GameBPiece, 2, 11, false}, {GameBPiece, 6, 12, false},
+      {One, 0, 0, true},          {One, 6, 12, true},         {One, -1, 0, false},
+      {One, 7, 0, false},         {One, 0, -1, false},        {One, 0, 14, false},
+      {One, 2, 13, false},        {One, 2, 12, true},         {Straight, 3, 13, true},
+      {Straight, 4, 0, false},    {Straight, 0, 13, false},   {GameBPiece, 6, 11, true},
+      {GameBPiece, 2, 11, false}, {GameBPiece, 6, 12, false},
   };
   for (const Case& C : Cases)
     EXPECT_EQ(PieceFits(Board, C.Piece, C.X, C.Y), C.Fits) << C.Piece.Cells << " at " << C.X << "," << C.Y;
@@ -183,7 +184,8 @@ TEST_F(MovesTest, ShiftsPlayDownForcedOrForceWhenBlocked) {
   Field.Board.At(4, 6).Colour = 2;  // right of the L's bottom row
   EXPECT_FALSE(Field.MoveRight());
   EXPECT_EQ(Field.PieceX, 1);
-  EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"down", true}, {"force", false}, {"down", true}, {"force", false}}));
+  EXPECT_EQ(Sound.Calls,
+            (std::vector<TSoundCall>{{"down", true}, {"force", false}, {"down", true}, {"force", false}}));
 }
 
 TEST_F(MovesTest, TurnsAndFlipsPlayRotateOrAreRefusedWithoutKick) {
@@ -202,11 +204,10 @@ TEST_F(MovesTest, TurnsAndFlipsPlayRotateOrAreRefusedWithoutKick) {
   EXPECT_EQ(Field.CurrentPiece, GameBPiece);
   EXPECT_TRUE(Field.Rotate());
   EXPECT_EQ(Field.CurrentPiece.Cells, "231");
-  EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"force", false},
-                                                  {"rotate", false},
-                                                  {"rotate", false},
-                                                  {"force", false},
-                                                  {"rotate", false}}));
+  EXPECT_EQ(
+      Sound.Calls,
+      (std::vector<TSoundCall>{
+          {"force", false}, {"rotate", false}, {"rotate", false}, {"force", false}, {"rotate", false}}));
 }
 
 TEST_F(MovesTest, SilentWithoutASoundPlayer) {

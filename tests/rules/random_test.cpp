@@ -1,10 +1,11 @@
 // The game's random generator and the order in which a new piece draws from it.
+#include "random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "piecegen.h"
-#include "random.h"
 
 namespace {
 

@@ -27,8 +27,10 @@ inline std::vector<std::string> BoardRowsText(const TBoard& Board, bool Marks = 
     std::string Row;
     for (int c = 0; c < BoardColumns; ++c) {
       const TBoardCell& Cell = Board.At(c, r);
-      if (Marks && Cell.Mark) Row += '*';
-      else Row += Cell.Colour ? static_cast<char>('0' + Cell.Colour) : '.';
+      if (Marks && Cell.Mark)
+        Row += '*';
+      else
+        Row += Cell.Colour ? static_cast<char>('0' + Cell.Colour) : '.';
     }
     Rows.push_back(Row);
   }
@@ -56,7 +58,8 @@ inline TCellSet CoveredCells(const TBlock& Piece, int X, int Y) {
   TCellSet Cells;
   for (int cy = 0; cy < Piece.Height; ++cy)
     for (int cx = 0; cx < Piece.Width; ++cx)
-      if (PieceCell(Piece, cx, cy) != ' ') Cells.insert({X + Piece.Offsets[0].X + cx, Y + Piece.Offsets[0].Y + cy});
+      if (PieceCell(Piece, cx, cy) != ' ')
+        Cells.insert({X + Piece.Offsets[0].X + cx, Y + Piece.Offsets[0].Y + cy});
   return Cells;
 }
 
@@ -67,7 +70,7 @@ struct TSoundCall {
 };
 
 class TRecordingSound : public IGameSound {
-public:
+ public:
   void PlaySound(const std::string& Name, bool Restart) override { Calls.push_back({Name, Restart}); }
   std::vector<TSoundCall> Calls;
 };

@@ -1,11 +1,12 @@
 // The clearing scans, the removal and the gravity of both game types.
+#include "scans.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "moves.h"
 #include "rules_fixtures.h"
-#include "scans.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ TEST(GameAClearing, FullRowsAroundAPartRowClearAndTheRestFallsAsWholes) {
   EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"mark", true}}));
   EXPECT_EQ(RemoveMarked(Board), 14);
   EXPECT_FALSE(ApplyGravity(Board, gtGameA));
-  EXPECT_EQ(BoardRowsText(Board), (Rows{".......", ".......", ".......", ".......", ".......", ".......", ".......",
-                                        ".......", ".......", ".......", ".......", ".2.....", "3.3.3.3", "44.4444"}));
+  EXPECT_EQ(BoardRowsText(Board),
+            (Rows{".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
+                  ".......", ".......", ".......", ".2.....", "3.3.3.3", "44.4444"}));
   EXPECT_EQ(MarkedCells(Board), TCellSet{});
 }
 
@@ -103,7 +105,8 @@ TEST(GameBClearing, RunsInAllFourDirections) {
       {"falling-left diagonal in the top corner", Line(2, 0, -1, 1, "444"), Cells({{2, 0}, {1, 1}, {0, 2}})},
       {"diagonal of 2", Line(2, 5, 1, 1, "33"), {}},
       {"broken diagonal", Line(0, 3, 1, 1, "33.3"), {}},
-      {"row and column sharing a cell", [] {
+      {"row and column sharing a cell",
+       [] {
          auto B = Line(0, 13, 1, 0, "111");
          auto V = Line(2, 11, 0, 1, "11");
          B.insert(B.end(), V.begin(), V.end());

@@ -6,15 +6,11 @@ kp_add_test(kp_rules_tests
     ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
   LIBS kp_rules)
 
-if(TARGET kp_boarddraw)
-  kp_add_test(kp_boarddraw_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/boarddraw_test.cpp
-    LIBS kp_boarddraw)
-endif()
+kp_add_test(kp_boarddraw_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/boarddraw_test.cpp
+  LIBS kp_boarddraw)
 
-if(TARGET kp_panels)
-  # Panel text needs the real font files; no display.
-  kp_add_test(kp_panels_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp
-    LIBS kp_panels)
-endif()
+# Panel text is drawn with the real font files; no display is needed.
+kp_add_test(kp_panels_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp
+  LIBS kp_panels)
