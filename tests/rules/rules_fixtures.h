@@ -19,8 +19,8 @@ inline TBoard BoardFromRows(const std::vector<std::string>& Rows) {
   return Board;
 }
 
-// The board as text, all 14 rows: colour digit, '.' empty; a marked cell in brackets is
-// not needed by the tests, so marks show as '*' when Marks is set.
+// The board as text, all 14 rows: a colour digit per block, '.' for an empty cell, and
+// '*' for a marked cell when Marks is set.
 inline std::vector<std::string> BoardRowsText(const TBoard& Board, bool Marks = false) {
   std::vector<std::string> Rows;
   for (int r = 0; r < BoardRows; ++r) {
