@@ -46,9 +46,14 @@ std::string ParentName(const std::string& Path) {
   return Path.substr(Before == std::string::npos ? 0 : Before + 1, Slash - (Before == std::string::npos ? 0 : Before + 1));
 }
 
-bool IsExecutableFile(const std::string& Path) {
-  struct stat St;
-  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
+// As on Windows, the file name tells a program from a document: programs carry the program
+// extension, which on Linux is none. (The execute bit says little: folders copied from other
+// file systems often have it on every file.)
+bool IsProgramTarget(const std::string& Path) {
+  const std::string Name = Path.substr(Path.rfind('/') + 1);
+  const std::size_t Dot = Name.rfind('.');
+  const std::string Ext = Dot == std::string::npos || Dot == 0 ? std::string() : Name.substr(Dot);
+  return !Name.empty() && Ext == LinuxNames.ProgramExt;
 }
 
 // The user's shell folders: the start menu's programs folder is the applications folder.
@@ -173,7 +178,7 @@ bool TLinuxSystem::CreateShellLink(const TShellLink& Link) {
   Entry.Comment = Link.Description;
   Entry.Path = Link.WorkingFolder;
   const std::vector<std::string> Args = SplitCommandLine(Link.Arguments);
-  if (IsExecutableFile(Link.Target)) {
+  if (IsProgramTarget(Link.Target)) {
     Entry.Exec.push_back(Link.Target);
     if (MenuIconCount > 0) Entry.Icon = MenuIconName;
   } else {

@@ -70,7 +70,7 @@ TRunning StartProcess(const std::vector<std::string>& Argv, const TEnvChanges& E
   return Running;
 }
 
-TRunResult WaitProcess(const TRunning& Running) {
+TRunResult WaitProcess(const TRunning& Running, bool KeepOutput) {
   TRunResult Result;
   if (Running.Pid > 0) {
     int Status = 0;
@@ -84,7 +84,7 @@ TRunResult WaitProcess(const TRunning& Running) {
     std::ostringstream Text;
     Text << In.rdbuf();
     Result.Output = Text.str();
-    unlink(Running.OutputFile.c_str());
+    if (!KeepOutput) unlink(Running.OutputFile.c_str());
   }
   return Result;
 }

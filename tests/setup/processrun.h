@@ -29,7 +29,8 @@ struct TRunning {
   std::string OutputFile;
 };
 TRunning StartProcess(const std::vector<std::string>& Argv, const TEnvChanges& Env, int TimeoutSeconds);
-TRunResult WaitProcess(const TRunning& Running);
+// With KeepOutput the output file stays, for what the processes it left behind write later.
+TRunResult WaitProcess(const TRunning& Running, bool KeepOutput = false);
 
 // Polls Condition every 100 ms until it holds or Seconds have passed.
 bool WaitUntil(const std::function<bool()>& Condition, double Seconds);

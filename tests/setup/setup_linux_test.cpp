@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -218,9 +219,27 @@ TEST(SetupShellScript, DeletesTheCopyAndItselfAndNothingElse) {
   EXPECT_TRUE(fs::exists(T + "hsetupsh.sh.keep"));
 }
 
-// The files a fresh game folder holds; the game writes vodrel.dat when it has run.
-const char* GameFiles[] = {"vodrelsh.gsl", "vodrel.dat", "help/help.html", "help/back.jpg",
-                           "help/vdtitlesh.gif", "help/check.gif"};
+// Every file the uninstall removes from a game folder (vodrel.dat once the game has run).
+const char* UninstalledFiles[] = {"vodrelsh",           "vodrelsh.gsl",   "vodrel.dat",     "help/help.html",
+                                  "help/back.jpg",      "help/vdtitlesh.gif", "help/check.gif", "hsetupsh"};
+
+// A copy of the game folder the build made, completed with stand-ins for what this build has
+// not made. Returns the build's files that the uninstall would not remove.
+std::vector<std::string> CopyGameFolder(const std::string& Game) {
+  std::vector<std::string> Foreign;
+  fs::create_directories(Game);
+  fs::copy(KP_GAME_DIR, Game, fs::copy_options::recursive);
+  for (const auto& Item : fs::recursive_directory_iterator(Game)) {
+    if (Item.is_directory()) continue;
+    const std::string Name = fs::relative(Item.path(), Game).string();
+    if (std::find(std::begin(UninstalledFiles), std::end(UninstalledFiles), Name) == std::end(UninstalledFiles))
+      Foreign.push_back(Name);
+  }
+  for (const char* File : UninstalledFiles)
+    if (!fs::exists(Game + File)) WriteText(Game + File, "#!/bin/sh\n", 0755);
+  fs::copy_file(KP_HSETUPSH, Game + "hsetupsh", fs::copy_options::overwrite_existing);
+  return Foreign;
+}
 
 bool AnswerBox(const std::string& Caption) {
   const std::string Window = FindTopWindow(Caption, 30);
@@ -237,7 +256,7 @@ std::vector<std::string> FilesBelow(const std::string& Folder) {
   return Found;
 }
 
-TEST(SetupLinuxProgram, InstallsIntoTheMenuAndUninstallsWithoutATrace) {
+TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrace) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display || !ProgramAvailable("xdotool")) GTEST_SKIP() << "needs an X display and xdotool";
   TScratch Scratch;
@@ -247,9 +266,8 @@ TEST(SetupLinuxProgram, InstallsIntoTheMenuAndUninstallsWithoutATrace) {
   const std::string Game = Games + "/Halvek Software/Kelporan/";
   fs::create_directories(Home);
   fs::create_directories(Temp);
-  WriteText(Game + "vodrelsh", "#!/bin/sh\n", 0755);
-  for (const char* File : GameFiles) WriteText(Game + File, File);
-  fs::copy_file(KP_HSETUPSH, Game + "hsetupsh");
+  // The build's game folder must hold only what the uninstall removes, or it would stop there.
+  EXPECT_EQ(CopyGameFolder(Game), std::vector<std::string>{}) << "in " << KP_GAME_DIR;
 
   const TEnvChanges NoDisplay = {{"HOME", Home},          {"TMPDIR", Temp},           {"XDG_DATA_HOME", std::nullopt},
                                  {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
@@ -300,10 +318,21 @@ TEST(SetupLinuxProgram, InstallsIntoTheMenuAndUninstallsWithoutATrace) {
   // Uninstall: Yes to the question, OK to the message of phase 2.
   const TRunning PhaseOne = StartProcess({Game + "hsetupsh", "/u"}, WithDisplay, 60);
   EXPECT_TRUE(AnswerBox("Warning"));
-  const TRunResult PhaseOneEnd = WaitProcess(PhaseOne);
+  const TRunResult PhaseOneEnd = WaitProcess(PhaseOne, true);
   EXPECT_EQ(PhaseOneEnd.ExitCode, 0) << PhaseOneEnd.Output;
-  EXPECT_TRUE(AnswerBox("Information"));
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Games + "/Halvek Software") && FilesBelow(Temp).empty(); }, 30));
+  // Phase 2 tells its end in a box, or on the error output it shares with phase 1 when SDL
+  // cannot show one.
+  bool Answered = false;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        if (!Answered && !FindTopWindow("Information", 0).empty()) Answered = AnswerBox("Information");
+        EXPECT_TRUE(FindTopWindow("Error", 0).empty());
+        return !fs::exists(Games + "/Halvek Software") && FilesBelow(Temp).empty();
+      },
+      60));
+  const std::string Later = ReadText(PhaseOne.OutputFile);
+  unlink(PhaseOne.OutputFile.c_str());
+  EXPECT_TRUE(Answered || Later.find("Information: Uninstall Finished\n") != std::string::npos) << Later;
 
   EXPECT_EQ(FilesBelow(Home), std::vector<std::string>{});
   EXPECT_EQ(FilesBelow(Temp), std::vector<std::string>{});

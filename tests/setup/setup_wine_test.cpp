@@ -79,8 +79,8 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   if (!fs::exists(Prefix + "/system.reg")) {
     const TRunResult Boot = Wine({"wineboot", "-i"}, 240);
     ASSERT_EQ(Boot.ExitCode, 0) << Boot.Output;
+    RunProcess({"wineserver", "-w"}, WineEnv(), 120);
   }
-  RunProcess({"wineserver", "-w"}, WineEnv(), 120);
 
   const std::string Programs = QueryKey(ShellFolders)["Programs"];
   ASSERT_FALSE(Programs.empty());
