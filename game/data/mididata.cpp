@@ -12,14 +12,15 @@ std::uint32_t Be32(const std::uint8_t* P) {
 }
 std::uint16_t Be16(const std::uint8_t* P) { return static_cast<std::uint16_t>((P[0] << 8) | P[1]); }
 std::uint32_t Le32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) | (std::uint32_t(P[3]) << 24);
+  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
+         (std::uint32_t(P[3]) << 24);
 }
 bool IsId(const std::uint8_t* P, const char* Id) { return std::memcmp(P, Id, 4) == 0; }
 
 // Reads the bytes of one track chunk. Every read is checked against the chunk's end, so a
 // damaged track can only raise an error.
 class TTrackReader {
-public:
+ public:
   TTrackReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FSize(Size) {}
   bool AtEnd() const { return FPos >= FSize; }
   std::uint8_t Byte() {
@@ -45,7 +46,7 @@ public:
     return P;
   }
 
-private:
+ private:
   const std::uint8_t* FData;
   std::size_t FSize;
   std::size_t FPos = 0;

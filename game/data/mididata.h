@@ -38,13 +38,13 @@ struct TMidiTrack {
 // Converts ticks of a piece to microseconds along the piece's tempo changes (or its fixed
 // SMPTE frame rate). Exact integer arithmetic: no drift over long pieces.
 class TMidiTempoMap {
-public:
+ public:
   TMidiTempoMap() = default;
   // Division as the header holds it; tempo changes (tick, microseconds per quarter) in any order.
   TMidiTempoMap(std::uint16_t Division, std::vector<std::pair<std::uint64_t, std::uint32_t>> Changes);
   std::uint64_t Microseconds(std::uint64_t Tick) const;
 
-private:
+ private:
   struct TSegment {
     std::uint64_t Tick;
     unsigned __int128 Scaled;  // time at Tick in microseconds x FDivisor
@@ -57,7 +57,7 @@ private:
 };
 
 class TMidiData {
-public:
+ public:
   TMidiData() = default;  // an empty piece, not active
 
   // Reads a piece from the stream's position to its end. Four bytes or fewer load nothing
@@ -93,7 +93,7 @@ public:
 
   void Clear();
 
-private:
+ private:
   void ParseSmf(const std::uint8_t* Data, std::size_t Size);
   bool FActive = false;
   bool FLoaded = false;

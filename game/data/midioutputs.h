@@ -9,7 +9,7 @@
 #include "midiport.h"
 
 class TTrackOutput {
-public:
+ public:
   explicit TTrackOutput(IMidiOutputPort& Port) : FPort(&Port) {}
   // A muted track's messages are not sent.
   bool Muted = false;
@@ -17,12 +17,12 @@ public:
     if (!Muted) FPort->Send(Frame, Msg);
   }
 
-private:
+ private:
   IMidiOutputPort* FPort;
 };
 
 class TTrackOutputs {
-public:
+ public:
   TTrackOutputs() = default;  // no data, not active
   // Freeing resets and closes the port: nothing keeps sounding.
   ~TTrackOutputs();
@@ -48,7 +48,7 @@ public:
   // Silences the port: queued messages dropped, every sound stopped, channels reset.
   void Reset();
 
-private:
+ private:
   TMidiData* FMidiData = nullptr;
   int FDefaultOutputPort = 0;
   IMidiOutputPort* FPort = nullptr;

@@ -78,8 +78,8 @@ void TMidiPlayer::BuildSchedule() {
     std::uint64_t Offset = Data->TrackOffset(T);
     for (const TMidiEvent& E : Data->Track(T).Events) {
       if (!E.IsChannelMessage()) continue;
-      FSchedule.push_back({FramesOf(Map.Microseconds(Offset + E.Tick), FTempoPercent), T,
-                           {E.Status, E.Data1, E.Data2}});
+      FSchedule.push_back(
+          {FramesOf(Map.Microseconds(Offset + E.Tick), FTempoPercent), T, {E.Status, E.Data1, E.Data2}});
     }
   }
   // Tracks are merged by time; at one time the earlier track comes first, and within a

@@ -21,7 +21,7 @@ enum class TMidiTimerMode {
 };
 
 class TMidiPlayer {
-public:
+ public:
   // Period of the player's timer in milliseconds.
   static constexpr int TimerResolution = 4;
 
@@ -60,7 +60,7 @@ public:
   std::uint64_t StartFrame() const { return FStartFrame; }
   std::uint64_t EndFrame() const { return FEndFrame; }
 
-private:
+ private:
   struct TScheduled {
     std::uint64_t Frame;  // from the start of the piece
     int Track;

@@ -20,7 +20,7 @@ struct TMidiMessage {
 };
 
 class IMidiOutputPort {
-public:
+ public:
   virtual ~IMidiOutputPort() = default;
   // Frames rendered so far at MixerSampleRate: the clock players schedule against.
   virtual std::uint64_t Clock() const = 0;
@@ -39,7 +39,7 @@ public:
 // A port that renders into the mixer's callback. Messages are applied inside the block
 // being rendered, at their own frame, by splitting the rendering at each message.
 class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
-public:
+ public:
   // Frames of the fade that a reset applies to whatever still sounds.
   static constexpr int FadeFrames = 256;
   // After this long without any voice sounding (a reverb tail included) the port stops
@@ -52,7 +52,7 @@ public:
   void Reset() override;
   void MixInto(float* Out, int Frames) override;
 
-protected:
+ protected:
   // Called on the rendering thread only, never two at a time.
   virtual void ApplyMessage(const TMidiMessage& Msg) = 0;
   virtual void ApplyReset() = 0;
@@ -63,7 +63,7 @@ protected:
   // While a message is applied: the frame of the port's clock at which it takes effect.
   std::uint64_t CurrentFrame() const { return FCurrent; }
 
-private:
+ private:
   struct TQueued {
     std::uint64_t Frame;
     TMidiMessage Msg;
@@ -79,9 +79,9 @@ private:
   // Rendering thread only.
   std::vector<TQueued> FDue;
   std::vector<float> FScratch;
-  std::vector<float> FTail;  // the faded-out sound that a reset cut off
+  std::vector<float> FTail;   // the faded-out sound that a reset cut off
   int FTailPos = FadeFrames;  // FadeFrames: no tail left to play
-  int FQuiet = QuietFrames;  // frames rendered since anything sounded
+  int FQuiet = QuietFrames;   // frames rendered since anything sounded
   std::uint64_t FCurrent = 0;
 };
 

@@ -1,12 +1,12 @@
 #include "midisynth.h"
 
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-
-#include <fluidsynth.h>
 
 #include "dxmixer.h"
 #include "vclclasses.h"
@@ -24,7 +24,8 @@ TMixer* SharedMixer = nullptr;
 void SilenceFluidLog() {
   static std::once_flag Once;
   std::call_once(Once, [] {
-    for (int Level = FLUID_PANIC; Level < LAST_LOG_LEVEL; ++Level) fluid_set_log_function(Level, nullptr, nullptr);
+    for (int Level = FLUID_PANIC; Level < LAST_LOG_LEVEL; ++Level)
+      fluid_set_log_function(Level, nullptr, nullptr);
   });
 }
 
@@ -111,14 +112,29 @@ void TMidiSynthesizer::ReleaseMixer(TMixer* Mixer) {
 void TMidiSynthesizer::ApplyMessage(const TMidiMessage& Msg) {
   int Chan = Msg.Status & 0x0F;
   switch (Msg.Status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(FSynth, Chan, Msg.Data1); break;
-    case 0x90: fluid_synth_noteon(FSynth, Chan, Msg.Data1, Msg.Data2); break;  // velocity 0: note off
-    case 0xA0: fluid_synth_key_pressure(FSynth, Chan, Msg.Data1, Msg.Data2); break;
-    case 0xB0: fluid_synth_cc(FSynth, Chan, Msg.Data1, Msg.Data2); break;
-    case 0xC0: fluid_synth_program_change(FSynth, Chan, Msg.Data1); break;
-    case 0xD0: fluid_synth_channel_pressure(FSynth, Chan, Msg.Data1); break;
-    case 0xE0: fluid_synth_pitch_bend(FSynth, Chan, (Msg.Data2 << 7) | Msg.Data1); break;
-    default: break;
+    case 0x80:
+      fluid_synth_noteoff(FSynth, Chan, Msg.Data1);
+      break;
+    case 0x90:  // velocity 0 is a note off
+      fluid_synth_noteon(FSynth, Chan, Msg.Data1, Msg.Data2);
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(FSynth, Chan, Msg.Data1, Msg.Data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(FSynth, Chan, Msg.Data1, Msg.Data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(FSynth, Chan, Msg.Data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(FSynth, Chan, Msg.Data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(FSynth, Chan, (Msg.Data2 << 7) | Msg.Data1);
+      break;
+    default:
+      break;
   }
 }
 

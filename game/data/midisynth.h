@@ -13,7 +13,7 @@ struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 
 class TMidiSynthesizer : public TMixerMidiPort {
-public:
+ public:
   // Loads the first soundfont of the list that can be read. Raises "Unable to open port"
   // when none can.
   explicit TMidiSynthesizer(const std::vector<std::string>& SoundFonts = DefaultSoundFonts());
@@ -35,13 +35,13 @@ public:
   // Detaches the shared synthesizer from the mixer, if it is the one it renders into.
   static void ReleaseMixer(TMixer* Mixer);
 
-protected:
+ protected:
   void ApplyMessage(const TMidiMessage& Msg) override;
   void ApplyReset() override;
   void Render(float* Buffer, int Frames) override;
   bool Sounding() override;
 
-private:
+ private:
   _fluid_hashtable_t* FSettings = nullptr;
   _fluid_synth_t* FSynth = nullptr;
   std::string FSoundFont;

@@ -4,11 +4,11 @@
 // switch of the settings store, and nothing at all happens without a sound device.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "gamesound.h"
 #include "mididata.h"
@@ -20,7 +20,7 @@ class TDXWaveList;
 class TWaveCollectionItem;
 
 class tmmp : public IGameSound {
-public:
+ public:
   // Create: bound to the wave list (not owned); no music yet. The music renders into the
   // wave list's sound device.
   explicit tmmp(TDXWaveList* WaveList);
@@ -74,7 +74,7 @@ public:
   // True when the event was this player's end-of-piece event (and has been handled).
   bool HandleEvent(const SDL_Event& Event);
 
-private:
+ private:
   void PostMusicEnded(std::uint32_t Generation);
 
   std::unique_ptr<TMidiPlayer> FPlayer;

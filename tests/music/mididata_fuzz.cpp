@@ -12,7 +12,7 @@
 namespace {
 
 class TDiscardingPort : public IMidiOutputPort {
-public:
+ public:
   std::uint64_t Clock() const override { return 0; }
   int BlockFrames() const override { return 512; }
   void Send(std::uint64_t, const TMidiMessage&) override {}

@@ -1,9 +1,10 @@
+#include "mididata.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "mididata.h"
 #include "smfbuilder.h"
 
 namespace {
@@ -32,10 +33,10 @@ TBytes SmallPiece() {
   T.Program(0, 0, 11)
       .Raw(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7})  // GM on, skipped
       .NoteOn(0, 0, 60)
-      .Raw(48, {62, 90})                                     // running status: note on 62
-      .Text(0, "between")                                    // running status survives a meta event
+      .Raw(48, {62, 90})   // running status: note on 62
+      .Text(0, "between")  // running status survives a meta event
       .Raw(0, {64, 80})
-      .Raw(48, {0xF7, 0x02, 0x01, 0x02})                     // escaped sysex, skipped
+      .Raw(48, {0xF7, 0x02, 0x01, 0x02})  // escaped sysex, skipped
       .NoteOff(0, 0, 60)
       .Raw(0, {0xE0, 0x00, 0x40})
       .End(96);
@@ -52,7 +53,7 @@ TEST(MidiData, ReadsEventsWithRunningStatusAndSkipsSystemExclusive) {
   struct {
     std::uint64_t Tick;
     std::uint8_t Status, D1, D2;
-  } Expected[] = {{0, 0xC0, 11, 0},  {0, 0x90, 60, 100}, {48, 0x90, 62, 90}, {48, 0x90, 64, 80},
+  } Expected[] = {{0, 0xC0, 11, 0},  {0, 0x90, 60, 100},  {48, 0x90, 62, 90},  {48, 0x90, 64, 80},
                   {96, 0x80, 60, 0}, {96, 0xE0, 0, 0x40}, {192, 0xFF, 0x2F, 0}};
   ASSERT_EQ(E.size(), std::size(Expected));
   for (std::size_t I = 0; I < E.size(); ++I) {
@@ -124,7 +125,9 @@ TEST(MidiData, BadInputGivesClearErrors) {
     std::copy(Bytes.begin(), Bytes.end(), B.begin() + static_cast<std::ptrdiff_t>(At));
     return B;
   };
-  auto Truncated = [&](std::size_t Size) { return TBytes(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Size)); };
+  auto Truncated = [&](std::size_t Size) {
+    return TBytes(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Size));
+  };
   auto TrackOf = [](TSmfTrack T) { return Smf(0, 96, {T}); };
   TBytes NotRmid = Rmid(Good);
   std::copy_n("WAVE", 4, NotRmid.begin() + 8);
@@ -143,9 +146,11 @@ TEST(MidiData, BadInputGivesClearErrors) {
       {"zero division", With(12, {0, 0}), "Invalid MIDI time division"},
       {"huge track length", With(18, {0x7F, 0xFF, 0xFF, 0xF0}), "Invalid MIDI track length"},
       {"track cut short", Truncated(Good.size() - 3), "Invalid MIDI track length"},
-      {"five-byte delta time", TrackOf(TSmfTrack().Raw(0, {0x90, 60, 1}).Put({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1})),
+      {"five-byte delta time",
+       TrackOf(TSmfTrack().Raw(0, {0x90, 60, 1}).Put({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1})),
        "Invalid MIDI variable-length number"},
-      {"delta time runs off the track", TrackOf(TSmfTrack().Raw(0, {0x90, 60, 1, 0x81})), "Invalid MIDI variable-length number"},
+      {"delta time runs off the track", TrackOf(TSmfTrack().Raw(0, {0x90, 60, 1, 0x81})),
+       "Invalid MIDI variable-length number"},
       {"system exclusive longer than the track", TrackOf(TSmfTrack().Raw(0, {0xF0, 0x7F, 1, 2})),
        "Unexpected end of MIDI track"},
       {"meta event longer than the track", TrackOf(TSmfTrack().Raw(0, {0xFF, 0x01, 0x40, 'x'})),

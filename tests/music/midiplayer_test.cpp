@@ -1,3 +1,5 @@
+#include "midiplayer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "midiplayer.h"
 #include "recordingport.h"
 #include "smfbuilder.h"
 
@@ -46,10 +47,14 @@ TBytes TempoPiece() {
   Conductor.Tempo(0, 500000).Tempo(96, 250000).End(0);
   TSmfTrack Notes;
   Notes.Program(0, 0, 12)
-      .NoteOn(0, 0, 60).NoteOff(96, 0, 60)
-      .NoteOn(0, 0, 62).NoteOff(48, 0, 62)
-      .NoteOn(0, 0, 64).NoteOff(48, 0, 64)
-      .NoteOn(0, 0, 65).NoteOff(96, 0, 65)
+      .NoteOn(0, 0, 60)
+      .NoteOff(96, 0, 60)
+      .NoteOn(0, 0, 62)
+      .NoteOff(48, 0, 62)
+      .NoteOn(0, 0, 64)
+      .NoteOff(48, 0, 64)
+      .NoteOn(0, 0, 65)
+      .NoteOff(96, 0, 65)
       .End(0);
   return Smf(1, 96, {Conductor, Notes});
 }

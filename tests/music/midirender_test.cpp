@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "midirender.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <cmath>
-#include <sys/wait.h>
 
-#include "midirender.h"
 #include "smfbuilder.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(MidiRender, ShortPieceRendersToSoundOfTheRightLength) {
     return static_cast<std::int16_t>(Le(B, 44 + Frame * 4 + static_cast<std::size_t>(Chan) * 2, 2));
   };
   EXPECT_GE(Frames, 44100u);
-  EXPECT_LE(Frames, 44100u + TMidiRenderer::BlockFrames + TMidiRenderer::MaxTailFrames + TMidiRenderer::BlockFrames);
+  EXPECT_LE(Frames,
+            44100u + TMidiRenderer::BlockFrames + TMidiRenderer::MaxTailFrames + TMidiRenderer::BlockFrames);
   std::size_t FirstSound = Frames;
   double Energy = 0;
   for (std::size_t F = 0; F < Frames; ++F) {

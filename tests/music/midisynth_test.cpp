@@ -1,3 +1,5 @@
+#include "midisynth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "dxmixer.h"
-#include "midisynth.h"
 #include "vclclasses.h"
 
 namespace {

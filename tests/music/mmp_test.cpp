@@ -1,3 +1,6 @@
+#include "mmp.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,12 +8,9 @@
 #include <cstdio>
 #include <thread>
 
-#include <SDL.h>
-
 #include "binutil.h"
 #include "config.h"
 #include "dxsounds.h"
-#include "mmp.h"
 #include "recordingport.h"
 #include "smfbuilder.h"
 
@@ -42,7 +42,7 @@ TBytes ShortPiece(int FirstKey, int Notes = 3) {
 }
 
 class SoundPlayerTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
     SoundAvailable = true;
@@ -129,7 +129,8 @@ protected:
 }  // namespace
 
 TEST_F(SoundPlayerTest, WaveRulesGiveOneVoiceEachAndTenToMark) {
-  for (const char* Name : {"rotate", "down", "force"}) EXPECT_EQ(Waves.Items.Find(Name).MaxPlayingCount(), 1) << Name;
+  for (const char* Name : {"rotate", "down", "force"})
+    EXPECT_EQ(Waves.Items.Find(Name).MaxPlayingCount(), 1) << Name;
   EXPECT_EQ(Waves.Items.Find("mark").MaxPlayingCount(), 10);
 
   TDXWaveList NoMark(&Sound);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "binutil.h"
+#include "gsl.h"
 #include "midirender.h"
 #include "midisynth.h"
 #include "smfbuilder.h"
@@ -41,10 +43,7 @@ TBytes DensePiece() {
   return Smf(1, 96, Tracks);
 }
 
-void BM_RenderTenSecondsOfDenseMusic(benchmark::State& State) {
-  TBytes Bytes = DensePiece();
-  TMidiData Piece;
-  Piece.LoadFromMemory(Bytes.data(), Bytes.size());
+void RenderTenSeconds(benchmark::State& State, TMidiData& Piece) {
   TMidiSynthesizer::Shared();  // the soundfont is loaded once, at start-up
   std::vector<std::int16_t> Block(TMidiRenderer::BlockFrames * MixerChannels);
   const std::uint64_t TenSeconds = 10ull * MixerSampleRate;
@@ -55,10 +54,34 @@ void BM_RenderTenSecondsOfDenseMusic(benchmark::State& State) {
     benchmark::DoNotOptimize(Block.data());
   }
   // Seconds of music rendered per second of processor time: 20 or more is under 5 % of a core.
-  State.counters["x_realtime"] = benchmark::Counter(10.0 * static_cast<double>(State.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  State.counters["x_realtime"] =
+      benchmark::Counter(10.0 * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderTenSecondsOfDenseMusic(benchmark::State& State) {
+  TBytes Bytes = DensePiece();
+  TMidiData Piece;
+  Piece.LoadFromMemory(Bytes.data(), Bytes.size());
+  RenderTenSeconds(State, Piece);
 }
 BENCHMARK(BM_RenderTenSecondsOfDenseMusic)->Unit(benchmark::kMillisecond);
+
+// The game's busiest piece, "mpb1", from the built resource pack.
+void BM_RenderTenSecondsOfThePlayMusic(benchmark::State& State) {
+  TBinList Items;
+  TMidiData Piece;
+  try {
+    LoadResourcePack(KP_GAME_DIR "/vodrelsh.gsl", nullptr, nullptr, &Items);
+    TMemoryStream* Stream = Items.FindStream("mpb1");
+    if (!Stream) throw Exception("no mpb1 in the pack");
+    Piece.LoadFromStream(*Stream);
+  } catch (const std::exception& E) {
+    State.SkipWithError((std::string("the game's pack is not built: ") + E.what()).c_str());
+    return;
+  }
+  RenderTenSeconds(State, Piece);
+}
+BENCHMARK(BM_RenderTenSecondsOfThePlayMusic)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPortLoadingTheSoundFont(benchmark::State& State) {
   for (auto _ : State) {

@@ -8,7 +8,7 @@
 #include "midiport.h"
 
 class TRecordingPort : public TMixerMidiPort {
-public:
+ public:
   struct TRecord {
     std::uint64_t Frame;
     TMidiMessage Msg;
@@ -34,7 +34,7 @@ public:
     MixInto(Buf.data(), Frames);
   }
 
-protected:
+ protected:
   void ApplyMessage(const TMidiMessage& Msg) override {
     std::lock_guard<std::mutex> L(FLock);
     FRecords.push_back({CurrentFrame(), Msg, false});
@@ -46,7 +46,7 @@ protected:
   void Render(float* Buffer, int Frames) override { std::fill(Buffer, Buffer + Frames * 2, 0.0f); }
   bool Sounding() override { return false; }
 
-private:
+ private:
   std::mutex FLock;
   std::vector<TRecord> FRecords;
 };

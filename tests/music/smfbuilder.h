@@ -67,7 +67,8 @@ struct TSmfTrack {
 };
 
 // A whole file. DeclaredTracks < 0: the number of tracks given.
-inline TBytes Smf(int Format, std::uint16_t Division, const std::vector<TSmfTrack>& Tracks, int DeclaredTracks = -1) {
+inline TBytes Smf(int Format, std::uint16_t Division, const std::vector<TSmfTrack>& Tracks,
+                  int DeclaredTracks = -1) {
   TBytes Out;
   PutId(Out, "MThd");
   PutBe(Out, 6, 4);

@@ -14,7 +14,7 @@
 #include "midiplayer.h"
 
 class TMidiRenderer {
-public:
+ public:
   // Frames mixed per step: the sound device's usual block.
   static constexpr int BlockFrames = 512;
   // After the piece's end, rendering goes on while its last notes and their reverb die
@@ -35,7 +35,7 @@ public:
   // Length of the piece itself, in frames.
   std::uint64_t PieceFrames() const { return FPlayer->EndFrame() - FPlayer->StartFrame(); }
 
-private:
+ private:
   TMixer FMixer;
   TTrackOutputs FOutputs;
   std::unique_ptr<TMidiPlayer> FPlayer;
