@@ -34,6 +34,13 @@ TRunResult Wine(std::vector<std::string> Args, int Timeout = 60) {
   return RunProcess(Args, WineEnv(), Timeout);
 }
 
+std::string ReadText(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
 std::string WithoutReturns(std::string Text) {
   std::erase(Text, '\r');
   return Text;
@@ -85,9 +92,12 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   const std::string Programs = QueryKey(ShellFolders)["Programs"];
   ASSERT_FALSE(Programs.empty());
   const std::string GroupWin = Programs + "\\Halvek Software\\Kelporan Shareware\\";
-  const std::string TempWin = WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output);
-  ASSERT_EQ(TempWin.substr(0, 3), "C:\\");
-  const std::string Temp = UnixPath(TempWin.substr(0, TempWin.find('\n'))) + "/";
+  // A temporary folder whose name holds a %, which the batch file must keep from cmd.exe.
+  const std::string TempWin = "C:\\Temp 50% kelp";
+  fs::create_directories(UnixPath(TempWin));
+  for (const char* Name : {"TEMP", "TMP"}) Wine({"reg", "add", "HKCU\\Environment", "/v", Name, "/d", TempWin, "/f"});
+  ASSERT_EQ(WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output), TempWin + "\n");
+  const std::string Temp = UnixPath(TempWin) + "/";
 
   // Leftovers of an earlier run go first.
   Wine({"reg", "delete", UninstallKey, "/f"});
@@ -139,6 +149,7 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
   // batch file open, so its own deletion loop ends only with the Wine server.
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
+  EXPECT_NE(ReadText(Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""), std::string::npos);
   RunProcess({"wineserver", "-k"}, WineEnv(), 60);
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.bat"); }, 10));
 
