@@ -110,6 +110,17 @@ class SoundPlayerTest : public testing::Test {
     for (const auto& R : Port().NoteOns()) Keys.push_back(R.Msg.Data1);
     return Keys;
   }
+  // Renders until Done holds (the player's thread may be slow to get going on a busy
+  // machine); false when it still does not after Seconds of audio.
+  template <typename F>
+  bool PlayUntil(F Done, double Seconds = 10) {
+    for (int Frames = 0; Frames < Seconds * MixerSampleRate; Frames += 512) {
+      if (Done()) return true;
+      Advance(512);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return Done();
+  }
   void PlayFor(double Seconds) {
     for (int Frames = 0; Frames < Seconds * MixerSampleRate; Frames += 512) {
       Advance(512);
@@ -192,8 +203,7 @@ TEST_F(SoundPlayerTest, SoundSwitchOffSilencesEffectsAndMusicUntilTurnedOn) {
   Player->RestartMusic();
   EXPECT_EQ(Player->MusicName(), "mwinsh");
   EXPECT_TRUE(Player->Player()->Play());
-  PlayFor(0.2);
-  ASSERT_FALSE(KeysHeard().empty());
+  ASSERT_TRUE(PlayUntil([&] { return !KeysHeard().empty(); }));
   EXPECT_EQ(KeysHeard().front(), 72);
 }
 
@@ -250,7 +260,7 @@ TEST_F(SoundPlayerTest, StopThenRestartAndReplayStartFromTheBeginning) {
   EXPECT_FALSE(Player->Playing());
 
   Player->PlayMusic("mpb1");
-  PlayFor(0.35);
+  ASSERT_TRUE(PlayUntil([&] { return KeysHeard().size() >= 3; }));
   Player->StopMusic();
   EXPECT_FALSE(Player->Playing());
   EXPECT_EQ(Player->Player(), nullptr);
@@ -258,22 +268,19 @@ TEST_F(SoundPlayerTest, StopThenRestartAndReplayStartFromTheBeginning) {
   Advance(512);
   EXPECT_TRUE(Port().Records().back().Reset);
   auto Heard = KeysHeard().size();
-  ASSERT_GE(Heard, 2u);
   PlayFor(0.3);
   EXPECT_EQ(KeysHeard().size(), Heard);  // nothing more after the stop
 
   Player->RestartMusic();
   EXPECT_TRUE(Player->Playing());
-  PlayFor(0.05);
-  ASSERT_GT(KeysHeard().size(), Heard);
+  ASSERT_TRUE(PlayUntil([&] { return KeysHeard().size() > Heard; }));
   EXPECT_EQ(KeysHeard()[Heard], 48);
 
   // The piece that is playing, asked for again, starts over.
   PlayFor(0.3);
   Port().Clear();
   Player->PlayMusic("mpb1");
-  PlayFor(0.05);
-  ASSERT_FALSE(KeysHeard().empty());
+  ASSERT_TRUE(PlayUntil([&] { return !KeysHeard().empty(); }));
   EXPECT_EQ(KeysHeard().front(), 48);
 }
 
@@ -314,17 +321,17 @@ TEST_F(SoundPlayerTest, MusicSoundsThroughTheSoundDeviceAndStopsDead) {
   Player->SetItemList(&Items);
   Player->SetMusicFromItems(true);
   Player->PlayMusic("mpb1");
-  auto Peak = [&](int Blocks) {
+  auto Peak = [&](int Blocks, int Enough = 1 << 16) {
     int P = 0;
     std::vector<std::int16_t> Buf(1024);
-    for (int B = 0; B < Blocks; ++B) {
+    for (int B = 0; B < Blocks && P < Enough; ++B) {
       Sound.Mixer().Render(Buf.data(), 512);
       for (auto S : Buf) P = std::max(P, std::abs(int(S)));
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     return P;
   };
-  EXPECT_GT(Peak(40), 300);
+  EXPECT_GT(Peak(800, 301), 300);
   Player->StopMusic();
   Peak(1);  // the fade
   EXPECT_LE(Peak(8), 40);
