@@ -986,8 +986,9 @@ void TApplication::SetIcon(SDL_Surface* Icon) {
 }
 
 void TApplication::Run() {
-  Initialize();
+  // Without a main form (its creation failed) there is nothing to run.
   if (!FMainForm) return;
+  Initialize();
   if (ShowMainForm && !FMainForm->Visible()) {
     try {
       FMainForm->Show();

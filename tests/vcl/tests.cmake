@@ -8,3 +8,16 @@ kp_add_test(kp_vcl_tests
     ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
   LIBS kp_vcl)
 target_include_directories(kp_vcl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# The X11 driver with no display to open (the test chooses the driver itself).
+kp_add_test(kp_vcl_nodisplay_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/nodisplay_test.cpp
+  LIBS kp_vcl)
+target_include_directories(kp_vcl_nodisplay_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# A real (virtual) X display: the test run provides one through DISPLAY.
+kp_add_test(kp_vcl_x11_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_smoke_test.cpp
+  LIBS kp_vcl
+  ENV "")
+target_include_directories(kp_vcl_x11_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

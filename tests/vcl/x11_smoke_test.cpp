@@ -1,0 +1,69 @@
+// On a real X display: a form cut to its region shows only inside it, and presses on the
+// form's surface are left to the window system to drag.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "vcltestutil.h"
+
+namespace {
+
+class TSkinForm : public TForm {
+public:
+  using TForm::TForm;
+  int WMNCHitTest(int X, int Y) override {
+    int H = TForm::WMNCHitTest(X, Y);
+    return H == HTCLIENT ? HTCAPTION : H;
+  }
+};
+
+// The colour of one screen pixel, read with ImageMagick's import.
+bool ScreenPixel(int X, int Y, int& R, int& G, int& B) {
+  std::string Cmd = "import -window root -crop 1x1+" + std::to_string(X) + "+" + std::to_string(Y) +
+                    " -depth 8 txt:- 2>/dev/null";
+  FILE* P = popen(Cmd.c_str(), "r");
+  if (!P) return false;
+  char Line[256];
+  bool Found = false;
+  while (fgets(Line, sizeof Line, P))
+    if (std::sscanf(Line, "0,0: (%d,%d,%d", &R, &G, &B) == 3) Found = true;
+  pclose(P);
+  return Found;
+}
+
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    Application->ProcessMessages();
+    SDL_Delay(20);
+  }
+}
+
+}  // namespace
+
+TEST(X11Smoke, ShapedWindowShowsOnlyInsideItsRegion) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::unique_ptr<TForm> F(NewForm<TSkinForm>(nullptr));
+  F->SetBorderStyle(bsNone);
+  F->SetClientSize(120, 80);
+  F->SetBounds(40, 40, 120, 80);
+  F->SetColor(clRed);
+  // A window with a hole: the right half is cut away.
+  F->SetWindowRgn(TRegion::CreateRect(0, 0, 60, 80), true);
+  F->Show();
+  Settle();
+  ASSERT_TRUE(F->Shaped()) << "the X driver should shape windows";
+  int R = 0, G = 0, B = 0;
+  ASSERT_TRUE(ScreenPixel(40 + 20, 40 + 40, R, G, B)) << "import could not read the screen";
+  EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
+  ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
+  EXPECT_NE((R << 16) | (G << 8) | B, 0xFF0000);  // the cut part shows what lies beneath
+  EXPECT_EQ(F->HitTest(20, 40), SDL_HITTEST_DRAGGABLE);
+  // Reshaping keeps the window shaped (no renderer rebuilds it).
+  F->SetWindowRgn(TRegion::CreateRect(0, 0, 120, 80), true);
+  Settle();
+  ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
+  EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
+}
