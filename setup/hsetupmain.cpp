@@ -248,8 +248,8 @@ void TSetup::Install() {
   const std::string SelfProgram = InstallFolder + SelfName + Names.ProgramExt;
   const std::string GameProgram = InstallFolder + GameProgramStem + Names.ProgramExt;
   CreateShortcut(GroupFolder + InstallName + Lnk, "", GameProgram, "", "", "", 0, 0, 0);
-  CreateShortcut(GroupFolder + HelpName + Lnk, "", InstallFolder + HelpFolderInPaths + D + HelpPageFile, "", "",
-                 "", 0, 0, 0);
+  CreateShortcut(GroupFolder + HelpName + Lnk, "", InstallFolder + HelpFolderInPaths + D + HelpPageFile, "",
+                 "", "", 0, 0, 0);
   CreateShortcut(GroupFolder + UninstallWord + Lnk, "", SelfProgram, "/u", "", "", 0, 0, 0);
   if (!Sys.PlaceMenuIcon()) FailAndHalt();
 

@@ -27,8 +27,10 @@ inline constexpr const char* UninstallWord = "Uninstall";
 inline constexpr const char* FinishedSuffix = " Finished";
 inline constexpr const char* FailedSuffix = " Failed";
 inline constexpr const char* ProgramsValue = "Programs";
-inline constexpr const char* ShellFoldersKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-inline constexpr const char* UninstallKeyPrefix = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+inline constexpr const char* ShellFoldersKey =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr const char* UninstallKeyPrefix =
+    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 inline constexpr const char* BatchDel = "del";
 inline constexpr const char* BatchIfExist = "if exist";
 inline constexpr const char* BatchGoto = "goto";

@@ -52,11 +52,11 @@ enum class TBatchDialect { Cmd, PosixShell };
 
 // File names and separators that differ between platforms.
 struct TPlatformNames {
-  char PathDelim;             // '\' or '/'
-  std::string ProgramExt;     // ".exe" or ""
-  std::string ShortcutExt;    // ".lnk" or ".desktop"
-  std::string BatchExt;       // ".bat" or ".sh"
-  std::string HelpFolder;     // the help folder's name on disk, as the uninstall removes it
+  char PathDelim;           // '\' or '/'
+  std::string ProgramExt;   // ".exe" or ""
+  std::string ShortcutExt;  // ".lnk" or ".desktop"
+  std::string BatchExt;     // ".bat" or ".sh"
+  std::string HelpFolder;   // the help folder's name on disk, as the uninstall removes it
   TBatchDialect Dialect;
 };
 
@@ -92,9 +92,9 @@ class ISetupSystem {
   virtual bool FolderExists(const std::string& Path) = 0;  // attributes readable and mark a folder
   virtual bool CreateFolder(const std::string& Path) = 0;  // one level
   virtual bool EraseFile(const std::string& Path) = 0;
-  virtual bool RemoveFolder(const std::string& Path) = 0;  // only an empty folder
+  virtual bool RemoveFolder(const std::string& Path) = 0;                             // only an empty folder
   virtual bool CopyFileOver(const std::string& Source, const std::string& Dest) = 0;  // replaces Dest
-  virtual bool WriteNewFile(const std::string& Path, const std::string& Bytes) = 0;  // replaces Path
+  virtual bool WriteNewFile(const std::string& Path, const std::string& Bytes) = 0;   // replaces Path
 
   // The folder for temporary files, ending with a separator; empty when it cannot be found.
   virtual std::string TempFolder() = 0;

@@ -8,11 +8,20 @@ std::string EscapeValue(const std::string& Value) {
   std::string Result;
   for (char C : Value) {
     switch (C) {
-      case '\\': Result += "\\\\"; break;
-      case '\n': Result += "\\n"; break;
-      case '\r': Result += "\\r"; break;
-      case '\t': Result += "\\t"; break;
-      default: Result += C;
+      case '\\':
+        Result += "\\\\";
+        break;
+      case '\n':
+        Result += "\\n";
+        break;
+      case '\r':
+        Result += "\\r";
+        break;
+      case '\t':
+        Result += "\\t";
+        break;
+      default:
+        Result += C;
     }
   }
   // A leading blank would be taken for the space after '='.
@@ -22,7 +31,8 @@ std::string EscapeValue(const std::string& Value) {
 
 std::string ExecArgument(const std::string& Arg) {
   static const char Reserved[] = " \t\n\"'\\><~|&;$*?#()`";
-  const bool NeedsQuotes = Arg.empty() || Arg.find_first_of(Reserved, 0, sizeof Reserved - 1) != std::string::npos;
+  const bool NeedsQuotes =
+      Arg.empty() || Arg.find_first_of(Reserved, 0, sizeof Reserved - 1) != std::string::npos;
   std::string Result;
   if (NeedsQuotes) Result += '"';
   for (char C : Arg) {

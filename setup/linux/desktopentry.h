@@ -11,7 +11,8 @@ namespace hsetup::xdg {
 std::string EscapeValue(const std::string& Value);
 
 // One argument of an Exec line: quoted when it holds a reserved character, with the quote,
-// backtick, dollar and backslash escaped inside the quotes, and every % doubled so that it is not taken for a field code.
+// backtick, dollar and backslash escaped inside the quotes, and every % doubled so that it is
+// not taken for a field code.
 std::string ExecArgument(const std::string& Arg);
 
 // The Exec value before the string escapes: the quoted arguments joined by blanks.
@@ -21,10 +22,10 @@ bool IsValidUtf8(const std::string& Text);
 
 struct TDesktopEntry {
   std::string Name;
-  std::string Comment;                // optional
-  std::vector<std::string> Exec;      // program and arguments
-  std::string Path;                   // optional working folder
-  std::string Icon;                   // optional: a theme icon name or an absolute path
+  std::string Comment;            // optional
+  std::vector<std::string> Exec;  // program and arguments
+  std::string Path;               // optional working folder
+  std::string Icon;               // optional: a theme icon name or an absolute path
   std::string Categories = "Game;";
 };
 

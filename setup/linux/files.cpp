@@ -1,10 +1,10 @@
 #include "files.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace hsetup::files {
@@ -119,7 +119,8 @@ bool MakeFolders(const std::string& Path) {
 }
 
 void RemoveEmptyFolders(std::string Folder, const std::string& Stop) {
-  while (Folder.size() > Stop.size() && Folder.compare(0, Stop.size(), Stop) == 0 && Folder[Stop.size()] == '/') {
+  while (Folder.size() > Stop.size() && Folder.compare(0, Stop.size(), Stop) == 0 &&
+         Folder[Stop.size()] == '/') {
     if (rmdir(Folder.c_str()) != 0) return;
     Folder = FolderOf(Folder);
   }

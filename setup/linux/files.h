@@ -2,8 +2,9 @@
 // into a file somebody else placed there first.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace hsetup::files {
 

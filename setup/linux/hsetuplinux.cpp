@@ -43,7 +43,8 @@ std::string ParentName(const std::string& Path) {
   const std::size_t Slash = Path.rfind('/');
   if (Slash == std::string::npos || Slash == 0) return {};
   const std::size_t Before = Path.rfind('/', Slash - 1);
-  return Path.substr(Before == std::string::npos ? 0 : Before + 1, Slash - (Before == std::string::npos ? 0 : Before + 1));
+  return Path.substr(Before == std::string::npos ? 0 : Before + 1,
+                     Slash - (Before == std::string::npos ? 0 : Before + 1));
 }
 
 // As on Windows, the file name tells a program from a document: programs carry the program
@@ -80,7 +81,9 @@ class TUninstallKey : public TRegKey {
     Value = *Found;
     return TRegRead::Ok;
   }
-  bool WriteString(const std::string& Name, const std::string& Value) override { return FEntry.Set(Name, Value); }
+  bool WriteString(const std::string& Name, const std::string& Value) override {
+    return FEntry.Set(Name, Value);
+  }
 
  private:
   TUninstallStore::TEntry FEntry;
@@ -116,7 +119,8 @@ TLinuxSystem::TLinuxSystem(std::vector<std::string> Arguments, std::map<std::str
 TLinuxSystem TLinuxSystem::FromProcess(int argc, char** argv) {
   std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::map<std::string, std::string> Env;
-  for (const char* Name : {"HOME", "XDG_DATA_HOME", "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+  for (const char* Name :
+       {"HOME", "XDG_DATA_HOME", "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
     if (const char* Value = getenv(Name)) Env[Name] = Value;
   return TLinuxSystem(std::move(Args), std::move(Env));
 }
@@ -137,7 +141,8 @@ std::string TLinuxSystem::ModuleFileName() {
   for (;;) {
     const ssize_t N = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
     if (N < 0) return {};
-    if (static_cast<std::size_t>(N) < Buffer.size()) return std::string(Buffer.data(), static_cast<std::size_t>(N));
+    if (static_cast<std::size_t>(N) < Buffer.size())
+      return std::string(Buffer.data(), static_cast<std::size_t>(N));
     Buffer.resize(Buffer.size() * 2);
   }
 }
@@ -158,7 +163,8 @@ std::unique_ptr<TRegKey> TLinuxSystem::OpenKey(TRegRoot Root, const std::string&
   if (Root == TRegRoot::LocalMachine) {
     const std::string Name = UninstallEntryName(Path);
     TUninstallStore::TEntry Entry;
-    if (!Name.empty() && FStore.Open(Name, CanCreate, Entry)) return std::make_unique<TUninstallKey>(std::move(Entry));
+    if (!Name.empty() && FStore.Open(Name, CanCreate, Entry))
+      return std::make_unique<TUninstallKey>(std::move(Entry));
   }
   return nullptr;
 }
@@ -227,7 +233,8 @@ bool TLinuxSystem::StartProgram(const std::string& Program, const std::string& P
   std::vector<std::string> Argv;
   // The clean-up file is a shell script: the shell runs it, as cmd.exe runs a batch file.
   const std::string& Batch = LinuxNames.BatchExt;
-  if (Program.size() > Batch.size() && Program.compare(Program.size() - Batch.size(), Batch.size(), Batch) == 0)
+  if (Program.size() > Batch.size() &&
+      Program.compare(Program.size() - Batch.size(), Batch.size(), Batch) == 0)
     Argv.push_back("/bin/sh");
   Argv.push_back(Program);
   for (std::string& Arg : SplitCommandLine(Parameters)) Argv.push_back(std::move(Arg));
@@ -269,14 +276,20 @@ TBoxResult TLinuxSystem::ShowBox(const std::string& Text, const std::string& Cap
       Buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"};
       Count = 2;
     } else {
-      Buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
+      Buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1,
+                    "OK"};
       Count = 1;
     }
     const Uint32 Flags = Kind == TBoxKind::Error         ? SDL_MESSAGEBOX_ERROR
                          : Kind == TBoxKind::Information ? SDL_MESSAGEBOX_INFORMATION
                                                          : SDL_MESSAGEBOX_WARNING;
-    const SDL_MessageBoxData Data = {Flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr, Caption.c_str(),
-                                     Plain.c_str(), Count, Buttons, nullptr};
+    const SDL_MessageBoxData Data = {Flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                     nullptr,
+                                     Caption.c_str(),
+                                     Plain.c_str(),
+                                     Count,
+                                     Buttons,
+                                     nullptr};
     int Hit = -1;
     if (SDL_ShowMessageBox(&Data, &Hit) == 0) {
       if (Kind != TBoxKind::WarningYesNo) return TBoxResult::Ok;

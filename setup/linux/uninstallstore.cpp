@@ -17,14 +17,23 @@ std::string Escape(const std::string& Text, bool IsName) {
   std::string Result;
   for (char C : Text) {
     switch (C) {
-      case '\\': Result += "\\\\"; break;
-      case '\n': Result += "\\n"; break;
-      case '\r': Result += "\\r"; break;
-      case '\t': Result += "\\t"; break;
+      case '\\':
+        Result += "\\\\";
+        break;
+      case '\n':
+        Result += "\\n";
+        break;
+      case '\r':
+        Result += "\\r";
+        break;
+      case '\t':
+        Result += "\\t";
+        break;
       case '=':
         Result += IsName ? "\\=" : "=";
         break;
-      default: Result += C;
+      default:
+        Result += C;
     }
   }
   return Result;
@@ -37,12 +46,23 @@ bool Unescape(const std::string& Line, std::size_t& I, char Stop, std::string& O
     if (C == '\\') {
       if (I >= Line.size()) return false;
       switch (Line[I++]) {
-        case '\\': C = '\\'; break;
-        case 'n': C = '\n'; break;
-        case 'r': C = '\r'; break;
-        case 't': C = '\t'; break;
-        case '=': C = '='; break;
-        default: return false;
+        case '\\':
+          C = '\\';
+          break;
+        case 'n':
+          C = '\n';
+          break;
+        case 'r':
+          C = '\r';
+          break;
+        case 't':
+          C = '\t';
+          break;
+        case '=':
+          C = '=';
+          break;
+        default:
+          return false;
       }
     }
     Out += C;
@@ -90,7 +110,8 @@ bool TUninstallStore::TEntry::Set(const std::string& Name, const std::string& Va
 
 std::string TUninstallStore::Serialize(const TEntry& Entry) {
   std::string Text = Header;
-  for (const auto& [Name, Value] : Entry.Values) Text += Escape(Name, true) + "=" + Escape(Value, false) + "\n";
+  for (const auto& [Name, Value] : Entry.Values)
+    Text += Escape(Name, true) + "=" + Escape(Value, false) + "\n";
   return Text;
 }
 
@@ -129,7 +150,8 @@ bool TUninstallStore::Delete(const std::string& Name) const {
   // The store's own folders go when the last entry has gone: the store folder and the
   // installer's folder above it.
   const std::size_t Slash = FFolder.rfind('/');
-  if (Slash != std::string::npos && Slash > 0) files::RemoveEmptyFolders(FFolder, FFolder.substr(0, FFolder.rfind('/', Slash - 1)));
+  if (Slash != std::string::npos && Slash > 0)
+    files::RemoveEmptyFolders(FFolder, FFolder.substr(0, FFolder.rfind('/', Slash - 1)));
   return Deleted;
 }
 

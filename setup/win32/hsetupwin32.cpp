@@ -7,6 +7,7 @@
 #define UNICODE
 #endif
 #include <windows.h>
+// After windows.h:
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -63,7 +64,8 @@ class TWin32Key : public TRegKey {
     if (Type != REG_SZ && Type != REG_EXPAND_SZ) return TRegRead::WrongType;
     std::vector<wchar_t> Buffer(Size / sizeof(wchar_t) + 1, L'\0');
     Size = static_cast<DWORD>((Buffer.size() - 1) * sizeof(wchar_t));
-    Error = RegQueryValueExW(FKey, WName.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Buffer.data()), &Size);
+    Error =
+        RegQueryValueExW(FKey, WName.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Buffer.data()), &Size);
     if (Error != ERROR_SUCCESS) return TRegRead::Failed;
     // The stored text may or may not carry its terminating zero.
     std::size_t Length = Size / sizeof(wchar_t);
@@ -97,7 +99,8 @@ class TWin32System : public ISetupSystem {
   bool IsPathDelimiter(char C) const override { return C == '\\' || C == '/'; }
 
   bool IsAbsolutePath(const std::string& Path) const override {
-    const bool Drive = Path.size() >= 3 && ((Path[0] >= 'A' && Path[0] <= 'Z') || (Path[0] >= 'a' && Path[0] <= 'z')) &&
+    const bool Drive = Path.size() >= 3 &&
+                       ((Path[0] >= 'A' && Path[0] <= 'Z') || (Path[0] >= 'a' && Path[0] <= 'z')) &&
                        Path[1] == ':' && IsPathDelimiter(Path[2]);
     const bool Unc = Path.size() >= 3 && IsPathDelimiter(Path[0]) && IsPathDelimiter(Path[1]);
     return Drive || Unc;
@@ -154,10 +157,13 @@ class TWin32System : public ISetupSystem {
       return false;
     bool Ok = SUCCEEDED(Shell.P->SetPath(Wide(Link.Target).c_str()));
     Ok = Ok && SUCCEEDED(Shell.P->SetArguments(Wide(Link.Arguments).c_str()));
-    if (Ok && !Link.WorkingFolder.empty()) Ok = SUCCEEDED(Shell.P->SetWorkingDirectory(Wide(Link.WorkingFolder).c_str()));
-    if (Ok && !Link.IconPath.empty()) Ok = SUCCEEDED(Shell.P->SetIconLocation(Wide(Link.IconPath).c_str(), Link.IconIndex));
+    if (Ok && !Link.WorkingFolder.empty())
+      Ok = SUCCEEDED(Shell.P->SetWorkingDirectory(Wide(Link.WorkingFolder).c_str()));
+    if (Ok && !Link.IconPath.empty())
+      Ok = SUCCEEDED(Shell.P->SetIconLocation(Wide(Link.IconPath).c_str(), Link.IconIndex));
     Ok = Ok && SUCCEEDED(Shell.P->SetShowCmd(Link.ShowCommand));
-    if (Ok && !Link.Description.empty()) Ok = SUCCEEDED(Shell.P->SetDescription(Wide(Link.Description).c_str()));
+    if (Ok && !Link.Description.empty())
+      Ok = SUCCEEDED(Shell.P->SetDescription(Wide(Link.Description).c_str()));
     if (Ok && Link.HotKey != 0) Ok = SUCCEEDED(Shell.P->SetHotkey(Link.HotKey));
     if (!Ok) return false;
     TComPtr<IPersistFile> File;
@@ -175,7 +181,9 @@ class TWin32System : public ISetupSystem {
     return Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  bool CreateFolder(const std::string& Path) override { return CreateDirectoryW(Wide(Path).c_str(), nullptr); }
+  bool CreateFolder(const std::string& Path) override {
+    return CreateDirectoryW(Wide(Path).c_str(), nullptr);
+  }
   bool EraseFile(const std::string& Path) override { return DeleteFileW(Wide(Path).c_str()); }
   bool RemoveFolder(const std::string& Path) override { return RemoveDirectoryW(Wide(Path).c_str()); }
 

@@ -32,10 +32,10 @@ class TFakeSystem : public ISetupSystem {
   // Existing folders (without trailing separator) and files, by Canon(path); Windows names
   // compare in any letter case.
   std::set<std::string> Folders;
-  std::map<std::string, std::string> Files;      // -> contents
-  std::set<std::string> Locked;                  // files and folders that cannot be deleted
-  std::map<std::string, TFakeKey> Keys;          // "HKCU\path" / "HKLM\path" (no leading separator)
-  std::set<std::string> DeniedKeys;              // keys that cannot be opened or created
+  std::map<std::string, std::string> Files;  // -> contents
+  std::set<std::string> Locked;              // files and folders that cannot be deleted
+  std::map<std::string, TFakeKey> Keys;      // "HKCU\path" / "HKLM\path" (no leading separator)
+  std::set<std::string> DeniedKeys;          // keys that cannot be opened or created
   bool LinksFail = false;
   bool CopyFails = false;
   bool StartFails = false;

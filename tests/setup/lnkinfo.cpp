@@ -4,6 +4,7 @@
 #define UNICODE
 #endif
 #include <windows.h>
+// After windows.h:
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>

@@ -64,7 +64,8 @@ TRunning StartProcess(const std::vector<std::string>& Argv, const TEnvChanges& E
   posix_spawn_file_actions_adddup2(&Actions, Fd, 1);
   posix_spawn_file_actions_adddup2(&Actions, Fd, 2);
   posix_spawn_file_actions_addclose(&Actions, Fd);
-  if (posix_spawnp(&Running.Pid, "timeout", &Actions, nullptr, CArgs.data(), CEnv.data()) != 0) Running.Pid = -1;
+  if (posix_spawnp(&Running.Pid, "timeout", &Actions, nullptr, CArgs.data(), CEnv.data()) != 0)
+    Running.Pid = -1;
   posix_spawn_file_actions_destroy(&Actions);
   close(Fd);
   return Running;
@@ -110,7 +111,8 @@ std::string FindTopWindow(const std::string& Caption, double Seconds) {
   std::string Found;
   WaitUntil(
       [&] {
-        const TRunResult List = RunProcess({"xdotool", "search", "--maxdepth", "1", "--classname", ".*"}, {}, 10);
+        const TRunResult List =
+            RunProcess({"xdotool", "search", "--maxdepth", "1", "--classname", ".*"}, {}, 10);
         std::istringstream Ids(List.Output);
         std::string Id;
         while (std::getline(Ids, Id)) {

@@ -17,7 +17,7 @@ namespace hsetup::test {
 using TEnvChanges = std::map<std::string, std::optional<std::string>>;
 
 struct TRunResult {
-  int ExitCode = -1;  // -1: did not run or was killed
+  int ExitCode = -1;   // -1: did not run or was killed
   std::string Output;  // standard output and error
 };
 

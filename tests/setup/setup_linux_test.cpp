@@ -109,7 +109,8 @@ std::map<std::string, std::string> ReadEntry(const std::string& Path) {
   std::getline(In, Line);
   EXPECT_EQ(Line, "[Desktop Entry]");
   while (std::getline(In, Line))
-    if (const std::size_t Eq = Line.find('='); Eq != std::string::npos) Keys[Line.substr(0, Eq)] = Line.substr(Eq + 1);
+    if (const std::size_t Eq = Line.find('='); Eq != std::string::npos)
+      Keys[Line.substr(0, Eq)] = Line.substr(Eq + 1);
   return Keys;
 }
 
@@ -220,8 +221,8 @@ TEST(SetupShellScript, DeletesTheCopyAndItselfAndNothingElse) {
 }
 
 // Every file the uninstall removes from a game folder (vodrel.dat once the game has run).
-const char* UninstalledFiles[] = {"vodrelsh",           "vodrelsh.gsl",   "vodrel.dat",     "help/help.html",
-                                  "help/back.jpg",      "help/vdtitlesh.gif", "help/check.gif", "hsetupsh"};
+const char* UninstalledFiles[] = {"vodrelsh",      "vodrelsh.gsl",       "vodrel.dat",     "help/help.html",
+                                  "help/back.jpg", "help/vdtitlesh.gif", "help/check.gif", "hsetupsh"};
 
 // A copy of the game folder the build made, completed with stand-ins for what this build has
 // not made. Returns the build's files that the uninstall would not remove.
@@ -232,7 +233,8 @@ std::vector<std::string> CopyGameFolder(const std::string& Game) {
   for (const auto& Item : fs::recursive_directory_iterator(Game)) {
     if (Item.is_directory()) continue;
     const std::string Name = fs::relative(Item.path(), Game).string();
-    if (std::find(std::begin(UninstalledFiles), std::end(UninstalledFiles), Name) == std::end(UninstalledFiles))
+    if (std::find(std::begin(UninstalledFiles), std::end(UninstalledFiles), Name) ==
+        std::end(UninstalledFiles))
       Foreign.push_back(Name);
   }
   for (const char* File : UninstalledFiles)
@@ -269,8 +271,11 @@ TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrac
   // The build's game folder must hold only what the uninstall removes, or it would stop there.
   EXPECT_EQ(CopyGameFolder(Game), std::vector<std::string>{}) << "in " << KP_GAME_DIR;
 
-  const TEnvChanges NoDisplay = {{"HOME", Home},          {"TMPDIR", Temp},           {"XDG_DATA_HOME", std::nullopt},
-                                 {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+  const TEnvChanges NoDisplay = {{"HOME", Home},
+                                 {"TMPDIR", Temp},
+                                 {"XDG_DATA_HOME", std::nullopt},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
                                  {"SDL_VIDEODRIVER", std::nullopt}};
   TEnvChanges WithDisplay = NoDisplay;
   WithDisplay["DISPLAY"] = Display;
@@ -295,7 +300,8 @@ TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrac
   EXPECT_EQ(ReadEntry(Apps + "Help.desktop").at("Name"), "Kelporan Shareware Help");
 
   xdg::TUninstallStore::TEntry Entry;
-  ASSERT_TRUE(xdg::TUninstallStore(Home + "/.local/share/halvek-installer/uninstall").Open("Kelporan Shareware", false, Entry));
+  ASSERT_TRUE(xdg::TUninstallStore(Home + "/.local/share/halvek-installer/uninstall")
+                  .Open("Kelporan Shareware", false, Entry));
   ASSERT_EQ(Entry.Values.size(), 7u);
   EXPECT_EQ(Entry.Values[2], std::make_pair(std::string("UninstallString"), "\"" + Game + "hsetupsh\" /u"));
   for (std::size_t I = 0; I < xdg::MenuIconCount; ++I) {
@@ -308,9 +314,10 @@ TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrac
   // Without a display the question is answered No, and nothing changes.
   const TRunResult Declined = RunProcess({Game + "hsetupsh", "/u"}, NoDisplay, 60);
   EXPECT_EQ(Declined.ExitCode, 0);
-  EXPECT_NE(Declined.Output.find("Warning: Please close all programs before uninstalling.\nAre you sure want to "
-                                 "uninstall \"Kelporan Shareware\"?"),
-            std::string::npos)
+  EXPECT_NE(
+      Declined.Output.find("Warning: Please close all programs before uninstalling.\nAre you sure want to "
+                           "uninstall \"Kelporan Shareware\"?"),
+      std::string::npos)
       << Declined.Output;
   EXPECT_TRUE(fs::exists(Apps + "Uninstall.desktop"));
   EXPECT_TRUE(FilesBelow(Temp).empty());

@@ -13,10 +13,11 @@ const std::string Game = "C:\\Games\\Kelporan\\";
 const std::string Group = "C:\\Users\\Ann\\Start Menu\\Programs\\Halvek Software\\Kelporan Shareware\\";
 const std::string Maker = "C:\\Users\\Ann\\Start Menu\\Programs\\Halvek Software\\";
 const std::string Temp = "C:\\Users\\Ann\\AppData\\Local\\Temp\\";
-const std::string UninstallKey = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelporan Shareware";
+const std::string UninstallKey =
+    "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelporan Shareware";
 
-const char* GameFileNames[] = {"vodrelsh.exe",      "vodrelsh.gsl",          "vodrel.dat",     "help\\help.html",
-                               "help\\back.jpg",    "help\\vdtitlesh.gif",  "help\\check.gif"};
+const char* GameFileNames[] = {"vodrelsh.exe",   "vodrelsh.gsl",        "vodrel.dat",     "help\\help.html",
+                               "help\\back.jpg", "help\\vdtitlesh.gif", "help\\check.gif"};
 
 int RunSetupWith(TFakeSystem& Sys, std::vector<std::string> Args) {
   Sys.Arguments = std::move(Args);
@@ -41,7 +42,8 @@ TEST(SetupCommandLine, SplitsByItsOwnRules) {
       {"hsetupsh.exe", {"hsetupsh.exe"}},
       {"\"C:\\Program Files\\hsetupsh.exe\" /u", {"C:\\Program Files\\hsetupsh.exe", "/u"}},
       // A backslash escapes nothing: the quoted folder keeps its final separator.
-      {"\"C:\\T\\hsetupsh.exe\" /ux \"C:\\My Games\\Kelporan\\\"", {"C:\\T\\hsetupsh.exe", "/ux", "C:\\My Games\\Kelporan\\"}},
+      {"\"C:\\T\\hsetupsh.exe\" /ux \"C:\\My Games\\Kelporan\\\"",
+       {"C:\\T\\hsetupsh.exe", "/ux", "C:\\My Games\\Kelporan\\"}},
       {"x\t/u\r\n y", {"x", "/u", "y"}},
       {"x a\"b c\"d", {"x", "ab cd"}},
       {"x \"\"", {"x", ""}},
@@ -84,9 +86,14 @@ TEST(SetupCommandLine, ChoosesTheAction) {
 }
 
 TEST(SetupRoutines, CapitalizeWords) {
-  const std::pair<std::string, std::string> Cases[] = {
-      {"halvek software", "Halvek Software"}, {"HALVEK  SOFTWARE", "Halvek  Software"}, {"a-b", "A-b"},
-      {"1x", "1X"}, {"-- x", "-- X"}, {" x", " X"}, {"", ""}, {"\xC3\x84RGER", "\xC3\x84Rger"}};
+  const std::pair<std::string, std::string> Cases[] = {{"halvek software", "Halvek Software"},
+                                                       {"HALVEK  SOFTWARE", "Halvek  Software"},
+                                                       {"a-b", "A-b"},
+                                                       {"1x", "1X"},
+                                                       {"-- x", "-- X"},
+                                                       {" x", " X"},
+                                                       {"", ""},
+                                                       {"\xC3\x84RGER", "\xC3\x84Rger"}};
   for (const auto& [In, Out] : Cases) EXPECT_EQ(CapitalizeWords(In), Out) << In;
 }
 
@@ -94,11 +101,12 @@ TEST(SetupRoutines, ForceFolderCreatesTheMissingChainFromTheTop) {
   TFakeSystem Sys;
   TSetup Setup(Sys);
   EXPECT_TRUE(Setup.ForceFolder("C:\\Users\\Ann\\New\\Deeper\\"));
-  EXPECT_EQ(Sys.Log, (std::vector<std::string>{"mkdir C:\\Users\\Ann\\New", "mkdir C:\\Users\\Ann\\New\\Deeper"}));
+  EXPECT_EQ(Sys.Log,
+            (std::vector<std::string>{"mkdir C:\\Users\\Ann\\New", "mkdir C:\\Users\\Ann\\New\\Deeper"}));
 
   Sys.Log.clear();
   EXPECT_TRUE(Setup.ForceFolder("C:\\Users\\Ann\\New\\Deeper"));  // exists
-  EXPECT_TRUE(Setup.ForceFolder("Q:\\"));                        // too short to create
+  EXPECT_TRUE(Setup.ForceFolder("Q:\\"));                         // too short to create
   EXPECT_TRUE(Sys.Log.empty());
 
   Sys.Lock("C:\\Users\\Locked");
@@ -171,12 +179,15 @@ TEST(SetupInstall, FailuresEndInOneErrorBox) {
     std::size_t LinksMade;
   } Cases[] = {
       {"no shell folders key",
-       [](TFakeSystem& S) { S.Keys.erase("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"); },
+       [](TFakeSystem& S) {
+         S.Keys.erase("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+       },
        0},
       {"programs not a string",
        [](TFakeSystem& S) {
-         S.Keys["HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"].Values[0].second.IsString =
-             false;
+         S.Keys["HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"]
+             .Values[0]
+             .second.IsString = false;
        },
        0},
       {"shortcut not saved", [](TFakeSystem& S) { S.LinksFail = true; }, 0},
@@ -200,11 +211,11 @@ TEST(SetupUninstallStart, AnswerNoChangesNothing) {
   const auto Files = Sys.Files;
   Sys.Answer = TBoxResult::No;
   RunSetupWith(Sys, {"/u"});
-  EXPECT_EQ(Sys.Log, (std::vector<std::string>{
-                         "com init",
-                         "box Warning: Please close all programs before uninstalling.\r\n"
-                         "Are you sure want to uninstall \"Kelporan Shareware\"?",
-                         "com done"}));
+  EXPECT_EQ(Sys.Log,
+            (std::vector<std::string>{"com init",
+                                      "box Warning: Please close all programs before uninstalling.\r\n"
+                                      "Are you sure want to uninstall \"Kelporan Shareware\"?",
+                                      "com done"}));
   EXPECT_EQ(Sys.Files, Files);
 }
 
@@ -228,10 +239,10 @@ TEST(SetupUninstallStart, WritesTheBatchFileCopiesAndStartsPhaseTwo) {
             "del \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.bat\"\r\n"
             "if exist \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.bat\" goto l1\r\n");
   const std::vector<std::string> Tail(Sys.Log.end() - 4, Sys.Log.end());
-  EXPECT_EQ(Tail, (std::vector<std::string>{"write " + T + "hsetupsh.bat",
-                                            "copy " + Folder + "hsetupsh.exe -> " + T + "hsetupsh.exe",
-                                            "start " + T + "hsetupsh.exe [/ux \"" + Folder + "\"] shown",
-                                            "com done"}));
+  EXPECT_EQ(Tail,
+            (std::vector<std::string>{
+                "write " + T + "hsetupsh.bat", "copy " + Folder + "hsetupsh.exe -> " + T + "hsetupsh.exe",
+                "start " + T + "hsetupsh.exe [/ux \"" + Folder + "\"] shown", "com done"}));
   // Phase two receives the folder whole.
   EXPECT_EQ(SplitCommandLine("\"" + T + "hsetupsh.exe\" /ux \"" + Folder + "\""),
             (std::vector<std::string>{T + "hsetupsh.exe", "/ux", Folder}));
@@ -244,7 +255,8 @@ TEST(SetupUninstallStart, FailuresEndInOneErrorBox) {
   } Cases[] = {
       {"no temporary folder", [](TFakeSystem& S) { S.Temp = ""; }},
       {"batch file not written", [](TFakeSystem& S) { S.Temp = "C:\\Gone\\"; }},
-      {"a quote in the temporary folder", [](TFakeSystem& S) {
+      {"a quote in the temporary folder",
+       [](TFakeSystem& S) {
          S.Temp = "C:\\a\"b\\";
          S.AddFolder("C:\\a\"b");
        }},
@@ -270,7 +282,8 @@ std::vector<std::string> PhaseTwoLog(const std::string& Folder, bool ParentRemov
   Log.push_back("del " + Folder + "hsetupsh.exe");
   Log.push_back("rmdir " + Folder);
   if (ParentRemoval) Log.push_back("rmdir " + Folder.substr(0, Folder.rfind('\\', Folder.size() - 2) + 1));
-  for (const char* Link : {"Kelporan Shareware.lnk", "Help.lnk", "Uninstall.lnk"}) Log.push_back("del " + Group + Link);
+  for (const char* Link : {"Kelporan Shareware.lnk", "Help.lnk", "Uninstall.lnk"})
+    Log.push_back("del " + Group + Link);
   Log.push_back("rmdir " + Group);
   Log.push_back("rmdir " + Maker);
   Log.push_back("icon remove");
@@ -390,10 +403,10 @@ TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {
   Sys.Module = Folder + "hsetupsh";
   RunSetupWith(Sys, {});
   const std::string G = "/home/ann/.local/share/applications/Halvek Software/Kelporan Shareware/";
-  EXPECT_EQ(Sys.LogOf("link"), (std::vector<std::string>{
-                                   "link " + G + "Kelporan Shareware.desktop -> " + Folder + "vodrelsh []",
-                                   "link " + G + "Help.desktop -> " + Folder + "help/help.html []",
-                                   "link " + G + "Uninstall.desktop -> " + Folder + "hsetupsh [/u]"}));
+  EXPECT_EQ(Sys.LogOf("link"),
+            (std::vector<std::string>{"link " + G + "Kelporan Shareware.desktop -> " + Folder + "vodrelsh []",
+                                      "link " + G + "Help.desktop -> " + Folder + "help/help.html []",
+                                      "link " + G + "Uninstall.desktop -> " + Folder + "hsetupsh [/u]"}));
 
   Sys.Log.clear();
   RunSetupWith(Sys, {"/u"});
@@ -405,13 +418,15 @@ TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {
             "while :; do\n"
             "rm -f -- '/tmp/it'\\''s here/hsetupsh.sh'\n"
             "[ -e '/tmp/it'\\''s here/hsetupsh.sh' ] || break; done\n");
-  EXPECT_EQ(Sys.LogOf("start"), (std::vector<std::string>{"start /tmp/it's here/hsetupsh [/ux \"" + Folder + "\"] shown"}));
+  EXPECT_EQ(Sys.LogOf("start"),
+            (std::vector<std::string>{"start /tmp/it's here/hsetupsh [/ux \"" + Folder + "\"] shown"}));
 
   Sys.Log.clear();
   Sys.Module = "/tmp/it's here/hsetupsh";
   RunSetupWith(Sys, {"/ux", Folder});
-  EXPECT_EQ(Sys.LogOf("rmdir"), (std::vector<std::string>{"rmdir " + Folder + "help", "rmdir " + Folder,
-                                                          "rmdir " + G, "rmdir " + G.substr(0, G.size() - 19)}));
+  EXPECT_EQ(Sys.LogOf("rmdir"),
+            (std::vector<std::string>{"rmdir " + Folder + "help", "rmdir " + Folder, "rmdir " + G,
+                                      "rmdir " + G.substr(0, G.size() - 19)}));
   EXPECT_EQ(Sys.LogOf("start"), (std::vector<std::string>{"start /tmp/it's here/hsetupsh.sh [] hidden"}));
   EXPECT_FALSE(Sys.HasFolder("/home/ann/Games/Kelporan"));
 }

@@ -16,17 +16,16 @@ namespace {
 
 const std::string WineDir = KP_WINE_DIR;  // the build's setup-win folder
 const std::string Prefix = WineDir + "/wineprefix";
-const std::string UninstallKey = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelporan Shareware";
-const std::string ShellFolders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const std::string UninstallKey =
+    "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelporan Shareware";
+const std::string ShellFolders =
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const std::string GameWin = "C:\\Games With Blanks\\Halvek Software\\Kelporan 100%\\";
 
 TEnvChanges WineEnv() {
-  return {{"WINEPREFIX", Prefix},
-          {"WINEARCH", "win64"},
-          {"WINEDEBUG", "-all"},
-          {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
-          {"HOME", WineDir + "/home"},
-          {"SDL_VIDEODRIVER", std::nullopt}};
+  return {{"WINEPREFIX", Prefix},      {"WINEARCH", "win64"},
+          {"WINEDEBUG", "-all"},       {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+          {"HOME", WineDir + "/home"}, {"SDL_VIDEODRIVER", std::nullopt}};
 }
 
 TRunResult Wine(std::vector<std::string> Args, int Timeout = 60) {
@@ -64,7 +63,8 @@ std::map<std::string, std::string> QueryKey(const std::string& Key) {
   std::string Line;
   while (std::getline(Lines, Line)) {
     const std::size_t Type = Line.find("    REG_SZ    ");
-    if (Line.rfind("    ", 0) == 0 && Type != std::string::npos) Values[Line.substr(4, Type - 4)] = Line.substr(Type + 14);
+    if (Line.rfind("    ", 0) == 0 && Type != std::string::npos)
+      Values[Line.substr(4, Type - 4)] = Line.substr(Type + 14);
   }
   return Values;
 }
@@ -95,7 +95,8 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   // A temporary folder whose name holds a %, which the batch file must keep from cmd.exe.
   const std::string TempWin = "C:\\Temp 50% kelp";
   fs::create_directories(UnixPath(TempWin));
-  for (const char* Name : {"TEMP", "TMP"}) Wine({"reg", "add", "HKCU\\Environment", "/v", Name, "/d", TempWin, "/f"});
+  for (const char* Name : {"TEMP", "TMP"})
+    Wine({"reg", "add", "HKCU\\Environment", "/v", Name, "/d", TempWin, "/f"});
   ASSERT_EQ(WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output), TempWin + "\n");
   const std::string Temp = UnixPath(TempWin) + "/";
 
@@ -149,7 +150,8 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
   // batch file open, so its own deletion loop ends only with the Wine server.
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
-  EXPECT_NE(ReadText(Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""), std::string::npos);
+  EXPECT_NE(ReadText(Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""),
+            std::string::npos);
   RunProcess({"wineserver", "-k"}, WineEnv(), 60);
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.bat"); }, 10));
 
