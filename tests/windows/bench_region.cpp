@@ -14,6 +14,10 @@ static void BM_RegionFromSkin(benchmark::State& State) {
     Rects = Rgn->Rects().size();
     benchmark::DoNotOptimize(Rgn);
   }
+  int Runs = 0;  // row runs of opaque pixels: what the batches collect
+  for (int Y = 0; Y < skin::Height; ++Y)
+    for (int X = 0; X < skin::Width; ++X) Runs += skin::Opaque(X, Y) && (X == 0 || !skin::Opaque(X - 1, Y));
+  State.counters["runs"] = Runs;
   State.counters["rects"] = static_cast<double>(Rects);
 }
 BENCHMARK(BM_RegionFromSkin)->Unit(benchmark::kMicrosecond);

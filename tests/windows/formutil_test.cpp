@@ -81,7 +81,9 @@ TEST(RegionFromBitmap, AbsentEmptyAndFullyTransparentPictures) {
 // A picture of many runs is collected in several batches; their union must be exactly the
 // region of all runs at once, and a 24-bit picture reads the same as its 32-bit original.
 TEST(RegionFromBitmap, ManyRunsInSeveralBatches) {
-  const int W = 120, H = 90;  // stripes of 2 opaque, 1 key pixel: 40 runs a row, 3600 runs
+  // Stripes of 2 opaque and 1 key pixel: 42 runs a row, 3780 runs in all; a batch of 2000
+  // ends inside a row, so that row's runs come in two batches.
+  const int W = 125, H = 90;
   std::vector<std::string> Rows(H, std::string(W, '.'));
   std::vector<TRect> Runs;
   for (int Y = 0; Y < H; ++Y)
@@ -404,8 +406,9 @@ TEST(ShapeButton, ClickIsForEnabledButtonsOnly) {
 TEST(ShapeButton, HandlerMayFreeTheButton) {
   TButtonScene S(false);
   S.Button->OnClick = [&S](TObject*) {
-    delete S.Button;
+    TShapeButton* B = S.Button;
     S.Button = nullptr;
+    delete B;  // frees this handler too: nothing of it is touched afterwards
   };
   PushMotion(S.Form.get(), S.BX + 10, S.BY + 10);
   PushButton(S.Form.get(), true, S.BX + 10, S.BY + 10);
