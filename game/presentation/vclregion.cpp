@@ -15,7 +15,7 @@ struct TSpan {
 // Appends bands to a rectangle list in canonical form: a band whose spans equal those of
 // the band just above it, and that touches it, only lowers that band's bottom.
 class TBandWriter {
-public:
+ public:
   explicit TBandWriter(std::vector<TRect>& Out) : FOut(Out) {
     // Continue after the list's last band, which a new band may still extend.
     if (!FOut.empty()) {
@@ -27,8 +27,7 @@ public:
 
   void Emit(int Top, int Bottom, const std::vector<TSpan>& Spans) {
     if (Spans.empty() || Top >= Bottom) return;
-    if (FLastBand < FOut.size() && FOut[FLastBand].Bottom == Top &&
-        FOut.size() - FLastBand == Spans.size()) {
+    if (FLastBand < FOut.size() && FOut[FLastBand].Bottom == Top && FOut.size() - FLastBand == Spans.size()) {
       bool Same = true;
       for (std::size_t I = 0; I < Spans.size() && Same; ++I) {
         const TRect& R = FOut[FLastBand + I];
@@ -43,7 +42,7 @@ public:
     for (const TSpan& S : Spans) FOut.push_back(TRect{S.Left, Top, S.Right, Bottom});
   }
 
-private:
+ private:
   std::vector<TRect>& FOut;
   std::size_t FLastBand = static_cast<std::size_t>(-1);
 };
@@ -242,8 +241,8 @@ void TRegion::Union(const TRegion& Other) {
 bool TRegion::Contains(int X, int Y) const {
   // Bottoms never decrease along the list, so the first rectangle ending below Y starts
   // the only band that can hold row Y.
-  auto Band = std::upper_bound(FRects.begin(), FRects.end(), Y,
-                               [](int V, const TRect& R) { return V < R.Bottom; });
+  auto Band =
+      std::upper_bound(FRects.begin(), FRects.end(), Y, [](int V, const TRect& R) { return V < R.Bottom; });
   if (Band == FRects.end() || Band->Top > Y) return false;
   int Top = Band->Top;
   auto BandEnd = std::find_if(Band, FRects.end(), [Top](const TRect& R) { return R.Top != Top; });

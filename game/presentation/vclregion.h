@@ -18,7 +18,7 @@ struct TRect {
 // spans (they are joined into one). So one set of pixels always has exactly one list of
 // rectangles, however it was put together.
 class TRegion {
-public:
+ public:
   TRegion();  // empty
 
   // The rectangle (Left, Top)-(Right, Bottom); edges given the wrong way round are swapped,
@@ -40,7 +40,7 @@ public:
   // A mask W x H: 1 where the region holds the pixel, else 0 (row-major).
   std::vector<std::uint8_t> Mask(int W, int H) const;
 
-private:
+ private:
   std::vector<TRect> FRects;
   TRect FBounds{0, 0, 0, 0};
 

@@ -14,7 +14,7 @@ constexpr int BatchGrowth = 100;  // the batch's room grows in steps of this man
 constexpr int BatchLimit = 2000;  // a batch this full is turned into a region
 
 class TRunBatch {
-public:
+ public:
   TRunBatch() {
     FRects.reserve(BatchGrowth);
     Reset();
@@ -42,7 +42,7 @@ public:
     Reset();
   }
 
-private:
+ private:
   std::vector<TRect> FRects;
   TRect FBounds;
 
@@ -81,8 +81,8 @@ std::unique_ptr<TRegion> RegionFromSurface(SDL_Surface* Picture, TColor KeyColor
   std::unique_ptr<TRegion> Result;
   TRunBatch Batch;
   for (int Y = 0; Y < H; ++Y) {
-    const auto* Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Source->pixels) +
-                                                              static_cast<std::ptrdiff_t>(Y) * Source->pitch);
+    const auto* Row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(Source->pixels) + static_cast<std::ptrdiff_t>(Y) * Source->pitch);
     int X = 0;
     while (X < W) {
       while (X < W && (Row[X] & RGBBits) == KeyWord) ++X;
@@ -116,15 +116,16 @@ SurfacePtr CopyColumns(SDL_Surface* Source, int Left, int W) {
   SurfacePtr Part = CreateARGBSurface(W, Source->h);
   for (int Y = 0; Y < Source->h; ++Y)
     std::memcpy(static_cast<std::uint8_t*>(Part->pixels) + static_cast<std::ptrdiff_t>(Y) * Part->pitch,
-                static_cast<const std::uint8_t*>(Source->pixels) + static_cast<std::ptrdiff_t>(Y) * Source->pitch +
-                    static_cast<std::ptrdiff_t>(Left) * 4,
+                static_cast<const std::uint8_t*>(Source->pixels) +
+                    static_cast<std::ptrdiff_t>(Y) * Source->pitch + static_cast<std::ptrdiff_t>(Left) * 4,
                 static_cast<std::size_t>(W) * 4);
   return Part;
 }
 
 // What both shaped window classes do in SetShape: keep the first picture and the border
 // style from before it, drop the frame, and cut the window to the kept picture.
-void ShapeWindow(TForm& Form, std::unique_ptr<TBitmap>& Stored, TFormBorderStyle& Prior, const TBitmap* Picture) {
+void ShapeWindow(TForm& Form, std::unique_ptr<TBitmap>& Stored, TFormBorderStyle& Prior,
+                 const TBitmap* Picture) {
   if (!Stored) {
     Prior = Form.BorderStyle();
     Stored = std::make_unique<TBitmap>();
@@ -272,7 +273,9 @@ TShapeForm::TShapeForm(TComponent* AOwner) : TForm(AOwner) {}
 
 TShapeForm::~TShapeForm() { ClearShape(); }
 
-void TShapeForm::SetShape(const TBitmap* Picture) { ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture); }
+void TShapeForm::SetShape(const TBitmap* Picture) {
+  ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture);
+}
 
 void TShapeForm::ClearShape() {
   if (!FShapeBitmap) return;
@@ -289,6 +292,8 @@ TDXShapeForm::TDXShapeForm(TComponent* AOwner) : TDXForm(AOwner) {}
 
 TDXShapeForm::~TDXShapeForm() = default;
 
-void TDXShapeForm::SetShape(const TBitmap* Picture) { ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture); }
+void TDXShapeForm::SetShape(const TBitmap* Picture) {
+  ShapeWindow(*this, FShapeBitmap, FPriorBorderStyle, Picture);
+}
 
 int TDXShapeForm::WMNCHitTest(int X, int Y) { return CaptionForClient(TDXForm::WMNCHitTest(X, Y)); }

@@ -2,10 +2,10 @@
 // by their background, and the three-picture bitmap buttons used on every window.
 #pragma once
 
+#include <SDL.h>
+
 #include <array>
 #include <memory>
-
-#include <SDL.h>
 
 #include "dxform.h"
 #include "vclcontrols.h"
@@ -29,7 +29,7 @@ std::unique_ptr<TRegion> RegionFromSurface(SDL_Surface* Picture, TColor KeyColor
 // run with the button as sender. A new button is 40 x 40, enabled, in its parent's colour,
 // with an empty Glyph.
 class TShapeButton : public TCustomControl {
-public:
+ public:
   explicit TShapeButton(TComponent* AOwner);
   ~TShapeButton() override;
 
@@ -65,10 +65,10 @@ public:
   void CMMouseLeave() override;
   void CMEnabledChanged() override;
 
-protected:
+ protected:
   void EraseBackground(TCanvas&) override {}
 
-private:
+ private:
   bool FPressed = false;
   bool FHover = false;
   std::array<std::unique_ptr<TBitmap>, 3> FFrames;
@@ -81,7 +81,7 @@ private:
 // dragged by any point of its own surface (pictures and labels included; buttons and other
 // windowed controls behave normally).
 class TShapeForm : public TForm {
-public:
+ public:
   explicit TShapeForm(TComponent* AOwner);
   ~TShapeForm() override;  // runs ClearShape
 
@@ -99,7 +99,7 @@ public:
   TFormBorderStyle PriorBorderStyle() const { return FPriorBorderStyle; }
   const TBitmap* ShapeBitmap() const { return FShapeBitmap.get(); }
 
-private:
+ private:
   TFormBorderStyle FPriorBorderStyle = bsSizeable;
   std::unique_ptr<TBitmap> FShapeBitmap;
 };
@@ -108,7 +108,7 @@ private:
 // class of the playfield layer. Shaped once, for good: it has no ClearShape, and its
 // destructor only frees the stored picture.
 class TDXShapeForm : public TDXForm {
-public:
+ public:
   explicit TDXShapeForm(TComponent* AOwner);
   ~TDXShapeForm() override;
 
@@ -118,7 +118,7 @@ public:
   TFormBorderStyle PriorBorderStyle() const { return FPriorBorderStyle; }
   const TBitmap* ShapeBitmap() const { return FShapeBitmap.get(); }
 
-private:
+ private:
   TFormBorderStyle FPriorBorderStyle = bsSizeable;
   std::unique_ptr<TBitmap> FShapeBitmap;
 };

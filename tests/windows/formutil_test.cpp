@@ -2,11 +2,11 @@
 // shaped forms.
 #include "formutil.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "skinpicture.h"
 
@@ -25,7 +25,9 @@ SurfacePtr Picture(const std::vector<std::string>& Rows) {
     auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch);
     for (int X = 0; X < W; ++X) {
       char C = Rows[Y][X];
-      Row[X] = C == '.' ? Magenta : C == 'm' ? 0x00FF00FF : 0xFF000000u | (std::uint32_t(C) * 0x010203u & 0xFFFFFF);
+      Row[X] = C == '.'   ? Magenta
+               : C == 'm' ? 0x00FF00FF
+                          : 0xFF000000u | (std::uint32_t(C) * 0x010203u & 0xFFFFFF);
     }
   }
   return S;
@@ -142,8 +144,8 @@ void PushButton(TForm* F, bool Down, int X, int Y) {
 
 TColor FormPixel(TForm* F, int X, int Y) {
   SDL_Surface* S = F->BackSurface();
-  return PixelToColor(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
-                                                             Y * S->pitch)[X]);
+  return PixelToColor(
+      reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X]);
 }
 
 // A glyph whose pixel colour tells the column it came from.
@@ -204,7 +206,8 @@ TEST(ShapeButton, GlyphLoadedInPlaceIsSliced) {
   std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
   auto* B = new TShapeButton(F.get());
   B->SetParent(F.get());
-  B->Glyph()->LoadFromSurface(SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 66, 23, 32, SDL_PIXELFORMAT_ARGB8888)));
+  B->Glyph()->LoadFromSurface(
+      SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 66, 23, 32, SDL_PIXELFORMAT_ARGB8888)));
   EXPECT_EQ(B->Width(), 22);
   EXPECT_EQ(B->Height(), 23);
   EXPECT_EQ(B->Frame(3)->Width(), 22);
@@ -328,17 +331,56 @@ TEST(ShapeButton, PointerStateMachine) {
       {"enter and leave", false, true, {{'m', In}, {'m', Out}}, false, false, 0, clBlue},
       {"press", false, true, {{'m', In}, {'d', In}}, true, true, 0, clRed},
       {"press and leave", false, true, {{'m', In}, {'d', In}, {'m', Out}}, true, false, 0, clRed},
-      {"press, leave, return", false, true, {{'m', In}, {'d', In}, {'m', Out}, {'m', In}}, true, true, 0, clRed},
+      {"press, leave, return",
+       false,
+       true,
+       {{'m', In}, {'d', In}, {'m', Out}, {'m', In}},
+       true,
+       true,
+       0,
+       clRed},
       {"release inside", false, true, {{'m', In}, {'d', In}, {'u', In}}, false, true, 1, clLime},
-      {"release outside", false, true, {{'m', In}, {'d', In}, {'m', Out}, {'u', Out}}, false, false, 0, clBlue},
-      {"leave and release inside after return", false, true,
-       {{'m', In}, {'d', In}, {'m', Out}, {'m', In}, {'u', In}}, false, true, 1, clLime},
-      {"disabled: never pressed, never clicks", false, false, {{'m', In}, {'d', In}}, false, false, 0, clBlue},
+      {"release outside",
+       false,
+       true,
+       {{'m', In}, {'d', In}, {'m', Out}, {'u', Out}},
+       false,
+       false,
+       0,
+       clBlue},
+      {"leave and release inside after return",
+       false,
+       true,
+       {{'m', In}, {'d', In}, {'m', Out}, {'m', In}, {'u', In}},
+       false,
+       true,
+       1,
+       clLime},
+      {"disabled: never pressed, never clicks",
+       false,
+       false,
+       {{'m', In}, {'d', In}},
+       false,
+       false,
+       0,
+       clBlue},
       {"disabled release", false, false, {{'m', In}, {'d', In}, {'u', In}}, false, false, 0, clBlue},
-      {"shaped: release over a transparent pixel inside the rectangle", true, true,
-       {{'m', In}, {'d', In}, {'m', Corner}, {'u', Corner}}, false, false, 1, clBlue},
-      {"shaped: press on a transparent pixel misses the button", true, true,
-       {{'m', Corner}, {'d', Corner}, {'m', In}, {'u', In}}, false, true, 0, clLime},
+      {"shaped: release over a transparent pixel inside the rectangle",
+       true,
+       true,
+       {{'m', In}, {'d', In}, {'m', Corner}, {'u', Corner}},
+       false,
+       false,
+       1,
+       clBlue},
+      {"shaped: press on a transparent pixel misses the button",
+       true,
+       true,
+       {{'m', Corner}, {'d', Corner}, {'m', In}, {'u', In}},
+       false,
+       true,
+       0,
+       clLime},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -1,9 +1,9 @@
 // The region type: canonical bands, union, hit testing, bounds and masks.
-#include "vclregion.h"
+#include <gtest/gtest.h>
 
 #include <random>
 
-#include <gtest/gtest.h>
+#include "vclregion.h"
 
 namespace {
 

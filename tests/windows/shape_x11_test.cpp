@@ -1,6 +1,6 @@
 // Under a real X display: a shaped window takes the outline of its skin. Pixels outside the
 // outline show what lay beneath (the root window), pixels inside show the window.
-#include "formutil.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "formutil.h"
 #include "skinpicture.h"
 
 namespace {
@@ -78,8 +77,9 @@ TEST(ShapedWindowOnX11, OutsideTheOutlineShowsTheRootWindow) {
       int Sx = X0 + X, Sy = Y0 + Y;
       if (Sx >= After.W || Sy >= After.H) continue;
       bool Inside = skin::Opaque(X, Y);
-      TColor Want = Inside ? PixelToColor(static_cast<const std::uint32_t*>(Skin->pixels)[Y * Skin->pitch / 4 + X])
-                           : Before.At(Sx, Sy);
+      TColor Want =
+          Inside ? PixelToColor(static_cast<const std::uint32_t*>(Skin->pixels)[Y * Skin->pitch / 4 + X])
+                 : Before.At(Sx, Sy);
       ++Checked[Inside];
       if (After.At(Sx, Sy) != Want) ++Wrong[Inside];
     }

@@ -3,9 +3,9 @@
 // in the right edge, and a grille of key-coloured slots inside (holes in the window).
 #pragma once
 
-#include <cstdint>
-
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "vclclasses.h"
 
@@ -40,8 +40,9 @@ inline SurfacePtr MakeSurface() {
   for (int Y = 0; Y < Height; ++Y) {
     auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch);
     for (int X = 0; X < Width; ++X)
-      Row[X] = Opaque(X, Y) ? 0xFF000000u | (std::uint32_t(20 + X / 4) << 16) | (std::uint32_t(90 + Y / 4) << 8) | 140u
-                            : Key;
+      Row[X] = Opaque(X, Y)
+                   ? 0xFF000000u | (std::uint32_t(20 + X / 4) << 16) | (std::uint32_t(90 + Y / 4) << 8) | 140u
+                   : Key;
   }
   return S;
 }
