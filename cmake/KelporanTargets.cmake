@@ -25,9 +25,14 @@ function(kp_add_test name)
     KP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KP_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KP_GAME_DIR="${KELPORAN_GAME_DIR}")
   set(env ${KP_HEADLESS_ENV})
-  if(T_ENV)
-    set(env ${T_ENV})
+  if(DEFINED T_ENV)
+    set(env "${T_ENV}")
+  elseif("ENV" IN_LIST T_KEYWORDS_MISSING_VALUES)
+    # ENV "": the real display of the run (xvfb-run's), no dummy drivers.
+    set(env "KP_REAL_DISPLAY=1")
   endif()
+  # gtest_discover_tests takes the property's value as a list: keep the variables together.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

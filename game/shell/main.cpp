@@ -1,0 +1,288 @@
+// The main window: start-up, the frame loop, the game modes, and the close and error paths.
+
+#include "main.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "binutil.h"
+#include "config.h"
+#include "gsl.h"
+#include "mmp.h"
+#include "random.h"
+#include "resources.h"
+#include "vcldialogs.h"
+
+std::string ExeFolder;
+std::string PackPath;
+bool FormsReady = false;
+std::string ProgramFolderOverride;
+Tfrmain* frmain = nullptr;
+
+namespace {
+// Set when the general error handler ended the program, so that the process fails.
+bool EndedByError = false;
+}  // namespace
+
+const char* const GeneralErrorMessage =
+    "An error has occured. Please make sure that your computer has the recommended system requirements.";
+
+namespace {
+
+// Reads one of the program's own pictures (button glyphs, the cursor) into a bitmap.
+void LoadResourceBitmap(TBitmap& Bitmap, const char* Name) {
+  const TProgramResource* R = FindProgramResource(Name);
+  if (!R) throw Exception(FormatMessage("Resource '%s' not found", Name));
+  TMemoryStream S(std::vector<std::uint8_t>(R->Data, R->Data + R->Size));
+  Bitmap.LoadFromStream(S);
+}
+
+// Reads a named item of the pack (a BMP) into a bitmap. A missing item has no stream, and
+// reading from none fails.
+void LoadItemBitmap(TBitmap& Bitmap, TBinList& Items, const char* Name) {
+  TMemoryStream* S = Items.FindStream(Name);
+  if (!S) throw Exception(FormatMessage("Item '%s' not found", Name));
+  Bitmap.LoadFromStream(*S);
+}
+
+}  // namespace
+
+Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
+  Name = "frmain";
+  SetCaption("Kelporan : Cool and Fresh!");
+  SetClientSize(426, 441);
+  SetPosition(poScreenCenter);
+  SetShowHint(true);
+  KeyPreview = true;
+
+  auto MakeImage = [this](const char* ControlName, int L, int T, int W, int H) {
+    auto* I = new TImage(this);
+    I->Name = ControlName;
+    I->SetParent(this);
+    I->SetBounds(L, T, W, H);
+    return I;
+  };
+  formshape = MakeImage("formshape", 0, 0, 426, 441);
+  nextimg = MakeImage("nextimg", 302, 67, 79, 78);
+  scoreimg = MakeImage("scoreimg", 298, 165, 94, 28);
+  levelimg = MakeImage("levelimg", 320, 217, 49, 28);
+  tempimg = MakeImage("tempimg", 397, 72, 17, 121);
+
+  DXDraw1View = new TSurfaceView(this);
+  DXDraw1View->Name = "DXDraw1";
+  DXDraw1View->SetParent(this);
+  DXDraw1View->SetBounds(108, 53, DXDraw1.SurfaceWidth, DXDraw1.SurfaceHeight);
+  DXDraw1View->SetColor(clBlack);
+  DXDraw1.OnPresent = [this](SDL_Surface* Back) { DXDraw1View->Present(Back); };
+
+  gameabut = MakeButton("GAMEA", 9, 67, "Select Game Type (F4)", true);
+  gamebbut = MakeButton("GAMEB", 9, 67, "Select Game Type (F4)", false);
+  playbut = MakeButton("PLAY", 9, 106, "Start/Resume Game (F2)", true);
+  pausebut = MakeButton("PAUSE", 9, 106, "Pause Game (F2)", false);
+  soundonbut = MakeButton("SOUNDON", 9, 145, "Turn off Sound (F3)", true);
+  soundoffbut = MakeButton("SOUNDOFF", 9, 145, "Turn on Sound (F3)", false);
+  homebut = MakeButton("ABOUT", 71, 26, "About (Alt+Space)", true);
+  resetbut = MakeButton("RESET", 72, 239, "Reset Game (F10)", true);
+  helpbut = MakeButton("HELP", 314, 22, "Help (F1)", true);
+  minbut = MakeButton("MINIMIZE", 333, 22, "Minimize (Esc)", true);
+  closebut = MakeButton("CLOSE", 352, 22, "Exit (Alt+F4)", true);
+  minbut->OnClick = [this](TObject* S) { minbutClick(S); };
+  closebut->OnClick = [this](TObject* S) { closebutClick(S); };
+
+  ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->OnActivate = [this](TObject* S) { ApplicationEvents1Activate(S); };
+  ApplicationEvents1->OnException = [this](TObject* S, const std::exception& E) {
+    ApplicationEvents1Exception(S, E);
+  };
+
+  // The frame timer ticks from the message loop's idle processing; off until start-up ends.
+  DXTimer1.Interval = 30;
+  DXTimer1.SetEnabled(false);
+  DXTimer1.OnTimer = [this](int) { DXTimer1Timer(this); };
+  if (Application) Application->AddIdleHandler(&DXTimer1);
+
+  OnCreate = [this](TObject* S) { FormCreate(S); };
+  OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
+}
+
+Tfrmain::~Tfrmain() {
+  DXTimer1.SetEnabled(false);
+  if (Application) Application->RemoveIdleHandler(&DXTimer1);
+  if (GameConfig == Config.get()) GameConfig = nullptr;
+  if (frmain == this) frmain = nullptr;
+}
+
+TShapeButton* Tfrmain::MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible) {
+  auto* B = new TShapeButton(this);
+  B->SetParent(this);
+  B->SetShapeButton(false);
+  B->SetCursor(crHandPoint);
+  B->SetHint(Hint);
+  B->SetShowHint(true);
+  TBitmap Glyph;
+  LoadResourceBitmap(Glyph, Resource);
+  B->SetGlyph(&Glyph);
+  B->SetLeft(Left);
+  B->SetTop(Top);
+  B->SetVisible(Visible);
+  return B;
+}
+
+void Tfrmain::FormCreate(TObject*) {
+  // 1. Paths.
+  ExeFolder = ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
+  PackPath = ExeFolder + "vodrelsh.gsl";
+
+  // 2. The target cursor, screen cursor number 1; the playfield shows it on the title.
+  {
+    TBitmap Target;
+    LoadResourceBitmap(Target, "TARGET");
+    Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
+  }
+
+  // 3. The game's one random generator, seeded from the clock.
+  Randomize();
+
+  // 4. The settings store.
+  Config = std::make_unique<TGameConfig>(ExeFolder + "vodrel.dat");
+  GameConfig = Config.get();
+
+  // 5. The sound device; without one the game runs silent.
+  DXSound1.SetWindow(Window());
+  try {
+    DXSound1.Initialize();
+  } catch (...) {
+    SoundAvailable = false;
+  }
+
+  // 6. A silent run records sound off.
+  if (!SoundAvailable) Config->SetSound(0);
+
+  // 7. The named item list.
+  ItemList = std::make_unique<TBinList>();
+
+  // 8. The resource pack: pictures, waves (only with a sound device) and named items.
+  if (SoundAvailable) {
+    LoadResourcePack(PackPath, &DXImageList1, &DXWaveList1, ItemList.get());
+    tmmp::ApplyWaveRules(DXWaveList1);
+  } else {
+    LoadResourcePack(PackPath, &DXImageList1, nullptr, ItemList.get());
+  }
+
+  // 9. The sound and music player, reading its music from the named items.
+  Player = std::make_unique<tmmp>(&DXWaveList1);
+  Player->SetItemList(ItemList.get());
+  Player->SetMusicFromItems(true);
+  Application->SetEventHandler(tmmp::MusicEndedEventType(), [this](const SDL_Event& E) {
+    if (Player) Player->HandleEvent(E);
+  });
+
+  // 10. The window skin, which also gives the window its outline.
+  LoadSkin();
+
+  // 11. The playfield surface.
+  DXDraw1.Initialize();
+
+  // 12. The side panels: next piece, score, level, temperature.
+  Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
+
+  // 13. Start-up ends in gmStart; the buttons and panels follow the mode and settings.
+  GameMode = gmStart;
+  UpdateControls();
+
+  // 14. The frame timer.
+  DXTimer1.SetEnabled(true);
+}
+
+void Tfrmain::LoadSkin() {
+  TBitmap* Skin = formshape->Picture()->Bitmap();
+  LoadItemBitmap(*Skin, *ItemList, "frframesh");
+  SetShape(Skin);
+}
+
+void Tfrmain::DXTimer1Timer(TObject*) {
+  // A running game pauses when the program is no longer the active application; pausing
+  // belongs to the play mode, which a game in progress is the only way to reach.
+  if (DXDraw1.CanDraw()) {
+    RunFrame();
+    DXDraw1.Flip();
+  }
+}
+
+void Tfrmain::RunFrame() {
+  switch (GameMode) {
+    case gmStart:
+    default:
+      break;
+  }
+}
+
+void Tfrmain::UpdateControls() {
+  const int GameType = Config ? Config->GetGameType() : 0;
+  const int Sound = Config ? Config->GetSound() : 0;
+  gameabut->SetVisible(GameType == 0);
+  gamebbut->SetVisible(GameType == 1);
+  playbut->SetVisible(GameMode == gmTitle || GameMode == gmPaused || GameMode == gmGameOver ||
+                      GameMode == gmWin);
+  pausebut->SetVisible(GameMode == gmPlay);
+  soundonbut->SetVisible(Sound == 1);
+  soundoffbut->SetVisible(Sound == 0);
+  if (Panels.NextBox) Panels.RedrawAll();
+}
+
+void Tfrmain::LeaveMode() {
+  switch (GameMode) {
+    case gmTitle:
+    case gmPlay:
+      // Every sprite of the root, destroyed from the last to the first.
+      DXSpriteEngine1.Engine.Clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void Tfrmain::ApplicationEvents1Activate(TObject*) {
+  // Brings the visible dialogs to the front once every window exists. The dialogs join
+  // this list as they are built.
+  if (!FormsReady) return;
+}
+
+void Tfrmain::ApplicationEvents1Exception(TObject*, const std::exception& E) {
+  DXTimer1.SetEnabled(false);
+  std::cerr << "vodrelsh: " << E.what() << "\n";
+  TMessageBoxRequest Box;
+  Box.Text = GeneralErrorMessage;
+  Box.Caption = Application->Title();
+  Box.Type = mtError;
+  Box.Buttons = TMsgDlgButtons{mbOK};
+  MessageBoxProvider()->ShowMessageBox(Box);
+  EndedByError = true;
+  Application->Terminate();
+}
+
+void Tfrmain::FormClose(TObject*, TCloseAction&) {
+  DXTimer1.SetEnabled(false);
+  if (SoundAvailable) Player.reset();
+  DXSound1.Finalize();
+  DXDraw1.Finalize();
+}
+
+void Tfrmain::minbutClick(TObject*) { Application->Minimize(); }
+
+void Tfrmain::closebutClick(TObject*) { Close(); }
+
+int RunGame() {
+  try {
+    Application->Initialize();
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "vodrelsh: %s\n", E.what());
+    return 1;
+  }
+  Application->SetTitle("Kelporan Shareware");
+  FormsReady = false;
+  Application->CreateForm(frmain);
+  FormsReady = true;
+  if (!EndedByError) Application->Run();
+  return EndedByError ? 1 : 0;
+}

@@ -1,0 +1,15 @@
+# The main window and everything it drives, as a library so that tests can build it
+# headless, and the game program itself in the game folder.
+add_library(kp_shell STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_include_directories(kp_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_shell PUBLIC
+  kp_formutil kp_panels kp_rules kp_data kp_music kp_dx kp_vcl kp_resources kp_base)
+
+add_executable(vodrelsh ${CMAKE_CURRENT_LIST_DIR}/vodrelsh.cpp)
+target_link_libraries(vodrelsh PRIVATE kp_shell)
+set_target_properties(vodrelsh PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELPORAN_GAME_DIR})
+# Building the game builds its whole folder: the pack and the help page beside it.
+if(TARGET kp_content)
+  add_dependencies(vodrelsh kp_content)
+endif()

@@ -1,0 +1,4 @@
+// The game program.
+#include "main.h"
+
+int main() { return RunGame(); }

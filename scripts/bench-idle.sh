@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Measures how much CPU the game uses while it sits on its frame timer: starts the game
+# from a copy of the game folder under a virtual X display for SECONDS (default 10) and
+# reports the share of one core it used. The goal is under 3 %.
+#   scripts/bench-idle.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+build_dir=${1:-build}
+seconds=${2:-10}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build_dir" "$seconds"
+fi
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$build_dir/kelporan"/. "$work"/
+rm -f "$work/vodrel.dat"
+SDL_AUDIODRIVER=dummy "$work/vodrelsh" &
+pid=$!
+sleep 2  # start-up is not part of the idle figure
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+start=$(cpu)
+sleep "$seconds"
+end=$(cpu)
+awk -v a="$start" -v b="$end" -v t="$ticks" -v s="$seconds" \
+  'BEGIN { printf "idle CPU: %.2f %% of one core over %d s\n", 100 * (b - a) / t / s, s }'

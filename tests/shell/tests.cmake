@@ -1,0 +1,7 @@
+kp_add_test(shell_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp
+  LIBS kp_shell)
+# The main window starts on the game's own pack.
+if(TARGET kp_content)
+  add_dependencies(shell_test kp_content)
+endif()
