@@ -2,6 +2,7 @@
 // outline show what lay beneath (the root window), pixels inside show the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,42 +54,52 @@ TEST(ShapedWindowOnX11, OutsideTheOutlineShowsTheRootWindow) {
   const char* Driver = std::getenv("SDL_VIDEODRIVER");
   if (Driver && *Driver && std::string(Driver) != "x11") GTEST_SKIP() << "needs the x11 video driver";
 
-  TScreenShot Before;
-  ASSERT_TRUE(TakeScreenShot(Before));
-
-  const int X0 = 40, Y0 = 30;
   std::unique_ptr<TShapeForm> F(NewForm<TShapeForm>(nullptr));
-  F->SetBounds(X0, Y0, skin::Width, skin::Height);
   auto* Image1 = new TImage(F.get());
   Image1->SetParent(F.get());
   Image1->SetBounds(0, 0, skin::Width, skin::Height);
   Image1->Picture()->Bitmap()->LoadFromSurface(skin::MakeSurface());
   F->SetShape(Image1->Picture()->Bitmap());
-  F->Show();
-  Settle();
-  ASSERT_TRUE(F->Shaped()) << "the X11 driver shapes windows";
-
-  TScreenShot After;
-  ASSERT_TRUE(TakeScreenShot(After));
+  // The bottom-right corner of the screen, out of the way of the centred windows that other
+  // tests on the same display may open.
+  SDL_Rect Screen{0, 0, 1280, 1024};
+  SDL_GetDisplayBounds(0, &Screen);
+  const int X0 = Screen.x + std::max(0, Screen.w - skin::Width - 8);
+  const int Y0 = Screen.y + std::max(0, Screen.h - skin::Height - 8);
+  F->SetBounds(X0, Y0, skin::Width, skin::Height);
   SDL_Surface* Skin = Image1->Picture()->Bitmap()->Surface();
+
+  // Another test's window may pass over the place between the two screenshots: then the
+  // comparison is tried again.
   int Checked[2] = {0, 0}, Wrong[2] = {0, 0};
-  for (int Y = 0; Y < skin::Height; Y += 3)
-    for (int X = 0; X < skin::Width; X += 3) {
-      int Sx = X0 + X, Sy = Y0 + Y;
-      if (Sx >= After.W || Sy >= After.H) continue;
-      bool Inside = skin::Opaque(X, Y);
-      TColor Want =
-          Inside ? PixelToColor(static_cast<const std::uint32_t*>(Skin->pixels)[Y * Skin->pitch / 4 + X])
-                 : Before.At(Sx, Sy);
-      ++Checked[Inside];
-      if (After.At(Sx, Sy) != Want) ++Wrong[Inside];
-    }
+  for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    TScreenShot Before, After;
+    ASSERT_TRUE(TakeScreenShot(Before));
+    F->Show();
+    F->BringToFront();
+    Settle();
+    ASSERT_TRUE(F->Shaped()) << "the X11 driver shapes windows";
+    ASSERT_TRUE(TakeScreenShot(After));
+    F->Hide();
+    Settle();
+    Checked[0] = Checked[1] = Wrong[0] = Wrong[1] = 0;
+    for (int Y = 0; Y < skin::Height; Y += 3)
+      for (int X = 0; X < skin::Width; X += 3) {
+        int Sx = X0 + X, Sy = Y0 + Y;
+        if (Sx >= After.W || Sy >= After.H || Sx >= Before.W || Sy >= Before.H) continue;
+        bool Inside = skin::Opaque(X, Y);
+        TColor Want =
+            Inside ? PixelToColor(static_cast<const std::uint32_t*>(Skin->pixels)[Y * Skin->pitch / 4 + X])
+                   : Before.At(Sx, Sy);
+        ++Checked[Inside];
+        if (After.At(Sx, Sy) != Want) ++Wrong[Inside];
+      }
+    if (Wrong[0] == 0 && Wrong[1] == 0) break;
+  }
   EXPECT_GT(Checked[0], 1000);
   EXPECT_GT(Checked[1], 1000);
   EXPECT_EQ(Wrong[0], 0) << "pixels outside the outline that do not show the root window";
   EXPECT_EQ(Wrong[1], 0) << "pixels inside the outline that do not show the skin";
-  F->Hide();
-  Settle();
 }
 
 }  // namespace
