@@ -119,7 +119,11 @@ public:
     for (std::size_t i = 0; i < Lines.size(); ++i) C.TextOut(4, 2 + static_cast<int>(i) * LineH, Lines[i]);
     FVisible = true;
     if (!FWindow) return;
+    // Where no window manager runs, SDL focuses every window it shows, a tip included;
+    // the keyboard stays with the window that had it.
+    SDL_Window* Had = SDL_GetKeyboardFocus();
     SDL_ShowWindow(FWindow);
+    if (Had && Had != FWindow) SDL_SetWindowInputFocus(Had);
     Present();
   }
 
@@ -394,6 +398,7 @@ void TForm::SetPosition(TPosition Value) {
 void TForm::BringToFront() {
   if (!FVisible) return;
   SDL_RaiseWindow(FWindow);
+  SDL_SetWindowInputFocus(FWindow);
   if (Application->Headless()) Application->FormFocusChanged(this, true);
 }
 
@@ -1006,12 +1011,11 @@ void TApplication::HandleMessage() {
   ReleaseQueued();
   DrainEvents();
   if (FTerminated) return;
-  CheckDeactivation();
   int Wait = RunIdle();
   ReleaseQueued();
   PaintAll();
-  int HintWait = HintTimers();
-  if (HintWait >= 0 && (Wait < 0 || HintWait < Wait)) Wait = HintWait;
+  for (int Due : {HintTimers(), CheckDeactivation()})
+    if (Due >= 0 && (Wait < 0 || Due < Wait)) Wait = Due;
   if (FTerminated || Wait == 0) return;
   SDL_Event E;
   int Got = Wait < 0 ? SDL_WaitEvent(&E) : SDL_WaitEventTimeout(&E, Wait);
@@ -1053,6 +1057,13 @@ TForm* TApplication::FindForm(Uint32 WindowID) const {
   return nullptr;
 }
 
+TForm* TApplication::KeyboardForm(Uint32 WindowID) const {
+  if (TForm* F = FindForm(WindowID)) return F;
+  // Keys that reach the tool tip belong to the form that had the keyboard before it.
+  if (FHint && WindowID == FHint->WindowID() && IsForm(FLastActiveForm)) return FLastActiveForm;
+  return nullptr;
+}
+
 bool TApplication::IsForm(const TForm* Form) const {
   return std::find(FForms.begin(), FForms.end(), Form) != FForms.end();
 }
@@ -1067,7 +1078,7 @@ void TApplication::Dispatch(const SDL_Event& E) {
           if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FHintFocused = true;
           if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             FHintFocused = false;
-            FDeactivatePending = true;
+            StartDeactivation();
           }
           break;
         }
@@ -1085,10 +1096,10 @@ void TApplication::Dispatch(const SDL_Event& E) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if ((F = FindForm(E.key.windowID))) F->HandleKey(E.key);
+        if ((F = KeyboardForm(E.key.windowID))) F->HandleKey(E.key);
         break;
       case SDL_TEXTINPUT:
-        if ((F = FindForm(E.text.windowID))) F->HandleText(E.text);
+        if ((F = KeyboardForm(E.text.windowID))) F->HandleText(E.text);
         break;
       case SDL_QUIT:
         // A signal or the session asks the program to end: close the main form as the
@@ -1199,7 +1210,8 @@ void TApplication::UnregisterForm(TForm* Form) {
   FModalStack.erase(std::remove(FModalStack.begin(), FModalStack.end(), Form), FModalStack.end());
   FReleaseQueue.erase(std::remove(FReleaseQueue.begin(), FReleaseQueue.end(), Form), FReleaseQueue.end());
   if (FMainForm == Form) FMainForm = nullptr;
-  if (Form->Active()) FDeactivatePending = true;
+  if (Form->Active()) StartDeactivation();
+  if (FLastActiveForm == Form) FLastActiveForm = nullptr;
 }
 
 void TApplication::PushModal(TForm* Form) { FModalStack.push_back(Form); }
@@ -1219,6 +1231,7 @@ void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
       }
     bool Was = Form->Active();
     Form->SetFocusedByWindowSystem(true);
+    FLastActiveForm = Form;
     FDeactivatePending = false;
     if (!FActive) {
       FActive = true;
@@ -1230,23 +1243,35 @@ void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
   } else {
     if (!Form->Active()) return;
     Form->SetFocusedByWindowSystem(false);
-    FDeactivatePending = true;
+    StartDeactivation();
     if (Form->OnDeactivate) Form->OnDeactivate(Form);
   }
 }
 
-void TApplication::CheckDeactivation() {
-  // Focus moving between two of the program's windows comes as a loss and a gain; only a
-  // loss with no gain after it deactivates the program.
-  if (!FDeactivatePending) return;
+void TApplication::StartDeactivation() {
+  if (FDeactivatePending) return;
+  FDeactivatePending = true;
+  FDeactivateAt = SDL_GetTicks() + DeactivationGrace;
+}
+
+int TApplication::CheckDeactivation() {
+  // Focus moving between two of the program's windows comes as a loss and, a moment
+  // later, a gain; only a loss that no gain follows within the grace time deactivates.
+  if (!FDeactivatePending) return -1;
+  bool Focused = FHintFocused;
+  for (TForm* F : FForms) Focused = Focused || F->Active();
+  if (Focused || !FActive) {
+    FDeactivatePending = false;
+    return -1;
+  }
+  Uint32 Now = SDL_GetTicks();
+  if (!SDL_TICKS_PASSED(Now, FDeactivateAt)) return static_cast<int>(FDeactivateAt - Now);
   FDeactivatePending = false;
-  if (!FActive || FHintFocused) return;
-  for (TForm* F : FForms)
-    if (F->Active()) return;
   FActive = false;
   if (OnDeactivate) OnDeactivate(this);
   for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
     if (A->OnDeactivate) A->OnDeactivate(A);
+  return -1;
 }
 
 void TApplication::AddApplicationEvents(TApplicationEvents* Events) { FEvents.push_back(Events); }

@@ -310,8 +310,10 @@ public:
   // Runs Call on the main thread from the loop; safe from any thread.
   void Post(std::function<void()> Call);
 
-  // True while one of the program's windows has the keyboard focus.
+  // True while one of the program's windows has the keyboard focus. Losing it counts only
+  // when no window of the program gains it within DeactivationGrace ms.
   bool Active() const { return FActive; }
+  static constexpr int DeactivationGrace = 50;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
 
@@ -364,6 +366,8 @@ private:
   bool FTerminated = false;
   bool FActive = false;
   bool FDeactivatePending = false;
+  Uint32 FDeactivateAt = 0;
+  TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;
   Uint32 FWakeEvent = 0;
   Uint32 FCallEvent = 0;
@@ -386,7 +390,9 @@ private:
   int RunIdle();
   void PaintAll();
   void ReleaseQueued();
-  void CheckDeactivation();
+  void StartDeactivation();
+  int CheckDeactivation();  // ms until the pending deactivation is due, or -1
+  TForm* KeyboardForm(Uint32 WindowID) const;
   int HintTimers();
   void ShowHintNow();
   void DiscardPosted();

@@ -128,31 +128,38 @@ TEST(Loop, TerminateEndsRunAfterTheCurrentEvent) {
 TEST(Loop, ActiveFollowsFocusAcrossTheProgramsWindows) {
   std::unique_ptr<TForm> A(NewForm<TForm>(nullptr)), B(NewForm<TForm>(nullptr));
   int Activations = 0, Deactivations = 0, EventsActivations = 0;
+  // Events pushed now, handled after the time a lost focus needs to count.
+  auto Settle = [] {
+    Application->ProcessMessages();
+    SDL_Delay(TApplication::DeactivationGrace + 20);
+    Application->ProcessMessages();
+  };
+  PushWindowEvent(A.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(B.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  Settle();
+  EXPECT_FALSE(Application->Active());
   Application->OnActivate = [&](TObject*) { ++Activations; };
   Application->OnDeactivate = [&](TObject*) { ++Deactivations; };
   TApplicationEvents* Events = new TApplicationEvents(A.get());
   Events->OnActivate = [&](TObject*) { ++EventsActivations; };
-  PushWindowEvent(A.get(), SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(B.get(), SDL_WINDOWEVENT_FOCUS_LOST);
-  Application->ProcessMessages();
-  EXPECT_FALSE(Application->Active());
-  Activations = Deactivations = 0;
 
   PushWindowEvent(A.get(), SDL_WINDOWEVENT_FOCUS_GAINED);
   Application->ProcessMessages();
   EXPECT_TRUE(Application->Active());
   EXPECT_EQ(Activations, 1);
   EXPECT_EQ(EventsActivations, 1);
-  // Focus moving from one of our windows to another keeps the program active.
+  // Focus moving from one of our windows to another keeps the program active, also when
+  // the gain comes a little after the loss.
   PushWindowEvent(A.get(), SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(B.get(), SDL_WINDOWEVENT_FOCUS_GAINED);
   Application->ProcessMessages();
+  PushWindowEvent(B.get(), SDL_WINDOWEVENT_FOCUS_GAINED);
+  Settle();
   EXPECT_TRUE(Application->Active());
   EXPECT_EQ(Screen->ActiveForm(), B.get());
   EXPECT_EQ(Activations, 1);
   EXPECT_EQ(Deactivations, 0);
   PushWindowEvent(B.get(), SDL_WINDOWEVENT_FOCUS_LOST);
-  Application->ProcessMessages();
+  Settle();
   EXPECT_FALSE(Application->Active());
   EXPECT_EQ(Deactivations, 1);
   Application->OnActivate = nullptr;

@@ -67,3 +67,32 @@ TEST(X11Smoke, ShapedWindowShowsOnlyInsideItsRegion) {
   ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
   EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
 }
+
+TEST(X11Smoke, ToolTipLeavesTheKeyboardWithTheForm) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
+  F->SetClientSize(120, 80);
+  F->SetShowHint(true);
+  TCustomControl* Button = new TCustomControl(F.get());
+  Button->SetParent(F.get());
+  Button->SetBounds(10, 10, 30, 20);
+  Button->SetHint("Pause Game (F2)");
+  F->Show();
+  F->BringToFront();
+  Settle();
+  ASSERT_TRUE(Application->Active());
+  Application->HintPause = 10;
+  PushMotion(F.get(), 20, 20);
+  Uint32 Start = SDL_GetTicks();
+  while (!Application->HintShowing() && !SDL_TICKS_PASSED(SDL_GetTicks(), Start + 2000)) Application->HandleMessage();
+  ASSERT_TRUE(Application->HintShowing());
+  Settle();
+  EXPECT_EQ(SDL_GetKeyboardFocus(), F->Window());
+  EXPECT_TRUE(Application->Active());
+  PushMotion(F.get(), 100, 70);
+  Settle();
+  EXPECT_FALSE(Application->HintShowing());
+  EXPECT_EQ(SDL_GetKeyboardFocus(), F->Window());
+  EXPECT_TRUE(Application->Active());
+  Application->HintPause = 500;
+}
