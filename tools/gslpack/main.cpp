@@ -18,9 +18,10 @@ const char* const Usage =
     "  picture NAME FILE [pattern=WxH] [skip=WxH] [transparent=0|1] [key=RRGGBB] [systemmemory=0|1]\n"
     "  wave NAME FILE [looped=0|1] [max=N]\n"
     "  item NAME FILE\n"
-    "Pictures are PNG or BMP files (in a picture with an alpha channel, pixels under half\n"
-    "opacity take the key colour), waves 8- or 16-bit PCM WAV files, items any file; item\n"
-    "names are stored in capitals. Paths are relative to the manifest's folder.\n";
+    "Pictures are PNG or BMP files (in a PNG with an alpha channel, pixels under half\n"
+    "opacity take the key colour; a BMP is taken as the game reads it, without alpha),\n"
+    "waves 8- or 16-bit PCM WAV files, items any file; item names are stored in capitals.\n"
+    "Paths are relative to the manifest's folder.\n";
 
 int Run(int Argc, char** Argv) {
   if (Argc == 4 && std::strcmp(Argv[1], "build") == 0) {

@@ -35,7 +35,7 @@ std::vector<TManifestEntry> ReadManifest(const std::string& ManifestFile);
 std::vector<TManifestEntry> ParseManifest(const std::string& Text, const std::string& ManifestName,
                                           const std::string& BaseDir);
 
-// A picture file (PNG or BMP) as an ARGB8888 surface. In a picture with an alpha channel,
+// A picture file (PNG or BMP) as an ARGB8888 surface. In a PNG with an alpha channel,
 // pixels under half opacity become the key colour, and opaque pixels that happen to have
 // the key colour are moved one step off it, so that the key marks exactly the clear ones.
 SurfacePtr LoadPictureFile(const std::string& File, bool Transparent, TColor Key);
