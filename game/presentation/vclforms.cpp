@@ -274,8 +274,15 @@ void TForm::SetVisible(bool Value) {
   if (Value == FVisible) return;
   if (Value) {
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter) PlaceAtCentre();
-    if (OnShow) OnShow(this);
     FVisible = true;
+    if (OnShow) {
+      try {
+        OnShow(this);
+      } catch (...) {
+        FVisible = false;
+        throw;
+      }
+    }
     FDirty = SDL_Rect{0, 0, FWidth, FHeight};
     PaintPending();
     ApplyShape();
@@ -285,6 +292,8 @@ void TForm::SetVisible(bool Value) {
     Present(SDL_Rect{0, 0, FWidth, FHeight});
     if (Application->Headless()) Application->FormFocusChanged(this, true);
   } else {
+    // Hiding a modal form ends its modal loop as closing it would.
+    if (FModal && FModalResult == mrNone) FModalResult = mrCancel;
     if (OnHide) OnHide(this);
     CancelMode();
     UpdateHover(FMouseX, FMouseY, false);

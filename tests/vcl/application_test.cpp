@@ -266,3 +266,37 @@ TEST(Application, ProgramFileAndFolder) {
   EXPECT_NE(Exe.find("kp_vcl_tests"), std::string::npos);
   EXPECT_EQ(Application->ExeFolder() + "kp_vcl_tests", Exe);
 }
+
+TEST(Forms, WindowFollowsCaptionSizePositionAndState) {
+  std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
+  F->SetCaption("Kelporan : Cool and Fresh!");
+  EXPECT_STREQ(SDL_GetWindowTitle(F->Window()), "Kelporan : Cool and Fresh!");
+  F->SetClientSize(426, 441);
+  int W = 0, H = 0;
+  SDL_GetWindowSize(F->Window(), &W, &H);
+  EXPECT_EQ(W, 426);
+  EXPECT_EQ(H, 441);
+  EXPECT_EQ(F->BackSurface()->w, 426);
+  // Centred on the screen at every show, even after being moved.
+  F->SetPosition(poScreenCenter);
+  F->SetBounds(0, 0, 426, 441);
+  F->Show();
+  EXPECT_EQ(F->Left(), (Screen->Width() - 426) / 2);
+  EXPECT_EQ(F->Top(), (Screen->Height() - 441) / 2);
+  F->Hide();
+  F->SetBounds(5, 5, 426, 441);
+  F->Show();
+  EXPECT_EQ(F->Left(), (Screen->Width() - 426) / 2);
+  F->SetWindowState(wsMinimized);
+  EXPECT_EQ(F->WindowState(), wsMinimized);
+}
+
+TEST(Forms, HidingAModalFormEndsItsLoop) {
+  std::unique_ptr<TForm> Dlg(NewForm<TForm>(nullptr));
+  bool Shown = false;
+  Dlg->OnShow = [&](TObject*) { Shown = Dlg->Visible(); };
+  Application->Post([&] { Dlg->Hide(); });
+  EXPECT_EQ(Dlg->ShowModal(), mrCancel);
+  EXPECT_TRUE(Shown);  // visible already while OnShow runs
+  EXPECT_FALSE(Dlg->Visible());
+}

@@ -55,6 +55,7 @@ TEST(X11Smoke, ShapedWindowShowsOnlyInsideItsRegion) {
   F->Show();
   Settle();
   ASSERT_TRUE(F->Shaped()) << "the X driver should shape windows";
+  EXPECT_TRUE(SDL_GetWindowFlags(F->Window()) & SDL_WINDOW_BORDERLESS);
   int R = 0, G = 0, B = 0;
   ASSERT_TRUE(ScreenPixel(40 + 20, 40 + 40, R, G, B)) << "import could not read the screen";
   EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
@@ -95,4 +96,25 @@ TEST(X11Smoke, ToolTipLeavesTheKeyboardWithTheForm) {
   EXPECT_EQ(SDL_GetKeyboardFocus(), F->Window());
   EXPECT_TRUE(Application->Active());
   Application->HintPause = 500;
+}
+
+TEST(X11Smoke, PictureCursorsAreMadeAndShown) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
+  TBitmap Target(32, 32);
+  TCanvas* C = Target.Canvas();
+  C->Brush.Color = clFuchsia;
+  C->FillRect(Rect(0, 0, 32, 32));
+  C->Brush.Color = clWhite;
+  C->FillRect(Rect(14, 4, 18, 28));
+  C->Brush.Color = clBlack;
+  C->FrameRect(Rect(13, 3, 19, 29));
+  TCursorHandle Handle = CreateBitmapCursor(Target, 16, 16);
+  ASSERT_NE(Handle, nullptr);
+  Screen->Cursors[1] = Handle;
+  Screen->ApplyCursor(1);
+  EXPECT_EQ(SDL_GetCursor(), Handle.get());
+  Screen->ApplyCursor(crHandPoint);
+  EXPECT_NE(SDL_GetCursor(), Handle.get());
+  Screen->Cursors.erase(1);
 }
