@@ -246,8 +246,8 @@ std::vector<std::string> CopyGameFolder(const std::string& Game) {
 bool AnswerBox(const std::string& Caption) {
   const std::string Window = FindTopWindow(Caption, 30);
   if (Window.empty()) return false;
-  RunProcess({"xdotool", "windowfocus", "--sync", Window}, {}, 10);
-  return RunProcess({"xdotool", "key", "Return"}, {}, 10).ExitCode == 0;
+  // Sent to the box itself: the focus, which other tests on the display may use, stays as it is.
+  return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0;
 }
 
 std::vector<std::string> FilesBelow(const std::string& Folder) {
