@@ -6,6 +6,6 @@
 #include "vclforms.h"
 
 class TDXForm : public TForm {
-public:
+ public:
   explicit TDXForm(TComponent* AOwner);
 };

@@ -427,7 +427,8 @@ TWinControl::~TWinControl() {
 
 TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
   auto Hit = [&](TControl* C) {
-    return C->Visible() && (AllowDisabled || C->Enabled()) && C->ContainsPoint(P.X - C->Left(), P.Y - C->Top());
+    return C->Visible() && (AllowDisabled || C->Enabled()) &&
+           C->ContainsPoint(P.X - C->Left(), P.Y - C->Top());
   };
   for (auto It = FControls.rbegin(); It != FControls.rend(); ++It) {
     TControl* C = *It;

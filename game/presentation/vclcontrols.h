@@ -41,7 +41,8 @@ constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
@@ -52,7 +53,7 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 // An object with an owner that frees it: destroying a component destroys the components it
 // owns, last first.
 class TComponent : public TObject {
-public:
+ public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
@@ -75,14 +76,14 @@ public:
   std::string Name;
   int Tag = 0;
 
-private:
+ private:
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 class TControl : public TComponent {
-public:
+ public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
 
@@ -178,10 +179,10 @@ public:
   // the release lies in the control's rectangle, clicks. Then the mouse events run.
   virtual void WMLButtonDown(TShiftState Shift, int X, int Y);
   virtual void WMLButtonUp(TShiftState Shift, int X, int Y);
-  virtual void CMMouseEnter();    // runs OnMouseEnter
-  virtual void CMMouseLeave();    // runs OnMouseLeave
+  virtual void CMMouseEnter();      // runs OnMouseEnter
+  virtual void CMMouseLeave();      // runs OnMouseLeave
   virtual void CMEnabledChanged();  // repaints
-  virtual void WMSize();          // after a size change: runs Resize()
+  virtual void WMSize();            // after a size change: runs Resize()
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -199,14 +200,14 @@ public:
   // pixels). Called by the form.
   void PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y);
 
-protected:
+ protected:
   TCanvas* ControlCanvas();
   bool Painting() const { return FPainting; }
   // Windowed controls clear their background before painting (buttons that paint every
   // pixel themselves skip it).
   virtual void EraseBackground(TCanvas&) {}
 
-private:
+ private:
   friend class TWinControl;
   friend class TForm;
   TWinControl* FParent = nullptr;
@@ -236,7 +237,7 @@ private:
 // A control that is a window in the platform's sense: it has child controls, can hold the
 // keyboard focus and answers the hit test itself (so presses on it never drag the form).
 class TWinControl : public TControl {
-public:
+ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
@@ -260,10 +261,10 @@ public:
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(char32_t& Key);
 
-protected:
+ protected:
   void EraseBackground(TCanvas& C) override;
 
-private:
+ private:
   friend class TControl;
   friend class TForm;
   std::vector<TControl*> FControls;  // in z-order, bottom first
@@ -271,14 +272,14 @@ private:
 
 // A plain control drawn by its parent: pictures, labels.
 class TGraphicControl : public TControl {
-public:
+ public:
   explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
   TCanvas* Canvas() { return ControlCanvas(); }
 };
 
 // A windowed control that paints itself on its own canvas.
 class TCustomControl : public TWinControl {
-public:
+ public:
   explicit TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
   TCanvas* Canvas() { return ControlCanvas(); }
 };
@@ -287,7 +288,7 @@ public:
 // whenever the bitmap changes; asking for its canvas while it holds no picture gives it a
 // new bitmap of the control's own size.
 class TImage : public TGraphicControl {
-public:
+ public:
   explicit TImage(TComponent* AOwner);
   ~TImage() override;
 
@@ -302,7 +303,7 @@ public:
 
   void Paint() override;
 
-private:
+ private:
   TPicture FPicture;
   bool FTransparent = false;
 };
@@ -312,7 +313,7 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 // A text label. Line breaks (CR LF or LF) start new lines; with AutoSize the label takes
 // the size of its text. A transparent label draws no background.
 class TLabel : public TGraphicControl {
-public:
+ public:
   explicit TLabel(TComponent* AOwner);
 
   void SetCaption(const std::string& Value) override;
@@ -328,7 +329,7 @@ public:
   void Paint() override;
   void PrePaint() override;
 
-private:
+ private:
   bool FAutoSize = true;
   bool FTransparent = false;
   TAlignment FAlignment = taLeftJustify;
@@ -338,7 +339,7 @@ private:
 // A windowed control that shows a picture made elsewhere, such as the playfield's back
 // surface: Present copies the picture and puts it on the screen at once.
 class TSurfaceView : public TCustomControl {
-public:
+ public:
   explicit TSurfaceView(TComponent* AOwner);
 
   // Copies Source (any format; alpha ignored) and shows it at the control's top-left
@@ -348,7 +349,7 @@ public:
 
   void Paint() override;
 
-private:
+ private:
   SurfacePtr FPicture;
 };
 

@@ -1,11 +1,11 @@
 #include "vcldialogs.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
 
 #include "vclforms.h"
 
@@ -21,12 +21,13 @@ int EscapeResult(TMsgDlgButtons B) {
 }
 
 bool NoWindowSystem() {
-  const char* Driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+  const char* Driver =
+      SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
   return Driver && (std::strcmp(Driver, "dummy") == 0 || std::strcmp(Driver, "offscreen") == 0);
 }
 
 class TSDLMessageBoxes : public IMessageBoxProvider {
-public:
+ public:
   int ShowMessageBox(const TMessageBoxRequest& R) override {
     int Escape = EscapeResult(R.Buttons);
     // Without a window system there is nobody to answer: the message goes to the error
@@ -37,10 +38,10 @@ public:
       int Result;
       const char* Text;
     };
-    static const TButtonDef Defs[] = {{mbYes, mrYes, "Yes"},       {mbNo, mrNo, "No"},
-                                      {mbOK, mrOk, "OK"},          {mbCancel, mrCancel, "Cancel"},
-                                      {mbAbort, mrAbort, "Abort"}, {mbRetry, mrRetry, "Retry"},
-                                      {mbIgnore, mrIgnore, "Ignore"}};
+    static const TButtonDef Defs[] = {
+        {mbYes, mrYes, "Yes"},          {mbNo, mrNo, "No"},          {mbOK, mrOk, "OK"},
+        {mbCancel, mrCancel, "Cancel"}, {mbAbort, mrAbort, "Abort"}, {mbRetry, mrRetry, "Retry"},
+        {mbIgnore, mrIgnore, "Ignore"}};
     std::vector<SDL_MessageBoxButtonData> Buttons;
     for (const TButtonDef& D : Defs) {
       if (!R.Buttons.Contains(D.Button)) continue;
@@ -49,8 +50,9 @@ public:
       if (D.Result == Escape) Flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       Buttons.push_back(SDL_MessageBoxButtonData{Flags, D.Result, D.Text});
     }
-    if (Buttons.empty()) Buttons.push_back(SDL_MessageBoxButtonData{
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, mrOk, "OK"});
+    if (Buttons.empty())
+      Buttons.push_back(SDL_MessageBoxButtonData{
+          SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, mrOk, "OK"});
     Uint32 Flags = R.Type == mtError     ? SDL_MESSAGEBOX_ERROR
                    : R.Type == mtWarning ? SDL_MESSAGEBOX_WARNING
                                          : SDL_MESSAGEBOX_INFORMATION;
@@ -72,7 +74,7 @@ public:
     return Pressed < 0 ? Escape : Pressed;
   }
 
-private:
+ private:
   static int Unshown(const TMessageBoxRequest& R, int Result, const char* Why) {
     std::fprintf(stderr, "%s: %s (message box not shown: %s)\n", R.Caption.c_str(), R.Text.c_str(), Why);
     return Result;
@@ -125,19 +127,41 @@ TMessageBoxRequest MessageBoxRequest(const std::string& Text, const std::string&
   R.Text = Text;
   R.Caption = Caption;
   switch (Flags & 0xF0) {
-    case MB_ICONERROR: R.Type = mtError; break;
-    case MB_ICONQUESTION: R.Type = mtConfirmation; break;
-    case MB_ICONWARNING: R.Type = mtWarning; break;
-    case MB_ICONINFORMATION: R.Type = mtInformation; break;
-    default: R.Type = mtCustom; break;
+    case MB_ICONERROR:
+      R.Type = mtError;
+      break;
+    case MB_ICONQUESTION:
+      R.Type = mtConfirmation;
+      break;
+    case MB_ICONWARNING:
+      R.Type = mtWarning;
+      break;
+    case MB_ICONINFORMATION:
+      R.Type = mtInformation;
+      break;
+    default:
+      R.Type = mtCustom;
+      break;
   }
   switch (Flags & 0x0F) {
-    case MB_OKCANCEL: R.Buttons = {mbOK, mbCancel}; break;
-    case MB_ABORTRETRYIGNORE: R.Buttons = {mbAbort, mbRetry, mbIgnore}; break;
-    case MB_YESNOCANCEL: R.Buttons = {mbYes, mbNo, mbCancel}; break;
-    case MB_YESNO: R.Buttons = {mbYes, mbNo}; break;
-    case MB_RETRYCANCEL: R.Buttons = {mbRetry, mbCancel}; break;
-    default: R.Buttons = {mbOK}; break;
+    case MB_OKCANCEL:
+      R.Buttons = {mbOK, mbCancel};
+      break;
+    case MB_ABORTRETRYIGNORE:
+      R.Buttons = {mbAbort, mbRetry, mbIgnore};
+      break;
+    case MB_YESNOCANCEL:
+      R.Buttons = {mbYes, mbNo, mbCancel};
+      break;
+    case MB_YESNO:
+      R.Buttons = {mbYes, mbNo};
+      break;
+    case MB_RETRYCANCEL:
+      R.Buttons = {mbRetry, mbCancel};
+      break;
+    default:
+      R.Buttons = {mbOK};
+      break;
   }
   return R;
 }

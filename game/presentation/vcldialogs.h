@@ -42,7 +42,7 @@ struct TMessageBoxRequest {
 };
 
 class IMessageBoxProvider {
-public:
+ public:
   virtual ~IMessageBoxProvider() = default;
   // Shows the box modally; returns the button pressed as mrOk, mrYes, mrNo, ... (mrCancel
   // or mrNo when the box was closed without a button).

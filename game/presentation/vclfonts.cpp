@@ -1,11 +1,11 @@
 #include "vclfonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
-
-#include <fontconfig/fontconfig.h>
 
 #include "vclgraphics.h"
 
@@ -23,7 +23,7 @@ using TFontKey = std::tuple<std::string, int, int, unsigned>;  // file, index, e
 
 // Everything opened stays open until the program ends; the cache closes it all then.
 class TFontCache {
-public:
+ public:
   ~TFontCache() {
     for (auto& [Key, Font] : FFonts) TTF_CloseFont(Font);
     FFonts.clear();
@@ -33,7 +33,8 @@ public:
 
   const TFaceChoice& Face(const std::string& Name, bool Bold, bool Italic) {
     std::string Lower = Name;
-    std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     TFaceKey Key{Lower, Bold, Italic};
     auto It = FFaces.find(Key);
     if (It != FFaces.end()) return It->second;
@@ -59,7 +60,7 @@ public:
     return OpenAt(Face, Em, Style);
   }
 
-private:
+ private:
   std::map<TFaceKey, TFaceChoice> FFaces;
   std::map<TFontKey, TTF_Font*> FFonts;
   bool FTtfStarted = false;

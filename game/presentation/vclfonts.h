@@ -2,9 +2,9 @@
 // SDL_ttf at the font's character height, and kept open for the rest of the run.
 #pragma once
 
-#include <string>
-
 #include <SDL_ttf.h>
+
+#include <string>
 
 class TFont;
 

@@ -81,7 +81,7 @@ TScreen* Screen = &TheScreen;
 
 // The tool tip: a small borderless window with the hint text on the tool tip colour.
 class THintWindow {
-public:
+ public:
   ~THintWindow() {
     if (FWindow) SDL_DestroyWindow(FWindow);
   }
@@ -102,7 +102,8 @@ public:
       Y = std::clamp(Y, B.y, std::max(B.y, B.y + B.h - H));
     }
     if (!FWindow) {
-      Uint32 Flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+      Uint32 Flags =
+          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
       FWindow = SDL_CreateWindow("", X, Y, W, H, Flags | SDL_WINDOW_TOOLTIP);
       if (!FWindow) FWindow = SDL_CreateWindow("", X, Y, W, H, Flags);
     } else {
@@ -146,7 +147,7 @@ public:
   SDL_Window* Window() const { return FWindow; }
   Uint32 WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
 
-private:
+ private:
   SDL_Window* FWindow = nullptr;
   SurfacePtr FPicture;
   std::string FText;
@@ -273,7 +274,8 @@ void TForm::PlaceAtCentre() {
 void TForm::SetVisible(bool Value) {
   if (Value == FVisible) return;
   if (Value) {
-    if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter) PlaceAtCentre();
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter)
+      PlaceAtCentre();
     FVisible = true;
     if (OnShow) {
       try {
@@ -327,10 +329,17 @@ void TForm::Close() {
     return;
   }
   switch (Action) {
-    case caHide: Hide(); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
   }
 }
 
@@ -387,9 +396,15 @@ void TForm::SetWindowState(TWindowState Value) {
   FWindowState = Value;
   if (!FVisible) return;
   switch (Value) {
-    case wsMinimized: SDL_MinimizeWindow(FWindow); break;
-    case wsMaximized: SDL_MaximizeWindow(FWindow); break;
-    case wsNormal: SDL_RestoreWindow(FWindow); break;
+    case wsMinimized:
+      SDL_MinimizeWindow(FWindow);
+      break;
+    case wsMaximized:
+      SDL_MaximizeWindow(FWindow);
+      break;
+    case wsNormal:
+      SDL_RestoreWindow(FWindow);
+      break;
   }
 }
 
@@ -401,7 +416,8 @@ void TForm::SetBorderStyle(TFormBorderStyle Value) {
 
 void TForm::SetPosition(TPosition Value) {
   FPosition = Value;
-  if (FVisible && (Value == poScreenCenter || Value == poDesktopCenter || Value == poMainFormCenter)) PlaceAtCentre();
+  if (FVisible && (Value == poScreenCenter || Value == poDesktopCenter || Value == poMainFormCenter))
+    PlaceAtCentre();
 }
 
 void TForm::BringToFront() {
@@ -434,7 +450,8 @@ void TForm::ApplyShape() {
   if (WindowRgn()) {
     std::vector<std::uint8_t> Mask = WindowRgn()->Mask(FWidth, FHeight);
     for (int y = 0; y < FHeight; ++y) {
-      auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * Shape->pitch);
+      auto* Row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * Shape->pitch);
       for (int x = 0; x < FWidth; ++x)
         if (!Mask[static_cast<std::size_t>(y) * FWidth + x]) Row[x] = 0;
     }
@@ -607,7 +624,9 @@ void TForm::SetFocusedByWindowSystem(bool Focused) { FFocused = Focused; }
 
 void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
   switch (E.event) {
-    case SDL_WINDOWEVENT_EXPOSED: PresentRect(SDL_Rect{0, 0, FWidth, FHeight}); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
+      break;
     case SDL_WINDOWEVENT_MOVED:
       FLeft = E.data1;
       FTop = E.data2;
@@ -622,8 +641,12 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       }
       ApplyShape();
       break;
-    case SDL_WINDOWEVENT_MINIMIZED: FWindowState = wsMinimized; break;
-    case SDL_WINDOWEVENT_MAXIMIZED: FWindowState = wsMaximized; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      FWindowState = wsMinimized;
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      FWindowState = wsMaximized;
+      break;
     case SDL_WINDOWEVENT_RESTORED:
       FWindowState = wsNormal;
       Invalidate();
@@ -632,8 +655,12 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       UpdateHover(FMouseX, FMouseY, false);
       Application->CancelHint();
       break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Application->FormFocusChanged(this, true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Application->FormFocusChanged(this, false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Application->FormFocusChanged(this, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Application->FormFocusChanged(this, false);
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       if (!AcceptsInput()) {
         Application->ModalForm()->BringToFront();
@@ -641,17 +668,25 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       }
       Close();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
   TMouseButton Button;
   switch (E.button) {
-    case SDL_BUTTON_LEFT: Button = mbLeft; break;
-    case SDL_BUTTON_RIGHT: Button = mbRight; break;
-    case SDL_BUTTON_MIDDLE: Button = mbMiddle; break;
-    default: return;
+    case SDL_BUTTON_LEFT:
+      Button = mbLeft;
+      break;
+    case SDL_BUTTON_RIGHT:
+      Button = mbRight;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      Button = mbMiddle;
+      break;
+    default:
+      return;
   }
   Uint32 Bit = SDL_BUTTON(E.button);
   FMouseX = E.x;
@@ -807,11 +842,20 @@ void TForm::HandleKey(const SDL_KeyboardEvent& E) {
   // Keys that type a control character, which the text input leaves out.
   char32_t Ch = 0;
   switch (Code) {
-    case VK_RETURN: Ch = 13; break;
-    case VK_ESCAPE: Ch = 27; break;
-    case VK_BACK: Ch = 8; break;
-    case VK_TAB: Ch = 9; break;
-    default: break;
+    case VK_RETURN:
+      Ch = 13;
+      break;
+    case VK_ESCAPE:
+      Ch = 27;
+      break;
+    case VK_BACK:
+      Ch = 8;
+      break;
+    case VK_TAB:
+      Ch = 9;
+      break;
+    default:
+      break;
   }
   if (Ch && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl)) DispatchKeyPress(Ch);
 }
@@ -838,7 +882,8 @@ void MonochromeCursorBits(const TBitmap& Picture, std::vector<Uint8>& Data, std:
   Data.assign(static_cast<std::size_t>(Stride) * S->h, 0);
   Mask.assign(Data.size(), 0);
   auto Pixel = [S](int X, int Y) {
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X] &
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
+                                                  Y * S->pitch)[X] &
            0xFFFFFF;
   };
   std::uint32_t Key = Pixel(0, 0);
@@ -894,18 +939,41 @@ void TScreen::ApplyCursor(TCursor Cursor) {
   if (!C) {
     SDL_SystemCursor Id = SDL_SYSTEM_CURSOR_ARROW;
     switch (Cursor) {
-      case crHandPoint: Id = SDL_SYSTEM_CURSOR_HAND; break;
-      case crIBeam: Id = SDL_SYSTEM_CURSOR_IBEAM; break;
-      case crCross: Id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
-      case crHourGlass: Id = SDL_SYSTEM_CURSOR_WAIT; break;
-      case crAppStart: Id = SDL_SYSTEM_CURSOR_WAITARROW; break;
-      case crSizeAll: Id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-      case crSizeNESW: Id = SDL_SYSTEM_CURSOR_SIZENESW; break;
-      case crSizeNS: Id = SDL_SYSTEM_CURSOR_SIZENS; break;
-      case crSizeNWSE: Id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-      case crSizeWE: Id = SDL_SYSTEM_CURSOR_SIZEWE; break;
-      case crNo: Id = SDL_SYSTEM_CURSOR_NO; break;
-      default: break;
+      case crHandPoint:
+        Id = SDL_SYSTEM_CURSOR_HAND;
+        break;
+      case crIBeam:
+        Id = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+      case crCross:
+        Id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+        break;
+      case crHourGlass:
+        Id = SDL_SYSTEM_CURSOR_WAIT;
+        break;
+      case crAppStart:
+        Id = SDL_SYSTEM_CURSOR_WAITARROW;
+        break;
+      case crSizeAll:
+        Id = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+      case crSizeNESW:
+        Id = SDL_SYSTEM_CURSOR_SIZENESW;
+        break;
+      case crSizeNS:
+        Id = SDL_SYSTEM_CURSOR_SIZENS;
+        break;
+      case crSizeNWSE:
+        Id = SDL_SYSTEM_CURSOR_SIZENWSE;
+        break;
+      case crSizeWE:
+        Id = SDL_SYSTEM_CURSOR_SIZEWE;
+        break;
+      case crNo:
+        Id = SDL_SYSTEM_CURSOR_NO;
+        break;
+      default:
+        break;
     }
     auto It = FSystemCursors.find(Id);
     if (It == FSystemCursors.end()) {

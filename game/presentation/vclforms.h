@@ -2,6 +2,8 @@
 // the screen with its cursor table, and the application events component.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "vclcontrols.h"
 #include "vclidle.h"
 
@@ -19,8 +19,16 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 // bsNone: no frame and no caption bar.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-                 poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -39,7 +47,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 // form paints itself and its controls into it. Left and Top are the window's position on
 // the screen.
 class TForm : public TCustomControl {
-public:
+ public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
@@ -142,13 +150,13 @@ public:
   TControl* HoverControl() const { return FHover; }
   void SetFocusedByWindowSystem(bool Focused);
 
-protected:
+ protected:
   void EraseBackground(TCanvas& C) override;
   void DoCreate();
   void DoClose(TCloseAction& Action);
   bool CloseQuery();
 
-private:
+ private:
   friend class TApplication;
   SDL_Window* FWindow = nullptr;
   SurfacePtr FBack;
@@ -210,7 +218,7 @@ TCursorHandle CreateBitmapCursor(const TBitmap& Picture, int HotX, int HotY);
 
 // The screen: its size, the cursor table and the cursor override.
 class TScreen : public TObject {
-public:
+ public:
   TScreen() = default;
   ~TScreen() override;
 
@@ -235,7 +243,7 @@ public:
 
   void FreeCursors();
 
-private:
+ private:
   TCursor FCursor = crDefault;
   TCursor FShown = crDefault;
   std::map<int, SDL_Cursor*> FSystemCursors;
@@ -247,7 +255,7 @@ class TApplicationEvents;
 // The program: its forms, the message loop with idle processing, the active state, hints
 // and the general error handler.
 class TApplication : public TComponent {
-public:
+ public:
   TApplication();
   ~TApplication() override;
 
@@ -359,7 +367,7 @@ public:
   void AddApplicationEvents(TApplicationEvents* Events);
   void RemoveApplicationEvents(TApplicationEvents* Events);
 
-private:
+ private:
   std::string FTitle;
   SurfacePtr FIcon;
   TForm* FMainForm = nullptr;
@@ -404,7 +412,7 @@ extern TScreen* Screen;
 
 // The application events component: its events run along with the application's.
 class TApplicationEvents : public TComponent {
-public:
+ public:
   explicit TApplicationEvents(TComponent* AOwner);
   ~TApplicationEvents() override;
   TNotifyEvent OnActivate;

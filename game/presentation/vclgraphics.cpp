@@ -11,16 +11,24 @@
 TColor ColorToRGB(TColor Color) {
   if (!(Color & clSystemColor)) return Color & 0xFFFFFF;
   switch (Color & 0xFF) {
-    case 5: return clWhite;                    // window background
-    case 15: return RGBColor(240, 240, 240);   // button face
-    case 24: return RGBColor(255, 255, 225);   // tool tip background
-    case 8: case 18: case 23: return clBlack;  // window, button and tool tip text
-    default: return RGBColor(128, 128, 128);
+    case 5:
+      return clWhite;  // window background
+    case 15:
+      return RGBColor(240, 240, 240);  // button face
+    case 24:
+      return RGBColor(255, 255, 225);  // tool tip background
+    case 8:
+    case 18:
+    case 23:
+      return clBlack;  // window, button and tool tip text
+    default:
+      return RGBColor(128, 128, 128);
   }
 }
 
 SurfacePtr CreateARGBSurface(int W, int H, TColor Fill) {
-  SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, std::max(W, 1), std::max(H, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr S(
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(W, 1), std::max(H, 1), 32, SDL_PIXELFORMAT_ARGB8888));
   if (!S) throw Exception(std::string("Cannot create a picture: ") + SDL_GetError());
   SDL_FillRect(S.get(), nullptr, ColorToPixel(Fill));
   return S;
@@ -54,11 +62,16 @@ constexpr int DashDotDotRuns[] = {9, 3, 3, 3, 3, 3};
 
 TPattern PatternOf(TPenStyle S) {
   switch (S) {
-    case psDash: return {DashRuns, 2};
-    case psDot: return {DotRuns, 2};
-    case psDashDot: return {DashDotRuns, 4};
-    case psDashDotDot: return {DashDotDotRuns, 6};
-    default: return {nullptr, 0};
+    case psDash:
+      return {DashRuns, 2};
+    case psDot:
+      return {DotRuns, 2};
+    case psDashDot:
+      return {DashDotRuns, 4};
+    case psDashDotDot:
+      return {DashDotDotRuns, 6};
+    default:
+      return {nullptr, 0};
   }
 }
 
@@ -111,7 +124,8 @@ void TCanvas::SetTarget(SDL_Surface* Target, int OriginX, int OriginY, const SDL
 }
 
 TRect TCanvas::ClipRect() const {
-  return TRect{FClip.x - FOriginX, FClip.y - FOriginY, FClip.x + FClip.w - FOriginX, FClip.y + FClip.h - FOriginY};
+  return TRect{FClip.x - FOriginX, FClip.y - FOriginY, FClip.x + FClip.w - FOriginX,
+               FClip.y + FClip.h - FOriginY};
 }
 
 void TCanvas::Changed() {
@@ -271,9 +285,7 @@ int TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
 
 int TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text) {
-  DrawText(X, Y, Printable(Text));
-}
+void TCanvas::TextOut(int X, int Y, const std::string& Text) { DrawText(X, Y, Printable(Text)); }
 
 void TCanvas::DrawText(int X, int Y, const std::string& Text) {
   TSize Ext = TextExtent(Text);

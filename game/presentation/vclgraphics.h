@@ -3,10 +3,10 @@
 // (0x00BBGGRR). A canvas draws on a bitmap or, while a control paints, on its window.
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "vclclasses.h"
 #include "vclregion.h"
@@ -26,7 +26,7 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom) { return TRect{Left,
 
 // Fills with Color; bsClear fills nothing (and leaves the gaps of styled lines untouched).
 class TBrush {
-public:
+ public:
   TBrushStyle Style = bsSolid;
   TColor Color = clWhite;
 };
@@ -34,7 +34,7 @@ public:
 // Lines: Style solid, dashed (18 on, 6 off), dotted (3 on, 3 off) and the two dash-dot
 // styles; Width in pixels (wider pens draw solid).
 class TPen {
-public:
+ public:
   TPenStyle Style = psSolid;
   TColor Color = clBlack;
   int Width = 1;
@@ -45,7 +45,7 @@ public:
 // (character height plus internal leading). Size in points relates to Height through
 // PixelsPerInch: Height = -round(Size * PixelsPerInch / 72), so size 10 at 96 ppi is 13 pixels.
 class TFont {
-public:
+ public:
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Name) { FName = Name; }
   int Size() const;
@@ -62,7 +62,7 @@ public:
   void Assign(const TFont& Source) { *this = Source; }
   bool operator==(const TFont&) const = default;
 
-private:
+ private:
   std::string FName = "MS Sans Serif";
   int FHeight = -11;
   int FPixelsPerInch = 96;
@@ -75,7 +75,7 @@ class TBitmap;
 // Draws on a target surface: the surface of a bitmap, or a control's part of its window.
 // Coordinates are canvas pixels; drawing is clipped to the canvas's clip rectangle.
 class TCanvas {
-public:
+ public:
   TBrush Brush;
   TPen Pen;
   TFont Font;
@@ -94,7 +94,9 @@ public:
   void DrawSurface(int X, int Y, SDL_Surface* Source);
   // Copies the Source rectangle of Source into Dest (scaled when the sizes differ).
   void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
-  void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) { CopyRect(Dest, &Source, SourceRect); }
+  void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
+    CopyRect(Dest, &Source, SourceRect);
+  }
   // Fills with the brush (nothing with a clear brush).
   void FillRect(const TRect& R);
   // A one-pixel frame in the brush colour.
@@ -129,7 +131,7 @@ public:
   // The clip rectangle in canvas coordinates.
   TRect ClipRect() const;
 
-private:
+ private:
   SDL_Surface* FTarget = nullptr;
   int FOriginX = 0, FOriginY = 0;
   SDL_Rect FClip{0, 0, 0, 0};
@@ -144,7 +146,7 @@ private:
 // A picture of Width x Height pixels with a canvas. TransparentColor is, unless set, the
 // bottom-left pixel (transparent mode auto); setting it makes the mode fixed.
 class TBitmap : public TObject {
-public:
+ public:
   TBitmap();
   TBitmap(int Width, int Height);
   ~TBitmap() override;
@@ -186,7 +188,7 @@ public:
   TNotifyEvent OnChange;
   void Changed();
 
-private:
+ private:
   SurfacePtr FSurface;
   TCanvas FCanvas;
   bool FTransparent = false;
@@ -198,7 +200,7 @@ private:
 
 // A picture control's content: a bitmap, made on first use.
 class TPicture : public TObject {
-public:
+ public:
   TPicture() = default;
   TPicture(const TPicture&) = delete;
   TPicture& operator=(const TPicture&) = delete;
@@ -216,7 +218,7 @@ public:
 
   TNotifyEvent OnChange;
 
-private:
+ private:
   std::unique_ptr<TBitmap> FBitmap;
   void Changed();
 };
@@ -224,7 +226,8 @@ private:
 // ARGB8888 pixels and TColor values.
 inline std::uint32_t ColorToPixel(TColor C) {
   C = ColorToRGB(C);
-  return 0xFF000000u | (std::uint32_t(GetRValue(C)) << 16) | (std::uint32_t(GetGValue(C)) << 8) | GetBValue(C);
+  return 0xFF000000u | (std::uint32_t(GetRValue(C)) << 16) | (std::uint32_t(GetGValue(C)) << 8) |
+         GetBValue(C);
 }
 inline TColor PixelToColor(std::uint32_t P) { return RGBColor((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF); }
 

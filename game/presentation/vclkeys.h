@@ -2,9 +2,9 @@
 // the keyboard.
 #pragma once
 
-#include <cstdint>
-
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "vcltypes.h"
 

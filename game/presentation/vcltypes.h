@@ -10,7 +10,7 @@
 
 // Root of the window layer's objects, so that events can name their sender.
 class TObject {
-public:
+ public:
   virtual ~TObject() = default;
 };
 
@@ -20,7 +20,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // sets: Shift.Contains(ssAlt), TShiftState{ssShift, ssCtrl}, Style << fsBold.
 template <typename E>
 class TSet {
-public:
+ public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> Items) {
     for (E Item : Items) FBits |= Bit(Item);
@@ -43,7 +43,7 @@ public:
   constexpr bool operator==(const TSet&) const = default;
   constexpr std::uint32_t Bits() const { return FBits; }
 
-private:
+ private:
   constexpr explicit TSet(std::uint32_t Bits) : FBits(Bits) {}
   static constexpr std::uint32_t Bit(E Item) { return std::uint32_t(1) << static_cast<unsigned>(Item); }
   std::uint32_t FBits = 0;

@@ -169,12 +169,12 @@ TEST(Loop, ActiveFollowsFocusAcrossTheProgramsWindows) {
 namespace {
 
 class TBrokenConstructor : public TForm {
-public:
+ public:
   explicit TBrokenConstructor(TComponent* Owner) : TForm(Owner) { throw Exception("Stream read error"); }
 };
 
 class TBrokenCreate : public TForm {
-public:
+ public:
   explicit TBrokenCreate(TComponent* Owner) : TForm(Owner) {
     OnCreate = [](TObject*) { throw Exception("Image 'pb' not found"); };
   }

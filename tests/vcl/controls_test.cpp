@@ -10,14 +10,14 @@ namespace {
 
 // A windowed control that paints itself in one colour.
 class TPlain : public TCustomControl {
-public:
+ public:
   TPlain(TForm* Form, TColor Fill) : TCustomControl(Form), FFill(Fill) { SetParent(Form); }
   void Paint() override {
     Canvas()->Brush.Color = FFill;
     Canvas()->FillRect(ClientRect());
   }
 
-private:
+ private:
   TColor FFill;
 };
 
@@ -180,7 +180,8 @@ TEST(Hints, ToolTipAppearsAfterThePauseAndGoesOnLeaving) {
   Application->ProcessMessages();
   EXPECT_FALSE(Application->HintShowing());  // not before the pause
   Uint32 Start = SDL_GetTicks();
-  while (!Application->HintShowing() && !SDL_TICKS_PASSED(SDL_GetTicks(), Start + 2000)) Application->HandleMessage();
+  while (!Application->HintShowing() && !SDL_TICKS_PASSED(SDL_GetTicks(), Start + 2000))
+    Application->HandleMessage();
   ASSERT_TRUE(Application->HintShowing());
   EXPECT_EQ(Application->HintText(), "Help (F1)");
   ASSERT_NE(Application->HintWindow(), nullptr);

@@ -15,7 +15,7 @@ std::vector<std::string> Log;
 // A control that writes its mouse messages to Log, prefixed with its name.
 template <class Base>
 class TLogged : public Base {
-public:
+ public:
   TLogged(TComponent* Owner, TWinControl* Parent, const std::string& Name, TRect Bounds) : Base(Owner) {
     this->Name = Name;
     this->SetParent(Parent);
@@ -23,7 +23,8 @@ public:
   }
   void MouseDown(TMouseButton B, TShiftState S, int X, int Y) override {
     LastShift = S;
-    Log.push_back(this->Name + " down " + std::to_string(B) + " " + std::to_string(X) + " " + std::to_string(Y));
+    Log.push_back(this->Name + " down " + std::to_string(B) + " " + std::to_string(X) + " " +
+                  std::to_string(Y));
   }
   void MouseUp(TMouseButton, TShiftState, int X, int Y) override {
     Log.push_back(this->Name + " up " + std::to_string(X) + " " + std::to_string(Y));
@@ -36,7 +37,7 @@ public:
 
 // A form whose own surface is a caption: pressing on it drags the window.
 class TDragForm : public TForm {
-public:
+ public:
   using TForm::TForm;
   int WMNCHitTest(int X, int Y) override {
     int H = TForm::WMNCHitTest(X, Y);
@@ -49,11 +50,14 @@ public:
 template <class FormClass>
 struct TScene {
   std::unique_ptr<FormClass> Form{NewForm<FormClass>(nullptr)};
-  TLogged<TCustomControl>* Lower = new TLogged<TCustomControl>(Form.get(), Form.get(), "lower", TRect{10, 10, 60, 40});
-  TLogged<TCustomControl>* Upper = new TLogged<TCustomControl>(Form.get(), Form.get(), "upper", TRect{40, 20, 90, 50});
+  TLogged<TCustomControl>* Lower =
+      new TLogged<TCustomControl>(Form.get(), Form.get(), "lower", TRect{10, 10, 60, 40});
+  TLogged<TCustomControl>* Upper =
+      new TLogged<TCustomControl>(Form.get(), Form.get(), "upper", TRect{40, 20, 90, 50});
   TLogged<TCustomControl>* Shaped =
       new TLogged<TCustomControl>(Form.get(), Form.get(), "shaped", TRect{120, 10, 160, 50});
-  TLogged<TGraphicControl>* Pic = new TLogged<TGraphicControl>(Form.get(), Form.get(), "pic", TRect{0, 0, 200, 100});
+  TLogged<TGraphicControl>* Pic =
+      new TLogged<TGraphicControl>(Form.get(), Form.get(), "pic", TRect{0, 0, 200, 100});
 
   TScene() {
     Form->SetClientSize(200, 100);
@@ -172,14 +176,14 @@ TEST(Keys, VirtualKeyCodesFromSDLKeys) {
     SDL_Scancode Scan;
     Word Expected;
   } Cases[] = {
-      {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT},       {SDLK_UP, SDL_SCANCODE_UP, 38},
-      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},          {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},          {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
-      {SDLK_F1, SDL_SCANCODE_F1, 112},               {SDLK_F4, SDL_SCANCODE_F4, 115},
-      {SDLK_F10, SDL_SCANCODE_F10, 121},             {SDLK_a, SDL_SCANCODE_A, 'A'},
-      {SDLK_y, SDL_SCANCODE_Z, 'Y'},                 {SDLK_0, SDL_SCANCODE_0, '0'},
-      {SDLK_9, SDL_SCANCODE_9, '9'},                 {SDLK_LALT, SDL_SCANCODE_LALT, VK_MENU},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT}, {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},    {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},    {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},  {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},         {SDLK_F4, SDL_SCANCODE_F4, 115},
+      {SDLK_F10, SDL_SCANCODE_F10, 121},       {SDLK_a, SDL_SCANCODE_A, 'A'},
+      {SDLK_y, SDL_SCANCODE_Z, 'Y'},           {SDLK_0, SDL_SCANCODE_0, '0'},
+      {SDLK_9, SDL_SCANCODE_9, '9'},           {SDLK_LALT, SDL_SCANCODE_LALT, VK_MENU},
       {0x0444, SDL_SCANCODE_A, 'A'},  // a Cyrillic letter on the A key
       {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
   };
@@ -202,7 +206,9 @@ struct TKeyScene {
       Seen.push_back("form " + std::to_string(Key) + (S.Contains(ssShift) ? " shift" : ""));
       if (FormSwallows) Key = 0;
     };
-    Ctl->OnKeyDown = [this](TObject*, Word& Key, TShiftState) { Seen.push_back("ctl " + std::to_string(Key)); };
+    Ctl->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+      Seen.push_back("ctl " + std::to_string(Key));
+    };
     Form->OnKeyPress = [this](TObject*, char32_t& Ch) {
       Seen.push_back("form press " + std::to_string(static_cast<int>(Ch)));
       if (FormSwallows) Ch = 0;
@@ -256,8 +262,9 @@ TEST(Keys, KeyPressCanBeSwallowed) {
   PushText(S.Form.get(), "y\xC3\xA9");  // y, e acute
   PushKey(S.Form.get(), true, SDLK_ESCAPE);
   Application->ProcessMessages();
-  EXPECT_EQ(S.Seen, (std::vector<std::string>{"form press 121", "ctl press 121", "form press 233", "ctl press 233",
-                                              "form 27", "ctl 27", "form press 27", "ctl press 27"}));
+  EXPECT_EQ(S.Seen,
+            (std::vector<std::string>{"form press 121", "ctl press 121", "form press 233", "ctl press 233",
+                                      "form 27", "ctl 27", "form press 27", "ctl press 27"}));
   S.Seen.clear();
   S.FormSwallows = true;
   PushText(S.Form.get(), "n");

@@ -2,10 +2,10 @@
 // deliver them, and a message box provider that records instead of showing.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "vcldialogs.h"
 #include "vclforms.h"
@@ -68,7 +68,7 @@ inline void PushWindowEvent(TForm* F, Uint8 Event) {
 
 // Records every box and answers with a fixed button.
 class TFakeMessageBoxes : public IMessageBoxProvider {
-public:
+ public:
   explicit TFakeMessageBoxes(int Answer = mrOk) : FAnswer(Answer) { FBefore = SetMessageBoxProvider(this); }
   ~TFakeMessageBoxes() override { SetMessageBoxProvider(FBefore); }
   int ShowMessageBox(const TMessageBoxRequest& R) override {
@@ -77,7 +77,7 @@ public:
   }
   std::vector<TMessageBoxRequest> Shown;
 
-private:
+ private:
   int FAnswer;
   IMessageBoxProvider* FBefore = nullptr;
 };
@@ -85,6 +85,7 @@ private:
 // The colour of a pixel of the form's painted picture.
 inline TColor FormPixel(TForm* F, int X, int Y) {
   SDL_Surface* S = F->BackSurface();
-  auto* Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch);
+  auto* Row =
+      reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch);
   return PixelToColor(Row[X]);
 }

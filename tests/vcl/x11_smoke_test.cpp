@@ -12,7 +12,7 @@
 namespace {
 
 class TSkinForm : public TForm {
-public:
+ public:
   using TForm::TForm;
   int WMNCHitTest(int X, int Y) override {
     int H = TForm::WMNCHitTest(X, Y);
@@ -85,7 +85,8 @@ TEST(X11Smoke, ToolTipLeavesTheKeyboardWithTheForm) {
   Application->HintPause = 10;
   PushMotion(F.get(), 20, 20);
   Uint32 Start = SDL_GetTicks();
-  while (!Application->HintShowing() && !SDL_TICKS_PASSED(SDL_GetTicks(), Start + 2000)) Application->HandleMessage();
+  while (!Application->HintShowing() && !SDL_TICKS_PASSED(SDL_GetTicks(), Start + 2000))
+    Application->HandleMessage();
   ASSERT_TRUE(Application->HintShowing());
   Settle();
   EXPECT_EQ(SDL_GetKeyboardFocus(), F->Window());
