@@ -12,6 +12,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -250,8 +251,13 @@ class TWin32System : public ISetupSystem {
 }  // namespace hsetup
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  hsetup::TWin32System System;
-  hsetup::TSetup Setup(System);
+  try {
+    hsetup::TWin32System System;
+    hsetup::TSetup Setup(System);
+    Setup.RunSetup();
+  } catch (const std::exception&) {
+    // Out of memory: nothing more can be shown.
+  }
   // The message boxes tell success from failure; the exit code is always 0.
-  return Setup.RunSetup();
+  return 0;
 }
