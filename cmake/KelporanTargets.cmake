@@ -25,6 +25,12 @@ function(kp_add_test name)
     KP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KP_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KP_GAME_DIR="${KELPORAN_GAME_DIR}")
   set(env ${KP_HEADLESS_ENV})
+  # Tests on the real (virtual) X display run alone, so that no other test's window lies
+  # over theirs while they look at the screen.
+  set(serial FALSE)
+  if(DEFINED T_ENV OR "ENV" IN_LIST T_KEYWORDS_MISSING_VALUES)
+    set(serial TRUE)
+  endif()
   if(DEFINED T_ENV)
     set(env "${T_ENV}")
   elseif("ENV" IN_LIST T_KEYWORDS_MISSING_VALUES)
@@ -36,7 +42,7 @@ function(kp_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
 # kp_add_benchmark(NAME SOURCES src... LIBS lib...): built with the project, run by hand.

@@ -1,7 +1,7 @@
 # The real game program under the virtual X display that scripts/test.sh provides.
 add_test(NAME e2e_game_window
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_window.sh ${KELPORAN_GAME_DIR})
-set_tests_properties(e2e_game_window PROPERTIES TIMEOUT 120 LABELS e2e)
+set_tests_properties(e2e_game_window PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
 
 add_test(NAME e2e_no_display
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh ${KELPORAN_GAME_DIR})
