@@ -76,6 +76,34 @@ bool AnswerBox(const std::string& Caption) {
   return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0;
 }
 
+std::string Utf16(const std::string& Ascii) {
+  std::string Result;
+  for (char C : Ascii) Result += {C, '\0'};
+  return Result;
+}
+
+TEST(SetupWindowsProgram, CarriesTheManifestAndTheVersionBlock) {
+  const std::string Exe = ReadText(KP_SETUP_EXE);
+  ASSERT_FALSE(Exe.empty());
+  for (const char* Text : {"name=\"Halvek.Installer.Kelporan-Shareware-Setup\"", "version=\"1.0.1.0\"",
+                           "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\""})
+    EXPECT_NE(Exe.find(Text), std::string::npos) << Text;
+  const std::pair<std::string, std::string> Strings[] = {
+      {"CompanyName", "Halvek Software"},   {"FileDescription", "Kelporan Shaware Setup"},
+      {"FileVersion", "1.0.1.0"},           {"InternalName", "HSETUPSH"},
+      {"OriginalFilename", "HSETUPSH.EXE"}, {"ProductName", "Halvek Installer"},
+      {"ProductVersion", "1.0.1.0"},
+  };
+  EXPECT_NE(Exe.find(Utf16("040904E4")), std::string::npos);
+  for (const auto& [Name, Value] : Strings) {
+    const std::size_t At = Exe.find(Utf16(Name));
+    ASSERT_NE(At, std::string::npos) << Name;
+    // The value follows its name, after the name's zero and padding to a 4-byte boundary.
+    EXPECT_NE(Exe.find(Utf16(Value), At + 2 * Name.size()), std::string::npos) << Name;
+    EXPECT_LT(Exe.find(Utf16(Value), At + 2 * Name.size()), At + 2 * Name.size() + 8) << Name;
+  }
+}
+
 TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
