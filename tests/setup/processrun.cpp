@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,21 @@ bool WaitUntil(const std::function<bool()>& Condition, double Seconds) {
 
 bool ProgramAvailable(const std::string& Name) {
   return RunProcess({"sh", "-c", "command -v \"$0\" >/dev/null", Name}, {}, 10).ExitCode == 0;
+}
+
+TDisplayLock::TDisplayLock() {
+  std::string Display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  for (char& C : Display)
+    if (C == '/') C = '_';
+  const std::string Path = "/tmp/kp-setup-display" + Display + ".lock";
+  FFd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (FFd >= 0)
+    while (flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+TDisplayLock::~TDisplayLock() {
+  if (FFd >= 0) close(FFd);
 }
 
 std::string FindTopWindow(const std::string& Caption, double Seconds) {

@@ -37,6 +37,19 @@ bool WaitUntil(const std::function<bool()>& Condition, double Seconds);
 
 bool ProgramAvailable(const std::string& Name);
 
+// Held while a test answers message boxes on the X display: the boxes are found by their
+// captions, so two such tests must not have boxes up at the same time.
+class TDisplayLock {
+ public:
+  TDisplayLock();
+  ~TDisplayLock();
+  TDisplayLock(const TDisplayLock&) = delete;
+  TDisplayLock& operator=(const TDisplayLock&) = delete;
+
+ private:
+  int FFd = -1;
+};
+
 // The id of a top-level X window titled Caption, waiting up to Seconds for it; empty if none.
 // (xdotool's own name search misses titles that are set only as UTF-8 text.)
 std::string FindTopWindow(const std::string& Caption, double Seconds);

@@ -261,6 +261,7 @@ std::vector<std::string> FilesBelow(const std::string& Folder) {
 TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrace) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display || !ProgramAvailable("xdotool")) GTEST_SKIP() << "needs an X display and xdotool";
+  const TDisplayLock Lock;
   TScratch Scratch;
   const std::string Home = Scratch.Path() + "/home";
   const std::string Temp = Scratch.Path() + "/tmp it's/";

@@ -107,6 +107,7 @@ TEST(SetupWindowsProgram, CarriesTheManifestAndTheVersionBlock) {
 TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const TDisplayLock Lock;
   ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
   fs::create_directories(WineDir + "/home");
 
