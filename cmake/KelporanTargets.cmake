@@ -11,16 +11,20 @@ macro(kp_add_fragment file)
   endif()
 endmacro()
 
-# Logic tests run without a display and without an audio device.
-set(KP_HEADLESS_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+# Logic tests run without a display and without an audio device: the tests' main program
+# picks SDL's dummy drivers when KP_HEADLESS is set.
+set(KP_HEADLESS_ENV "KP_HEADLESS=1")
+add_library(kp_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/kp_test_main.cpp)
+target_link_libraries(kp_test_main PUBLIC GTest::gtest)
 
-# kp_add_test(NAME SOURCES src... LIBS lib... [ENV var=value...] [LABELS l...])
-# A GoogleTest executable whose cases are registered one by one with CTest,
-# run headless unless ENV says otherwise.
+# kp_add_test(NAME SOURCES src... LIBS lib... [ENV var=value] [LABELS l...])
+# A GoogleTest executable whose cases are registered one by one with CTest, run headless
+# unless ENV gives the test an environment of its own (one variable, or "" for none), in
+# which case it runs on the real display, alone.
 function(kp_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kp_test_main)
   target_compile_definitions(${name} PRIVATE
     KP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KP_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KP_GAME_DIR="${KELPORAN_GAME_DIR}")
@@ -37,12 +41,14 @@ function(kp_add_test name)
     # ENV "": the real display of the run (xvfb-run's), no dummy drivers.
     set(env "KP_REAL_DISPLAY=1")
   endif()
-  # gtest_discover_tests takes the property's value as a list: keep the variables together.
-  string(REPLACE ";" "\\;" env "${env}")
+  set(props ENVIRONMENT "${env}" TIMEOUT 300 RUN_SERIAL ${serial})
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300 RUN_SERIAL ${serial})
+    PROPERTIES ${props})
 endfunction()
 
 # kp_add_benchmark(NAME SOURCES src... LIBS lib...): built with the project, run by hand.
