@@ -2,12 +2,12 @@
 # canvas drawing, fonts, cursors, hints and message boxes.
 set(KP_VCL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vclgraphics.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vclfonts.cpp)
-foreach(src vclkeys.cpp vclcontrols.cpp vclforms.cpp vcldialogs.cpp dxform.cpp)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${src})
-    list(APPEND KP_VCL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${src})
-  endif()
-endforeach()
+  ${CMAKE_CURRENT_LIST_DIR}/vclfonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclcontrols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vcldialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dxform.cpp)
 # Regions come from the shaped-window helpers; the window layer applies them.
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/vclregion.cpp)
   list(APPEND KP_VCL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/vclregion.cpp)

@@ -4,25 +4,6 @@
 
 #include "vclforms.h"
 
-namespace {
-
-// Runs a cleanup when the scope ends, also by an exception.
-template <class F>
-struct TAtExit {
-  F Fn;
-  ~TAtExit() { Fn(); }
-};
-template <class F>
-TAtExit(F) -> TAtExit<F>;
-
-bool IsAncestorOf(const TControl* Ancestor, const TControl* C) {
-  for (; C; C = C->Parent())
-    if (C == Ancestor) return true;
-  return false;
-}
-
-}  // namespace
-
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines(1);
   for (std::size_t i = 0; i < Text.size(); ++i) {
@@ -125,8 +106,8 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   if (Value) InvalidateArea();
   if (TForm* F = ParentForm(); F && F != this) {
-    if (!Value && IsAncestorOf(this, F->CaptureControl())) F->SetCaptureControl(nullptr);
-    if (!Value && IsAncestorOf(this, F->ActiveControl())) F->SetActiveControl(nullptr);
+    if (!Value && ContainsControl(F->CaptureControl())) F->SetCaptureControl(nullptr);
+    if (!Value && ContainsControl(F->ActiveControl())) F->SetActiveControl(nullptr);
     F->RefreshHover();
   }
 }
@@ -136,7 +117,7 @@ void TControl::SetEnabled(bool Value) {
   FEnabled = Value;
   CMEnabledChanged();
   if (TForm* F = ParentForm(); F && F != this) {
-    if (!Value && IsAncestorOf(this, F->CaptureControl())) F->SetCaptureControl(nullptr);
+    if (!Value && ContainsControl(F->CaptureControl())) F->SetCaptureControl(nullptr);
     F->RefreshHover();
   }
 }
@@ -373,23 +354,30 @@ void TControl::BindCanvasToForm() {
   FCanvas.OnChange = [F, Area](TObject*) { F->PresentRect(Area); };
 }
 
-void TControl::PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y) {
-  SDL_Rect Area{X, Y, FWidth, FHeight};
-  SDL_Rect C;
-  if (!SDL_IntersectRect(&Area, &Clip, &C)) return;
+void TControl::PaintSelf(SDL_Surface* Target, int X, int Y, const SDL_Rect& Clip) {
+  struct TPaintScope {
+    TControl* C;
+    ~TPaintScope() {
+      C->FPainting = false;
+      C->FCanvas.ClearTarget();
+    }
+  } Scope{this};
   FPainting = true;
-  TAtExit Done{[this] {
-    FPainting = false;
-    FCanvas.ClearTarget();
-  }};
   FCanvas.OnChange = nullptr;
   FCanvas.Font = EffectiveFont();
   FCanvas.Brush = TBrush{bsSolid, Color()};
   FCanvas.Pen = TPen{};
+  FCanvas.SetTarget(Target, X, Y, Clip);
+  EraseBackground(FCanvas);
+  Paint();
+}
+
+void TControl::PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y) {
+  SDL_Rect Area{X, Y, FWidth, FHeight};
+  SDL_Rect C;
+  if (!SDL_IntersectRect(&Area, &Clip, &C)) return;
   if (!FRegion) {
-    FCanvas.SetTarget(Back, X, Y, C);
-    EraseBackground(FCanvas);
-    Paint();
+    PaintSelf(Back, X, Y, C);
     return;
   }
   // A region clips the painting: paint onto a copy of what lies beneath, then take back
@@ -402,9 +390,7 @@ void TControl::PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y) {
   SDL_SetSurfaceBlendMode(Back, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(Back, &From, Tmp.get(), &To);
   SDL_SetSurfaceBlendMode(Back, Mode);
-  FCanvas.SetTarget(Tmp.get(), 0, 0, SDL_Rect{C.x - X, C.y - Y, C.w, C.h});
-  EraseBackground(FCanvas);
-  Paint();
+  PaintSelf(Tmp.get(), 0, 0, SDL_Rect{C.x - X, C.y - Y, C.w, C.h});
   if (FRegionMask.empty()) return;
   for (int y = C.y; y < C.y + C.h; ++y) {
     auto* Dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Back->pixels) + y * Back->pitch);
@@ -414,6 +400,12 @@ void TControl::PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y) {
     for (int x = C.x; x < C.x + C.w; ++x)
       if (M[x - X]) Dst[x] = Src[x - X];
   }
+}
+
+bool TControl::ContainsControl(const TControl* Control) const {
+  for (; Control; Control = Control->FParent)
+    if (Control == this) return true;
+  return false;
 }
 
 // ---- TWinControl ---------------------------------------------------------------------------

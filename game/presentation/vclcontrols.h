@@ -199,6 +199,8 @@ class TControl : public TComponent {
   // Paints the control onto its form's back surface at (X, Y), limited to Clip (form
   // pixels). Called by the form.
   void PaintAt(SDL_Surface* Back, const SDL_Rect& Clip, int X, int Y);
+  // True for the control itself and every control inside it.
+  bool ContainsControl(const TControl* Control) const;
 
  protected:
   TCanvas* ControlCanvas();
@@ -231,6 +233,8 @@ class TControl : public TComponent {
 
   void UpdateRegionMask();
   void BindCanvasToForm();
+  // Erases and paints onto Target with the canvas origin at (X, Y), clipped to Clip.
+  void PaintSelf(SDL_Surface* Target, int X, int Y, const SDL_Rect& Clip);
   void InvalidateArea();
 };
 

@@ -13,13 +13,6 @@ namespace {
 TScreen TheScreen;
 TApplication TheApplication;
 
-bool IsAncestorOf(const TControl* Ancestor, const TControl* C) {
-  if (!Ancestor) return false;
-  for (; C; C = C->Parent())
-    if (C == Ancestor) return true;
-  return false;
-}
-
 void UnionInto(SDL_Rect& Acc, const SDL_Rect& R) {
   if (R.w <= 0 || R.h <= 0) return;
   if (Acc.w <= 0 || Acc.h <= 0)
@@ -517,23 +510,7 @@ void TForm::PaintPending() {
 }
 
 void TForm::PaintRect(const SDL_Rect& R) {
-  {
-    FPainting = true;
-    struct TDone {
-      TForm* F;
-      ~TDone() {
-        F->FPainting = false;
-        F->FCanvas.ClearTarget();
-      }
-    } Done{this};
-    FCanvas.OnChange = nullptr;
-    FCanvas.Font = EffectiveFont();
-    FCanvas.Brush = TBrush{bsSolid, Color()};
-    FCanvas.Pen = TPen{};
-    FCanvas.SetTarget(FBack.get(), 0, 0, R);
-    EraseBackground(FCanvas);
-    Paint();
-  }
+  PaintSelf(FBack.get(), 0, 0, R);
   PaintChildren(this, R, 0, 0);
 }
 
@@ -584,9 +561,9 @@ void TForm::CancelMode() {
 }
 
 void TForm::ControlGone(TControl* Control) {
-  if (IsAncestorOf(Control, FCapture)) SetCaptureControl(nullptr);
-  if (IsAncestorOf(Control, FHover)) FHover = nullptr;
-  if (IsAncestorOf(Control, FActiveControl)) FActiveControl = nullptr;
+  if (Control->ContainsControl(FCapture)) SetCaptureControl(nullptr);
+  if (Control->ContainsControl(FHover)) FHover = nullptr;
+  if (Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
 }
 
 void TForm::UpdateHover(int X, int Y, bool Inside) {
