@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dxform.h"
@@ -123,6 +124,29 @@ TEST(Loop, TerminateEndsRunAfterTheCurrentEvent) {
   Application->Run();
   delete Main;
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Loop, EventsAndCallsFromOtherThreadsWakeTheLoop) {
+  std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
+  Uint32 Type = SDL_RegisterEvents(1);
+  int Code = 0;
+  Application->SetEventHandler(Type, [&](const SDL_Event& E) { Code = E.user.code; });
+  std::thread Sender([Type] {
+    SDL_Delay(20);
+    SDL_Event E{};
+    E.type = Type;
+    E.user.code = 7;
+    SDL_PushEvent(&E);
+  });
+  Application->HandleMessage();  // sleeps until the event comes
+  Sender.join();
+  EXPECT_EQ(Code, 7);
+  bool Called = false;
+  std::thread Poster([&] { Application->Post([&] { Called = true; }); });
+  Poster.join();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Called);
+  Application->SetEventHandler(Type, nullptr);
 }
 
 TEST(Loop, ActiveFollowsFocusAcrossTheProgramsWindows) {

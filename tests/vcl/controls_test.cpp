@@ -101,6 +101,23 @@ TEST(Painting, SurfaceViewShowsEachPresentedFrameAtItsPlace) {
   EXPECT_EQ(FormPixel(F.get(), 8, 6), clBlue);
 }
 
+TEST(Painting, DrawingOnAControlOutsidePaintReachesTheScreen) {
+  auto F = ShownForm(40, 40);
+  TCustomControl* C = new TCustomControl(F.get());
+  C->SetParent(F.get());
+  C->SetBounds(10, 10, 10, 10);
+  Application->ProcessMessages();
+  C->Canvas()->Brush.Color = clLime;
+  C->Canvas()->FillRect(Rect(-5, -5, 30, 30));  // clipped to the control
+  Application->ProcessMessages();
+  EXPECT_EQ(WindowPixel(F.get(), 10, 10), clLime);
+  EXPECT_EQ(WindowPixel(F.get(), 19, 19), clLime);
+  EXPECT_EQ(WindowPixel(F.get(), 20, 20), clNavy);
+  // Its next paint draws it as it is again.
+  C->Repaint();
+  EXPECT_EQ(WindowPixel(F.get(), 10, 10), ColorToRGB(clBtnFace));
+}
+
 TEST(Painting, LabelSizesToItsLines) {
   auto F = ShownForm(300, 100);
   TLabel* L = new TLabel(F.get());

@@ -170,6 +170,33 @@ TEST(MouseRouting, HiddenAndDisabledControlsTakeNoInput) {
   EXPECT_EQ(FirstDown(), "pic down 0 5 90");
 }
 
+TEST(MouseRouting, WheelGoesToTheControlUnderThePointerOrItsParent) {
+  TScene<TForm> S;
+  TForm* F = S.Form.get();
+  std::vector<std::string> Seen;
+  S.Lower->OnMouseWheel = [&](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
+    Seen.push_back("lower " + std::to_string(Delta));
+    Handled = true;
+  };
+  F->OnMouseWheel = [&](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
+    Seen.push_back("form " + std::to_string(Delta));
+    Handled = true;
+  };
+  auto Wheel = [F](int Y) {
+    SDL_Event E{};
+    E.wheel.type = SDL_MOUSEWHEEL;
+    E.wheel.windowID = F->WindowID();
+    E.wheel.y = Y;
+    SDL_PushEvent(&E);
+  };
+  PushMotion(F, 15, 15);
+  Wheel(-1);
+  PushMotion(F, 45, 25);  // upper does not handle the wheel: its parent does
+  Wheel(2);
+  Application->ProcessMessages();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"lower -120", "form 240"}));
+}
+
 TEST(Keys, VirtualKeyCodesFromSDLKeys) {
   struct Case {
     SDL_Keycode Key;
