@@ -427,7 +427,7 @@ void TForm::SetActiveControl(TWinControl* Control) {
 
 bool TForm::AcceptsInput() const {
   TForm* Modal = Application->ModalForm();
-  return !Modal || Modal == this;
+  return Enabled() && (!Modal || Modal == this);
 }
 
 void TForm::SetWindowRgn(std::unique_ptr<TRegion> Rgn, bool Redraw) {
@@ -640,7 +640,7 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       break;
     case SDL_WINDOWEVENT_CLOSE:
       if (!AcceptsInput()) {
-        Application->ModalForm()->BringToFront();
+        if (TForm* Modal = Application->ModalForm()) Modal->BringToFront();
         break;
       }
       Close();
@@ -672,7 +672,7 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
   if (E.type == SDL_MOUSEBUTTONDOWN) {
     Application->CancelHint();
     if (!AcceptsInput()) {
-      Application->ModalForm()->BringToFront();
+      if (TForm* Modal = Application->ModalForm()) Modal->BringToFront();
       return;
     }
     TControl* Target = FCapture;

@@ -93,7 +93,7 @@ class TForm : public TCustomControl {
   void SetActiveControl(TWinControl* Control);
   // True while the form's window has the keyboard focus.
   bool Active() const { return FFocused; }
-  // True while the form takes input (false while another form is modal).
+  // True while the form takes input: it is enabled and no other form is modal.
   bool AcceptsInput() const;
 
   // The shape of the window, in client pixels; null restores the whole rectangle. Where

@@ -168,6 +168,14 @@ TEST(MouseRouting, HiddenAndDisabledControlsTakeNoInput) {
   PushClick(F, 5, 90);
   Application->ProcessMessages();
   EXPECT_EQ(FirstDown(), "pic down 0 5 90");
+  // A disabled form takes neither presses nor close requests.
+  Log.clear();
+  F->SetEnabled(false);
+  PushClick(F, 5, 90);
+  PushWindowEvent(F, SDL_WINDOWEVENT_CLOSE);
+  Application->ProcessMessages();
+  EXPECT_EQ(FirstDown(), "none");
+  EXPECT_TRUE(F->Visible());
 }
 
 TEST(MouseRouting, WheelGoesToTheControlUnderThePointerOrItsParent) {
