@@ -156,6 +156,7 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   FHeight = 240;
   FParentFont = false;
   FParentShowHint = false;
+  ResizeBack();
   Uint32 Flags = SDL_WINDOW_HIDDEN;
   if (DriverMayShape()) FWindow = SDL_CreateShapedWindow("", 0, 0, FWidth, FHeight, Flags);
   if (FWindow) {
@@ -169,7 +170,6 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   SyncWindowPosition();
   FHitTestInstalled = SDL_SetWindowHitTest(FWindow, HitTestCallback, this) == 0;
   if (Application->Icon()) SDL_SetWindowIcon(FWindow, Application->Icon());
-  ResizeBack();
   Application->RegisterForm(this);
 }
 
@@ -178,7 +178,7 @@ TForm::~TForm() {
     try {
       OnDestroy(this);
     } catch (...) {
-      Application->HandleException(this);
+      if (Application) Application->HandleException(this);
     }
   }
   DestroyComponents();
