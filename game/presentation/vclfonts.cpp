@@ -28,7 +28,7 @@ class TFontCache {
     for (auto& [Key, Font] : FFonts) TTF_CloseFont(Font);
     FFonts.clear();
     if (FTtfStarted) TTF_Quit();
-    if (FFcStarted) FcFini();
+    if (FConfig) FcConfigDestroy(FConfig);
   }
 
   const TFaceChoice& Face(const std::string& Name, bool Bold, bool Italic) {
@@ -64,7 +64,9 @@ class TFontCache {
   std::map<TFaceKey, TFaceChoice> FFaces;
   std::map<TFontKey, TTF_Font*> FFonts;
   bool FTtfStarted = false;
-  bool FFcStarted = false;
+  // A configuration of our own, so that other users of fontconfig's default one are
+  // never disturbed when the cache goes.
+  FcConfig* FConfig = nullptr;
 
   void StartTtf() {
     if (FTtfStarted) return;
@@ -85,9 +87,9 @@ class TFontCache {
   }
 
   TFaceChoice Resolve(const std::string& Name, bool Bold, bool Italic) {
-    if (!FFcStarted) {
-      if (!FcInit()) throw Exception("Cannot read the font configuration");
-      FFcStarted = true;
+    if (!FConfig) {
+      FConfig = FcInitLoadConfigAndFonts();
+      if (!FConfig) throw Exception("Cannot read the font configuration");
     }
     TFaceChoice Choice;
     FcPattern* Pattern = FcPatternCreate();
@@ -95,10 +97,10 @@ class TFontCache {
     FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
+    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
     FcDefaultSubstitute(Pattern);
     FcResult Result = FcResultNoMatch;
-    FcFontSet* Set = FcFontSort(nullptr, Pattern, FcTrue, nullptr, &Result);
+    FcFontSet* Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
     if (Set) {
       // The best match that is an outline font SDL_ttf can scale.
       for (int i = 0; i < Set->nfont && Choice.File.empty(); ++i) {
