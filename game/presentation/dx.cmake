@@ -1,5 +1,6 @@
 # The playfield layer: draw surface, pictures, sprites, sound device and mixer, frame timer.
 add_library(kp_dx STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/dxcollection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dxdraws.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dxsprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dxmixer.cpp

@@ -8,17 +8,6 @@
 
 namespace {
 
-bool SameNameNoCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    unsigned char CA = static_cast<unsigned char>(A[I]), CB = static_cast<unsigned char>(B[I]);
-    if (CA >= 'a' && CA <= 'z') CA = static_cast<unsigned char>(CA - 'a' + 'A');
-    if (CB >= 'a' && CB <= 'z') CB = static_cast<unsigned char>(CB - 'a' + 'A');
-    if (CA != CB) return false;
-  }
-  return true;
-}
-
 // The grid of an item: cell size and the number of columns and rows.
 struct TGrid {
   std::int64_t W = 0, H = 0, StepX = 0, StepY = 0, Cols = 0, Rows = 0;
@@ -160,31 +149,6 @@ void TPictureCollectionItem::Finalize() { FSurface.reset(); }
 
 // ---------------------------------------------------------------------------------------
 // TPictureCollection
-
-TPictureCollectionItem& TPictureCollection::Items(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw Exception(FormatMessage("List index out of bounds (%s)", std::to_string(Index)));
-  return *FItems[static_cast<std::size_t>(Index)];
-}
-
-TPictureCollectionItem* TPictureCollection::FindOrNull(const std::string& Name) const {
-  for (auto It = FItems.rbegin(); It != FItems.rend(); ++It)
-    if (SameNameNoCase((*It)->Name, Name)) return It->get();
-  return nullptr;
-}
-
-TPictureCollectionItem& TPictureCollection::Find(const std::string& Name) const {
-  TPictureCollectionItem* Item = FindOrNull(Name);
-  if (!Item) throw Exception(FormatMessage("Image '%s' not found", Name));
-  return *Item;
-}
-
-void TPictureCollection::Clear() { FItems.clear(); }
-
-TPictureCollectionItem& TPictureCollection::Add() {
-  FItems.push_back(std::make_unique<TPictureCollectionItem>(this));
-  return *FItems.back();
-}
 
 void TPictureCollection::EndLoad() {
   TDXDraw* Draw = FOwner ? FOwner->DXDraw() : nullptr;

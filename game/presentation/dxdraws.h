@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dxcollection.h"
 #include "vclclasses.h"
 
 class TDXDraw;
@@ -67,38 +68,20 @@ private:
 };
 
 // The items of a picture list, in the order they were added.
-class TPictureCollection {
+// Find raises "Image '%s' not found".
+class TPictureCollection
+    : public TNamedCollection<TPictureCollection, TPictureCollectionItem, TDXImageList> {
 public:
-  explicit TPictureCollection(TDXImageList* Owner = nullptr) : FOwner(Owner) {}
-  TPictureCollection(const TPictureCollection&) = delete;
-  TPictureCollection& operator=(const TPictureCollection&) = delete;
+  static constexpr const char* NotFoundMessage = "Image '%s' not found";
+  explicit TPictureCollection(TDXImageList* Owner = nullptr) : TNamedCollection(Owner) {}
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  // Raises "List index out of bounds (%s)" for an index outside 0 .. Count() - 1.
-  TPictureCollectionItem& Items(int Index) const;
-  TPictureCollectionItem& operator[](int Index) const { return Items(Index); }
-  // Finds a picture by name without regard to case; of two with one name the one added
-  // last. Raises "Image '%s' not found".
-  TPictureCollectionItem& Find(const std::string& Name) const;
-  // Like Find, but nullptr when there is no such picture.
-  TPictureCollectionItem* FindOrNull(const std::string& Name) const;
-
-  // Loading a list: Clear(), then Add() per picture (the caller fills the new item's
-  // fields), then EndLoad(), which makes the new items' surfaces at once when the draw
-  // surface is initialized (else the draw surface's Initialize makes them).
-  void Clear();
-  TPictureCollectionItem& Add();
+  // Ends a load (Clear, Add per picture): makes the new items' surfaces at once when the
+  // draw surface is initialized (else the draw surface's Initialize makes them).
   void EndLoad();
 
   // Makes (or re-makes) every item's drawing surface in Format; frees them all.
   void Restore(const SDL_PixelFormat* Format);
   void Finalize();
-
-  TDXImageList* Owner() const { return FOwner; }
-
-private:
-  TDXImageList* FOwner;
-  std::vector<std::unique_ptr<TPictureCollectionItem>> FItems;
 };
 
 // The picture list, bound to a draw surface whose back surface its pictures draw onto.

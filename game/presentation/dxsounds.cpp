@@ -5,17 +5,6 @@
 
 namespace {
 
-bool SameNameNoCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    unsigned char CA = static_cast<unsigned char>(A[I]), CB = static_cast<unsigned char>(B[I]);
-    if (CA >= 'a' && CA <= 'z') CA = static_cast<unsigned char>(CA - 'a' + 'A');
-    if (CB >= 'a' && CB <= 'z') CB = static_cast<unsigned char>(CB - 'a' + 'A');
-    if (CA != CB) return false;
-  }
-  return true;
-}
-
 std::uint16_t U16(const std::vector<std::uint8_t>& B, std::size_t At) {
   return static_cast<std::uint16_t>(B[At] | (B[At + 1] << 8));
 }
@@ -166,31 +155,6 @@ void TWaveCollectionItem::Finalize() {
 
 // ---------------------------------------------------------------------------------------
 // TWaveCollection
-
-TWaveCollectionItem& TWaveCollection::Items(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw Exception(FormatMessage("List index out of bounds (%s)", std::to_string(Index)));
-  return *FItems[static_cast<std::size_t>(Index)];
-}
-
-TWaveCollectionItem* TWaveCollection::FindOrNull(const std::string& Name) const {
-  for (auto It = FItems.rbegin(); It != FItems.rend(); ++It)
-    if (SameNameNoCase((*It)->Name, Name)) return It->get();
-  return nullptr;
-}
-
-TWaveCollectionItem& TWaveCollection::Find(const std::string& Name) const {
-  TWaveCollectionItem* Item = FindOrNull(Name);
-  if (!Item) throw Exception(FormatMessage("Wave '%s' not found", Name));
-  return *Item;
-}
-
-void TWaveCollection::Clear() { FItems.clear(); }
-
-TWaveCollectionItem& TWaveCollection::Add() {
-  FItems.push_back(std::make_unique<TWaveCollectionItem>(this));
-  return *FItems.back();
-}
 
 void TWaveCollection::EndLoad() {
   TDXSound* Sound = FOwner ? FOwner->DXSound() : nullptr;

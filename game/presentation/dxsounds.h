@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dxcollection.h"
 #include "dxmixer.h"
 #include "vclclasses.h"
 
@@ -77,35 +78,18 @@ private:
   std::shared_ptr<TMixerVoice> FLatest;
 };
 
-class TWaveCollection {
+// Find raises "Wave '%s' not found".
+class TWaveCollection : public TNamedCollection<TWaveCollection, TWaveCollectionItem, TDXWaveList> {
 public:
-  explicit TWaveCollection(TDXWaveList* Owner = nullptr) : FOwner(Owner) {}
-  TWaveCollection(const TWaveCollection&) = delete;
-  TWaveCollection& operator=(const TWaveCollection&) = delete;
+  static constexpr const char* NotFoundMessage = "Wave '%s' not found";
+  explicit TWaveCollection(TDXWaveList* Owner = nullptr) : TNamedCollection(Owner) {}
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  // Raises "List index out of bounds (%s)".
-  TWaveCollectionItem& Items(int Index) const;
-  TWaveCollectionItem& operator[](int Index) const { return Items(Index); }
-  // Finds a wave by name without regard to case (the one added last of equal names).
-  // Raises "Wave '%s' not found".
-  TWaveCollectionItem& Find(const std::string& Name) const;
-  TWaveCollectionItem* FindOrNull(const std::string& Name) const;
-
-  // Loading: Clear(), Add() per wave (the caller fills it), EndLoad(), which makes the new
-  // waves' sound buffers at once when the device is initialized.
-  void Clear();
-  TWaveCollectionItem& Add();
+  // Ends a load (Clear, Add per wave): makes the new waves' sound buffers at once when the
+  // device is initialized.
   void EndLoad();
 
   void Restore();
   void Finalize();
-
-  TDXWaveList* Owner() const { return FOwner; }
-
-private:
-  TDXWaveList* FOwner;
-  std::vector<std::unique_ptr<TWaveCollectionItem>> FItems;
 };
 
 // The wave list, bound to a sound device.
