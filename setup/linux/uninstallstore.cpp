@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "desktopentry.h"
 #include "files.h"
 
 namespace hsetup::xdg {
@@ -13,28 +14,14 @@ namespace {
 
 const char Header[] = "# Uninstall entry written by hsetupsh. One value a line: Name=Value.\n";
 
+// The escapes of the desktop entry format; a name also escapes its "=".
 std::string Escape(const std::string& Text, bool IsName) {
+  std::string Escaped = EscapeValue(Text);
+  if (!IsName) return Escaped;
   std::string Result;
-  for (char C : Text) {
-    switch (C) {
-      case '\\':
-        Result += "\\\\";
-        break;
-      case '\n':
-        Result += "\\n";
-        break;
-      case '\r':
-        Result += "\\r";
-        break;
-      case '\t':
-        Result += "\\t";
-        break;
-      case '=':
-        Result += IsName ? "\\=" : "=";
-        break;
-      default:
-        Result += C;
-    }
+  for (char C : Escaped) {
+    if (C == '=') Result += '\\';
+    Result += C;
   }
   return Result;
 }
