@@ -290,11 +290,17 @@ TBoxResult TLinuxSystem::ShowBox(const std::string& Text, const std::string& Cap
                                      Count,
                                      Buttons,
                                      nullptr};
-    int Hit = -1;
-    if (SDL_ShowMessageBox(&Data, &Hit) == 0) {
-      if (Kind != TBoxKind::WarningYesNo) return TBoxResult::Ok;
-      return Hit == 1 ? TBoxResult::Yes : TBoxResult::No;
+    // The box runs in a child process of SDL's on X11, which can fail on a busy display;
+    // a second and third try usually get through.
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+      int Hit = -1;
+      if (SDL_ShowMessageBox(&Data, &Hit) == 0) {
+        if (Kind != TBoxKind::WarningYesNo) return TBoxResult::Ok;
+        return Hit == 1 ? TBoxResult::Yes : TBoxResult::No;
+      }
+      SDL_Delay(200);
     }
+    std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
   }
   // No display to ask on: the text goes to the error output, and a question is answered No.
   std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Plain.c_str());
