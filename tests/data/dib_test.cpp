@@ -35,7 +35,7 @@ std::string DecodeError(const TBytes& B) {
 
 struct TLayoutCase {
   const char* Name;
-  TDibSpec Spec;
+  TDibLayout Layout;
   TRows Want;
 };
 
@@ -87,7 +87,7 @@ TEST(Dib, DecodesEveryPixelLayout) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TBytes B = BuildDib(C.Spec);
+    TBytes B = BuildDib(C.Layout);
     ExpectPicture(DecodePackedDIB(B.data(), B.size()), C.Want);
   }
 }
@@ -128,8 +128,8 @@ TEST(Dib, RunLengthData) {
 }
 
 TEST(Dib, BitmapFiles) {
-  TDibSpec Spec{40, 3, 2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8)};
-  TBytes Dib = BuildDib(Spec);
+  TDibLayout Layout{40, 3, 2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8)};
+  TBytes Dib = BuildDib(Layout);
   // Pixels placed after a gap, found through the file header's offset.
   std::size_t TableEnd = 40 + 6 * 4;
   TBytes Gapped(Dib.begin(), Dib.begin() + TableEnd);
@@ -139,7 +139,7 @@ TEST(Dib, BitmapFiles) {
   ExpectPicture(DecodeBitmapFile(File.data(), File.size()), Picture);
 
   // A later 124-byte header with the masks inside it, accepted in files only.
-  TDibSpec V5{124, 3, 2, 32, 3, 0, {}, {}, PackRows(Picture, 32)};
+  TDibLayout V5{124, 3, 2, 32, 3, 0, {}, {}, PackRows(Picture, 32)};
   TBytes V5Dib = BuildDib(V5);
   for (int K = 0; K < 3; ++K) {
     std::uint32_t M = 0xFF0000u >> (8 * K);

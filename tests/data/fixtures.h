@@ -54,7 +54,7 @@ inline TBytes PackRows(const TRows& Rows, int Bits, bool TopDown = false) {
   return Out;
 }
 
-struct TDibSpec {
+struct TDibLayout {
   std::uint32_t HeaderSize = 40;
   std::int32_t Width = 0, Height = 0;  // Height < 0: top-down
   std::uint16_t Bits = 24;
@@ -65,7 +65,7 @@ struct TDibSpec {
   TBytes Pixels;
 };
 
-inline TBytes BuildDib(const TDibSpec& S) {
+inline TBytes BuildDib(const TDibLayout& S) {
   TBytes B;
   if (S.HeaderSize == 12) {
     Put32(B, 12);
