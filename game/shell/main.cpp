@@ -107,7 +107,10 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
 
 Tfrmain::~Tfrmain() {
   DXTimer1.SetEnabled(false);
-  if (Application) Application->RemoveIdleHandler(&DXTimer1);
+  if (Application) {
+    Application->RemoveIdleHandler(&DXTimer1);
+    Application->SetEventHandler(tmmp::MusicEndedEventType(), nullptr);
+  }
   if (GameConfig == Config.get()) GameConfig = nullptr;
   if (frmain == this) frmain = nullptr;
 }
