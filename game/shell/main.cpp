@@ -204,8 +204,8 @@ void Tfrmain::LoadSkin() {
 }
 
 void Tfrmain::DXTimer1Timer(TObject*) {
-  // A running game pauses when the program is no longer the active application; pausing
-  // belongs to the play mode, which a game in progress is the only way to reach.
+  // Pausing a running game when the program stops being the active application comes with
+  // the play mode; until a game can run, there is nothing to pause here.
   if (DXDraw1.CanDraw()) {
     RunFrame();
     DXDraw1.Flip();
