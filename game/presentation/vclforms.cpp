@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "vcldialogs.h"
@@ -1018,12 +1019,32 @@ void TApplication::Initialize() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Every queued event counts as waiting, also those queued after SDL last looked.
   SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw Exception(std::string("No display is available for the game's windows: ") + SDL_GetError());
+  StartVideo();
   FVideoStarted = true;
   FWakeEvent = SDL_RegisterEvents(2);
   FCallEvent = FWakeEvent + 1;
   SDL_StartTextInput();
+}
+
+void TApplication::StartVideo() {
+  // Without a driver asked for by name, SDL falls back to its invisible offscreen driver
+  // when the display refuses a connection; a busy X server does that now and then. The
+  // game would then run with no window to be seen, so a display that is there but busy
+  // gets a few more tries, and one that stays away is reported.
+  const char* Asked = std::getenv("SDL_VIDEODRIVER");
+  const bool AnyDriver = Asked && *Asked;
+  std::string Why;
+  for (int Try = 0; Try < 10; ++Try) {
+    if (Try > 0) SDL_Delay(100);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Why = SDL_GetError();
+      continue;
+    }
+    if (AnyDriver || (!DriverIs("offscreen") && !DriverIs("dummy"))) return;
+    Why = "the display refused the connection";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  throw Exception("No display is available for the game's windows: " + Why);
 }
 
 std::string TApplication::ExeName() const {

@@ -368,6 +368,8 @@ class TApplication : public TComponent {
   void RemoveApplicationEvents(TApplicationEvents* Events);
 
  private:
+  // Opens the display, retrying a display that refuses for a moment.
+  void StartVideo();
   std::string FTitle;
   SurfacePtr FIcon;
   TForm* FMainForm = nullptr;

@@ -20,9 +20,11 @@ SDL_AUDIODRIVER=dummy "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
 win=""
-for _ in $(seq 1 100); do
+# A sanitizer build on a busy machine can take a while to show its window.
+for _ in $(seq 1 600); do
   win=$(xdotool search --name '^Kelporan : Cool and Fresh!$' 2>/dev/null | head -n 1)
   [ -n "$win" ] && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$win" ]; then echo "FAIL: no game window"; cat "$work/err.txt"; exit 1; fi
@@ -51,7 +53,7 @@ echo "pixels changed inside the window's rectangle: $changed of $((WIDTH * HEIGH
 [ "${changed%.*}" -gt $((WIDTH * HEIGHT / 4)) ] || { echo "FAIL: the skin is not shown"; exit 1; }
 
 xdotool key --window "$win" alt+F4
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
