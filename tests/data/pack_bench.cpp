@@ -1,6 +1,7 @@
 // Loading a pack of about 2 MB against inflating its body alone: the whole load should
 // cost little more than zlib's inflate.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,16 @@ const TByteVector& BenchPack() {
   return Pack;
 }
 
+// The rounds of the kept-memory pair: freed memory stays in the process, as it does in a
+// game that loads its pack once and keeps what it loaded. Without this, glibc hands the
+// pages of each round's pictures back to the kernel, and the next round pays for fresh
+// pages (about 2000 page faults a round on a virtual machine), which measures the machine
+// rather than the loader. The pair runs last, since the setting holds for the process.
+void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 void BM_InflateBodyAlone(benchmark::State& State) {
   const TByteVector& Pack = BenchPack();
   for (auto _ : State) {
@@ -102,6 +113,18 @@ void BM_LoadResourcePack(benchmark::State& State) {
   State.counters["pack_bytes"] = double(Pack.size());
 }
 BENCHMARK(BM_LoadResourcePack)->Unit(benchmark::kMillisecond);
+
+void BM_InflateBodyAlone_KeptMemory(benchmark::State& State) {
+  KeepFreedMemory();
+  BM_InflateBodyAlone(State);
+}
+BENCHMARK(BM_InflateBodyAlone_KeptMemory)->Unit(benchmark::kMillisecond);
+
+void BM_LoadResourcePack_KeptMemory(benchmark::State& State) {
+  KeepFreedMemory();
+  BM_LoadResourcePack(State);
+}
+BENCHMARK(BM_LoadResourcePack_KeptMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
