@@ -12,10 +12,18 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A busy X server refuses a connection now and then: X clients get a few tries.
+xtry() {
+  for try in 1 2 3 4 5; do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/vodrel.dat"
 
-import -window root "$work/before.png"
+xtry import -window root "$work/before.png"
 SDL_AUDIODRIVER=dummy "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
@@ -30,10 +38,11 @@ done
 if [ -z "$win" ]; then echo "FAIL: no game window"; cat "$work/err.txt"; exit 1; fi
 sleep 1.5
 
-eval "$(xdotool getwindowgeometry --shell "$win")"
+geometry=$(xtry xdotool getwindowgeometry --shell "$win") || { echo "FAIL: no geometry"; exit 1; }
+eval "$geometry"
 echo "window $win at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 426 ] && [ "$HEIGHT" -eq 441 ] || { echo "FAIL: window is not 426 x 441"; exit 1; }
-import -window root "$work/after.png"
+xtry import -window root "$work/after.png"
 cp "$work/after.png" "${E2E_SCREENSHOT:-/dev/null}" 2>/dev/null || true
 
 pixel() {
@@ -52,7 +61,7 @@ changed=$(compare -metric AE "$work/before-crop.png" "$work/after-crop.png" null
 echo "pixels changed inside the window's rectangle: $changed of $((WIDTH * HEIGHT))"
 [ "${changed%.*}" -gt $((WIDTH * HEIGHT / 4)) ] || { echo "FAIL: the skin is not shown"; exit 1; }
 
-xdotool key --window "$win" alt+F4
+xtry xdotool key --window "$win" alt+F4
 for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

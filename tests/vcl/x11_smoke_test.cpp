@@ -20,18 +20,23 @@ class TSkinForm : public TForm {
   }
 };
 
-// The colour of one screen pixel, read with ImageMagick's import.
+// The colour of one screen pixel, read with ImageMagick's import. A busy X server refuses
+// a connection now and then, so import gets a few tries.
 bool ScreenPixel(int X, int Y, int& R, int& G, int& B) {
   std::string Cmd = "import -window root -crop 1x1+" + std::to_string(X) + "+" + std::to_string(Y) +
                     " -depth 8 txt:- 2>/dev/null";
-  FILE* P = popen(Cmd.c_str(), "r");
-  if (!P) return false;
-  char Line[256];
-  bool Found = false;
-  while (fgets(Line, sizeof Line, P))
-    if (std::sscanf(Line, "0,0: (%d,%d,%d", &R, &G, &B) == 3) Found = true;
-  pclose(P);
-  return Found;
+  for (int Try = 0; Try < 5; ++Try) {
+    if (Try > 0) SDL_Delay(200);
+    FILE* P = popen(Cmd.c_str(), "r");
+    if (!P) continue;
+    char Line[256];
+    bool Found = false;
+    while (fgets(Line, sizeof Line, P))
+      if (std::sscanf(Line, "0,0: (%d,%d,%d", &R, &G, &B) == 3) Found = true;
+    pclose(P);
+    if (Found) return true;
+  }
+  return false;
 }
 
 void Settle() {

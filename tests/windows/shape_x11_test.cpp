@@ -28,7 +28,13 @@ struct TScreenShot {
 bool TakeScreenShot(TScreenShot& Shot) {
   std::string Path = testing::TempDir() + "kp_shape_root.ppm";
   std::string Cmd = "import -window root -depth 8 ppm:'" + Path + "' 2>/dev/null";
-  if (std::system(Cmd.c_str()) != 0) return false;
+  // A busy X server refuses a connection now and then: try import a few times.
+  bool Taken = false;
+  for (int Try = 0; Try < 5 && !Taken; ++Try) {
+    if (Try > 0) SDL_Delay(200);
+    Taken = std::system(Cmd.c_str()) == 0;
+  }
+  if (!Taken) return false;
   std::ifstream In(Path, std::ios::binary);
   std::string Magic;
   int MaxVal = 0;
