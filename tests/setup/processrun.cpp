@@ -143,4 +143,12 @@ std::string FindTopWindow(const std::string& Caption, double Seconds) {
   return Found;
 }
 
+bool AnswerBox(const std::string& Caption, double Seconds) {
+  const std::string Window = FindTopWindow(Caption, Seconds);
+  if (Window.empty()) return false;
+  // A busy X server refuses a connection now and then: xdotool gets a few tries.
+  return WaitUntil(
+      [&] { return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0; }, 2);
+}
+
 }  // namespace hsetup::test

@@ -54,4 +54,8 @@ class TDisplayLock {
 // (xdotool's own name search misses titles that are set only as UTF-8 text.)
 std::string FindTopWindow(const std::string& Caption, double Seconds);
 
+// Presses Return in the message box titled Caption, waiting up to Seconds for it. The key goes
+// to the box itself: the focus, which other tests on the display may use, stays as it is.
+bool AnswerBox(const std::string& Caption, double Seconds);
+
 }  // namespace hsetup::test

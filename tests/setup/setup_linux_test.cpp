@@ -243,13 +243,6 @@ std::vector<std::string> CopyGameFolder(const std::string& Game) {
   return Foreign;
 }
 
-bool AnswerBox(const std::string& Caption) {
-  const std::string Window = FindTopWindow(Caption, 30);
-  if (Window.empty()) return false;
-  // Sent to the box itself: the focus, which other tests on the display may use, stays as it is.
-  return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0;
-}
-
 std::vector<std::string> FilesBelow(const std::string& Folder) {
   std::vector<std::string> Found;
   if (!fs::exists(Folder)) return Found;
@@ -325,7 +318,7 @@ TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrac
 
   // Uninstall: Yes to the question, OK to the message of phase 2.
   const TRunning PhaseOne = StartProcess({Game + "hsetupsh", "/u"}, WithDisplay, 60);
-  EXPECT_TRUE(AnswerBox("Warning"));
+  EXPECT_TRUE(AnswerBox("Warning", 30));
   const TRunResult PhaseOneEnd = WaitProcess(PhaseOne, true);
   EXPECT_EQ(PhaseOneEnd.ExitCode, 0) << PhaseOneEnd.Output;
   // Phase 2 tells its end in a box, or on the error output it shares with phase 1 when SDL
@@ -333,7 +326,7 @@ TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrac
   bool Answered = false;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        if (!Answered && !FindTopWindow("Information", 0).empty()) Answered = AnswerBox("Information");
+        if (!Answered && !FindTopWindow("Information", 0).empty()) Answered = AnswerBox("Information", 30);
         return !fs::exists(Games + "/Halvek Software") && FilesBelow(Temp).empty();
       },
       60));

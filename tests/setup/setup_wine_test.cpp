@@ -69,13 +69,6 @@ std::map<std::string, std::string> QueryKey(const std::string& Key) {
   return Values;
 }
 
-bool AnswerBox(const std::string& Caption) {
-  const std::string Window = FindTopWindow(Caption, 60);
-  if (Window.empty()) return false;
-  // Sent to the box itself: the focus, which other tests on the display may use, stays as it is.
-  return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0;
-}
-
 std::string Utf16(const std::string& Ascii) {
   std::string Result;
   for (char C : Ascii) Result += {C, '\0'};
@@ -146,7 +139,7 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
 
   // Install.
   TRunning Install = StartProcess({"wine", GameWin + "hsetupsh.exe"}, WineEnv(), 90);
-  EXPECT_TRUE(AnswerBox("Information"));
+  EXPECT_TRUE(AnswerBox("Information", 60));
   EXPECT_EQ(WaitProcess(Install).ExitCode, 0);
 
   const std::map<std::string, std::string> Expected = {
@@ -173,9 +166,9 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
 
   // Uninstall: phase 1 asks and starts the copy, phase 2 removes everything and starts the batch.
   TRunning PhaseOne = StartProcess({"wine", GameWin + "hsetupsh.exe", "/u"}, WineEnv(), 90);
-  EXPECT_TRUE(AnswerBox("Warning"));
+  EXPECT_TRUE(AnswerBox("Warning", 60));
   EXPECT_EQ(WaitProcess(PhaseOne).ExitCode, 0);
-  EXPECT_TRUE(AnswerBox("Information"));
+  EXPECT_TRUE(AnswerBox("Information", 60));
   // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
   // batch file open, so its own deletion loop ends only with the Wine server.
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
