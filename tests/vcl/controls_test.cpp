@@ -192,7 +192,9 @@ TEST(Hints, ToolTipAppearsAfterThePauseAndGoesOnLeaving) {
   Button->SetHint("Help (F1)|Shows the help page");
   TPlain* Other = new TPlain(F.get(), clRed);
   Other->SetBounds(40, 0, 20, 20);
-  Application->HintPause = 30;
+  // Long enough that a stall of the loaded test machine does not outlast it before the
+  // first check.
+  Application->HintPause = 150;
   PushMotion(F.get(), 5, 5);
   Application->ProcessMessages();
   EXPECT_FALSE(Application->HintShowing());  // not before the pause
@@ -212,7 +214,7 @@ TEST(Hints, ToolTipAppearsAfterThePauseAndGoesOnLeaving) {
   PushButton(F.get(), false, 5, 5);
   Application->ProcessMessages();
   Start = SDL_GetTicks();
-  while (!SDL_TICKS_PASSED(SDL_GetTicks(), Start + 100)) {
+  while (!SDL_TICKS_PASSED(SDL_GetTicks(), Start + 400)) {
     SDL_Delay(5);
     Application->ProcessMessages();
   }
