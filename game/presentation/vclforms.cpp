@@ -1031,18 +1031,21 @@ void TApplication::StartVideo() {
   // when the display refuses a connection; a busy X server does that now and then. The
   // game would then run with no window to be seen, so a display that is there but busy
   // gets a few more tries, and one that stays away is reported.
-  const char* Asked = std::getenv("SDL_VIDEODRIVER");
-  const bool AnyDriver = Asked && *Asked;
+  auto Set = [](const char* Value) { return Value && *Value; };
+  const bool AnyDriver = Set(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  const bool DisplayNamed = Set(std::getenv("DISPLAY")) || Set(std::getenv("WAYLAND_DISPLAY"));
   std::string Why;
   for (int Try = 0; Try < 10; ++Try) {
     if (Try > 0) SDL_Delay(100);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (AnyDriver || (!DriverIs("offscreen") && !DriverIs("dummy"))) return;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      Why = DisplayNamed ? "the display refused the connection" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else {
       Why = SDL_GetError();
-      continue;
     }
-    if (AnyDriver || (!DriverIs("offscreen") && !DriverIs("dummy"))) return;
-    Why = "the display refused the connection";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With no display named there is nothing to wait for.
+    if (!DisplayNamed) break;
   }
   throw Exception("No display is available for the game's windows: " + Why);
 }
