@@ -202,7 +202,13 @@ TDXSound::~TDXSound() {
 }
 
 void TDXSound::MakeBuffers() {
-  for (TDXWaveList* List : FWaveLists) List->Items.Restore();
+  FInitialized = true;
+  try {
+    for (TDXWaveList* List : FWaveLists) List->Items.Restore();
+  } catch (...) {
+    Finalize();
+    throw;
+  }
 }
 
 void TDXSound::Initialize() {
@@ -224,25 +230,13 @@ void TDXSound::Initialize() {
     Finalize();
     throw NoDevice;
   }
-  FInitialized = true;
-  try {
-    MakeBuffers();
-  } catch (...) {
-    Finalize();
-    throw;
-  }
+  MakeBuffers();
   SDL_PauseAudioDevice(FDevice, 0);
 }
 
 void TDXSound::InitializeWithoutDevice() {
   Finalize();
-  FInitialized = true;
-  try {
-    MakeBuffers();
-  } catch (...) {
-    Finalize();
-    throw;
-  }
+  MakeBuffers();
 }
 
 void TDXSound::Finalize() {

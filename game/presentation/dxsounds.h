@@ -139,6 +139,7 @@ public:
 
 private:
   friend class TDXWaveList;
+  // Marks the device ready and makes every wave list's buffers; a failure finalizes it.
   void MakeBuffers();
 
   TMixer FMixer;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skinpicture.h"
+#include "vcltestutil.h"
 
 namespace {
 
@@ -119,34 +120,7 @@ TEST(RegionFromBitmap, SkinOutline) {
   EXPECT_EQ(Rgn->Bounds(), (TRect{2, 2, skin::Width - 4, skin::Height - 4}));
 }
 
-// ---- Event helpers -------------------------------------------------------------------------
-
-void PushMotion(TForm* F, int X, int Y) {
-  SDL_Event E{};
-  E.motion.type = SDL_MOUSEMOTION;
-  E.motion.windowID = F->WindowID();
-  E.motion.x = X;
-  E.motion.y = Y;
-  SDL_PushEvent(&E);
-}
-
-void PushButton(TForm* F, bool Down, int X, int Y) {
-  SDL_Event E{};
-  E.button.type = Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  E.button.windowID = F->WindowID();
-  E.button.button = SDL_BUTTON_LEFT;
-  E.button.state = Down ? SDL_PRESSED : SDL_RELEASED;
-  E.button.clicks = 1;
-  E.button.x = X;
-  E.button.y = Y;
-  SDL_PushEvent(&E);
-}
-
-TColor FormPixel(TForm* F, int X, int Y) {
-  SDL_Surface* S = F->BackSurface();
-  return PixelToColor(
-      reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X]);
-}
+// ---- Glyphs ------------------------------------------------------------------------------
 
 // A glyph whose pixel colour tells the column it came from.
 std::unique_ptr<TBitmap> ColumnGlyph(int W, int H) {

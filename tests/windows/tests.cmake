@@ -5,6 +5,8 @@ kp_add_test(windows_region_test
 kp_add_test(windows_formutil_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/formutil_test.cpp
   LIBS kp_formutil)
+# The window layer's event helpers.
+target_include_directories(windows_formutil_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl)
 kp_add_benchmark(windows_bench_region
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_region.cpp
   LIBS kp_formutil)
