@@ -8,3 +8,7 @@ add_library(kp_dx STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dxclass.cpp)
 target_include_directories(kp_dx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_dx PUBLIC kp_base PkgConfig::SDL2 Threads::Threads)
+
+# The form base class of the window that holds the playfield, on the window layer.
+add_library(kp_dxform STATIC ${CMAKE_CURRENT_LIST_DIR}/dxform.cpp)
+target_link_libraries(kp_dxform PUBLIC kp_dx kp_vcl)

@@ -1,0 +1,9 @@
+# The basics every platform layer and the game share: exceptions, streams, colours, the idle
+# work interface, and the Windows bitmap decoder that both the window layer and the pack use.
+add_library(kp_base STATIC ${CMAKE_CURRENT_LIST_DIR}/vclclasses.cpp)
+target_include_directories(kp_base PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_base PUBLIC PkgConfig::SDL2)
+
+# Windows bitmaps (packed DIBs, BMP files, icons) into ARGB8888 surfaces.
+add_library(kp_dib STATIC ${CMAKE_CURRENT_LIST_DIR}/dib.cpp)
+target_link_libraries(kp_dib PUBLIC kp_base)
