@@ -1,0 +1,28 @@
+// The about box: the game's name, version and credits on its skin, closed with OK, the
+// close button, Esc or Enter.
+#pragma once
+
+#include "dialogs.h"
+
+class tfraboutsh : public TShapeForm {
+ public:
+  // Created hidden, its skin read from the named item "fraboutsh" of Items (raises when the
+  // item is missing or no picture).
+  tfraboutsh(TComponent* AOwner, TBinList& Items);
+  ~tfraboutsh() override;
+
+  // Shows the box modally, centred and shaped, and returns when it is closed. Returns at
+  // once while it is already showing. With an answer source set (SetDialogAnswers) it does
+  // not show: the source hears DialogShown("about").
+  void Execute();
+
+  TImage* Image1 = nullptr;
+  TShapeButton* closebut = nullptr;
+  TShapeButton* ShapeButton3 = nullptr;  // OK, cut to its picture
+
+  void FormKeyPress(TObject* Sender, char32_t& Key);
+  void ShapeButton3Click(TObject* Sender);
+  void closebutClick(TObject* Sender);
+};
+
+extern tfraboutsh* fraboutsh;

@@ -1,0 +1,36 @@
+// The question box: a yes/no question in the game's skin, answered with the Yes and No
+// buttons, the keys Y and N, Esc or the close button.
+#pragma once
+
+#include <string>
+
+#include "dialogs.h"
+
+class Tfrconfirm : public TShapeForm {
+ public:
+  // Created hidden, its skin read from the named item "frconfirm" of Items (raises when
+  // the item is missing or no picture).
+  Tfrconfirm(TComponent* AOwner, TBinList& Items);
+  ~Tfrconfirm() override;
+
+  // Shows Text (a CR LF inside it starts a second line) modally, centred and shaped, and
+  // returns true when the user chose yes, false for every other way of closing. Returns
+  // false at once, showing nothing, while the box is already showing. With an answer source
+  // set (SetDialogAnswers) the box does not show: the source answers.
+  bool Ask(const std::string& Text);
+
+  // Tag holds the answer: 1 after yes, 0 while open and after any other way of closing.
+
+  TImage* Image1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TShapeButton* ShapeButton1 = nullptr;  // Yes
+  TShapeButton* ShapeButton2 = nullptr;  // No
+  TShapeButton* closebut = nullptr;
+
+  void FormKeyPress(TObject* Sender, char32_t& Key);
+  void ShapeButton1Click(TObject* Sender);
+  void ShapeButton2Click(TObject* Sender);
+  void closebutClick(TObject* Sender);
+};
+
+extern Tfrconfirm* frconfirm;

@@ -1,0 +1,103 @@
+// What the three dialogs share, and their creation at start-up.
+
+#include "dialogs.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "aboutsh.h"
+#include "binutil.h"
+#include "confirm.h"
+#if KP_DIALOGS_HELP
+#include "help.h"
+#endif
+#include "resources.h"
+
+namespace {
+IDialogAnswers* Answers = nullptr;
+}  // namespace
+
+IDialogAnswers* DialogAnswers() { return Answers; }
+
+IDialogAnswers* SetDialogAnswers(IDialogAnswers* Value) {
+  IDialogAnswers* Before = Answers;
+  Answers = Value;
+  return Before;
+}
+
+bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
+  try {
+    frconfirm = NewForm<Tfrconfirm>(Owner, Items);
+    fraboutsh = NewForm<tfraboutsh>(Owner, Items);
+#if KP_DIALOGS_HELP
+    frhelp = NewForm<Tfrhelp>(Owner, Items, ExeFolder);
+#else
+    (void)ExeFolder;
+#endif
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(Owner);
+    return false;
+  }
+  return true;
+}
+
+namespace dialogparts {
+
+void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth,
+                 int ClientHeight) {
+  Form.Name = Name;
+  Form.SetCaption(Caption);
+  Form.SetBorderStyle(bsDialog);
+  Form.SetClientSize(ClientWidth, ClientHeight);
+  Form.SetPosition(poScreenCenter);
+  Form.KeyPreview = true;
+  Form.SetShowHint(true);
+  Form.Font().SetName("MS Sans Serif");
+  Form.Font().SetHeight(-11);
+  Form.SetColor(clBtnFace);
+}
+
+TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item) {
+  auto* Image1 = new TImage(&Form);
+  Image1->Name = "Image1";
+  Image1->SetParent(&Form);
+  Image1->SetBounds(0, 0, Form.ClientWidth(), Form.ClientHeight());
+  TMemoryStream* S = Items.FindStream(Item);
+  if (!S) throw Exception(FormatMessage("Item '%s' not found", Item));
+  Image1->Picture()->LoadFromStream(*S);
+  return Image1;
+}
+
+TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
+                         bool Shaped, const char* Hint) {
+  const TProgramResource* R = FindProgramResource(Resource);
+  if (!R) throw Exception(FormatMessage("Resource '%s' not found", Resource));
+  TBitmap Glyph;
+  TMemoryStream S(std::vector<std::uint8_t>(R->Data, R->Data + R->Size));
+  Glyph.LoadFromStream(S);
+
+  auto* B = new TShapeButton(&Form);
+  B->Name = Name;
+  B->SetParent(&Form);
+  B->SetShapeButton(Shaped);
+  B->SetCursor(crHandPoint);
+  B->SetHint(Hint);
+  B->SetGlyph(&Glyph);
+  B->SetLeft(Left);
+  B->SetTop(Top);
+  return B;
+}
+
+void CentreAndShape(TShapeForm& Form, TImage* Image1) {
+  SDL_Rect Bounds;
+  int Display = SDL_GetWindowDisplayIndex(Form.Window());
+  if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &Bounds) == 0)
+    Form.SetBounds(Bounds.x + (Bounds.w - Form.Width()) / 2, Bounds.y + (Bounds.h - Form.Height()) / 2,
+                   Form.Width(), Form.Height());
+  Form.SetShape(Image1->Picture()->Bitmap());
+}
+
+}  // namespace dialogparts

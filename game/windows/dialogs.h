@@ -1,0 +1,60 @@
+// The game's three small modal windows (the question box, the help window and the about
+// box): what they share, how they are created at start-up, and the answer source that lets
+// them run without a display or a user.
+#pragma once
+
+#include <string>
+
+#include "formutil.h"
+
+class TBinList;
+
+// Answers the dialogs in place of a user. While one is set (SetDialogAnswers), no dialog
+// shows or waits: the question box takes its answer from AnswerQuestion, and the help window
+// and the about box report themselves through DialogShown and return at once. Everything
+// else a call does still happens (the question's text and Tag, the help page and caption,
+// centring and shaping). Tests and the headless simulator use it.
+class IDialogAnswers {
+ public:
+  virtual ~IDialogAnswers() = default;
+  // The question box's answer to Text (true = yes).
+  virtual bool AnswerQuestion(const std::string& Text) = 0;
+  // The help window ("help") or the about box ("about") would have been shown now.
+  virtual void DialogShown(const char* Which) = 0;
+};
+
+// The answer source in force, or null when the dialogs show to the user.
+IDialogAnswers* DialogAnswers();
+// Sets the answer source (null: the dialogs show to the user again); returns the one before.
+IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
+
+// Creates the three dialogs hidden, in the order question box, about box, help window, and
+// sets the globals frconfirm, fraboutsh and frhelp. Items is the named item list that holds
+// the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder, ending
+// in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them.
+// Like the application's CreateForm, a failure (a missing skin item, say) goes to the
+// application's general error handler and the rest are not created; returns false then.
+bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
+
+// Building blocks of the three dialogs.
+namespace dialogparts {
+
+// The settings every dialog starts with: dialog border (replaced by the outline when shown),
+// centred on the screen at every showing, key preview, hints, the default font "MS Sans
+// Serif" 11 pixels high, the button face colour, and the client size.
+void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth,
+                 int ClientHeight);
+
+// The picture control Image1 over the whole client area, holding the skin read from the
+// named item Item (a BMP). Raises when the list has no such item or it is no picture.
+TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item);
+
+// A bitmap button with the hand-point cursor whose glyph is the program resource Resource,
+// at (Left, Top), sized by its glyph. Raises when the program has no such resource.
+TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
+                         bool Shaped, const char* Hint = "");
+
+// Places the form at the centre of its screen and cuts it to the skin of Image1.
+void CentreAndShape(TShapeForm& Form, TImage* Image1);
+
+}  // namespace dialogparts

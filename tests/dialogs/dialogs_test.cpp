@@ -1,0 +1,335 @@
+// The question box and the about box under the dummy video driver: their layout, how each
+// way of closing answers, centring and shaping at every opening, the frame timer behind
+// them, the answer source, and creation at start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aboutsh.h"
+#include "confirm.h"
+#include "dialogtestutil.h"
+
+namespace {
+
+using dlgtest::Middle;
+
+class Dialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    dlgtest::AddSkins(Items);
+    Main.reset(NewForm<TForm>(nullptr));
+  }
+
+  Tfrconfirm* Confirm() { return NewForm<Tfrconfirm>(Main.get(), Items); }
+  tfraboutsh* About() { return NewForm<tfraboutsh>(Main.get(), Items); }
+
+  TBinList Items;
+  std::unique_ptr<TForm> Main;
+  dlgtest::TWatchdog Watchdog;
+};
+
+// ---- Layout --------------------------------------------------------------------------------
+
+TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
+  Tfrconfirm* C = Confirm();
+  tfraboutsh* A = About();
+  struct Row {
+    const char* Name;
+    TControl* Control;
+    TRect Bounds;
+  };
+  const Row Rows[] = {
+      {"confirm Image1", C->Image1, {0, 0, 265, 129}},
+      {"confirm Yes", C->ShapeButton1, {58, 89, 58 + 68, 89 + 32}},
+      {"confirm No", C->ShapeButton2, {137, 89, 137 + 68, 89 + 32}},
+      {"confirm close", C->closebut, {231, 8, 231 + 13, 8 + 14}},
+      {"about Image1", A->Image1, {0, 0, 265, 260}},
+      {"about close", A->closebut, {231, 8, 231 + 13, 8 + 14}},
+      {"about OK", A->ShapeButton3, {155, 226, 155 + 66, 226 + 28}},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    EXPECT_EQ(R.Control->BoundsRect(), R.Bounds);
+    EXPECT_TRUE(R.Control->Visible());
+    if (auto* B = dynamic_cast<TShapeButton*>(R.Control)) {
+      EXPECT_EQ(B->Cursor(), crHandPoint);
+      EXPECT_EQ(B->ShapeButton(), B == A->ShapeButton3) << "only the about box's OK is cut to its picture";
+      EXPECT_EQ(B->Glyph()->Width(), 3 * B->Width()) << "three frames side by side";
+    }
+  }
+  EXPECT_EQ(C->closebut->Hint(), "Close");
+  EXPECT_EQ(A->closebut->Hint(), "Close");
+
+  for (TShapeForm* F : std::vector<TShapeForm*>{C, A}) {
+    SCOPED_TRACE(F->Name);
+    EXPECT_FALSE(F->Visible()) << "created hidden";
+    EXPECT_EQ(F->BorderStyle(), bsDialog) << "the outline replaces the border only when shown";
+    EXPECT_EQ(F->Position(), poScreenCenter);
+    EXPECT_TRUE(F->KeyPreview);
+    EXPECT_TRUE(F->ShowHint());
+    EXPECT_EQ(F->Font().Name(), "MS Sans Serif");
+    EXPECT_EQ(F->Font().Height(), -11);
+    EXPECT_EQ(F->Color(), clBtnFace);
+  }
+  EXPECT_EQ(C->ClientWidth(), 265);
+  EXPECT_EQ(C->ClientHeight(), 129);
+  EXPECT_EQ(A->ClientHeight(), 260);
+  EXPECT_EQ(C->Caption(), "Confirm");
+  EXPECT_EQ(A->Caption(), "About");
+
+  EXPECT_EQ(C->Label1->Left(), 63);
+  EXPECT_EQ(C->Label1->Top(), 43);
+  EXPECT_TRUE(C->Label1->Transparent());
+  EXPECT_TRUE(C->Label1->AutoSize());
+  EXPECT_EQ(C->Label1->Font().Name(), "Arial");
+  EXPECT_EQ(C->Label1->Font().Height(), -13);
+  EXPECT_EQ(C->Label1->Font().Style(), TFontStyles{});
+  EXPECT_EQ(C->Label1->Font().Color(), clWindowText);
+}
+
+TEST_F(Dialogs, MissingSkinItemRaises) {
+  for (const char* Skin : {"frconfirm", "fraboutsh"}) {
+    SCOPED_TRACE(Skin);
+    TBinList Without;
+    dlgtest::AddSkins(Without, Skin);
+    if (std::string(Skin) == "frconfirm")
+      EXPECT_THROW(NewForm<Tfrconfirm>(Main.get(), Without), Exception);
+    else
+      EXPECT_THROW(NewForm<tfraboutsh>(Main.get(), Without), Exception);
+  }
+  TBinList Damaged;
+  dlgtest::AddItem(Damaged, "frconfirm", {'B', 'M', 1, 2, 3});
+  EXPECT_ANY_THROW(NewForm<Tfrconfirm>(Main.get(), Damaged)) << "an item that is no picture";
+}
+
+// ---- The question box --------------------------------------------------------------------------
+
+TEST_F(Dialogs, AskAnswersByTheWayTheBoxWasClosed) {
+  Tfrconfirm* C = Confirm();
+  struct Way {
+    const char* Name;
+    std::function<void()> Close;
+    bool Yes;
+  };
+  const Way Ways[] = {
+      {"Yes button", [C] { TPoint P = Middle(C->ShapeButton1); PushClick(C, P.X, P.Y); }, true},
+      {"No button", [C] { TPoint P = Middle(C->ShapeButton2); PushClick(C, P.X, P.Y); }, false},
+      {"close button", [C] { TPoint P = Middle(C->closebut); PushClick(C, P.X, P.Y); }, false},
+      {"y", [C] { PushText(C, "y"); }, true},
+      {"Y", [C] { PushText(C, "Y"); }, true},
+      {"n", [C] { PushText(C, "n"); }, false},
+      {"N", [C] { PushText(C, "N"); }, false},
+      {"Esc", [C] { PushKey(C, true, SDLK_ESCAPE); PushKey(C, false, SDLK_ESCAPE); }, false},
+      {"system close", [C] { PushWindowEvent(C, SDL_WINDOWEVENT_CLOSE); }, false},
+      {"Yes again after a no", [C] { TPoint P = Middle(C->ShapeButton1); PushClick(C, P.X, P.Y); }, true},
+  };
+  for (const Way& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    int TagWhileOpen = -1;
+    Application->Post([&] { TagWhileOpen = C->Tag; });
+    W.Close();
+    EXPECT_EQ(C->Ask("Are you sure want to reset\r\nthe game?"), W.Yes);
+    EXPECT_EQ(TagWhileOpen, 0) << "the answer starts as no at every opening";
+    EXPECT_EQ(C->Tag, W.Yes ? 1 : 0);
+    EXPECT_FALSE(C->Visible());
+    ASSERT_FALSE(Watchdog.Fired) << "the box did not close";
+  }
+}
+
+TEST_F(Dialogs, EnterAndOtherKeysNeitherAnswerNorClose) {
+  Tfrconfirm* C = Confirm();
+  PushKey(C, true, SDLK_RETURN);
+  PushKey(C, false, SDLK_RETURN);
+  PushKey(C, true, SDLK_KP_ENTER);
+  PushKey(C, false, SDLK_KP_ENTER);
+  PushText(C, "x");
+  PushKey(C, true, SDLK_SPACE);
+  PushText(C, " ");
+  bool OpenAfterKeys = false;
+  int TagAfterKeys = -1;
+  Application->Post([&] {
+    OpenAfterKeys = C->Visible();
+    TagAfterKeys = C->Tag;
+  });
+  PushText(C, "y");
+  EXPECT_TRUE(C->Ask("Question"));
+  EXPECT_TRUE(OpenAfterKeys);
+  EXPECT_EQ(TagAfterKeys, 0);
+  EXPECT_FALSE(Watchdog.Fired);
+}
+
+TEST_F(Dialogs, AskWhileTheBoxShowsAnswersNoAtOnce) {
+  Tfrconfirm* C = Confirm();
+  bool Second = true;
+  std::string CaptionAfter;
+  Application->Post([&] {
+    Second = C->Ask("Another question");
+    CaptionAfter = C->Label1->Caption();
+  });
+  PushText(C, "y");
+  EXPECT_TRUE(C->Ask("First question"));
+  EXPECT_FALSE(Second);
+  EXPECT_EQ(CaptionAfter, "First question") << "the question on the screen stays";
+}
+
+TEST_F(Dialogs, QuestionWithALineBreakShowsOnTwoLines) {
+  Tfrconfirm* C = Confirm();
+  C->Label1->SetCaption("Are you sure want to reset");
+  C->Label1->AdjustBounds();
+  const int LineHeight = C->Label1->Height();
+  ASSERT_GT(LineHeight, 8);
+
+  // While the box shows, count dark (text) pixels per row band of the label's lines.
+  int Ink[3] = {0, 0, 0};
+  TRect Label;
+  Application->Post([&] {
+    Label = C->Label1->BoundsRect();
+    for (int Y = Label.Top; Y < Label.Bottom + LineHeight && Y < C->Height(); ++Y)
+      for (int X = 50; X < C->Width() - 8; ++X) {
+        TColor P = FormPixel(C, X, Y);
+        int R = P & 0xFF, G = (P >> 8) & 0xFF, B = (P >> 16) & 0xFF;
+        if (R + G + B >= 150) continue;
+        ++Ink[std::min(2, (Y - Label.Top) / LineHeight)];
+        EXPECT_GE(X, 63) << "nothing left of the label's edge at row " << Y;
+      }
+  });
+  PushText(C, "n");
+  EXPECT_FALSE(C->Ask("Are you sure want to reset\r\nthe game?"));
+  EXPECT_EQ(C->Label1->Caption(), "Are you sure want to reset\r\nthe game?");
+  EXPECT_EQ(Label.Left, 63);
+  EXPECT_EQ(Label.Top, 43);
+  EXPECT_EQ(Label.Bottom - Label.Top, 2 * LineHeight) << "two lines, no more";
+  EXPECT_GT(Ink[0], 30) << "first line";
+  EXPECT_GT(Ink[1], 30) << "second line";
+  EXPECT_EQ(Ink[2], 0) << "nothing below the second line";
+}
+
+// ---- Every opening -------------------------------------------------------------------------------
+
+TEST_F(Dialogs, EveryOpeningCentresAndShapesTheWindow) {
+  Tfrconfirm* C = Confirm();
+  tfraboutsh* A = About();
+  struct Seen {
+    TPoint At;
+    bool Visible = false, Shaped = false;
+    TFormBorderStyle Border = bsSizeable;
+  };
+  auto Look = [](TShapeForm* F, Seen& S) {
+    Application->Post([F, &S] {
+      S = Seen{TPoint{F->Left(), F->Top()}, F->Visible(), F->WindowRgn() != nullptr, F->BorderStyle()};
+    });
+  };
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    // Where the user dragged them last time.
+    C->SetBounds(5 + Round, 7, C->Width(), C->Height());
+    A->SetBounds(11, 13 + Round, A->Width(), A->Height());
+    Seen SC, SA;
+    Look(C, SC);
+    PushText(C, "n");
+    C->Ask("Question");
+    Look(A, SA);
+    PushKey(A, true, SDLK_ESCAPE);
+    A->Execute();
+    for (auto [F, S] : {std::pair{static_cast<TForm*>(C), SC}, std::pair{static_cast<TForm*>(A), SA}}) {
+      EXPECT_TRUE(S.Visible);
+      EXPECT_EQ(S.At, dlgtest::CentreOf(F));
+      EXPECT_TRUE(S.Shaped);
+      EXPECT_EQ(S.Border, bsNone);
+    }
+  }
+  ASSERT_NE(C->ShapeBitmap(), nullptr);
+  EXPECT_EQ(C->ShapeBitmap()->Width(), 265);
+  EXPECT_EQ(C->WindowRgn()->Mask(C->Width(), C->Height())[0], 0) << "the skin's corner is outside";
+  EXPECT_FALSE(Watchdog.Fired);
+}
+
+TEST_F(Dialogs, TheFrameTimerKeepsTickingBehindAModalBox) {
+  Tfrconfirm* C = Confirm();
+  TDXTimer Timer;
+  int Ticks = 0;
+  Timer.Interval = 30;
+  Timer.OnTimer = [&](int) {
+    if (++Ticks == 4) C->Close();
+  };
+  Application->AddIdleHandler(&Timer);
+  Timer.SetEnabled(true);
+  EXPECT_FALSE(C->Ask("Question"));
+  Application->RemoveIdleHandler(&Timer);
+  EXPECT_EQ(Ticks, 4);
+  EXPECT_FALSE(Watchdog.Fired);
+}
+
+// ---- The about box -----------------------------------------------------------------------------
+
+TEST_F(Dialogs, AboutBoxClosesByOkCloseEscAndEnterOnly) {
+  tfraboutsh* A = About();
+  struct Way {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  const Way Ways[] = {
+      {"OK button", [A] { TPoint P = Middle(A->ShapeButton3); PushClick(A, P.X, P.Y); }},
+      {"close button", [A] { TPoint P = Middle(A->closebut); PushClick(A, P.X, P.Y); }},
+      {"Esc", [A] { PushKey(A, true, SDLK_ESCAPE); }},
+      {"Enter", [A] { PushKey(A, true, SDLK_RETURN); }},
+      {"system close", [A] { PushWindowEvent(A, SDL_WINDOWEVENT_CLOSE); }},
+  };
+  for (const Way& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    // Keys that do nothing come first; the window must still be open after them.
+    PushText(A, "y");
+    PushKey(A, true, SDLK_SPACE);
+    PushKey(A, true, SDLK_F1);
+    bool OpenBefore = false;
+    Application->Post([&] { OpenBefore = A->Visible(); });
+    W.Close();
+    A->Execute();
+    EXPECT_TRUE(OpenBefore);
+    EXPECT_FALSE(A->Visible());
+    ASSERT_FALSE(Watchdog.Fired) << "the box did not close";
+  }
+}
+
+TEST_F(Dialogs, ExecuteWhileTheAboutBoxShowsReturnsAtOnce) {
+  tfraboutsh* A = About();
+  bool Returned = false;
+  Application->Post([&] {
+    A->Execute();
+    Returned = A->Visible();
+  });
+  PushKey(A, true, SDLK_ESCAPE);
+  A->Execute();
+  EXPECT_TRUE(Returned) << "the second call came back while the box was still open";
+  EXPECT_FALSE(Watchdog.Fired);
+}
+
+// ---- The answer source --------------------------------------------------------------------------
+
+TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
+  Tfrconfirm* C = Confirm();
+  tfraboutsh* A = About();
+  C->SetBounds(1, 2, C->Width(), C->Height());
+  dlgtest::TRecordingAnswers Answers;
+  Answers.Script = {true, false};
+  EXPECT_TRUE(C->Ask("One\r\ntwo"));
+  EXPECT_EQ(C->Tag, 1);
+  EXPECT_FALSE(C->Ask("Three"));
+  EXPECT_EQ(C->Tag, 0);
+  EXPECT_EQ(Answers.Questions, (std::vector<std::string>{"One\r\ntwo", "Three"}));
+  EXPECT_EQ(C->Label1->Caption(), "Three");
+  EXPECT_EQ((TPoint{C->Left(), C->Top()}), dlgtest::CentreOf(C));
+  EXPECT_NE(C->WindowRgn(), nullptr) << "shaped as at a real opening";
+
+  A->Execute();
+  EXPECT_EQ(Answers.Shown, (std::vector<std::string>{"about"}));
+  EXPECT_FALSE(C->Visible());
+  EXPECT_FALSE(A->Visible());
+  EXPECT_EQ(Application->ModalForm(), nullptr);
+}
+
+}  // namespace
