@@ -131,7 +131,10 @@ void TGameConfig::Load() {
 void TGameConfig::Save() {
   // The record is written to a new file beside the settings file, which replaces it only
   // once all 542 bytes are on disk: a write that fails halfway leaves the old settings and
-  // scores whole. A settings file that is not writable stays as it is.
+  // scores whole. Where no new file can be made there (a shared install that lets players
+  // write the settings file but not its folder) or it cannot take the settings file's
+  // place, the settings file itself is overwritten instead. A settings file that is not
+  // writable stays as it is.
   ClampScores();
   std::string Target = FSettingsPath;
   char Resolved[4096];
@@ -143,13 +146,33 @@ void TGameConfig::Save() {
 
   const std::string Temp = Target + ".new";
   int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (Fd < 0) return;
-  if (Exists) (void)::fchmod(Fd, St.st_mode & 07777);
+  if (Fd >= 0) {
+    if (Exists) (void)::fchmod(Fd, St.st_mode & 07777);
+    bool Ok = WriteRecord(Fd) && ::fsync(Fd) == 0;
+    Ok = ::close(Fd) == 0 && Ok;
+    if (!Ok) {
+      // The old file is still whole; overwriting it could only fail the same way.
+      ::unlink(Temp.c_str());
+      return;
+    }
+    if (::rename(Temp.c_str(), Target.c_str()) == 0) return;
+    ::unlink(Temp.c_str());
+  }
+  SaveInPlace(Target, Exists);
+}
 
+bool TGameConfig::WriteRecord(int Fd) {
   Scramble();
-  bool Ok = WriteAll(Fd, FData.data(), FData.size());
+  const bool Ok = WriteAll(Fd, FData.data(), FData.size());
   Scramble();
-  Ok = ::fsync(Fd) == 0 && Ok;
-  Ok = ::close(Fd) == 0 && Ok;
-  if (!Ok || ::rename(Temp.c_str(), Target.c_str()) != 0) ::unlink(Temp.c_str());
+  return Ok;
+}
+
+void TGameConfig::SaveInPlace(const std::string& Target, bool Exists) {
+  // The record is written over the start of the file before the rest is cut off, so that
+  // the file is never empty while the new record goes in.
+  const int Fd = ::open(Target.c_str(), Exists ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (Fd < 0) return;
+  if (WriteRecord(Fd) && ::ftruncate(Fd, off_t(ConfigRecordSize)) == 0) (void)::fsync(Fd);
+  ::close(Fd);
 }

@@ -53,6 +53,10 @@ public:
 
 private:
   void NormaliseSwitches();
+  // Writes the scrambled record to Fd; memory keeps the plain record.
+  bool WriteRecord(int Fd);
+  // Overwrites the settings file itself, for where no new file can take its place.
+  void SaveInPlace(const std::string& Target, bool Exists);
   std::string FSettingsPath;
   TConfigRecord FData{};
 };

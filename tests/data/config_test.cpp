@@ -1,12 +1,15 @@
 // The settings and score store: first run, damaged and odd-sized files, clamping, the
-// switches, and saves that fail without losing the file.
+// switches, saves that fail without losing the file, and saves where the file can only be
+// written in place.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +33,8 @@ protected:
     SoundAvailable = true;
   }
   void TearDown() override {
+    std::error_code Ignored;
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
     fs::remove_all(Dir);
     SoundAvailable = true;
   }
@@ -232,17 +237,83 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(TGameConfig(Path).GetGameType(), 0);
 }
 
+// Runs Body in a child process with the rights of an ordinary player: a test run as root
+// drops to the unprivileged "nobody" (uid and gid 65534), for whom file permissions bind.
+// Returns the child's exit code: 0 when Body held, 1 when not, 77 when the rights could
+// not be dropped or the player cannot reach the file Reach.
+int RunAsPlayer(const std::string& Reach, const std::function<bool()>& Body) {
+  const pid_t Pid = ::fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(77);
+    if (::access(Reach.c_str(), F_OK) != 0) ::_exit(77);
+    ::_exit(Body() ? 0 : 1);
+  }
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
 TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
   TBytes D = Defaults();
   D[0] = 1;
   WriteFile(Scrambled(D));
-  fs::permissions(Path, fs::perms::owner_read);
-  TGameConfig C(Path);
-  EXPECT_EQ(C.GetGameType(), 0);
-  C.ToggleSound();
-  fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const int Result = RunAsPlayer(Path, [&] {
+    TGameConfig C(Path);
+    const bool Defaulted = C.GetGameType() == 0;
+    C.ToggleSound();  // the save is refused quietly
+    return Defaulted && C.GetSound() == 0;
+  });
+  if (Result == 77) GTEST_SKIP() << "no unprivileged player can reach the test folder";
+  EXPECT_EQ(Result, 0);
   EXPECT_EQ(ReadFile(), Scrambled(D));
+}
+
+// The settings file is writable but no new file can take its place, so the change goes
+// into the file itself.
+TEST_F(ConfigTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
+  struct Case {
+    const char* Name;
+    fs::perms Folder;
+    bool Blocked;  // a folder stands where the new file would be made
+    bool NeedsRoot;
+  };
+  const Case Cases[] = {
+      {"the folder takes no new files", fs::perms(0555), false, false},
+      {"the new file's name is taken by a folder", fs::perms(0777), true, false},
+      // In a sticky folder a player may make files but not replace the owner's.
+      {"the new file cannot replace the old", fs::perms(01777), false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.NeedsRoot && ::geteuid() != 0) continue;
+    fs::permissions(Dir, fs::perms::all);
+    fs::remove_all(Path + ".new");
+    TBytes D = Defaults();
+    SetScore(D, 0, 3, 4321, 2);
+    TBytes Long = Scrambled(D);
+    Long.resize(600, 0xAB);  // a longer file: the save still leaves exactly the record
+    WriteFile(Long);
+    fs::permissions(Path, fs::perms(0666));
+    if (C.Blocked) fs::create_directory(Path + ".new");
+    fs::permissions(Dir, C.Folder);
+
+    const int Result = RunAsPlayer(Path, [&] {
+      TGameConfig Config(Path);
+      Config.ToggleGameType();
+      return Config.GetGameType() == 1;
+    });
+    fs::permissions(Dir, fs::perms::all);
+    if (Result == 77) GTEST_SKIP() << "no unprivileged player can reach the test folder";
+    EXPECT_EQ(Result, 0);
+    TBytes Want = D;
+    Want[0] = 1;
+    EXPECT_EQ(PlainFile(), Want);
+    EXPECT_EQ(fs::is_directory(Path + ".new"), C.Blocked);
+    EXPECT_EQ(fs::exists(Path + ".new"), C.Blocked) << "no new file is left behind";
+  }
 }
 
 }  // namespace
