@@ -110,6 +110,15 @@ bool ReadFile(const std::string& Path, std::string& Bytes) {
   }
 }
 
+bool ReadableFile(const std::string& Path) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) return false;
+  struct stat St;
+  const bool Regular = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  close(Fd);
+  return Regular;
+}
+
 bool MakeFolders(const std::string& Path) {
   struct stat St;
   if (stat(Path.c_str(), &St) == 0) return S_ISDIR(St.st_mode);

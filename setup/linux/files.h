@@ -14,6 +14,8 @@ bool ReplaceFile(const std::string& Path, const std::string& Bytes, mode_t Mode)
 // Copies a regular file the same way, keeping its permission bits.
 bool CopyFile(const std::string& Source, const std::string& Dest);
 bool ReadFile(const std::string& Path, std::string& Bytes);
+// True when Path is a regular file (after links) that this process can open for reading.
+bool ReadableFile(const std::string& Path);
 // Creates a folder and any missing folders above it.
 bool MakeFolders(const std::string& Path);
 // Removes Folder and then each folder above it while they are empty, up to but not including Stop.

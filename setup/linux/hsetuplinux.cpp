@@ -232,10 +232,14 @@ std::string TLinuxSystem::TempFolder() {
 bool TLinuxSystem::StartProgram(const std::string& Program, const std::string& Parameters, bool) {
   std::vector<std::string> Argv;
   // The clean-up file is a shell script: the shell runs it, as cmd.exe runs a batch file.
+  // The shell itself always starts, so a script that is missing or cannot be read is found
+  // here, as the system finds a batch file that is not there.
   const std::string& Batch = LinuxNames.BatchExt;
   if (Program.size() > Batch.size() &&
-      Program.compare(Program.size() - Batch.size(), Batch.size(), Batch) == 0)
+      Program.compare(Program.size() - Batch.size(), Batch.size(), Batch) == 0) {
+    if (!files::ReadableFile(Program)) return false;
     Argv.push_back("/bin/sh");
+  }
   Argv.push_back(Program);
   for (std::string& Arg : SplitCommandLine(Parameters)) Argv.push_back(std::move(Arg));
   std::vector<char*> CArgv;

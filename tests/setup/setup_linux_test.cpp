@@ -251,6 +251,62 @@ std::vector<std::string> FilesBelow(const std::string& Folder) {
   return Found;
 }
 
+// Phase 2 run by hand, with no display: the boxes' texts go to the error output. The shell
+// always starts, so the clean-up script is checked before it is handed over; one that cannot
+// be started fails the uninstall, as a missing batch file does on Windows.
+TEST(SetupLinuxProgram, PhaseTwoFailsWhenItsCleanUpScriptCannotBeStarted) {
+  enum TFrom { CopyInTemp, InstallFolder };
+  enum TScript { Written, Missing, AFolder };
+  struct Case {
+    const char* Name;
+    TFrom From;
+    TScript Script;
+    const char* Output;
+  };
+  const Case Cases[] = {
+      {"the script phase 1 wrote", CopyInTemp, Written, "Information: Uninstall Finished\n"},
+      {"no script beside the copy", CopyInTemp, Missing,
+       "Information: Uninstall Finished\nError: Uninstall Failed\n"},
+      {"a folder in the script's place", CopyInTemp, AFolder,
+       "Information: Uninstall Finished\nError: Uninstall Failed\n"},
+      {"run from the install folder itself", InstallFolder, Missing,
+       "Information: Uninstall Finished\nError: Uninstall Failed\n"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TScratch Scratch;
+    const std::string Home = Scratch.Path() + "/home";
+    const std::string Temp = Scratch.Path() + "/tmp/";
+    const std::string Game = Scratch.Path() + "/games/Kelporan/";
+    fs::create_directories(Home);
+    fs::create_directories(Temp);
+    for (const char* File : UninstalledFiles) WriteText(Game + File, "#!/bin/sh\n", 0755);
+    fs::copy_file(KP_HSETUPSH, Game + "hsetupsh", fs::copy_options::overwrite_existing);
+    const std::string Copy = Temp + "hsetupsh";
+    const std::string Script = Temp + "hsetupsh.sh";
+    if (C.From == CopyInTemp) fs::copy_file(KP_HSETUPSH, Copy);
+    if (C.Script == Written) WriteText(Script, BatchFileText(TBatchDialect::PosixShell, Temp, Copy, Script));
+    if (C.Script == AFolder) fs::create_directory(Script);
+
+    const std::string Program = C.From == CopyInTemp ? Copy : Game + "hsetupsh";
+    const TRunResult Run = RunProcess({Program, "/ux", Game},
+                                      {{"HOME", Home},
+                                       {"TMPDIR", Temp},
+                                       {"XDG_DATA_HOME", std::nullopt},
+                                       {"DISPLAY", std::nullopt},
+                                       {"WAYLAND_DISPLAY", std::nullopt},
+                                       {"SDL_VIDEODRIVER", std::nullopt}},
+                                      60);
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_EQ(Run.Output, C.Output);
+    EXPECT_FALSE(fs::exists(Game)) << "the game is removed before the script is started";
+    if (C.Script == Written)
+      EXPECT_TRUE(WaitUntil([&] { return FilesBelow(Temp).empty(); }, 30)) << "the script cleans up";
+    else if (C.From == CopyInTemp)
+      EXPECT_TRUE(fs::exists(Copy)) << "a failed phase 2 leaves its copy";
+  }
+}
+
 TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrace) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display || !ProgramAvailable("xdotool")) GTEST_SKIP() << "needs an X display and xdotool";
