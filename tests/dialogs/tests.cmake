@@ -4,3 +4,12 @@ kp_add_test(dialogs_test
   LIBS kp_dialogs kp_dx)
 # The window layer's event helpers.
 target_include_directories(dialogs_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl)
+# Under the real (virtual) X display, with the skins of the built pack.
+if(TARGET kp_content)
+  kp_add_test(dialogs_x11_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_x11_test.cpp
+    LIBS kp_dialogs kp_data
+    ENV ""
+    LABELS x11)
+  add_dependencies(dialogs_x11_test kp_content)
+endif()

@@ -1,0 +1,181 @@
+// Under a real X display, with the game's own skins from the built pack: each dialog shows
+// cut to its skin's outline (outside it the screen beneath shows, inside it the skin), with
+// its buttons in their normal picture, and the help window shows its page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "aboutsh.h"
+#include "binutil.h"
+#include "confirm.h"
+#include "gsl.h"
+#if KP_DIALOGS_HELP
+#include "help.h"
+#endif
+
+namespace {
+
+// A screenshot of the whole screen, taken by ImageMagick's import.
+struct TScreenShot {
+  int W = 0, H = 0;
+  std::vector<std::uint8_t> Rgb;
+  TColor At(int X, int Y) const {
+    const std::uint8_t* P = &Rgb[(static_cast<std::size_t>(Y) * W + X) * 3];
+    return RGBColor(P[0], P[1], P[2]);
+  }
+};
+
+bool TakeScreenShot(TScreenShot& Shot) {
+  std::string Path = testing::TempDir() + "kp_dialogs_root.ppm";
+  std::string Cmd = "import -window root -depth 8 ppm:'" + Path + "' 2>/dev/null";
+  bool Taken = false;
+  // A busy X server refuses a connection now and then.
+  for (int Try = 0; Try < 5 && !Taken; ++Try) {
+    if (Try > 0) SDL_Delay(200);
+    Taken = std::system(Cmd.c_str()) == 0;
+  }
+  if (!Taken) return false;
+  std::ifstream In(Path, std::ios::binary);
+  std::string Magic;
+  int MaxVal = 0;
+  In >> Magic >> Shot.W >> Shot.H >> MaxVal;
+  In.get();
+  if (Magic != "P6" || MaxVal != 255 || Shot.W <= 0 || Shot.H <= 0) return false;
+  Shot.Rgb.assign(static_cast<std::size_t>(Shot.W) * Shot.H * 3, 0);
+  In.read(reinterpret_cast<char*>(Shot.Rgb.data()), static_cast<std::streamsize>(Shot.Rgb.size()));
+  std::remove(Path.c_str());
+  return static_cast<std::size_t>(In.gcount()) == Shot.Rgb.size();
+}
+
+TColor SurfacePixel(SDL_Surface* S, int X, int Y) {
+  return PixelToColor(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
+                                                              Y * S->pitch)[X]);
+}
+
+// Runs Call once, from the loop's idle processing, Delay ms after it was made.
+class TAfter : public IIdleHandler {
+ public:
+  TAfter(int Delay, std::function<void()> Call) : FAt(SDL_GetTicks64() + Delay), FCall(std::move(Call)) {
+    Application->AddIdleHandler(this);
+  }
+  ~TAfter() override { Application->RemoveIdleHandler(this); }
+  int DoIdle() override {
+    if (!FCall) return -1;
+    std::uint64_t Now = SDL_GetTicks64();
+    if (Now < FAt) return static_cast<int>(FAt - Now);
+    auto Call = std::move(FCall);
+    FCall = nullptr;
+    Call();
+    // A call that closed a modal window needs the loop to look again soon.
+    return 10;
+  }
+
+ private:
+  std::uint64_t FAt;
+  std::function<void()> FCall;
+};
+
+class DialogsOnX11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* Display = std::getenv("DISPLAY");
+    if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    if (Driver && *Driver && std::string(Driver) != "x11") GTEST_SKIP() << "needs the x11 video driver";
+    LoadResourcePack(std::string(KP_GAME_DIR) + "/vodrelsh.gsl", nullptr, nullptr, &Items);
+    // A plain window beneath, as the game's main window lies beneath its dialogs.
+    Main.reset(NewForm<TForm>(nullptr));
+    Main->SetBounds(0, 0, 200, 150);
+    Main->SetColor(RGBColor(40, 60, 80));
+    Main->Show();
+    // The pointer away from every dialog, so that no button shows its pointer-over picture.
+    SDL_WarpMouseGlobal(1, 1);
+  }
+
+  // Shows Form modally through Open, takes a screenshot while it shows, closes it, and
+  // checks the outline against Before, a screenshot of the screen without it: outside the
+  // skin's outline the screen beneath, inside it the skin where no control lies over it,
+  // and every button's normal picture.
+  void CheckShown(TShapeForm* Form, TImage* Image1, const std::function<void()>& Open, TScreenShot& Shot) {
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+      TScreenShot Before;
+      ASSERT_TRUE(TakeScreenShot(Before));
+      bool Taken = false;
+      TAfter Look(700, [&] {
+        Form->Update();
+        Taken = TakeScreenShot(Shot);
+        Form->Close();
+      });
+      TAfter Watchdog(20000, [&] { Form->Close(); });
+      Open();
+      ASSERT_TRUE(Taken) << "import could not read the screen";
+      ASSERT_TRUE(Form->Shaped()) << "the X11 driver shapes windows";
+      if (CompareOutline(Form, Image1, Before, Shot)) return;
+      // Another test's window may have passed over the place: look again.
+    }
+    ADD_FAILURE() << Form->Name << " does not show its outline and skin";
+  }
+
+  bool CompareOutline(TShapeForm* Form, TImage* Image1, const TScreenShot& Before, const TScreenShot& After) {
+    SDL_Surface* Skin = Image1->Picture()->Bitmap()->Surface();
+    const TColor Key = SurfacePixel(Skin, 0, 0);
+    const int X0 = Form->Left(), Y0 = Form->Top();
+    int Checked[2] = {0, 0}, Wrong[2] = {0, 0};
+    for (int Y = 0; Y < Form->Height(); Y += 2)
+      for (int X = 0; X < Form->Width(); X += 2) {
+        const int Sx = X0 + X, Sy = Y0 + Y;
+        if (Sx < 0 || Sy < 0 || Sx >= After.W || Sy >= After.H) continue;
+        TControl* Over = Form->ControlAtPos(TPoint{X, Y}, true);
+        const bool Inside = SurfacePixel(Skin, X, Y) != Key;
+        TColor Want;
+        if (!Inside) {
+          Want = Before.At(Sx, Sy);
+        } else if (auto* B = dynamic_cast<TShapeButton*>(Over)) {
+          TPoint O = B->ClientOrigin();
+          Want = SurfacePixel(B->Frame(1)->Surface(), X - O.X, Y - O.Y);
+        } else if (!Over || Over == Image1 || !Over->IsWindowed()) {
+          if (Over && Over != Image1) continue;  // the question's label
+          Want = SurfacePixel(Skin, X, Y);
+        } else {
+          continue;  // the help page
+        }
+        ++Checked[Inside];
+        if (After.At(Sx, Sy) != Want) ++Wrong[Inside];
+      }
+    EXPECT_GT(Checked[0], 100) << Form->Name << ": pixels outside the outline";
+    EXPECT_GT(Checked[1], 2000) << Form->Name << ": pixels inside the outline";
+    return Wrong[0] == 0 && Wrong[1] == 0;
+  }
+
+  TBinList Items;
+  std::unique_ptr<TForm> Main;
+};
+
+TEST_F(DialogsOnX11, QuestionBoxShowsItsSkinButtonsAndQuestion) {
+  auto* C = NewForm<Tfrconfirm>(Main.get(), Items);
+  TScreenShot Shot;
+  CheckShown(C, C->Image1, [C] { C->Ask("Are you sure want to reset\r\nthe game?"); }, Shot);
+  // The question: dark text on the light panel, on two lines.
+  TRect L = C->Label1->BoundsRect();
+  int Ink[2] = {0, 0};
+  for (int Y = L.Top; Y < L.Bottom; ++Y)
+    for (int X = L.Left; X < L.Right; ++X) {
+      TColor P = Shot.At(C->Left() + X, C->Top() + Y);
+      if ((P & 0xFF) + ((P >> 8) & 0xFF) + ((P >> 16) & 0xFF) < 200) ++Ink[(Y - L.Top) * 2 / (L.Bottom - L.Top)];
+    }
+  EXPECT_GT(Ink[0], 40);
+  EXPECT_GT(Ink[1], 20);
+}
+
+TEST_F(DialogsOnX11, AboutBoxShowsItsSkinAndShapedButton) {
+  auto* A = NewForm<tfraboutsh>(Main.get(), Items);
+  TScreenShot Shot;
+  CheckShown(A, A->Image1, [A] { A->Execute(); }, Shot);
+}
+
+}  // namespace
