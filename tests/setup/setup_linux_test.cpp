@@ -300,10 +300,11 @@ TEST(SetupLinuxProgram, PhaseTwoFailsWhenItsCleanUpScriptCannotBeStarted) {
     EXPECT_EQ(Run.ExitCode, 0);
     EXPECT_EQ(Run.Output, C.Output);
     EXPECT_FALSE(fs::exists(Game)) << "the game is removed before the script is started";
-    if (C.Script == Written)
+    if (C.Script == Written) {
       EXPECT_TRUE(WaitUntil([&] { return FilesBelow(Temp).empty(); }, 30)) << "the script cleans up";
-    else if (C.From == CopyInTemp)
+    } else if (C.From == CopyInTemp) {
       EXPECT_TRUE(fs::exists(Copy)) << "a failed phase 2 leaves its copy";
+    }
   }
 }
 
