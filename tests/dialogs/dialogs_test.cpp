@@ -333,3 +333,25 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
 }
 
 }  // namespace
+
+// ---- Many openings ------------------------------------------------------------------------------
+
+// Each opening and closing gives back everything it took: run under the leak checker, and
+// the window layer ends with the forms it started with.
+TEST_F(Dialogs, AThousandOpeningsLeaveNothingBehind) {
+  Tfrconfirm* C = Confirm();
+  tfraboutsh* A = About();
+  const std::size_t Forms = Application->Forms().size();
+  const int Components = C->ComponentCount() + A->ComponentCount();
+  dlgtest::TBusyLoop Busy;
+  for (int I = 0; I < 1000; ++I) {
+    PushText(C, I % 2 ? "y" : "n");
+    ASSERT_EQ(C->Ask("Question\r\nnumber " + std::to_string(I)), I % 2 == 1);
+    PushKey(A, true, SDLK_RETURN);
+    A->Execute();
+    ASSERT_FALSE(Watchdog.Fired) << "opening " << I;
+  }
+  EXPECT_EQ(Application->Forms().size(), Forms);
+  EXPECT_EQ(C->ComponentCount() + A->ComponentCount(), Components);
+  EXPECT_EQ(Application->ModalForm(), nullptr);
+}

@@ -70,7 +70,7 @@ inline void AddSkins(TBinList& List, const std::string& Without = "") {
 // dialog fails instead of hanging.
 class TWatchdog : public IIdleHandler {
  public:
-  explicit TWatchdog(int Seconds = 10) : FDeadline(SDL_GetTicks64() + Seconds * 1000ull) {
+  explicit TWatchdog(int Seconds = 60) : FDeadline(SDL_GetTicks64() + Seconds * 1000ull) {
     Application->AddIdleHandler(this);
   }
   ~TWatchdog() override { Application->RemoveIdleHandler(this); }
@@ -86,6 +86,15 @@ class TWatchdog : public IIdleHandler {
 
  private:
   std::uint64_t FDeadline;
+};
+
+// Keeps the message loop from sleeping between rounds, so that a modal loop whose window
+// was closed by the last event returns at once rather than at the next event.
+class TBusyLoop : public IIdleHandler {
+ public:
+  TBusyLoop() { Application->AddIdleHandler(this); }
+  ~TBusyLoop() override { Application->RemoveIdleHandler(this); }
+  int DoIdle() override { return 0; }
 };
 
 // Records what the dialogs asked and told; answers questions from a script (no by default).
