@@ -40,32 +40,6 @@ bool DriverMayShape() { return !DriverIs("dummy") && !DriverIs("offscreen") && !
 
 std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find('|')); }
 
-// UTF-8 text into code points; malformed bytes are skipped.
-std::vector<char32_t> CodePoints(const char* Text) {
-  std::vector<char32_t> Out;
-  const auto* p = reinterpret_cast<const unsigned char*>(Text);
-  while (*p) {
-    char32_t C = *p;
-    int More = C < 0x80 ? 0 : (C >> 5) == 0x6 ? 1 : (C >> 4) == 0xE ? 2 : (C >> 3) == 0x1E ? 3 : -1;
-    if (More < 0) {
-      ++p;
-      continue;
-    }
-    C &= More == 0 ? 0x7F : More == 1 ? 0x1F : More == 2 ? 0x0F : 0x07;
-    ++p;
-    bool Ok = true;
-    for (int i = 0; i < More; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) {
-        Ok = false;
-        break;
-      }
-      C = (C << 6) | (*p & 0x3F);
-    }
-    if (Ok) Out.push_back(C);
-  }
-  return Out;
-}
-
 }  // namespace
 
 TApplication* Application = &TheApplication;
@@ -768,34 +742,13 @@ void TForm::HandleMouseWheel(const SDL_MouseWheelEvent& E) {
     if (T->Enabled() && T->MouseWheel(Shift, Delta, Pos)) break;
 }
 
-void TForm::DispatchKeyDown(Word& Key, TShiftState Shift) {
+void TForm::DispatchKey(const std::function<bool(TWinControl&)>& Deliver) {
   TWinControl* Target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : this;
   if (KeyPreview && Target != this) {
     std::weak_ptr<void> Alive = Target->AliveToken();
-    KeyDown(Key, Shift);
-    if (Key == 0 || Alive.expired()) return;
+    if (!Deliver(*this) || Alive.expired()) return;
   }
-  Target->KeyDown(Key, Shift);
-}
-
-void TForm::DispatchKeyUp(Word& Key, TShiftState Shift) {
-  TWinControl* Target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : this;
-  if (KeyPreview && Target != this) {
-    std::weak_ptr<void> Alive = Target->AliveToken();
-    KeyUp(Key, Shift);
-    if (Key == 0 || Alive.expired()) return;
-  }
-  Target->KeyUp(Key, Shift);
-}
-
-void TForm::DispatchKeyPress(char32_t& Key) {
-  TWinControl* Target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : this;
-  if (KeyPreview && Target != this) {
-    std::weak_ptr<void> Alive = Target->AliveToken();
-    KeyPress(Key);
-    if (Key == 0 || Alive.expired()) return;
-  }
-  Target->KeyPress(Key);
+  Deliver(*Target);
 }
 
 void TForm::HandleKey(const SDL_KeyboardEvent& E) {
@@ -806,11 +759,17 @@ void TForm::HandleKey(const SDL_KeyboardEvent& E) {
   TShiftState Shift = ShiftStateFromSDL(E.keysym.mod);
   std::weak_ptr<void> Alive = AliveToken();
   if (E.type == SDL_KEYUP) {
-    DispatchKeyUp(Key, Shift);
+    DispatchKey([&](TWinControl& C) {
+      C.KeyUp(Key, Shift);
+      return Key != 0;
+    });
     return;
   }
   Word Code = Key;
-  DispatchKeyDown(Key, Shift);
+  DispatchKey([&](TWinControl& C) {
+    C.KeyDown(Key, Shift);
+    return Key != 0;
+  });
   if (Alive.expired()) return;
   // Alt+F4 is the standard close key, unless a handler took the key.
   if (Key == VK_F4 && Shift == TShiftState{ssAlt}) {
@@ -835,7 +794,11 @@ void TForm::HandleKey(const SDL_KeyboardEvent& E) {
     default:
       break;
   }
-  if (Ch && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl)) DispatchKeyPress(Ch);
+  if (!Ch || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl)) return;
+  DispatchKey([&](TWinControl& C) {
+    C.KeyPress(Ch);
+    return Ch != 0;
+  });
 }
 
 void TForm::HandleText(const SDL_TextInputEvent& E) {
@@ -843,8 +806,11 @@ void TForm::HandleText(const SDL_TextInputEvent& E) {
   // Alt with a letter is a command key, not typing (AltGr, which types, comes as right Alt).
   if (SDL_GetModState() & KMOD_LALT) return;
   std::weak_ptr<void> Alive = AliveToken();
-  for (char32_t Ch : CodePoints(E.text)) {
-    DispatchKeyPress(Ch);
+  for (char32_t Ch : CodePointsFromUTF8(E.text)) {
+    DispatchKey([&](TWinControl& C) {
+      C.KeyPress(Ch);
+      return Ch != 0;
+    });
     if (Alive.expired()) return;
   }
 }

@@ -189,9 +189,10 @@ class TForm : public TCustomControl {
   TControl* HitControl(int X, int Y, bool AllowDisabled) const;
   TShiftState MouseShift(Uint32 Buttons) const;
   void UpdateHover(int X, int Y, bool Inside);
-  void DispatchKeyDown(Word& Key, TShiftState Shift);
-  void DispatchKeyUp(Word& Key, TShiftState Shift);
-  void DispatchKeyPress(char32_t& Key);
+  // Hands a key event to the focused control (the form itself where none can take it),
+  // with KeyPreview to the form first. Deliver runs one receiver's handler and answers
+  // whether the key is still there for the next.
+  void DispatchKey(const std::function<bool(TWinControl&)>& Deliver);
   void SyncWindowPosition();
 };
 

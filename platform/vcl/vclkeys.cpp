@@ -120,3 +120,28 @@ TShiftState ShiftStateFromSDL(Uint16 Mod) {
   if (Mod & KMOD_CTRL) S.Include(ssCtrl);
   return S;
 }
+
+std::vector<char32_t> CodePointsFromUTF8(const char* Text) {
+  std::vector<char32_t> Out;
+  const auto* p = reinterpret_cast<const unsigned char*>(Text);
+  while (*p) {
+    char32_t C = *p;
+    int More = C < 0x80 ? 0 : (C >> 5) == 0x6 ? 1 : (C >> 4) == 0xE ? 2 : (C >> 3) == 0x1E ? 3 : -1;
+    if (More < 0) {
+      ++p;
+      continue;
+    }
+    C &= More == 0 ? 0x7F : More == 1 ? 0x1F : More == 2 ? 0x0F : 0x07;
+    ++p;
+    bool Ok = true;
+    for (int i = 0; i < More; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) {
+        Ok = false;
+        break;
+      }
+      C = (C << 6) | (*p & 0x3F);
+    }
+    if (Ok) Out.push_back(C);
+  }
+  return Out;
+}

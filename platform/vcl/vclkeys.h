@@ -1,10 +1,11 @@
-// Key codes: the platform's virtual-key codes, mapped from SDL keys, and the shift state of
-// the keyboard.
+// Key codes: the platform's virtual-key codes, mapped from SDL keys, the shift state of the
+// keyboard, and typed text as characters.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "vcltypes.h"
 
@@ -73,3 +74,7 @@ Word VirtualKeyFromSDL(SDL_Keycode Key, SDL_Scancode Scancode);
 
 // Shift, Alt and Ctrl of an SDL modifier state.
 TShiftState ShiftStateFromSDL(Uint16 Mod);
+
+// The characters (code points) of UTF-8 text, as the text input delivers it; malformed
+// bytes are skipped.
+std::vector<char32_t> CodePointsFromUTF8(const char* Text);
