@@ -1,5 +1,5 @@
 // Forms (one SDL window each), the application with its message loop and idle processing,
-// the screen with its cursor table, and the application events component.
+// and the application events component; the screen with its cursors comes along.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 
 #include "vclcontrols.h"
 #include "vclidle.h"
+#include "vclscreen.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -206,50 +207,6 @@ T* NewForm(Args&&... A) {
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
-// Cursors owned by the screen's table.
-using TCursorHandle = std::shared_ptr<SDL_Cursor>;
-
-// The monochrome cursor data of a picture: black pixels are black ink, white pixels white
-// ink, pixels of the key colour (the top-left pixel) transparent, other colours by their
-// brightness. Data and mask rows are (Width + 7) / 8 bytes, as SDL_CreateCursor takes them.
-void MonochromeCursorBits(const TBitmap& Picture, std::vector<Uint8>& Data, std::vector<Uint8>& Mask);
-// An SDL cursor from such a picture, hot spot (HotX, HotY); null where the video driver has
-// no cursors.
-TCursorHandle CreateBitmapCursor(const TBitmap& Picture, int HotX, int HotY);
-
-// The screen: its size, the cursor table and the cursor override.
-class TScreen : public TObject {
- public:
-  TScreen() = default;
-  ~TScreen() override;
-
-  // The program's own cursors by number (1 = the target cursor).
-  std::map<int, TCursorHandle> Cursors;
-  // A cursor that overrides every control's while not crDefault (an hourglass, say).
-  TCursor Cursor() const { return FCursor; }
-  void SetCursor(TCursor Value);
-  // The cursor number shown right now.
-  TCursor CurrentCursor() const { return FShown; }
-  // Shows a cursor by number; unknown numbers show the arrow.
-  void ApplyCursor(TCursor Cursor);
-
-  int Width() const;
-  int Height() const;
-  int PixelsPerInch() const { return 96; }
-  int FormCount() const;
-  TForm* Forms(int Index) const;
-  TForm* ActiveForm() const;
-  // The font of the hint windows.
-  TFont HintFont;
-
-  void FreeCursors();
-
- private:
-  TCursor FCursor = crDefault;
-  TCursor FShown = crDefault;
-  std::map<int, SDL_Cursor*> FSystemCursors;
-};
-
 class THintWindow;
 class TApplicationEvents;
 
@@ -411,7 +368,6 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-extern TScreen* Screen;
 
 // The application events component: its events run along with the application's.
 class TApplicationEvents : public TComponent {
