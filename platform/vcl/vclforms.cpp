@@ -985,7 +985,7 @@ void TApplication::Dispatch(const SDL_Event& E) {
           if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FHintFocused = true;
           if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             FHintFocused = false;
-            StartDeactivation();
+            FActivation.FocusLost();
           }
           break;
         }
@@ -1117,7 +1117,7 @@ void TApplication::UnregisterForm(TForm* Form) {
   FModalStack.erase(std::remove(FModalStack.begin(), FModalStack.end(), Form), FModalStack.end());
   FReleaseQueue.erase(std::remove(FReleaseQueue.begin(), FReleaseQueue.end(), Form), FReleaseQueue.end());
   if (FMainForm == Form) FMainForm = nullptr;
-  if (Form->Active()) StartDeactivation();
+  if (Form->Active()) FActivation.FocusLost();
   if (FLastActiveForm == Form) FLastActiveForm = nullptr;
 }
 
@@ -1139,9 +1139,7 @@ void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
     bool Was = Form->Active();
     Form->SetFocusedByWindowSystem(true);
     FLastActiveForm = Form;
-    FDeactivatePending = false;
-    if (!FActive) {
-      FActive = true;
+    if (FActivation.FocusGained()) {
       if (OnActivate) OnActivate(this);
       for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
         if (A->OnActivate) A->OnActivate(A);
@@ -1150,31 +1148,21 @@ void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
   } else {
     if (!Form->Active()) return;
     Form->SetFocusedByWindowSystem(false);
-    StartDeactivation();
+    FActivation.FocusLost();
     if (Form->OnDeactivate) Form->OnDeactivate(Form);
   }
 }
 
-void TApplication::StartDeactivation() {
-  if (FDeactivatePending) return;
-  FDeactivatePending = true;
-  FDeactivateAt = SDL_GetTicks() + DeactivationGrace;
+bool TApplication::AnyWindowFocused() const {
+  if (FHintFocused) return true;
+  for (TForm* F : FForms)
+    if (F->Active()) return true;
+  return false;
 }
 
 int TApplication::CheckDeactivation() {
-  // Focus moving between two of the program's windows comes as a loss and, a moment
-  // later, a gain; only a loss that no gain follows within the grace time deactivates.
-  if (!FDeactivatePending) return -1;
-  bool Focused = FHintFocused;
-  for (TForm* F : FForms) Focused = Focused || F->Active();
-  if (Focused || !FActive) {
-    FDeactivatePending = false;
-    return -1;
-  }
-  Uint32 Now = SDL_GetTicks();
-  if (!SDL_TICKS_PASSED(Now, FDeactivateAt)) return static_cast<int>(FDeactivateAt - Now);
-  FDeactivatePending = false;
-  FActive = false;
+  int Wait = -1;
+  if (!FActivation.Settle(AnyWindowFocused(), Wait)) return Wait;
   if (OnDeactivate) OnDeactivate(this);
   for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
     if (A->OnDeactivate) A->OnDeactivate(A);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vclactivation.h"
 #include "vclcontrols.h"
 #include "vclidle.h"
 #include "vclscreen.h"
@@ -278,8 +279,8 @@ class TApplication : public TComponent {
 
   // True while one of the program's windows has the keyboard focus. Losing it counts only
   // when no window of the program gains it within DeactivationGrace ms.
-  bool Active() const { return FActive; }
-  static constexpr int DeactivationGrace = 50;
+  bool Active() const { return FActivation.Active(); }
+  static constexpr int DeactivationGrace = TActivationTracker::Grace;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
 
@@ -332,9 +333,7 @@ class TApplication : public TComponent {
   SurfacePtr FIcon;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
-  bool FActive = false;
-  bool FDeactivatePending = false;
-  Uint32 FDeactivateAt = 0;
+  TActivationTracker FActivation;
   TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;
   Uint32 FWakeEvent = 0;
@@ -358,8 +357,9 @@ class TApplication : public TComponent {
   int RunIdle();
   void PaintAll();
   void ReleaseQueued();
-  void StartDeactivation();
-  int CheckDeactivation();  // ms until the pending deactivation is due, or -1
+  // Deactivates the program once a loss of focus is due; ms until it is, or -1.
+  int CheckDeactivation();
+  bool AnyWindowFocused() const;
   TForm* KeyboardForm(Uint32 WindowID) const;
   int HintTimers();
   void ShowHintNow();
