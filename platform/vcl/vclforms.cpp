@@ -38,89 +38,10 @@ bool DriverIs(const char* Name) {
 // Whether the driver can shape windows at all (trying elsewhere makes and drops a window).
 bool DriverMayShape() { return !DriverIs("dummy") && !DriverIs("offscreen") && !DriverIs("wayland"); }
 
-std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find('|')); }
-
 }  // namespace
 
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
-
-// ---- Hint window ---------------------------------------------------------------------------
-
-// The tool tip: a small borderless window with the hint text on the tool tip colour.
-class THintWindow {
- public:
-  ~THintWindow() {
-    if (FWindow) SDL_DestroyWindow(FWindow);
-  }
-
-  void Show(const std::string& Text, int X, int Y) {
-    TCanvas C;
-    C.Font = Screen->HintFont;
-    std::vector<std::string> Lines = SplitLines(Text);
-    int LineH = C.TextHeight(""), TextW = 0;
-    for (const std::string& L : Lines) TextW = std::max(TextW, C.TextWidth(L));
-    int W = TextW + 8, H = LineH * static_cast<int>(Lines.size()) + 4;
-    // Keep the tip on the screen of the pointer.
-    SDL_Point P{X, Y};
-    SDL_Rect B;
-    int Display = SDL_GetPointDisplayIndex(&P);
-    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
-      X = std::clamp(X, B.x, std::max(B.x, B.x + B.w - W));
-      Y = std::clamp(Y, B.y, std::max(B.y, B.y + B.h - H));
-    }
-    if (!FWindow) {
-      Uint32 Flags =
-          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-      FWindow = SDL_CreateWindow("", X, Y, W, H, Flags | SDL_WINDOW_TOOLTIP);
-      if (!FWindow) FWindow = SDL_CreateWindow("", X, Y, W, H, Flags);
-    } else {
-      SDL_SetWindowSize(FWindow, W, H);
-      SDL_SetWindowPosition(FWindow, X, Y);
-    }
-    FText = Text;
-    FPicture = CreateARGBSurface(W, H, clInfoBk);
-    C.SetTarget(FPicture.get(), 0, 0, SDL_Rect{0, 0, W, H});
-    C.Brush.Color = clBlack;
-    C.FrameRect(TRect{0, 0, W, H});
-    C.Brush.Style = bsClear;
-    C.Font.SetColor(clInfoText);
-    for (std::size_t i = 0; i < Lines.size(); ++i) C.TextOut(4, 2 + static_cast<int>(i) * LineH, Lines[i]);
-    FVisible = true;
-    if (!FWindow) return;
-    // Where no window manager runs, SDL focuses every window it shows, a tip included;
-    // the keyboard stays with the window that had it.
-    SDL_Window* Had = SDL_GetKeyboardFocus();
-    SDL_ShowWindow(FWindow);
-    if (Had && Had != FWindow) SDL_SetWindowInputFocus(Had);
-    Present();
-  }
-
-  void Hide() {
-    if (FWindow && FVisible) SDL_HideWindow(FWindow);
-    FVisible = false;
-  }
-
-  void Present() {
-    if (!FWindow || !FVisible || !FPicture) return;
-    SDL_Surface* S = SDL_GetWindowSurface(FWindow);
-    if (!S) return;
-    SDL_SetSurfaceBlendMode(FPicture.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(FPicture.get(), nullptr, S, nullptr);
-    SDL_UpdateWindowSurface(FWindow);
-  }
-
-  bool Visible() const { return FVisible; }
-  const std::string& Text() const { return FText; }
-  SDL_Window* Window() const { return FWindow; }
-  Uint32 WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
-
- private:
-  SDL_Window* FWindow = nullptr;
-  SurfacePtr FPicture;
-  std::string FText;
-  bool FVisible = false;
-};
 
 // ---- TForm ---------------------------------------------------------------------------------
 
@@ -826,8 +747,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
-  FHint.reset();
-  FHintControl = nullptr;
+  FHints.Close();
   DestroyComponents();
   Screen->FreeCursors();
   if (FVideoStarted) {
@@ -921,7 +841,7 @@ void TApplication::HandleMessage() {
   int Wait = RunIdle();
   ReleaseQueued();
   PaintAll();
-  for (int Due : {HintTimers(), CheckDeactivation()})
+  for (int Due : {FHints.Timers(HintHidePause), CheckDeactivation()})
     if (Due >= 0 && (Wait < 0 || Due < Wait)) Wait = Due;
   if (FTerminated || Wait == 0) return;
   SDL_Event E;
@@ -935,7 +855,7 @@ void TApplication::ProcessMessages() {
   CheckDeactivation();
   ReleaseQueued();
   PaintAll();
-  HintTimers();
+  FHints.Timers(HintHidePause);
 }
 
 void TApplication::Terminate() {
@@ -967,7 +887,7 @@ TForm* TApplication::FindForm(Uint32 WindowID) const {
 TForm* TApplication::KeyboardForm(Uint32 WindowID) const {
   if (TForm* F = FindForm(WindowID)) return F;
   // Keys that reach the tool tip belong to the form that had the keyboard before it.
-  if (FHint && WindowID == FHint->WindowID() && IsForm(FLastActiveForm)) return FLastActiveForm;
+  if (FHints.Owns(WindowID) && IsForm(FLastActiveForm)) return FLastActiveForm;
   return nullptr;
 }
 
@@ -980,13 +900,9 @@ void TApplication::Dispatch(const SDL_Event& E) {
   try {
     switch (E.type) {
       case SDL_WINDOWEVENT:
-        if (FHint && E.window.windowID == FHint->WindowID()) {
-          if (E.window.event == SDL_WINDOWEVENT_EXPOSED) FHint->Present();
-          if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FHintFocused = true;
-          if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            FHintFocused = false;
-            FActivation.FocusLost();
-          }
+        if (FHints.Owns(E.window.windowID)) {
+          FHints.HandleWindowEvent(E.window);
+          if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FActivation.FocusLost();
           break;
         }
         if ((F = FindForm(E.window.windowID))) F->HandleWindowEvent(E.window);
@@ -1154,7 +1070,7 @@ void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
 }
 
 bool TApplication::AnyWindowFocused() const {
-  if (FHintFocused) return true;
+  if (FHints.Focused()) return true;
   for (TForm* F : FForms)
     if (F->Active()) return true;
   return false;
@@ -1222,57 +1138,17 @@ void TApplication::Minimize() {
   if (FMainForm) FMainForm->SetWindowState(wsMinimized);
 }
 
-void TApplication::CancelHint() {
-  if (FHint) FHint->Hide();
-  FHintPending = false;
-}
+void TApplication::CancelHint() { FHints.Cancel(); }
 
-bool TApplication::HintShowing() const { return FHint && FHint->Visible(); }
+bool TApplication::HintShowing() const { return FHints.Showing(); }
 
-const std::string& TApplication::HintText() const { return HintShowing() ? FHint->Text() : FNoText; }
+const std::string& TApplication::HintText() const { return FHints.Text(); }
 
-SDL_Window* TApplication::HintWindow() const { return FHint ? FHint->Window() : nullptr; }
+SDL_Window* TApplication::HintWindow() const { return FHints.Window(); }
 
-void TApplication::HintHover(TControl* Control) {
-  if (Control == FHintControl) return;
-  bool WasShowing = HintShowing();
-  CancelHint();
-  FHintControl = Control;
-  if (!ShowHint || !Control || !Control->ShowHint() || ShortHint(Control->Hint()).empty()) return;
-  FHintPending = true;
-  FHintShowAt = SDL_GetTicks() + static_cast<Uint32>(WasShowing ? HintShortPause : HintPause);
-}
+void TApplication::HintHover(TControl* Control) { FHints.Hover(Control, ShowHint, HintPause, HintShortPause); }
 
-void TApplication::ShowHintNow() {
-  if (!FHintControl) return;
-  std::string Text = ShortHint(FHintControl->Hint());
-  TForm* F = FHintControl->ParentForm();
-  if (Text.empty() || !F || !F->FPointerInside) return;
-  // Below the pointer, clear of the cursor picture.
-  TPoint At = F->ClientToScreen(TPoint{F->FMouseX, F->FMouseY});
-  if (!FHint) FHint = std::make_unique<THintWindow>();
-  FHint->Show(Text, At.X, At.Y + 20);
-  FHintHideAt = SDL_GetTicks() + static_cast<Uint32>(HintHidePause);
-}
-
-int TApplication::HintTimers() {
-  Uint32 Now = SDL_GetTicks();
-  if (FHintPending && SDL_TICKS_PASSED(Now, FHintShowAt)) {
-    FHintPending = false;
-    ShowHintNow();
-  }
-  if (HintShowing() && SDL_TICKS_PASSED(Now, FHintHideAt)) FHint->Hide();
-  if (FHintPending) return static_cast<int>(FHintShowAt - Now);
-  if (HintShowing()) return static_cast<int>(FHintHideAt - Now);
-  return -1;
-}
-
-void TApplication::ControlGone(TControl* Control) {
-  if (Control == FHintControl) {
-    CancelHint();
-    FHintControl = nullptr;
-  }
-}
+void TApplication::ControlGone(TControl* Control) { FHints.ControlGone(Control); }
 
 // ---- TApplicationEvents --------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include "vclactivation.h"
 #include "vclcontrols.h"
+#include "vclhints.h"
 #include "vclidle.h"
 #include "vclscreen.h"
 
@@ -150,6 +151,9 @@ class TForm : public TCustomControl {
   TControl* CaptureControl() const { return FCapture; }
   void SetCaptureControl(TControl* Control);
   TControl* HoverControl() const { return FHover; }
+  // Whether the pointer is over the window, and where it was last, in client pixels.
+  bool PointerInside() const { return FPointerInside; }
+  TPoint PointerPos() const { return TPoint{FMouseX, FMouseY}; }
   void SetFocusedByWindowSystem(bool Focused);
 
  protected:
@@ -159,7 +163,6 @@ class TForm : public TCustomControl {
   bool CloseQuery();
 
  private:
-  friend class TApplication;
   SDL_Window* FWindow = nullptr;
   SurfacePtr FBack;
   SDL_Rect FDirty{0, 0, 0, 0};
@@ -208,7 +211,6 @@ T* NewForm(Args&&... A) {
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
-class THintWindow;
 class TApplicationEvents;
 
 // The program: its forms, the message loop with idle processing, the active state, hints
@@ -344,13 +346,7 @@ class TApplication : public TComponent {
   std::vector<IIdleHandler*> FIdleHandlers;
   std::vector<TApplicationEvents*> FEvents;
   std::map<Uint32, std::function<void(const SDL_Event&)>> FEventHandlers;
-  std::unique_ptr<THintWindow> FHint;
-  TControl* FHintControl = nullptr;
-  bool FHintPending = false;
-  bool FHintFocused = false;
-  Uint32 FHintShowAt = 0;
-  Uint32 FHintHideAt = 0;
-  std::string FNoText;
+  THints FHints;
 
   void Dispatch(const SDL_Event& E);
   bool DrainEvents();
@@ -361,8 +357,6 @@ class TApplication : public TComponent {
   int CheckDeactivation();
   bool AnyWindowFocused() const;
   TForm* KeyboardForm(Uint32 WindowID) const;
-  int HintTimers();
-  void ShowHintNow();
   void DiscardPosted();
   void Report(TObject* Sender, const std::exception& E);
 };

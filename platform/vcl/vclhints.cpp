@@ -1,0 +1,156 @@
+#include "vclhints.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vclforms.h"
+
+namespace {
+
+std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find('|')); }
+
+}  // namespace
+
+// The tool tip: a small borderless window with the hint text on the tool tip colour.
+class THintWindow {
+ public:
+  ~THintWindow() {
+    if (FWindow) SDL_DestroyWindow(FWindow);
+  }
+
+  void Show(const std::string& Text, int X, int Y) {
+    TCanvas C;
+    C.Font = Screen->HintFont;
+    std::vector<std::string> Lines = SplitLines(Text);
+    int LineH = C.TextHeight(""), TextW = 0;
+    for (const std::string& L : Lines) TextW = std::max(TextW, C.TextWidth(L));
+    int W = TextW + 8, H = LineH * static_cast<int>(Lines.size()) + 4;
+    // Keep the tip on the screen of the pointer.
+    SDL_Point P{X, Y};
+    SDL_Rect B;
+    int Display = SDL_GetPointDisplayIndex(&P);
+    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
+      X = std::clamp(X, B.x, std::max(B.x, B.x + B.w - W));
+      Y = std::clamp(Y, B.y, std::max(B.y, B.y + B.h - H));
+    }
+    if (!FWindow) {
+      Uint32 Flags =
+          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+      FWindow = SDL_CreateWindow("", X, Y, W, H, Flags | SDL_WINDOW_TOOLTIP);
+      if (!FWindow) FWindow = SDL_CreateWindow("", X, Y, W, H, Flags);
+    } else {
+      SDL_SetWindowSize(FWindow, W, H);
+      SDL_SetWindowPosition(FWindow, X, Y);
+    }
+    FText = Text;
+    FPicture = CreateARGBSurface(W, H, clInfoBk);
+    C.SetTarget(FPicture.get(), 0, 0, SDL_Rect{0, 0, W, H});
+    C.Brush.Color = clBlack;
+    C.FrameRect(TRect{0, 0, W, H});
+    C.Brush.Style = bsClear;
+    C.Font.SetColor(clInfoText);
+    for (std::size_t i = 0; i < Lines.size(); ++i) C.TextOut(4, 2 + static_cast<int>(i) * LineH, Lines[i]);
+    FVisible = true;
+    if (!FWindow) return;
+    // Where no window manager runs, SDL focuses every window it shows, a tip included;
+    // the keyboard stays with the window that had it.
+    SDL_Window* Had = SDL_GetKeyboardFocus();
+    SDL_ShowWindow(FWindow);
+    if (Had && Had != FWindow) SDL_SetWindowInputFocus(Had);
+    Present();
+  }
+
+  void Hide() {
+    if (FWindow && FVisible) SDL_HideWindow(FWindow);
+    FVisible = false;
+  }
+
+  void Present() {
+    if (!FWindow || !FVisible || !FPicture) return;
+    SDL_Surface* S = SDL_GetWindowSurface(FWindow);
+    if (!S) return;
+    SDL_SetSurfaceBlendMode(FPicture.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(FPicture.get(), nullptr, S, nullptr);
+    SDL_UpdateWindowSurface(FWindow);
+  }
+
+  bool Visible() const { return FVisible; }
+  const std::string& Text() const { return FText; }
+  SDL_Window* Window() const { return FWindow; }
+  Uint32 WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
+
+ private:
+  SDL_Window* FWindow = nullptr;
+  SurfacePtr FPicture;
+  std::string FText;
+  bool FVisible = false;
+};
+
+THints::THints() = default;
+
+THints::~THints() = default;
+
+void THints::Hover(TControl* Control, bool Enabled, int Pause, int ShortPause) {
+  if (Control == FControl) return;
+  bool WasShowing = Showing();
+  Cancel();
+  FControl = Control;
+  if (!Enabled || !Control || !Control->ShowHint() || ShortHint(Control->Hint()).empty()) return;
+  FPending = true;
+  FShowAt = SDL_GetTicks() + static_cast<Uint32>(WasShowing ? ShortPause : Pause);
+}
+
+void THints::ShowNow(int HidePause) {
+  if (!FControl) return;
+  std::string Text = ShortHint(FControl->Hint());
+  TForm* F = FControl->ParentForm();
+  if (Text.empty() || !F || !F->PointerInside()) return;
+  // Below the pointer, clear of the cursor picture.
+  TPoint At = F->ClientToScreen(F->PointerPos());
+  if (!FWindow) FWindow = std::make_unique<THintWindow>();
+  FWindow->Show(Text, At.X, At.Y + 20);
+  FHideAt = SDL_GetTicks() + static_cast<Uint32>(HidePause);
+}
+
+int THints::Timers(int HidePause) {
+  Uint32 Now = SDL_GetTicks();
+  if (FPending && SDL_TICKS_PASSED(Now, FShowAt)) {
+    FPending = false;
+    ShowNow(HidePause);
+  }
+  if (Showing() && SDL_TICKS_PASSED(Now, FHideAt)) FWindow->Hide();
+  if (FPending) return static_cast<int>(FShowAt - Now);
+  if (Showing()) return static_cast<int>(FHideAt - Now);
+  return -1;
+}
+
+void THints::Cancel() {
+  if (FWindow) FWindow->Hide();
+  FPending = false;
+}
+
+void THints::ControlGone(TControl* Control) {
+  if (Control == FControl) {
+    Cancel();
+    FControl = nullptr;
+  }
+}
+
+void THints::Close() {
+  FWindow.reset();
+  FControl = nullptr;
+}
+
+bool THints::Showing() const { return FWindow && FWindow->Visible(); }
+
+const std::string& THints::Text() const { return Showing() ? FWindow->Text() : FNoText; }
+
+SDL_Window* THints::Window() const { return FWindow ? FWindow->Window() : nullptr; }
+
+bool THints::Owns(Uint32 WindowID) const { return FWindow && WindowID == FWindow->WindowID(); }
+
+void THints::HandleWindowEvent(const SDL_WindowEvent& E) {
+  if (E.event == SDL_WINDOWEVENT_EXPOSED && FWindow) FWindow->Present();
+  if (E.event == SDL_WINDOWEVENT_FOCUS_GAINED) FFocused = true;
+  if (E.event == SDL_WINDOWEVENT_FOCUS_LOST) FFocused = false;
+}
