@@ -1,18 +1,12 @@
 #include "vclforms.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "vcldialogs.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
-
-TScreen TheScreen;
-TApplication TheApplication;
 
 void UnionInto(SDL_Rect& Acc, const SDL_Rect& R) {
   if (R.w <= 0 || R.h <= 0) return;
@@ -30,20 +24,7 @@ SDL_HitTestResult SDLCALL HitTestCallback(SDL_Window*, const SDL_Point* P, void*
   }
 }
 
-bool DriverIs(const char* Name) {
-  const char* D = SDL_GetCurrentVideoDriver();
-  return D && std::strcmp(D, Name) == 0;
-}
-
-// Whether the driver can shape windows at all (trying elsewhere makes and drops a window).
-bool DriverMayShape() { return !DriverIs("dummy") && !DriverIs("offscreen") && !DriverIs("wayland"); }
-
 }  // namespace
-
-TApplication* Application = &TheApplication;
-TScreen* Screen = &TheScreen;
-
-// ---- TForm ---------------------------------------------------------------------------------
 
 TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   Application->Initialize();
@@ -54,7 +35,8 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   FParentShowHint = false;
   ResizeBack();
   Uint32 Flags = SDL_WINDOW_HIDDEN;
-  if (DriverMayShape()) FWindow = SDL_CreateShapedWindow("", 0, 0, FWidth, FHeight, Flags);
+  // Trying to shape where the driver cannot makes and drops a window.
+  if (Application->MayShapeWindows()) FWindow = SDL_CreateShapedWindow("", 0, 0, FWidth, FHeight, Flags);
   if (FWindow) {
     // Shapeable windows start far off the screen; bring this one to where windows open.
     SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -435,6 +417,59 @@ void TForm::Present(const SDL_Rect& R) {
   SDL_UpdateWindowSurfaceRects(FWindow, &Part, 1);
 }
 
+void TForm::SetFocusedByWindowSystem(bool Focused) { FFocused = Focused; }
+
+void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
+  switch (E.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      FLeft = E.data1;
+      FTop = E.data2;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (E.data1 != FWidth || E.data2 != FHeight) {
+        FWidth = std::max(E.data1, 1);
+        FHeight = std::max(E.data2, 1);
+        ResizeBack();
+        UpdateRegionMask();
+        WMSize();
+      }
+      ApplyShape();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      FWindowState = wsMinimized;
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      FWindowState = wsMaximized;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      FWindowState = wsNormal;
+      Invalidate();
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      UpdateHover(FMouseX, FMouseY, false);
+      Application->CancelHint();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Application->FormFocusChanged(this, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Application->FormFocusChanged(this, false);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (!AcceptsInput()) {
+        if (TForm* Modal = Application->ModalForm()) Modal->BringToFront();
+        break;
+      }
+      Close();
+      break;
+    default:
+      break;
+  }
+}
+
 TShiftState TForm::MouseShift(Uint32 Buttons) const {
   TShiftState S = ShiftStateFromSDL(static_cast<Uint16>(SDL_GetModState()));
   if (Buttons & SDL_BUTTON_LMASK) S.Include(ssLeft);
@@ -491,59 +526,6 @@ void TForm::RefreshCursor() {
   TCursor C = Screen->Cursor();
   for (TControl* T = FHover; C == crDefault && T; T = T->Parent()) C = T->Cursor();
   Screen->ApplyCursor(C);
-}
-
-void TForm::SetFocusedByWindowSystem(bool Focused) { FFocused = Focused; }
-
-void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
-  switch (E.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
-      PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
-      break;
-    case SDL_WINDOWEVENT_MOVED:
-      FLeft = E.data1;
-      FTop = E.data2;
-      break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (E.data1 != FWidth || E.data2 != FHeight) {
-        FWidth = std::max(E.data1, 1);
-        FHeight = std::max(E.data2, 1);
-        ResizeBack();
-        UpdateRegionMask();
-        WMSize();
-      }
-      ApplyShape();
-      break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-      FWindowState = wsMinimized;
-      break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-      FWindowState = wsMaximized;
-      break;
-    case SDL_WINDOWEVENT_RESTORED:
-      FWindowState = wsNormal;
-      Invalidate();
-      break;
-    case SDL_WINDOWEVENT_LEAVE:
-      UpdateHover(FMouseX, FMouseY, false);
-      Application->CancelHint();
-      break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Application->FormFocusChanged(this, true);
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      Application->FormFocusChanged(this, false);
-      break;
-    case SDL_WINDOWEVENT_CLOSE:
-      if (!AcceptsInput()) {
-        if (TForm* Modal = Application->ModalForm()) Modal->BringToFront();
-        break;
-      }
-      Close();
-      break;
-    default:
-      break;
-  }
 }
 
 void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
@@ -734,428 +716,4 @@ void TForm::HandleText(const SDL_TextInputEvent& E) {
     });
     if (Alive.expired()) return;
   }
-}
-
-// ---- TApplication --------------------------------------------------------------------------
-
-TApplication::TApplication() : TComponent(nullptr) {
-  std::string Exe = ExeName();
-  FTitle = Exe.substr(Exe.rfind('/') + 1);
-  Screen->HintFont.SetName("sans");
-  Screen->HintFont.SetHeight(-12);
-  Screen->HintFont.SetColor(clInfoText);
-}
-
-TApplication::~TApplication() {
-  FHints.Close();
-  DestroyComponents();
-  Screen->FreeCursors();
-  if (FVideoStarted) {
-    DiscardPosted();
-    SDL_StopTextInput();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  Application = nullptr;
-}
-
-void TApplication::Initialize() {
-  if (FVideoStarted) return;
-  // Windows present through their own framebuffer, never through a renderer: making a
-  // renderer later would rebuild the X window and lose its shape.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // Every queued event counts as waiting, also those queued after SDL last looked.
-  SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-  StartVideo();
-  FVideoStarted = true;
-  FWakeEvent = SDL_RegisterEvents(2);
-  FCallEvent = FWakeEvent + 1;
-  SDL_StartTextInput();
-}
-
-void TApplication::StartVideo() {
-  // Without a driver asked for by name, SDL falls back to its invisible offscreen driver
-  // when the display refuses a connection; a busy X server does that now and then. The
-  // game would then run with no window to be seen, so a display that is there but busy
-  // gets a few more tries, and one that stays away is reported.
-  auto Set = [](const char* Value) { return Value && *Value; };
-  const bool AnyDriver = Set(SDL_GetHint(SDL_HINT_VIDEODRIVER));
-  const bool DisplayNamed = Set(std::getenv("DISPLAY")) || Set(std::getenv("WAYLAND_DISPLAY"));
-  std::string Why;
-  for (int Try = 0; Try < 10; ++Try) {
-    if (Try > 0) SDL_Delay(100);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      if (AnyDriver || (!DriverIs("offscreen") && !DriverIs("dummy"))) return;
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      Why = DisplayNamed ? "the display refused the connection" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    } else {
-      Why = SDL_GetError();
-    }
-    // With no display named there is nothing to wait for.
-    if (!DisplayNamed) break;
-  }
-  throw Exception("No display is available for the game's windows: " + Why);
-}
-
-std::string TApplication::ExeName() const {
-  char Buf[4096];
-  ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
-  if (N <= 0) return std::string();
-  return std::string(Buf, static_cast<std::size_t>(N));
-}
-
-std::string TApplication::ExeFolder() const {
-  std::string Exe = ExeName();
-  return Exe.substr(0, Exe.rfind('/') + 1);
-}
-
-void TApplication::SetIcon(SDL_Surface* Icon) {
-  FIcon.reset(Icon ? SDL_ConvertSurfaceFormat(Icon, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
-  for (TForm* F : FForms)
-    if (FIcon) SDL_SetWindowIcon(F->Window(), FIcon.get());
-}
-
-void TApplication::Run() {
-  // Without a main form (its creation failed) there is nothing to run.
-  if (!FMainForm) return;
-  Initialize();
-  if (ShowMainForm && !FMainForm->Visible()) {
-    try {
-      FMainForm->Show();
-    } catch (...) {
-      HandleException(FMainForm);
-    }
-  }
-  while (!FTerminated) HandleMessage();
-  // The loop is over; a later Run starts a new one.
-  FTerminated = false;
-}
-
-void TApplication::HandleMessage() {
-  Initialize();
-  ReleaseQueued();
-  DrainEvents();
-  if (FTerminated) return;
-  int Wait = RunIdle();
-  ReleaseQueued();
-  PaintAll();
-  for (int Due : {FHints.Timers(HintHidePause), CheckDeactivation()})
-    if (Due >= 0 && (Wait < 0 || Due < Wait)) Wait = Due;
-  if (FTerminated || Wait == 0) return;
-  SDL_Event E;
-  int Got = Wait < 0 ? SDL_WaitEvent(&E) : SDL_WaitEventTimeout(&E, Wait);
-  if (Got) Dispatch(E);
-}
-
-void TApplication::ProcessMessages() {
-  Initialize();
-  DrainEvents();
-  CheckDeactivation();
-  ReleaseQueued();
-  PaintAll();
-  FHints.Timers(HintHidePause);
-}
-
-void TApplication::Terminate() {
-  FTerminated = true;
-  if (FVideoStarted) {
-    SDL_Event E{};
-    E.type = FWakeEvent;
-    SDL_PushEvent(&E);
-  }
-}
-
-bool TApplication::DrainEvents() {
-  // Bounded, so that handlers which keep queueing events still leave room for idle work.
-  int Left = 10000;
-  SDL_Event E;
-  while (!FTerminated && Left > 0 && SDL_PollEvent(&E)) {
-    --Left;
-    Dispatch(E);
-  }
-  return Left < 10000;
-}
-
-TForm* TApplication::FindForm(Uint32 WindowID) const {
-  for (TForm* F : FForms)
-    if (F->WindowID() == WindowID) return F;
-  return nullptr;
-}
-
-TForm* TApplication::KeyboardForm(Uint32 WindowID) const {
-  if (TForm* F = FindForm(WindowID)) return F;
-  // Keys that reach the tool tip belong to the form that had the keyboard before it.
-  if (FHints.Owns(WindowID) && IsForm(FLastActiveForm)) return FLastActiveForm;
-  return nullptr;
-}
-
-bool TApplication::IsForm(const TForm* Form) const {
-  return std::find(FForms.begin(), FForms.end(), Form) != FForms.end();
-}
-
-void TApplication::Dispatch(const SDL_Event& E) {
-  TForm* F = nullptr;
-  try {
-    switch (E.type) {
-      case SDL_WINDOWEVENT:
-        if (FHints.Owns(E.window.windowID)) {
-          FHints.HandleWindowEvent(E.window);
-          if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FActivation.FocusLost();
-          break;
-        }
-        if ((F = FindForm(E.window.windowID))) F->HandleWindowEvent(E.window);
-        break;
-      case SDL_MOUSEMOTION:
-        if ((F = FindForm(E.motion.windowID))) F->HandleMouseMotion(E.motion);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if ((F = FindForm(E.button.windowID))) F->HandleMouseButton(E.button);
-        break;
-      case SDL_MOUSEWHEEL:
-        if ((F = FindForm(E.wheel.windowID))) F->HandleMouseWheel(E.wheel);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if ((F = KeyboardForm(E.key.windowID))) F->HandleKey(E.key);
-        break;
-      case SDL_TEXTINPUT:
-        if ((F = KeyboardForm(E.text.windowID))) F->HandleText(E.text);
-        break;
-      case SDL_QUIT:
-        // A signal or the session asks the program to end: close the main form as the
-        // user would.
-        if (FMainForm)
-          FMainForm->Close();
-        else
-          Terminate();
-        break;
-      default:
-        if (E.type == FCallEvent) {
-          std::unique_ptr<std::function<void()>> Call(static_cast<std::function<void()>*>(E.user.data1));
-          if (Call && *Call) (*Call)();
-        } else if (auto It = FEventHandlers.find(E.type); It != FEventHandlers.end()) {
-          It->second(E);
-        }
-        break;
-    }
-  } catch (...) {
-    HandleException(F && IsForm(F) ? static_cast<TObject*>(F) : this);
-  }
-}
-
-int TApplication::RunIdle() {
-  int Wait = -1;
-  std::vector<IIdleHandler*> Handlers = FIdleHandlers;
-  for (IIdleHandler* H : Handlers) {
-    if (std::find(FIdleHandlers.begin(), FIdleHandlers.end(), H) == FIdleHandlers.end()) continue;
-    int W = -1;
-    try {
-      W = H->DoIdle();
-    } catch (...) {
-      HandleException(this);
-    }
-    if (W >= 0 && (Wait < 0 || W < Wait)) Wait = W;
-  }
-  return Wait;
-}
-
-void TApplication::PaintAll() {
-  for (TForm* F : std::vector<TForm*>(FForms)) {
-    if (!IsForm(F)) continue;
-    try {
-      F->PaintPending();
-    } catch (...) {
-      HandleException(F);
-    }
-  }
-}
-
-void TApplication::ReleaseQueued() {
-  while (!FReleaseQueue.empty()) {
-    TForm* F = FReleaseQueue.back();
-    FReleaseQueue.pop_back();
-    delete F;
-  }
-}
-
-void TApplication::QueueRelease(TForm* Form) {
-  if (std::find(FReleaseQueue.begin(), FReleaseQueue.end(), Form) == FReleaseQueue.end())
-    FReleaseQueue.push_back(Form);
-  if (FVideoStarted) {
-    SDL_Event E{};
-    E.type = FWakeEvent;
-    SDL_PushEvent(&E);
-  }
-}
-
-void TApplication::AddIdleHandler(IIdleHandler* Handler) {
-  if (Handler && std::find(FIdleHandlers.begin(), FIdleHandlers.end(), Handler) == FIdleHandlers.end())
-    FIdleHandlers.push_back(Handler);
-}
-
-void TApplication::RemoveIdleHandler(IIdleHandler* Handler) {
-  FIdleHandlers.erase(std::remove(FIdleHandlers.begin(), FIdleHandlers.end(), Handler), FIdleHandlers.end());
-}
-
-void TApplication::SetEventHandler(Uint32 Type, std::function<void(const SDL_Event&)> Handler) {
-  if (Handler)
-    FEventHandlers[Type] = std::move(Handler);
-  else
-    FEventHandlers.erase(Type);
-}
-
-void TApplication::Post(std::function<void()> Call) {
-  if (!FVideoStarted) throw Exception("The message loop has not started");
-  auto* Heap = new std::function<void()>(std::move(Call));
-  SDL_Event E{};
-  E.type = FCallEvent;
-  E.user.data1 = Heap;
-  if (SDL_PushEvent(&E) != 1) {
-    delete Heap;
-    throw Exception(std::string("Cannot queue a call: ") + SDL_GetError());
-  }
-}
-
-void TApplication::DiscardPosted() {
-  SDL_PumpEvents();
-  SDL_Event E;
-  while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, FCallEvent, FCallEvent) == 1)
-    delete static_cast<std::function<void()>*>(E.user.data1);
-}
-
-void TApplication::RegisterForm(TForm* Form) { FForms.push_back(Form); }
-
-void TApplication::UnregisterForm(TForm* Form) {
-  FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
-  FModalStack.erase(std::remove(FModalStack.begin(), FModalStack.end(), Form), FModalStack.end());
-  FReleaseQueue.erase(std::remove(FReleaseQueue.begin(), FReleaseQueue.end(), Form), FReleaseQueue.end());
-  if (FMainForm == Form) FMainForm = nullptr;
-  if (Form->Active()) FActivation.FocusLost();
-  if (FLastActiveForm == Form) FLastActiveForm = nullptr;
-}
-
-void TApplication::PushModal(TForm* Form) { FModalStack.push_back(Form); }
-
-void TApplication::PopModal(TForm* Form) {
-  FModalStack.erase(std::remove(FModalStack.begin(), FModalStack.end(), Form), FModalStack.end());
-}
-
-bool TApplication::Headless() const { return DriverIs("dummy") || DriverIs("offscreen"); }
-
-void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
-  if (Focused) {
-    for (TForm* F : FForms)
-      if (F != Form && F->Active()) {
-        F->SetFocusedByWindowSystem(false);
-        if (F->OnDeactivate) F->OnDeactivate(F);
-      }
-    bool Was = Form->Active();
-    Form->SetFocusedByWindowSystem(true);
-    FLastActiveForm = Form;
-    if (FActivation.FocusGained()) {
-      if (OnActivate) OnActivate(this);
-      for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
-        if (A->OnActivate) A->OnActivate(A);
-    }
-    if (!Was && Form->OnActivate) Form->OnActivate(Form);
-  } else {
-    if (!Form->Active()) return;
-    Form->SetFocusedByWindowSystem(false);
-    FActivation.FocusLost();
-    if (Form->OnDeactivate) Form->OnDeactivate(Form);
-  }
-}
-
-bool TApplication::AnyWindowFocused() const {
-  if (FHints.Focused()) return true;
-  for (TForm* F : FForms)
-    if (F->Active()) return true;
-  return false;
-}
-
-int TApplication::CheckDeactivation() {
-  int Wait = -1;
-  if (!FActivation.Settle(AnyWindowFocused(), Wait)) return Wait;
-  if (OnDeactivate) OnDeactivate(this);
-  for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
-    if (A->OnDeactivate) A->OnDeactivate(A);
-  return -1;
-}
-
-void TApplication::AddApplicationEvents(TApplicationEvents* Events) { FEvents.push_back(Events); }
-
-void TApplication::RemoveApplicationEvents(TApplicationEvents* Events) {
-  FEvents.erase(std::remove(FEvents.begin(), FEvents.end(), Events), FEvents.end());
-}
-
-void TApplication::HandleException(TObject* Sender) {
-  std::exception_ptr P = std::current_exception();
-  if (!P) return;
-  try {
-    std::rethrow_exception(P);
-  } catch (const std::exception& E) {
-    Report(Sender, E);
-  } catch (...) {
-    Report(Sender, Exception("Unknown error"));
-  }
-}
-
-void TApplication::Report(TObject* Sender, const std::exception& E) {
-  // A handler that fails itself must not bring the loop down.
-  try {
-    bool Handled = false;
-    if (OnException) {
-      Handled = true;
-      OnException(Sender, E);
-    }
-    for (TApplicationEvents* A : std::vector<TApplicationEvents*>(FEvents))
-      if (A->OnException) {
-        Handled = true;
-        A->OnException(Sender, E);
-      }
-    if (!Handled) ShowException(E);
-  } catch (const std::exception& Again) {
-    std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), Again.what());
-  } catch (...) {
-    std::fprintf(stderr, "%s: unknown error in the error handler\n", FTitle.c_str());
-  }
-}
-
-void TApplication::ShowException(const std::exception& E) {
-  std::string Msg = E.what();
-  if (!Msg.empty() && Msg.back() != '.') Msg += '.';
-  MessageBox(Msg, FTitle, MB_OK | MB_ICONSTOP);
-}
-
-int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
-  return ShowMessageRequest(MessageBoxRequest(Text, Caption, Flags));
-}
-
-void TApplication::Minimize() {
-  if (FMainForm) FMainForm->SetWindowState(wsMinimized);
-}
-
-void TApplication::CancelHint() { FHints.Cancel(); }
-
-bool TApplication::HintShowing() const { return FHints.Showing(); }
-
-const std::string& TApplication::HintText() const { return FHints.Text(); }
-
-SDL_Window* TApplication::HintWindow() const { return FHints.Window(); }
-
-void TApplication::HintHover(TControl* Control) { FHints.Hover(Control, ShowHint, HintPause, HintShortPause); }
-
-void TApplication::ControlGone(TControl* Control) { FHints.ControlGone(Control); }
-
-// ---- TApplicationEvents --------------------------------------------------------------------
-
-TApplicationEvents::TApplicationEvents(TComponent* AOwner) : TComponent(AOwner) {
-  Application->AddApplicationEvents(this);
-}
-
-TApplicationEvents::~TApplicationEvents() {
-  if (Application) Application->RemoveApplicationEvents(this);
 }

@@ -1,21 +1,15 @@
-// Forms (one SDL window each), the application with its message loop and idle processing,
-// and the application events component; the screen with its cursors comes along.
+// Forms, one SDL window each. Including this also declares the application (its message
+// loop, hints and application events) and the screen with its cursors.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "vclactivation.h"
+#include "vclapplication.h"
 #include "vclcontrols.h"
-#include "vclhints.h"
-#include "vclidle.h"
 #include "vclscreen.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -208,167 +202,3 @@ T* NewForm(Args&&... A) {
   F->AfterConstruction();
   return F.release();
 }
-
-using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
-
-class TApplicationEvents;
-
-// The program: its forms, the message loop with idle processing, the active state, hints
-// and the general error handler.
-class TApplication : public TComponent {
- public:
-  TApplication();
-  ~TApplication() override;
-
-  // Starts the video system (also done by the first form). With no display to open it
-  // raises an Exception that says so.
-  void Initialize();
-
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(const std::string& Value) { FTitle = Value; }
-  // The program file (from /proc/self/exe) and its folder, ending in a path separator.
-  std::string ExeName() const;
-  std::string ExeFolder() const;
-  // The window icon of every form.
-  void SetIcon(SDL_Surface* Icon);
-  SDL_Surface* Icon() const { return FIcon.get(); }
-
-  // Creates a form of class T with the application as owner; the first form becomes the
-  // main form. An exception in the constructor, in Loaded or in OnCreate goes to
-  // HandleException; after one from the constructor Reference is null.
-  template <class T>
-  T* CreateForm(T*& Reference) {
-    Reference = nullptr;
-    T* F = nullptr;
-    try {
-      F = new T(this);
-    } catch (...) {
-      HandleException(this);
-      return nullptr;
-    }
-    Reference = F;
-    if (!FMainForm) FMainForm = F;
-    try {
-      F->AfterConstruction();
-    } catch (...) {
-      HandleException(F);
-    }
-    return F;
-  }
-  TForm* MainForm() const { return FMainForm; }
-  // Shows the main form in Run (true by default).
-  bool ShowMainForm = true;
-
-  // Runs the loop until Terminate (or the main form closes).
-  void Run();
-  // One round: every waiting event, then the idle handlers, painting, and a sleep until
-  // the next event or the earliest time an idle handler or a hint asked for.
-  void HandleMessage();
-  // Handles every waiting event and paints; no idle processing, no sleep.
-  void ProcessMessages();
-  // Ends the loop after the current event.
-  void Terminate();
-  bool Terminated() const { return FTerminated; }
-
-  void AddIdleHandler(IIdleHandler* Handler);
-  void RemoveIdleHandler(IIdleHandler* Handler);
-
-  // Hands an SDL event of a type the window layer does not know (one registered with
-  // SDL_RegisterEvents, say) to Handler on the main thread.
-  void SetEventHandler(Uint32 Type, std::function<void(const SDL_Event&)> Handler);
-  // Runs Call on the main thread from the loop; safe from any thread.
-  void Post(std::function<void()> Call);
-
-  // True while one of the program's windows has the keyboard focus. Losing it counts only
-  // when no window of the program gains it within DeactivationGrace ms.
-  bool Active() const { return FActivation.Active(); }
-  static constexpr int DeactivationGrace = TActivationTracker::Grace;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
-
-  // The general error handler: call it inside a catch block. It runs OnException (and
-  // every TApplicationEvents' OnException); without one it shows the message in a box.
-  void HandleException(TObject* Sender);
-  void ShowException(const std::exception& E);
-  TExceptionEvent OnException;
-
-  // A message box; Flags as the platform's (MB_OK, MB_YESNO, MB_ICONERROR, ...). Returns
-  // IDOK, IDYES, IDNO, ...
-  int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
-
-  void Minimize();
-
-  // Hints: shown after HintPause ms over a control with a hint, hidden after
-  // HintHidePause ms or when the pointer leaves or a key or button is pressed.
-  bool ShowHint = true;
-  int HintPause = 500;
-  int HintShortPause = 50;
-  int HintHidePause = 2500;
-  void CancelHint();
-  bool HintShowing() const;
-  const std::string& HintText() const;
-  SDL_Window* HintWindow() const;
-
-  // Used by forms.
-  void RegisterForm(TForm* Form);
-  void UnregisterForm(TForm* Form);
-  TForm* FindForm(Uint32 WindowID) const;
-  bool IsForm(const TForm* Form) const;
-  const std::vector<TForm*>& Forms() const { return FForms; }
-  TForm* ModalForm() const { return FModalStack.empty() ? nullptr : FModalStack.back(); }
-  void PushModal(TForm* Form);
-  void PopModal(TForm* Form);
-  void QueueRelease(TForm* Form);
-  void FormFocusChanged(TForm* Form, bool Focused);
-  void HintHover(TControl* Control);
-  void ControlGone(TControl* Control);
-  // True where the video driver has no window manager (dummy, offscreen): shown forms take
-  // the focus themselves there.
-  bool Headless() const;
-  void AddApplicationEvents(TApplicationEvents* Events);
-  void RemoveApplicationEvents(TApplicationEvents* Events);
-
- private:
-  // Opens the display, retrying a display that refuses for a moment.
-  void StartVideo();
-  std::string FTitle;
-  SurfacePtr FIcon;
-  TForm* FMainForm = nullptr;
-  bool FTerminated = false;
-  TActivationTracker FActivation;
-  TForm* FLastActiveForm = nullptr;
-  bool FVideoStarted = false;
-  Uint32 FWakeEvent = 0;
-  Uint32 FCallEvent = 0;
-  std::vector<TForm*> FForms;
-  std::vector<TForm*> FModalStack;
-  std::vector<TForm*> FReleaseQueue;
-  std::vector<IIdleHandler*> FIdleHandlers;
-  std::vector<TApplicationEvents*> FEvents;
-  std::map<Uint32, std::function<void(const SDL_Event&)>> FEventHandlers;
-  THints FHints;
-
-  void Dispatch(const SDL_Event& E);
-  bool DrainEvents();
-  int RunIdle();
-  void PaintAll();
-  void ReleaseQueued();
-  // Deactivates the program once a loss of focus is due; ms until it is, or -1.
-  int CheckDeactivation();
-  bool AnyWindowFocused() const;
-  TForm* KeyboardForm(Uint32 WindowID) const;
-  void DiscardPosted();
-  void Report(TObject* Sender, const std::exception& E);
-};
-
-extern TApplication* Application;
-
-// The application events component: its events run along with the application's.
-class TApplicationEvents : public TComponent {
- public:
-  explicit TApplicationEvents(TComponent* AOwner);
-  ~TApplicationEvents() override;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
-  TExceptionEvent OnException;
-};
