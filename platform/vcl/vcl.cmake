@@ -6,6 +6,7 @@ add_library(kp_vcl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vclkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclcontrols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclforminput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclhints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclactivation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclapplication.cpp
