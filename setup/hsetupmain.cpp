@@ -90,26 +90,36 @@ bool BatchPathUsable(TBatchDialect Dialect, const std::string& Path) {
 }
 
 std::string BatchFileText(TBatchDialect Dialect, const std::string& T, const std::string& CopyPath,
-                          const std::string& BatchPath) {
+                          const std::string& BatchPath, int Waits) {
+  // Each file is deleted and, while it is still there, deleted again after a pause of about
+  // a second, at most Waits times: a file that stays locked, or that cannot be deleted at
+  // all, never leaves a hidden process spinning.
+  const std::string Bound = std::to_string(Waits);
   std::string Text;
   if (Dialect == TBatchDialect::Cmd) {
+    // Variables in a line are read when the line is read, so each retry line tests the count
+    // from before its own increment. "ping -n 2" to this machine waits one second.
     const char* Eol = "\r\n";
-    Text += std::string("cd ") + CmdQuoted(T) + Eol;
+    const std::string Wait = " ping -n 2 127.0.0.1 >nul & set /a ";
+    Text += std::string("cd ") + CmdQuoted(T) + " & set /a n0=0, n1=0" + Eol;
     Text += std::string(":l0") + Eol;
     Text += std::string(BatchDel) + " " + CmdQuoted(CopyPath) + Eol;
-    Text += std::string(BatchIfExist) + " " + CmdQuoted(CopyPath) + " " + BatchGoto + " l0" + Eol;
+    Text += std::string(BatchIfExist) + " " + CmdQuoted(CopyPath) + Wait + "n0+=1 & if %n0% lss " + Bound +
+            " " + BatchGoto + " l0" + Eol;
     Text += std::string(":l1") + Eol;
     Text += std::string(BatchDel) + " " + CmdQuoted(BatchPath) + Eol;
-    Text += std::string(BatchIfExist) + " " + CmdQuoted(BatchPath) + " " + BatchGoto + " l1" + Eol;
+    Text += std::string(BatchIfExist) + " " + CmdQuoted(BatchPath) + Wait + "n1+=1 & if %n1% lss " + Bound +
+            " " + BatchGoto + " l1" + Eol;
   } else {
-    // The same steps for /bin/sh: a loop per file that deletes it until it is gone.
+    // The same steps for /bin/sh: a loop per file.
+    const std::string Retry = " ] || break; n=$((n + 1)); sleep 1; done\n";
     Text += "cd " + ShellQuoted(T) + "\n";
-    Text += "while :; do\n";
+    Text += "n=0; while :; do\n";
     Text += "rm -f -- " + ShellQuoted(CopyPath) + "\n";
-    Text += "[ -e " + ShellQuoted(CopyPath) + " ] || break; done\n";
-    Text += "while :; do\n";
+    Text += "[ -e " + ShellQuoted(CopyPath) + " ] && [ \"$n\" -lt " + Bound + Retry;
+    Text += "n=0; while :; do\n";
     Text += "rm -f -- " + ShellQuoted(BatchPath) + "\n";
-    Text += "[ -e " + ShellQuoted(BatchPath) + " ] || break; done\n";
+    Text += "[ -e " + ShellQuoted(BatchPath) + " ] && [ \"$n\" -lt " + Bound + Retry;
   }
   return Text;
 }

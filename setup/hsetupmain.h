@@ -51,11 +51,15 @@ std::vector<std::string> SplitCommandLine(const std::string& Line);
 // Lower-cases A to Z, then upper-cases the first a to z at the start and after each blank.
 std::string CapitalizeWords(const std::string& Text);
 
+// How often the clean-up file retries a deletion, a second apart, before it gives up on the
+// file: about a minute.
+inline constexpr int BatchRetryWaits = 60;
+
 // The uninstall's clean-up file for the temporary folder T: wait until the program copy can
-// be deleted, delete it, then delete the file itself. Paths must already be checked with
-// BatchPathUsable.
+// be deleted, delete it, then delete the file itself; each deletion is retried after a pause
+// of about a second, at most Waits times. Paths must already be checked with BatchPathUsable.
 std::string BatchFileText(TBatchDialect Dialect, const std::string& T, const std::string& CopyPath,
-                          const std::string& BatchPath);
+                          const std::string& BatchPath, int Waits = BatchRetryWaits);
 bool BatchPathUsable(TBatchDialect Dialect, const std::string& Path);
 
 // Thrown by FailAndHalt after its box: ends the run.

@@ -220,6 +220,35 @@ TEST(SetupShellScript, DeletesTheCopyAndItselfAndNothingElse) {
   EXPECT_TRUE(fs::exists(T + "hsetupsh.sh.keep"));
 }
 
+// A copy that can never be deleted (its folder takes no changes) must not keep the script
+// running: it gives up on each file after its last retry. The script runs as an ordinary
+// user, whom the folder's permissions bind also when the tests run as root.
+TEST(SetupShellScript, GivesUpOnFilesThatCannotBeDeleted) {
+  TScratch Scratch;
+  const std::string T = Scratch.Path() + "/locked/";
+  const std::string Copy = T + "hsetupsh";
+  const std::string Script = T + "hsetupsh.sh";
+  WriteText(Copy, "program", 0755);
+  WriteText(Script, BatchFileText(TBatchDialect::PosixShell, T, Copy, Script, 2));
+  chmod(Scratch.Path().c_str(), 0755);
+  chmod(T.c_str(), 0555);
+  std::vector<std::string> Argv = {"/bin/sh", Script};
+  if (geteuid() == 0) {
+    if (!ProgramAvailable("setpriv")) GTEST_SKIP() << "needs setpriv to drop root rights";
+    Argv.insert(Argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const TRunResult Run = RunProcess(Argv, {}, 60);
+  chmod(T.c_str(), 0755);
+  EXPECT_EQ(Run.ExitCode, 0) << "ended by itself\n" << Run.Output;
+  EXPECT_TRUE(fs::exists(Copy));
+  EXPECT_TRUE(fs::exists(Script));
+  // Each loop retries after a pause, twice here; a whole minute in the real script.
+  const std::string Text = ReadText(Script);
+  EXPECT_EQ(std::count(Text.begin(), Text.end(), '\n'), 7);
+  EXPECT_NE(Text.find("-lt 2 ] || break; n=$((n + 1)); sleep 1; done"), std::string::npos) << Text;
+  EXPECT_NE(BatchFileText(TBatchDialect::PosixShell, T, Copy, Script).find("-lt 60 ]"), std::string::npos);
+}
+
 // Every file the uninstall removes from a game folder (vodrel.dat once the game has run).
 const char* UninstalledFiles[] = {"vodrelsh",      "vodrelsh.gsl",       "vodrel.dat",     "help/help.html",
                                   "help/back.jpg", "help/vdtitlesh.gif", "help/check.gif", "hsetupsh"};

@@ -231,13 +231,15 @@ TEST(SetupUninstallStart, WritesTheBatchFileCopiesAndStartsPhaseTwo) {
   const std::string T = Sys.Temp;
   EXPECT_EQ(Sys.LogOf("write"), (std::vector<std::string>{"write " + T + "hsetupsh.bat"}));
   EXPECT_EQ(Sys.FileText(T + "hsetupsh.bat"),
-            "cd \"C:\\Users\\Ann 50%%\\Temp\\\"\r\n"
+            "cd \"C:\\Users\\Ann 50%%\\Temp\\\" & set /a n0=0, n1=0\r\n"
             ":l0\r\n"
             "del \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.exe\"\r\n"
-            "if exist \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.exe\" goto l0\r\n"
+            "if exist \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.exe\" ping -n 2 127.0.0.1 >nul & "
+            "set /a n0+=1 & if %n0% lss 60 goto l0\r\n"
             ":l1\r\n"
             "del \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.bat\"\r\n"
-            "if exist \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.bat\" goto l1\r\n");
+            "if exist \"C:\\Users\\Ann 50%%\\Temp\\hsetupsh.bat\" ping -n 2 127.0.0.1 >nul & "
+            "set /a n1+=1 & if %n1% lss 60 goto l1\r\n");
   const std::vector<std::string> Tail(Sys.Log.end() - 4, Sys.Log.end());
   EXPECT_EQ(Tail,
             (std::vector<std::string>{
@@ -410,14 +412,16 @@ TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {
 
   Sys.Log.clear();
   RunSetupWith(Sys, {"/u"});
-  EXPECT_EQ(Sys.FileText("/tmp/it's here/hsetupsh.sh"),
-            "cd '/tmp/it'\\''s here/'\n"
-            "while :; do\n"
-            "rm -f -- '/tmp/it'\\''s here/hsetupsh'\n"
-            "[ -e '/tmp/it'\\''s here/hsetupsh' ] || break; done\n"
-            "while :; do\n"
-            "rm -f -- '/tmp/it'\\''s here/hsetupsh.sh'\n"
-            "[ -e '/tmp/it'\\''s here/hsetupsh.sh' ] || break; done\n");
+  EXPECT_EQ(
+      Sys.FileText("/tmp/it's here/hsetupsh.sh"),
+      "cd '/tmp/it'\\''s here/'\n"
+      "n=0; while :; do\n"
+      "rm -f -- '/tmp/it'\\''s here/hsetupsh'\n"
+      "[ -e '/tmp/it'\\''s here/hsetupsh' ] && [ \"$n\" -lt 60 ] || break; n=$((n + 1)); sleep 1; done\n"
+      "n=0; while :; do\n"
+      "rm -f -- '/tmp/it'\\''s here/hsetupsh.sh'\n"
+      "[ -e '/tmp/it'\\''s here/hsetupsh.sh' ] && [ \"$n\" -lt 60 ] || break; n=$((n + 1)); sleep 1; "
+      "done\n");
   EXPECT_EQ(Sys.LogOf("start"),
             (std::vector<std::string>{"start /tmp/it's here/hsetupsh [/ux \"" + Folder + "\"] shown"}));
 

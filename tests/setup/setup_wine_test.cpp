@@ -1,12 +1,14 @@
 // hsetupsh.exe under Wine: install from a folder with blanks in its path, check the registry
 // values and the shortcuts, then uninstall through both phases and the clean-up batch file,
-// answering the message boxes on the X display.
+// answering the message boxes on the X display; and the clean-up batch file alone, with files
+// it cannot delete.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "hsetupmain.h"
 #include "processrun.h"
 
 namespace fs = std::filesystem;
@@ -97,19 +99,53 @@ TEST(SetupWindowsProgram, CarriesTheManifestAndTheVersionBlock) {
   }
 }
 
-TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
-  const char* Display = getenv("DISPLAY");
-  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
-  const TDisplayLock Lock;
-  ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
+// A 64-bit prefix of our own, made once per build folder.
+void MakePrefix() {
   fs::create_directories(WineDir + "/home");
-
-  // A 64-bit prefix of our own, made once per build folder.
   if (!fs::exists(Prefix + "/system.reg")) {
     const TRunResult Boot = Wine({"wineboot", "-i"}, 240);
     ASSERT_EQ(Boot.ExitCode, 0) << Boot.Output;
     RunProcess({"wineserver", "-w"}, WineEnv(), 120);
   }
+}
+
+// The clean-up batch file under Wine's cmd.exe: a copy that cannot be deleted (read-only)
+// and the batch file itself, which cmd.exe keeps open while it runs, are each given up after
+// the last retry, so the hidden process ends by itself.
+TEST(SetupUnderWine, CleanUpBatchGivesUpOnFilesThatCannotBeDeleted) {
+  ASSERT_TRUE(ProgramAvailable("wine"));
+  ASSERT_NO_FATAL_FAILURE(MakePrefix());
+  const std::string TempWin = "C:\\Batch test 50%\\";
+  const std::string Temp = UnixPath(TempWin);
+  std::error_code Ignored;
+  fs::remove_all(Temp, Ignored);
+  fs::create_directories(Temp);
+  std::ofstream(Temp + "hsetupsh.exe") << "program";
+  fs::permissions(Temp + "hsetupsh.exe",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string Batch = hsetup::BatchFileText(hsetup::TBatchDialect::Cmd, TempWin,
+                                                  TempWin + "hsetupsh.exe", TempWin + "hsetupsh.bat", 2);
+  std::ofstream(Temp + "hsetupsh.bat", std::ios::binary) << Batch;
+
+  const TRunResult Run = Wine({"cmd", "/c", TempWin + "hsetupsh.bat"}, 120);
+  EXPECT_EQ(Run.ExitCode, 0) << "ended by itself\n" << Run.Output;
+  EXPECT_TRUE(fs::exists(Temp + "hsetupsh.exe"));
+  // Both retry lines ran: each waited and counted up to its bound.
+  const std::string Output = WithoutReturns(Run.Output);
+  EXPECT_NE(Output.find("if 1 lss 2 goto l0"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("if 2 lss 2 goto l0"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("if 3 lss 2"), std::string::npos) << Output;
+  fs::permissions(Temp + "hsetupsh.exe", fs::perms::owner_write, fs::perm_options::add);
+  fs::remove_all(Temp, Ignored);
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+}
+
+TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
+  const char* Display = getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const TDisplayLock Lock;
+  ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
+  ASSERT_NO_FATAL_FAILURE(MakePrefix());
 
   const std::string Programs = QueryKey(ShellFolders)["Programs"];
   ASSERT_FALSE(Programs.empty());
@@ -170,7 +206,8 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   EXPECT_EQ(WaitProcess(PhaseOne).ExitCode, 0);
   EXPECT_TRUE(AnswerBox("Information", 60));
   // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
-  // batch file open, so its own deletion loop ends only with the Wine server.
+  // batch file open, so its own deletion loop would give up only after a minute; the test
+  // ends it sooner with the Wine server.
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
   EXPECT_NE(ReadText(Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""),
             std::string::npos);

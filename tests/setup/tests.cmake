@@ -29,6 +29,7 @@ if(KELPORAN_WINDOWS_SETUP)
   if(KP_WINE)
     kp_add_test(setup_wine_test
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_wine_test.cpp ${CMAKE_CURRENT_LIST_DIR}/processrun.cpp
+      LIBS kp_setup_logic
       ENV "WINEDEBUG=-all"
       LABELS wine)
     target_compile_definitions(setup_wine_test PRIVATE
