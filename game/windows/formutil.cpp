@@ -244,19 +244,64 @@ void TShapeButton::WMSize() {
 }
 
 void TShapeButton::CMMouseEnter() {
-  std::weak_ptr<void> Alive = AliveToken();
-  TCustomControl::CMMouseEnter();
-  if (Alive.expired()) return;
-  FHover = true;
-  Invalidate();
+  // Enabling a button that the pointer is already over hands its hover back to the window
+  // layer: the pointer did not come anew.
+  if (FHeld) {
+    FHeld = false;
+    if (FHover) return;
+  }
+  EnterOrLeave(true);
 }
 
 void TShapeButton::CMMouseLeave() {
+  // Disabling a button passes the pointer to whatever lies beneath it; while the pointer
+  // stays, the button keeps its hover and follows the pointer from now on.
+  if (!Enabled() && PointerOver()) {
+    FHeld = true;
+    return;
+  }
+  FHeld = false;
+  EnterOrLeave(false);
+}
+
+void TShapeButton::EnterOrLeave(bool Enter) {
   std::weak_ptr<void> Alive = AliveToken();
-  TCustomControl::CMMouseLeave();
+  if (Enter)
+    TCustomControl::CMMouseEnter();
+  else
+    TCustomControl::CMMouseLeave();
   if (Alive.expired()) return;
-  FHover = false;
+  FHover = Enter;
   Invalidate();
+}
+
+bool TShapeButton::PointerOver() const {
+  TForm* F = ParentForm();
+  if (!F || !F->PointerInside() || !F->AcceptsInput() || !Showing()) return false;
+  const TPoint P = F->PointerPos();
+  return F->ContainsPoint(P.X, P.Y) && F->ControlAtPos(P, true) == this;
+}
+
+void TShapeButton::PrePaint() {
+  TCustomControl::PrePaint();
+  // Checked before every paint, which follows every round of events. The change itself runs
+  // from the loop: its handlers may change the form, which must not happen while it paints.
+  if ((Enabled() && !FHeld) || FFollowQueued || PointerOver() == FHover) return;
+  FFollowQueued = true;
+  std::weak_ptr<void> Alive = AliveToken();
+  Application->Post([this, Alive] {
+    if (Alive.expired()) return;
+    FFollowQueued = false;
+    FollowPointer();
+  });
+}
+
+void TShapeButton::FollowPointer() {
+  if (Enabled() && !FHeld) return;
+  const bool Over = PointerOver();
+  if (Over == FHover) return;
+  FHeld = Over;
+  EnterOrLeave(Over);
 }
 
 void TShapeButton::CMEnabledChanged() {

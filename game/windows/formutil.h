@@ -26,8 +26,10 @@ std::unique_ptr<TRegion> RegionFromSurface(SDL_Surface* Picture, TColor KeyColor
 // (the default) the button is cut to the outline of the normal frame, its key colour being
 // that frame's top-left pixel: a press on a transparent pixel reaches whatever lies beneath.
 // The button never erases its background. OnClick, OnMouseEnter and OnMouseLeave (inherited)
-// run with the button as sender. A new button is 40 x 40, enabled, in its parent's colour,
-// with an empty Glyph.
+// run with the button as sender. A disabled button looks like an enabled one: it shows the
+// pointer-over picture and runs OnMouseEnter and OnMouseLeave as the pointer comes and goes,
+// but is never pressed and never clicks. A new button is 40 x 40, enabled, in its parent's
+// colour, with an empty Glyph.
 class TShapeButton : public TCustomControl {
  public:
   explicit TShapeButton(TComponent* AOwner);
@@ -57,6 +59,7 @@ class TShapeButton : public TCustomControl {
 
   void Loaded() override;
   void Paint() override;
+  void PrePaint() override;
   void Click() override;
   void WMLButtonDown(TShiftState Shift, int X, int Y) override;
   void WMLButtonUp(TShiftState Shift, int X, int Y) override;
@@ -69,12 +72,22 @@ class TShapeButton : public TCustomControl {
   void EraseBackground(TCanvas&) override {}
 
  private:
+  // The window layer passes the pointer by a disabled control, so a disabled button follows
+  // the pointer itself: true when the pointer lies over it, judged by its form.
+  bool PointerOver() const;
+  // Brings FHover in line with the pointer while the button follows it itself.
+  void FollowPointer();
+  // The pointer entered (true) or left: OnMouseEnter or OnMouseLeave, then the picture.
+  void EnterOrLeave(bool Enter);
+
   bool FPressed = false;
   bool FHover = false;
   std::array<std::unique_ptr<TBitmap>, 3> FFrames;
   std::unique_ptr<TBitmap> FGlyph;
   bool FShapeButton = true;
-  bool FSlicing = false;  // inside SliceGlyph: Glyph's own change notice is not needed
+  bool FSlicing = false;       // inside SliceGlyph: Glyph's own change notice is not needed
+  bool FHeld = false;          // FHover is kept by the button itself, not by the window layer
+  bool FFollowQueued = false;  // a FollowPointer call is waiting in the loop
 };
 
 // A dialog window cut to the outline of its skin picture, without frame or caption bar,

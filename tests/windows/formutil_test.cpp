@@ -282,6 +282,11 @@ struct TButtonScene {
   }
 
   int Clicks() const { return static_cast<int>(std::count(Log.begin(), Log.end(), "click")); }
+  // Handles the events; a disabled button follows the pointer one round of the loop later.
+  void Settle() {
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+  }
   TColor Centre() { return FormPixel(Form.get(), BX + 10, BY + 10); }
   TColor Corner() { return FormPixel(Form.get(), BX, BY); }
 };
@@ -330,15 +335,18 @@ TEST(ShapeButton, PointerStateMachine) {
        true,
        1,
        clLime},
-      {"disabled: never pressed, never clicks",
+      // A disabled button looks like an enabled one: the pointer-over picture, but no press.
+      {"disabled: never pressed, never clicks", false, false, {{'m', In}, {'d', In}}, false, true, 0, clLime},
+      {"disabled release", false, false, {{'m', In}, {'d', In}, {'u', In}}, false, true, 0, clLime},
+      {"disabled: enter and leave", false, false, {{'m', In}, {'m', Out}}, false, false, 0, clBlue},
+      {"disabled and shaped: a transparent pixel is not the button",
+       true,
        false,
-       false,
-       {{'m', In}, {'d', In}},
+       {{'m', In}, {'m', Corner}},
        false,
        false,
        0,
        clBlue},
-      {"disabled release", false, false, {{'m', In}, {'d', In}, {'u', In}}, false, false, 0, clBlue},
       {"shaped: release over a transparent pixel inside the rectangle",
        true,
        true,
@@ -368,7 +376,7 @@ TEST(ShapeButton, PointerStateMachine) {
         PushMotion(S.Form.get(), X, Y);
       else
         PushButton(S.Form.get(), St.Kind == 'd', X, Y);
-      Application->ProcessMessages();
+      S.Settle();
     }
     EXPECT_EQ(S.Button->Pressed(), C.Pressed);
     EXPECT_EQ(S.Button->Hover(), C.Hover);
@@ -403,10 +411,53 @@ TEST(ShapeButton, DisablingAPressedButtonReleasesIt) {
   ASSERT_TRUE(S.Button->Pressed());
   S.Button->SetEnabled(false);
   PushButton(S.Form.get(), false, S.BX + 10, S.BY + 10);
-  Application->ProcessMessages();
+  S.Settle();
   EXPECT_FALSE(S.Button->Pressed());
   EXPECT_EQ(S.Clicks(), 0);
+  EXPECT_EQ(S.Centre(), clLime) << "released, with the pointer still over it";
+}
+
+// Disabling and enabling under the pointer neither loses the hover nor repeats the events;
+// only the click depends on Enabled.
+TEST(ShapeButton, HoverFollowsThePointerWhileDisabled) {
+  TButtonScene S(false);
+  TForm* F = S.Form.get();
+  const int X = S.BX + 10, Y = S.BY + 10;
+  PushMotion(F, X, Y);
+  S.Settle();
+  S.Button->SetEnabled(false);
+  S.Settle();
+  EXPECT_TRUE(S.Button->Hover());
+  EXPECT_EQ(S.Centre(), clLime);
+  PushMotion(F, 110, 90);
+  S.Settle();
+  EXPECT_FALSE(S.Button->Hover());
   EXPECT_EQ(S.Centre(), clBlue);
+  PushMotion(F, X, Y);
+  S.Settle();
+  EXPECT_EQ(S.Centre(), clLime);
+  // The pointer leaving the window ends the hover too.
+  PushWindowEvent(F, SDL_WINDOWEVENT_LEAVE);
+  S.Settle();
+  EXPECT_FALSE(S.Button->Hover());
+  PushMotion(F, X, Y);
+  S.Settle();
+  S.Button->SetEnabled(true);
+  S.Settle();
+  EXPECT_TRUE(S.Button->Hover());
+  PushClick(F, X, Y);
+  S.Settle();
+  EXPECT_EQ(S.Log, (std::vector<std::string>{"enter", "leave", "enter", "leave", "enter", "click"}));
+  EXPECT_EQ(S.Centre(), clLime);
+
+  // Disabled and enabled again as the pointer moves away: the hover ends all the same.
+  S.Button->SetEnabled(false);
+  PushMotion(F, 110, 90);
+  S.Button->SetEnabled(true);
+  S.Settle();
+  EXPECT_FALSE(S.Button->Hover());
+  EXPECT_EQ(S.Centre(), clBlue);
+  EXPECT_EQ(S.Log.back(), "leave");
 }
 
 TEST(ShapeButton, ClickIsForEnabledButtonsOnly) {
