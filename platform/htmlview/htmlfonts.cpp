@@ -1,0 +1,251 @@
+#include "htmlfonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+std::string Lower(std::string S) {
+  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
+  return S;
+}
+
+std::string Trim(const std::string& S) {
+  std::size_t B = 0, E = S.size();
+  while (B < E && std::isspace(static_cast<unsigned char>(S[B]))) ++B;
+  while (E > B && std::isspace(static_cast<unsigned char>(S[E - 1]))) --E;
+  return S.substr(B, E - B);
+}
+
+// The names of a CSS font-family list, quotes removed.
+std::vector<std::string> SplitFamilies(const std::string& List) {
+  std::vector<std::string> Names;
+  std::string Cur;
+  char Quote = 0;
+  for (char C : List) {
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      else
+        Cur += C;
+    } else if (C == '"' || C == '\'') {
+      Quote = C;
+    } else if (C == ',') {
+      Names.push_back(Trim(Cur));
+      Cur.clear();
+    } else {
+      Cur += C;
+    }
+  }
+  Names.push_back(Trim(Cur));
+  Names.erase(std::remove(Names.begin(), Names.end(), std::string()), Names.end());
+  return Names;
+}
+
+// The fontconfig name of a CSS generic family, or "" when the name is not generic.
+std::string GenericFamily(const std::string& LowerName) {
+  if (LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" ||
+      LowerName == "cursive" || LowerName == "fantasy")
+    return LowerName;
+  if (LowerName == "system-ui" || LowerName == "ui-sans-serif") return "sans-serif";
+  if (LowerName == "ui-serif") return "serif";
+  if (LowerName == "ui-monospace") return "monospace";
+  return "";
+}
+
+struct TMatch {
+  std::string File;
+  std::string Family;  // lower case
+  int Index = 0;
+  int Weight = FC_WEIGHT_REGULAR;
+  int Slant = FC_SLANT_ROMAN;
+};
+
+// fontconfig's configuration, loaded once for the process and freed at its end.
+class TFontConfig {
+ public:
+  ~TFontConfig() {
+    if (FConfig) FcConfigDestroy(FConfig);
+  }
+
+  // The best scalable face for a family name; empty File when fontconfig has nothing.
+  TMatch Match(const std::string& Family, bool Bold, bool Italic) {
+    TMatch M;
+    if (!FConfig) FConfig = FcInitLoadConfigAndFonts();
+    if (!FConfig) return M;
+    FcPattern* Pattern = FcPatternCreate();
+    FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
+    FcDefaultSubstitute(Pattern);
+    FcResult Result = FcResultNoMatch;
+    FcFontSet* Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
+    if (Set) {
+      for (int i = 0; i < Set->nfont && M.File.empty(); ++i) {
+        FcPattern* Font = Set->fonts[i];
+        FcChar8* File = nullptr;
+        FcBool Scalable = FcFalse;
+        if (FcPatternGetString(Font, FC_FILE, 0, &File) != FcResultMatch) continue;
+        if (FcPatternGetBool(Font, FC_SCALABLE, 0, &Scalable) == FcResultMatch && !Scalable) continue;
+        M.File = reinterpret_cast<const char*>(File);
+        FcPatternGetInteger(Font, FC_INDEX, 0, &M.Index);
+        FcPatternGetInteger(Font, FC_WEIGHT, 0, &M.Weight);
+        FcPatternGetInteger(Font, FC_SLANT, 0, &M.Slant);
+        FcChar8* Name = nullptr;
+        if (FcPatternGetString(Font, FC_FAMILY, 0, &Name) == FcResultMatch)
+          M.Family = Lower(reinterpret_cast<const char*>(Name));
+      }
+      FcFontSetDestroy(Set);
+    }
+    FcPatternDestroy(Pattern);
+    return M;
+  }
+
+  // Whether fontconfig really has the family (or a face it names as its stand-in, such as
+  // Liberation Sans for Arial), rather than falling back to its default face.
+  bool Resolve(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
+    std::string Key = Lower(Family);
+    std::string Generic = GenericFamily(Key);
+    TMatch M = Match(Generic.empty() ? Family : Generic, Bold, Italic);
+    if (M.File.empty()) return false;
+    if (Generic.empty() && M.Family != Key) {
+      // What an unknown name gives is fontconfig's default: the same file means the family
+      // is missing.
+      int Slot = (Bold ? 1 : 0) + (Italic ? 2 : 0);
+      if (FFallback[Slot].empty()) FFallback[Slot] = Match("kelporan-no-such-family", Bold, Italic).File;
+      if (M.File == FFallback[Slot]) return false;
+    }
+    Out = M;
+    return true;
+  }
+
+ private:
+  FcConfig* FConfig = nullptr;
+  std::string FFallback[4];
+};
+
+TFontConfig& Config() {
+  static TFontConfig TheConfig;
+  return TheConfig;
+}
+
+}  // namespace
+
+std::string ResolveHtmlFontFamily(const std::string& Family, bool Bold, bool Italic) {
+  TMatch M;
+  return Config().Resolve(Family, Bold, Italic, M) ? M.File : std::string();
+}
+
+THtmlFontCache::THtmlFontCache() {
+  FTtfStarted = TTF_Init() == 0;
+}
+
+THtmlFontCache::~THtmlFontCache() {
+  FFonts.clear();
+  for (auto& [Key, Font] : FOpen) TTF_CloseFont(Font);
+  FOpen.clear();
+  if (FTtfStarted) TTF_Quit();
+}
+
+const THtmlFontCache::TFace* THtmlFontCache::Face(const std::string& Families, bool Bold, bool Italic) {
+  TFaceKey Key{Families, Bold, Italic};
+  auto It = FFaces.find(Key);
+  if (It != FFaces.end()) return It->second.File.empty() ? nullptr : &It->second;
+  TFace Face;
+  TMatch M;
+  std::vector<std::string> Names = SplitFamilies(Families);
+  // The page's families in order, then the default serif face, then anything at all.
+  Names.push_back("serif");
+  Names.push_back("sans-serif");
+  for (const std::string& Name : Names) {
+    if (Config().Resolve(Name, Bold, Italic, M)) {
+      Face.File = M.File;
+      Face.Index = M.Index;
+      Face.SynthesizeBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
+      Face.SynthesizeItalic = Italic && M.Slant == FC_SLANT_ROMAN;
+      break;
+    }
+  }
+  auto Made = FFaces.emplace(Key, Face).first;
+  return Made->second.File.empty() ? nullptr : &Made->second;
+}
+
+TTF_Font* THtmlFontCache::Open(const TFace& Face, int Size, int Style) {
+  TOpenKey Key{Face.File, Face.Index, Size, Style};
+  auto It = FOpen.find(Key);
+  if (It != FOpen.end()) return It->second;
+  if (!FTtfStarted) return nullptr;
+  // At 72 dots per inch a point is a pixel: the em comes out Size pixels high.
+  TTF_Font* F = TTF_OpenFontIndexDPI(Face.File.c_str(), Size, Face.Index, 72, 72);
+  if (!F) return nullptr;
+  TTF_SetFontStyle(F, Style);
+  // Light hinting keeps the faces' own proportions, as desktop text on Linux looks.
+  TTF_SetFontHinting(F, TTF_HINTING_LIGHT);
+  FOpen.emplace(Key, F);
+  return F;
+}
+
+std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int SizePx, int Weight, bool Italic,
+                                               unsigned Decoration) {
+  int Size = std::clamp(SizePx, MinSize, MaxSize);
+  bool Bold = Weight >= 600;
+  TFontKey Key{Families, Size, Bold, Italic, Decoration};
+  auto It = FFonts.find(Key);
+  if (It != FFonts.end()) return It->second;
+
+  const TFace* Face = this->Face(Families, Bold, Italic);
+  if (!Face) return nullptr;
+  int Style = 0;
+  if (Face->SynthesizeBold) Style |= TTF_STYLE_BOLD;
+  if (Face->SynthesizeItalic) Style |= TTF_STYLE_ITALIC;
+  TTF_Font* F = Open(*Face, Size, Style);
+  if (!F) return nullptr;
+
+  auto Font = std::make_shared<THtmlFont>();
+  Font->Font = F;
+  Font->File = Face->File;
+  Font->Size = Size;
+  Font->Ascent = TTF_FontAscent(F);
+  Font->Descent = std::max(0, -TTF_FontDescent(F));
+  Font->Height = Font->Ascent + Font->Descent;
+  int MinX, MaxX, MinY, MaxY, Advance;
+  if (TTF_GlyphMetrics32(F, 'x', &MinX, &MaxX, &MinY, &MaxY, &Advance) == 0 && MaxY > 0)
+    Font->XHeight = MaxY;
+  else
+    Font->XHeight = Size / 2;
+  Font->Underline = (Decoration & 0x01) != 0;
+  Font->LineThrough = (Decoration & 0x02) != 0;
+  Font->Overline = (Decoration & 0x04) != 0;
+  Font->LineThickness = std::max(1, (Size + 7) / 15);
+  FFonts.emplace(Key, Font);
+  return Font;
+}
+
+std::size_t THtmlFontCache::Trim(std::size_t Keep) {
+  if (FFonts.size() <= Keep) return 0;
+  std::size_t Closed = 0;
+  for (auto It = FFonts.begin(); It != FFonts.end();) {
+    if (It->second.use_count() == 1)
+      It = FFonts.erase(It);
+    else
+      ++It;
+  }
+  // Close the opened faces no remaining font refers to.
+  for (auto It = FOpen.begin(); It != FOpen.end();) {
+    bool Used = std::any_of(FFonts.begin(), FFonts.end(),
+                            [&](const auto& P) { return P.second->Font == It->second; });
+    if (Used) {
+      ++It;
+    } else {
+      TTF_CloseFont(It->second);
+      It = FOpen.erase(It);
+      ++Closed;
+    }
+  }
+  return Closed;
+}
