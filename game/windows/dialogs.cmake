@@ -2,12 +2,9 @@
 add_library(kp_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/confirm.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/aboutsh.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/aboutsh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help.cpp)
 target_include_directories(kp_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_dialogs PUBLIC kp_formutil kp_data kp_resources kp_vcl)
-# The help window shows its page in the HTML view.
-if(TARGET kp_htmlview)
-  target_sources(kp_dialogs PRIVATE ${CMAKE_CURRENT_LIST_DIR}/help.cpp)
-  target_link_libraries(kp_dialogs PUBLIC kp_htmlview)
-  target_compile_definitions(kp_dialogs PUBLIC KP_DIALOGS_HELP=1)
-endif()
+target_link_libraries(kp_dialogs PUBLIC kp_formutil kp_htmlview kp_data kp_resources kp_vcl)
+# Callers that include the help window only where it exists test this.
+target_compile_definitions(kp_dialogs PUBLIC KP_DIALOGS_HELP=1)

@@ -10,9 +10,7 @@
 #include "aboutsh.h"
 #include "binutil.h"
 #include "confirm.h"
-#if KP_DIALOGS_HELP
 #include "help.h"
-#endif
 #include "resources.h"
 
 namespace {
@@ -31,11 +29,7 @@ bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFol
   try {
     frconfirm = NewForm<Tfrconfirm>(Owner, Items);
     fraboutsh = NewForm<tfraboutsh>(Owner, Items);
-#if KP_DIALOGS_HELP
     frhelp = NewForm<Tfrhelp>(Owner, Items, ExeFolder);
-#else
-    (void)ExeFolder;
-#endif
   } catch (...) {
     if (!Application) throw;
     Application->HandleException(Owner);

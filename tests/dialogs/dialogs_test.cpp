@@ -1,9 +1,12 @@
-// The question box and the about box under the dummy video driver: their layout, how each
-// way of closing answers, centring and shaping at every opening, the frame timer behind
-// them, the answer source, and creation at start-up.
+// The question box, the help window and the about box under the dummy video driver: their
+// layout, how each way of closing answers, the help page at every opening, centring and
+// shaping at every opening, the frame timer behind them, the answer source, and creation at
+// start-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "aboutsh.h"
 #include "confirm.h"
 #include "dialogtestutil.h"
+#include "help.h"
 
 namespace {
 
@@ -22,11 +26,31 @@ class Dialogs : public testing::Test {
   void SetUp() override {
     dlgtest::AddSkins(Items);
     Main.reset(NewForm<TForm>(nullptr));
+    Folder = std::filesystem::path(testing::TempDir()) /
+             ("kp_dialogs_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "help");
+  }
+  void TearDown() override {
+    Main.reset();
+    std::filesystem::remove_all(Folder);
+  }
+
+  // The program folder, ending in a path separator, as the help window takes it.
+  std::string ExeFolder() const { return Folder.string() + "/"; }
+  // Writes the help page: a title and Paragraphs paragraphs of text.
+  void WriteHelpPage(const std::string& Title, int Paragraphs) {
+    std::ofstream Page(Folder / "help" / "help.html");
+    Page << "<html><head><title>" << Title << "</title></head><body>";
+    for (int I = 0; I < Paragraphs; ++I) Page << "<p>Paragraph " << I << " of the help page.</p>";
+    Page << "</body></html>";
   }
 
   Tfrconfirm* Confirm() { return NewForm<Tfrconfirm>(Main.get(), Items); }
   tfraboutsh* About() { return NewForm<tfraboutsh>(Main.get(), Items); }
+  Tfrhelp* Help() { return NewForm<Tfrhelp>(Main.get(), Items, ExeFolder()); }
 
+  std::filesystem::path Folder;
   TBinList Items;
   std::unique_ptr<TForm> Main;
   dlgtest::TWatchdog Watchdog;
@@ -37,6 +61,7 @@ class Dialogs : public testing::Test {
 TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
   Tfrconfirm* C = Confirm();
   tfraboutsh* A = About();
+  Tfrhelp* H = Help();
   struct Row {
     const char* Name;
     TControl* Control;
@@ -50,6 +75,10 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
       {"about Image1", A->Image1, {0, 0, 265, 260}},
       {"about close", A->closebut, {231, 8, 231 + 13, 8 + 14}},
       {"about OK", A->ShapeButton3, {155, 226, 155 + 66, 226 + 28}},
+      {"help Image1", H->Image1, {0, 0, 500, 400}},
+      {"help close", H->closebut, {465, 8, 465 + 13, 8 + 14}},
+      {"help OK", H->ShapeButton1, {424, 362, 424 + 68, 362 + 31}},
+      {"help page", H->WebBrowser1, {37, 39, 37 + 423, 39 + 310}},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);
@@ -63,8 +92,9 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
   }
   EXPECT_EQ(C->closebut->Hint(), "Close");
   EXPECT_EQ(A->closebut->Hint(), "Close");
+  EXPECT_EQ(H->closebut->Hint(), "Close");
 
-  for (TShapeForm* F : std::vector<TShapeForm*>{C, A}) {
+  for (TShapeForm* F : std::vector<TShapeForm*>{C, A, H}) {
     SCOPED_TRACE(F->Name);
     EXPECT_FALSE(F->Visible()) << "created hidden";
     EXPECT_EQ(F->BorderStyle(), bsDialog) << "the outline replaces the border only when shown";
@@ -78,8 +108,11 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
   EXPECT_EQ(C->ClientWidth(), 265);
   EXPECT_EQ(C->ClientHeight(), 129);
   EXPECT_EQ(A->ClientHeight(), 260);
+  EXPECT_EQ(H->ClientWidth(), 500);
+  EXPECT_EQ(H->ClientHeight(), 400);
   EXPECT_EQ(C->Caption(), "Confirm");
   EXPECT_EQ(A->Caption(), "About");
+  EXPECT_EQ(H->Caption(), "Help");
 
   EXPECT_EQ(C->Label1->Left(), 63);
   EXPECT_EQ(C->Label1->Top(), 43);
@@ -92,18 +125,55 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
 }
 
 TEST_F(Dialogs, MissingSkinItemRaises) {
-  for (const char* Skin : {"frconfirm", "fraboutsh"}) {
-    SCOPED_TRACE(Skin);
+  struct Row {
+    const char* Skin;
+    std::function<TForm*(TBinList&)> Make;
+  };
+  const Row Rows[] = {
+      {"frconfirm", [this](TBinList& L) { return NewForm<Tfrconfirm>(Main.get(), L); }},
+      {"fraboutsh", [this](TBinList& L) { return NewForm<tfraboutsh>(Main.get(), L); }},
+      {"frhelp", [this](TBinList& L) { return NewForm<Tfrhelp>(Main.get(), L, ExeFolder()); }},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Skin);
     TBinList Without;
-    dlgtest::AddSkins(Without, Skin);
-    if (std::string(Skin) == "frconfirm")
-      EXPECT_THROW(NewForm<Tfrconfirm>(Main.get(), Without), Exception);
-    else
-      EXPECT_THROW(NewForm<tfraboutsh>(Main.get(), Without), Exception);
+    dlgtest::AddSkins(Without, R.Skin);
+    const std::size_t Forms = Application->Forms().size();
+    EXPECT_THROW(R.Make(Without), Exception);
+    EXPECT_EQ(Application->Forms().size(), Forms) << "no window is left behind";
+    TBinList Damaged;
+    dlgtest::AddItem(Damaged, R.Skin, {'B', 'M', 1, 2, 3});
+    EXPECT_ANY_THROW(R.Make(Damaged)) << "an item that is no picture";
   }
-  TBinList Damaged;
-  dlgtest::AddItem(Damaged, "frconfirm", {'B', 'M', 1, 2, 3});
-  EXPECT_ANY_THROW(NewForm<Tfrconfirm>(Main.get(), Damaged)) << "an item that is no picture";
+}
+
+TEST_F(Dialogs, CreateDialogsMakesAllThreeInOrder) {
+  ASSERT_TRUE(CreateDialogs(Main.get(), Items, ExeFolder()));
+  ASSERT_EQ(Main->ComponentCount(), 3);
+  EXPECT_EQ(Main->Components(0), frconfirm);
+  EXPECT_EQ(Main->Components(1), fraboutsh);
+  EXPECT_EQ(Main->Components(2), frhelp);
+  EXPECT_EQ(frhelp->HelpPath(), ExeFolder() + "help/help.html");
+  for (TForm* F : std::vector<TForm*>{frconfirm, fraboutsh, frhelp}) EXPECT_FALSE(F->Visible());
+  Main.reset();
+  EXPECT_EQ(frconfirm, nullptr) << "the globals go with the windows";
+  EXPECT_EQ(fraboutsh, nullptr);
+  EXPECT_EQ(frhelp, nullptr);
+}
+
+TEST_F(Dialogs, CreateDialogsSendsAFailureToTheGeneralErrorHandler) {
+  std::vector<std::string> Errors;
+  TExceptionEvent Before = Application->OnException;
+  Application->OnException = [&](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
+  TBinList NoHelp;
+  dlgtest::AddSkins(NoHelp, "frhelp");
+  EXPECT_FALSE(CreateDialogs(Main.get(), NoHelp, ExeFolder()));
+  Application->OnException = Before;
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find("frhelp"), std::string::npos) << Errors[0];
+  EXPECT_NE(frconfirm, nullptr);
+  EXPECT_NE(fraboutsh, nullptr);
+  EXPECT_EQ(frhelp, nullptr);
 }
 
 // ---- The question box --------------------------------------------------------------------------
@@ -213,6 +283,7 @@ TEST_F(Dialogs, QuestionWithALineBreakShowsOnTwoLines) {
 TEST_F(Dialogs, EveryOpeningCentresAndShapesTheWindow) {
   Tfrconfirm* C = Confirm();
   tfraboutsh* A = About();
+  Tfrhelp* H = Help();
   struct Seen {
     TPoint At;
     bool Visible = false, Shaped = false;
@@ -228,14 +299,20 @@ TEST_F(Dialogs, EveryOpeningCentresAndShapesTheWindow) {
     // Where the user dragged them last time.
     C->SetBounds(5 + Round, 7, C->Width(), C->Height());
     A->SetBounds(11, 13 + Round, A->Width(), A->Height());
-    Seen SC, SA;
+    Seen SC, SA, SH;
     Look(C, SC);
     PushText(C, "n");
     C->Ask("Question");
     Look(A, SA);
     PushKey(A, true, SDLK_ESCAPE);
     A->Execute();
-    for (auto [F, S] : {std::pair{static_cast<TForm*>(C), SC}, std::pair{static_cast<TForm*>(A), SA}}) {
+    H->SetBounds(Round, 0, H->Width(), H->Height());
+    Look(H, SH);
+    PushKey(H, true, SDLK_ESCAPE);
+    H->Execute();
+    for (auto [F, S] : {std::pair{static_cast<TForm*>(C), SC}, std::pair{static_cast<TForm*>(A), SA},
+                        std::pair{static_cast<TForm*>(H), SH}}) {
+      SCOPED_TRACE(F->Name);
       EXPECT_TRUE(S.Visible);
       EXPECT_EQ(S.At, dlgtest::CentreOf(F));
       EXPECT_TRUE(S.Shaped);
@@ -266,46 +343,132 @@ TEST_F(Dialogs, TheFrameTimerKeepsTickingBehindAModalBox) {
 
 // ---- The about box -----------------------------------------------------------------------------
 
-TEST_F(Dialogs, AboutBoxClosesByOkCloseEscAndEnterOnly) {
+TEST_F(Dialogs, AboutAndHelpCloseByOkCloseEscAndEnterOnly) {
+  WriteHelpPage("Help page", 3);
   tfraboutsh* A = About();
-  struct Way {
+  Tfrhelp* H = Help();
+  struct Window {
     const char* Name;
-    std::function<void()> Close;
+    TForm* Form;
+    TShapeButton* Ok;
+    TShapeButton* Close;
+    std::function<void()> Execute;
   };
-  const Way Ways[] = {
-      {"OK button", [A] { TPoint P = Middle(A->ShapeButton3); PushClick(A, P.X, P.Y); }},
-      {"close button", [A] { TPoint P = Middle(A->closebut); PushClick(A, P.X, P.Y); }},
-      {"Esc", [A] { PushKey(A, true, SDLK_ESCAPE); }},
-      {"Enter", [A] { PushKey(A, true, SDLK_RETURN); }},
-      {"system close", [A] { PushWindowEvent(A, SDL_WINDOWEVENT_CLOSE); }},
+  const Window Windows[] = {
+      {"about", A, A->ShapeButton3, A->closebut, [A] { A->Execute(); }},
+      {"help", H, H->ShapeButton1, H->closebut, [H] { H->Execute(); }},
   };
-  for (const Way& W : Ways) {
-    SCOPED_TRACE(W.Name);
-    // Keys that do nothing come first; the window must still be open after them.
-    PushText(A, "y");
-    PushKey(A, true, SDLK_SPACE);
-    PushKey(A, true, SDLK_F1);
-    bool OpenBefore = false;
-    Application->Post([&] { OpenBefore = A->Visible(); });
-    W.Close();
-    A->Execute();
-    EXPECT_TRUE(OpenBefore);
-    EXPECT_FALSE(A->Visible());
-    ASSERT_FALSE(Watchdog.Fired) << "the box did not close";
+  for (const Window& W : Windows) {
+    TForm* F = W.Form;
+    struct Way {
+      const char* Name;
+      std::function<void()> Close;
+    };
+    const Way Ways[] = {
+        {"OK button", [&] { TPoint P = Middle(W.Ok); PushClick(F, P.X, P.Y); }},
+        {"close button", [&] { TPoint P = Middle(W.Close); PushClick(F, P.X, P.Y); }},
+        {"Esc", [&] { PushKey(F, true, SDLK_ESCAPE); }},
+        {"Enter", [&] { PushKey(F, true, SDLK_RETURN); }},
+        {"system close", [&] { PushWindowEvent(F, SDL_WINDOWEVENT_CLOSE); }},
+    };
+    for (const Way& Y : Ways) {
+      SCOPED_TRACE(std::string(W.Name) + ": " + Y.Name);
+      // Keys that do nothing come first; the window must still be open after them.
+      PushText(F, "y");
+      PushKey(F, true, SDLK_SPACE);
+      PushKey(F, true, SDLK_F1);
+      PushKey(F, true, SDLK_DOWN);
+      bool OpenBefore = false;
+      Application->Post([&] { OpenBefore = F->Visible(); });
+      Y.Close();
+      W.Execute();
+      EXPECT_TRUE(OpenBefore);
+      EXPECT_FALSE(F->Visible());
+      ASSERT_FALSE(Watchdog.Fired) << "the window did not close";
+    }
   }
 }
 
-TEST_F(Dialogs, ExecuteWhileTheAboutBoxShowsReturnsAtOnce) {
-  tfraboutsh* A = About();
-  bool Returned = false;
-  Application->Post([&] {
-    A->Execute();
-    Returned = A->Visible();
-  });
-  PushKey(A, true, SDLK_ESCAPE);
-  A->Execute();
-  EXPECT_TRUE(Returned) << "the second call came back while the box was still open";
+// ---- The help window ------------------------------------------------------------------------------
+
+TEST_F(Dialogs, HelpOpensItsPageFromTheTopAtEveryOpening) {
+  WriteHelpPage("Kelporan Help, first", 300);
+  Tfrhelp* H = Help();
+  struct Seen {
+    bool Visible = false;
+    int ScrollTop = -1;
+    std::string Caption;
+    std::string Location;
+    bool NoneFocused = false;
+  };
+  auto Look = [H](Seen& S) {
+    Application->Post([H, &S] {
+      S = Seen{H->Visible(), H->WebBrowser1->ScrollTop(), H->Caption(), H->WebBrowser1->LocationURL(),
+               H->ActiveControl() == nullptr};
+    });
+  };
+  Seen First, Scrolled, Second;
+  Look(First);
+  // The page scrolls with the keys, which reach the window's own handling.
+  PushKey(H, true, SDLK_PAGEDOWN);
+  PushKey(H, true, SDLK_DOWN);
+  PushKey(H, true, SDLK_SPACE);
+  PushText(H, " ");
+  Look(Scrolled);
+  PushKey(H, true, SDLK_ESCAPE);
+  H->Execute();
+  EXPECT_TRUE(First.Visible);
+  EXPECT_EQ(First.ScrollTop, 0);
+  EXPECT_EQ(First.Caption, "Kelporan Help, first") << "the page's title is the caption";
+  EXPECT_EQ(First.Location, H->HelpPath());
+  EXPECT_TRUE(First.NoneFocused);
+  EXPECT_TRUE(Scrolled.Visible) << "scroll keys do not close the window";
+  EXPECT_GT(Scrolled.ScrollTop, 2 * H->WebBrowser1->PageStep());
+
+  // The page is opened afresh: from its top, with its title as it is now.
+  WriteHelpPage("Kelporan Help, second", 300);
+  H->WebBrowser1->SetFocus();
+  Look(Second);
+  PushKey(H, true, SDLK_RETURN);
+  H->Execute();
+  EXPECT_TRUE(Second.Visible);
+  EXPECT_EQ(Second.ScrollTop, 0);
+  EXPECT_EQ(Second.Caption, "Kelporan Help, second");
+  EXPECT_TRUE(Second.NoneFocused);
   EXPECT_FALSE(Watchdog.Fired);
+}
+
+TEST_F(Dialogs, HelpWithoutItsPageStillOpensAndCloses) {
+  Tfrhelp* H = Help();
+  bool Open = false;
+  Application->Post([&] { Open = H->Visible(); });
+  PushKey(H, true, SDLK_ESCAPE);
+  EXPECT_NO_THROW(H->Execute());
+  EXPECT_TRUE(Open);
+  EXPECT_FALSE(H->Visible());
+  EXPECT_EQ(H->WebBrowser1->ContentHeight(), 0) << "an empty view";
+  EXPECT_EQ(H->Caption(), "Help") << "a page without a title leaves the window's own caption";
+  EXPECT_FALSE(Watchdog.Fired);
+}
+
+TEST_F(Dialogs, ExecuteWhileTheWindowShowsReturnsAtOnce) {
+  WriteHelpPage("Help", 3);
+  tfraboutsh* A = About();
+  Tfrhelp* H = Help();
+  for (auto [F, Execute] : {std::pair<TForm*, std::function<void()>>{A, [A] { A->Execute(); }},
+                            std::pair<TForm*, std::function<void()>>{H, [H] { H->Execute(); }}}) {
+    SCOPED_TRACE(F->Name);
+    bool StillOpen = false;
+    Application->Post([&] {
+      Execute();
+      StillOpen = F->Visible();
+    });
+    PushKey(F, true, SDLK_ESCAPE);
+    Execute();
+    EXPECT_TRUE(StillOpen) << "the second call came back while the window was still open";
+    EXPECT_FALSE(F->Visible());
+    EXPECT_FALSE(Watchdog.Fired);
+  }
 }
 
 // ---- The answer source --------------------------------------------------------------------------
@@ -326,9 +489,18 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
   EXPECT_NE(C->WindowRgn(), nullptr) << "shaped as at a real opening";
 
   A->Execute();
-  EXPECT_EQ(Answers.Shown, (std::vector<std::string>{"about"}));
+  WriteHelpPage("Scripted help", 300);
+  Tfrhelp* H = Help();
+  H->WebBrowser1->Navigate(H->HelpPath());
+  H->WebBrowser1->SetScrollTop(500);
+  H->Execute();
+  EXPECT_EQ(Answers.Shown, (std::vector<std::string>{"about", "help"}));
+  EXPECT_EQ(H->Caption(), "Scripted help") << "the page is opened all the same";
+  EXPECT_EQ(H->WebBrowser1->ScrollTop(), 0);
+  EXPECT_EQ((TPoint{H->Left(), H->Top()}), dlgtest::CentreOf(H));
   EXPECT_FALSE(C->Visible());
   EXPECT_FALSE(A->Visible());
+  EXPECT_FALSE(H->Visible());
   EXPECT_EQ(Application->ModalForm(), nullptr);
 }
 
@@ -339,19 +511,24 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
 // Each opening and closing gives back everything it took: run under the leak checker, and
 // the window layer ends with the forms it started with.
 TEST_F(Dialogs, AThousandOpeningsLeaveNothingBehind) {
+  WriteHelpPage("Help", 40);
   Tfrconfirm* C = Confirm();
   tfraboutsh* A = About();
+  Tfrhelp* H = Help();
   const std::size_t Forms = Application->Forms().size();
-  const int Components = C->ComponentCount() + A->ComponentCount();
+  const int Components = C->ComponentCount() + A->ComponentCount() + H->ComponentCount();
   dlgtest::TBusyLoop Busy;
   for (int I = 0; I < 1000; ++I) {
     PushText(C, I % 2 ? "y" : "n");
     ASSERT_EQ(C->Ask("Question\r\nnumber " + std::to_string(I)), I % 2 == 1);
     PushKey(A, true, SDLK_RETURN);
     A->Execute();
+    PushKey(H, true, SDLK_PAGEDOWN);
+    PushKey(H, true, SDLK_ESCAPE);
+    H->Execute();
     ASSERT_FALSE(Watchdog.Fired) << "opening " << I;
   }
   EXPECT_EQ(Application->Forms().size(), Forms);
-  EXPECT_EQ(C->ComponentCount() + A->ComponentCount(), Components);
+  EXPECT_EQ(C->ComponentCount() + A->ComponentCount() + H->ComponentCount(), Components);
   EXPECT_EQ(Application->ModalForm(), nullptr);
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,7 @@
 #include "binutil.h"
 #include "confirm.h"
 #include "gsl.h"
-#if KP_DIALOGS_HELP
 #include "help.h"
-#endif
 
 namespace {
 
@@ -179,3 +179,26 @@ TEST_F(DialogsOnX11, AboutBoxShowsItsSkinAndShapedButton) {
 }
 
 }  // namespace
+
+TEST_F(DialogsOnX11, HelpWindowShowsItsSkinAndThePage) {
+  auto* H = NewForm<Tfrhelp>(Main.get(), Items, std::string(KP_GAME_DIR) + "/");
+  TScreenShot Shot;
+  CheckShown(H, H->Image1, [H] { H->Execute(); }, Shot);
+  EXPECT_EQ(H->Caption(), "Kelporan Help");
+  // The page: many pixels that differ from the page's most common colour (its ground), in
+  // every part of the view from top to bottom.
+  TRect V = H->WebBrowser1->BoundsRect();
+  std::map<TColor, int> Count;
+  for (int Y = V.Top; Y < V.Bottom; ++Y)
+    for (int X = V.Left; X < V.Right; ++X) ++Count[Shot.At(H->Left() + X, H->Top() + Y)];
+  TColor Ground = std::max_element(Count.begin(), Count.end(), [](auto& A, auto& B) {
+                    return A.second < B.second;
+                  })->first;
+  const int Bands = 4, BandHeight = (V.Bottom - V.Top) / Bands;
+  for (int Band = 0; Band < Bands; ++Band) {
+    int Ink = 0;
+    for (int Y = V.Top + Band * BandHeight; Y < V.Top + (Band + 1) * BandHeight; ++Y)
+      for (int X = V.Left; X < V.Right; ++X) Ink += Shot.At(H->Left() + X, H->Top() + Y) != Ground;
+    EXPECT_GT(Ink, 300) << "band " << Band << " of the page shows nothing";
+  }
+}
