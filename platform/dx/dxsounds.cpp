@@ -1,5 +1,7 @@
 #include "dxsounds.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -211,8 +213,30 @@ void TDXSound::MakeBuffers() {
   }
 }
 
+namespace {
+
+// The ALSA library that SDL loads reports every failed look-up of a sound card on stderr,
+// eight lines for a machine without one. Its reports go nowhere here: a device that cannot
+// be opened is reported once, by the caller, from the error it gets.
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  // The same library SDL opens later; kept open for the life of the process.
+  void* Alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!Alsa) return;
+  using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto SetHandler = reinterpret_cast<int (*)(THandler)>(dlsym(Alsa, "snd_lib_error_set_handler"));
+  if (SetHandler) SetHandler(&IgnoreAlsaReport);
+}
+
+}  // namespace
+
 void TDXSound::Initialize() {
   Finalize();
+  QuietAlsa();
   if (!FWindow) throw Exception("Form not found");
   const Exception NoDevice(FormatMessage("%s cannot be made", "Primary Buffer"));
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw NoDevice;

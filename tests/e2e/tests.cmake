@@ -6,3 +6,7 @@ set_tests_properties(e2e_game_window PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIA
 add_test(NAME e2e_no_display
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh ${KELPORAN_GAME_DIR})
 set_tests_properties(e2e_no_display PROPERTIES TIMEOUT 60 LABELS e2e)
+
+add_test(NAME e2e_silent_start
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/silent_start.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_silent_start PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
