@@ -588,7 +588,54 @@ void TSurfaceView::Present(SDL_Surface* Source) {
     SDL_BlitSurface(Source, nullptr, FPicture.get(), nullptr);
     SDL_SetSurfaceBlendMode(Source, Mode);
   }
+  // A frame that nothing covers goes straight onto the window's picture: only its own
+  // rectangle is copied to the screen, and nothing beneath it is painted again.
+  TForm* F = ParentForm();
+  if (FPicture && F && F->BackSurface() && Showing() && !Covered()) {
+    TPoint O = ClientOrigin();
+    SDL_Rect Own{O.X, O.Y, std::min(Width(), FPicture->w), std::min(Height(), FPicture->h)};
+    SDL_Rect From{0, 0, Own.w, Own.h};
+    SDL_BlitSurface(FPicture.get(), &From, F->BackSurface(), &Own);
+    if (Own.w < Width() || Own.h < Height()) {
+      Repaint();
+      return;
+    }
+    F->PresentRect(Own);
+    F->Update();
+    return;
+  }
   Repaint();
+}
+
+bool TSurfaceView::Covered() const {
+  // Any visible control drawn after this one (or after one of its parents) that overlaps it.
+  const TControl* Self = this;
+  TPoint SelfOrigin = ClientOrigin();
+  SDL_Rect Mine{SelfOrigin.X, SelfOrigin.Y, Width(), Height()};
+  for (const TWinControl* P = Parent(); P; Self = P, P = P->Parent()) {
+    bool After = false;
+    // Windowed controls paint after the others: a plain control never covers a windowed one.
+    for (int I = 0; I < P->ControlCount(); ++I) {
+      const TControl* C = P->Controls(I);
+      if (C == Self) {
+        After = true;
+        continue;
+      }
+      if (!C->Visible()) continue;
+      const bool Later = Self->IsWindowed() ? (C->IsWindowed() && After) : (C->IsWindowed() || After);
+      if (!Later) continue;
+      TPoint O = C->ClientOrigin();
+      SDL_Rect Theirs{O.X, O.Y, C->Width(), C->Height()};
+      if (SDL_HasIntersection(&Mine, &Theirs)) return true;
+    }
+  }
+  return false;
+}
+
+void TSurfaceView::EraseBackground(TCanvas& C) {
+  // The frame covers the whole control: nothing to erase beneath it.
+  if (FPicture && FPicture->w >= Width() && FPicture->h >= Height()) return;
+  TCustomControl::EraseBackground(C);
 }
 
 void TSurfaceView::Paint() {

@@ -353,8 +353,13 @@ class TSurfaceView : public TCustomControl {
 
   void Paint() override;
 
+ protected:
+  void EraseBackground(TCanvas& C) override;
+
  private:
   SurfacePtr FPicture;
+  // True when a visible control painted later overlaps this one.
+  bool Covered() const;
 };
 
 // Splits text into lines at CR LF, CR or LF.
