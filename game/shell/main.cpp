@@ -1,14 +1,23 @@
 // The main window: start-up, the frame loop, the game modes, and the close and error paths.
+// The play turn, the commands and the screens outside a game have files of their own
+// (playturn.cpp, commands.cpp, screens.cpp).
 
 #include "main.h"
 
 #include <cstdio>
 #include <iostream>
 
+#include "aboutsh.h"
 #include "binutil.h"
+#include "confirm.h"
+#include "dialogs.h"
 #include "config.h"
 #include "gsl.h"
+#if KP_DIALOGS_HELP
+#include "help.h"
+#endif
 #include "mmp.h"
+#include "overlays.h"
 #include "random.h"
 #include "resources.h"
 #include "vcldialogs.h"
@@ -17,15 +26,31 @@ std::string ExeFolder;
 std::string PackPath;
 bool FormsReady = false;
 std::string ProgramFolderOverride;
+std::optional<std::uint32_t> StartSeed;
 Tfrmain* frmain = nullptr;
+
+const char* const GeneralErrorMessage =
+    "An error has occured. Please make sure that your computer has the recommended system requirements.";
 
 namespace {
 // Set when the general error handler ended the program, so that the process fails.
 bool EndedByError = false;
-}  // namespace
 
-const char* const GeneralErrorMessage =
-    "An error has occured. Please make sure that your computer has the recommended system requirements.";
+// The general error handler's message box, shown once, and the end of the program. The
+// error's own text goes to stderr only.
+void ShowGeneralError(const std::exception& E) {
+  if (EndedByError) return;
+  EndedByError = true;
+  std::cerr << "vodrelsh: " << E.what() << "\n";
+  TMessageBoxRequest Box;
+  Box.Text = GeneralErrorMessage;
+  Box.Caption = Application->Title();
+  Box.Type = mtError;
+  Box.Buttons = TMsgDlgButtons{mbOK};
+  MessageBoxProvider()->ShowMessageBox(Box);
+  Application->Terminate();
+}
+}  // namespace
 
 namespace {
 
@@ -86,8 +111,24 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
   helpbut = MakeButton("HELP", 314, 22, "Help (F1)", true);
   minbut = MakeButton("MINIMIZE", 333, 22, "Minimize (Esc)", true);
   closebut = MakeButton("CLOSE", 352, 22, "Exit (Alt+F4)", true);
+  gameabut->OnClick = [this](TObject* S) { gameabutClick(S); };
+  gamebbut->OnClick = [this](TObject* S) { gameabutClick(S); };
+  playbut->OnClick = [this](TObject* S) { playbutClick(S); };
+  pausebut->OnClick = [this](TObject* S) { playbutClick(S); };
+  soundonbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
+  soundoffbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
+  homebut->OnClick = [this](TObject* S) { homebutClick(S); };
+  resetbut->OnClick = [this](TObject* S) { resetbutClick(S); };
+  helpbut->OnClick = [this](TObject* S) { helpbutClick(S); };
   minbut->OnClick = [this](TObject* S) { minbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
+  OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { FormKeyDown(S, K, Sh); };
+  OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) { FormKeyUp(S, K, Sh); };
+  DXDraw1View->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    DXDraw1MouseDown(S, B, Sh, X, Y);
+  };
+  ApplicationActive = [] { return Application && Application->Active(); };
+  Field.Sound = &FSoundRelay;
 
   ApplicationEvents1 = new TApplicationEvents(this);
   ApplicationEvents1->OnActivate = [this](TObject* S) { ApplicationEvents1Activate(S); };
@@ -107,6 +148,10 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
 
 Tfrmain::~Tfrmain() {
   DXTimer1.SetEnabled(false);
+  // Mode objects and sprites go before the sprite root and the pictures they use.
+  ReadyGo.reset();
+  GameOver.reset();
+  DXSpriteEngine1.Engine.Clear();
   if (Application) {
     Application->RemoveIdleHandler(&DXTimer1);
     Application->SetEventHandler(tmmp::MusicEndedEventType(), nullptr);
@@ -143,8 +188,11 @@ void Tfrmain::FormCreate(TObject*) {
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
   }
 
-  // 3. The game's one random generator, seeded from the clock.
-  Randomize();
+  // 3. The game's one random generator, seeded from the clock (or the replay's seed).
+  if (StartSeed)
+    RandSeed = *StartSeed;
+  else
+    Randomize();
 
   // 4. The settings store.
   Config = std::make_unique<TGameConfig>(ExeFolder + "vodrel.dat");
@@ -154,8 +202,9 @@ void Tfrmain::FormCreate(TObject*) {
   DXSound1.SetWindow(Window());
   try {
     DXSound1.Initialize();
-  } catch (...) {
+  } catch (const std::exception& E) {
     SoundAvailable = false;
+    std::cerr << "vodrelsh: no sound device could be opened (" << E.what() << "); the game runs silent\n";
   }
 
   // 6. A silent run records sound off.
@@ -189,9 +238,9 @@ void Tfrmain::FormCreate(TObject*) {
   // 12. The side panels: next piece, score, level, temperature.
   Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
 
-  // 13. Start-up ends in gmStart; the buttons and panels follow the mode and settings.
+  // 13. The title screen.
   GameMode = gmStart;
-  UpdateControls();
+  StartTitle();
 
   // 14. The frame timer.
   DXTimer1.SetEnabled(true);
@@ -204,8 +253,9 @@ void Tfrmain::LoadSkin() {
 }
 
 void Tfrmain::DXTimer1Timer(TObject*) {
-  // Pausing a running game when the program stops being the active application comes with
-  // the play mode; until a game can run, there is nothing to pause here.
+  // 1. A running game pauses when the program is no longer the active application.
+  if (GameMode == gmPlay && ApplicationActive && !ApplicationActive()) playbutClick(nullptr);
+  // 2. One frame of the current mode, then present it; nothing while the surface cannot draw.
   if (DXDraw1.CanDraw()) {
     RunFrame();
     DXDraw1.Flip();
@@ -214,6 +264,21 @@ void Tfrmain::DXTimer1Timer(TObject*) {
 
 void Tfrmain::RunFrame() {
   switch (GameMode) {
+    case gmTitle:
+      TitleFrame();
+      break;
+    case gmPlay:
+      PlayFrame();
+      break;
+    case gmPaused:
+      PausedFrame();
+      break;
+    case gmGameOver:
+      GameOverFrame();
+      break;
+    case gmWin:
+      WinFrame();
+      break;
     case gmStart:
     default:
       break;
@@ -236,33 +301,50 @@ void Tfrmain::UpdateControls() {
 void Tfrmain::LeaveMode() {
   switch (GameMode) {
     case gmTitle:
-    case gmPlay:
-      // Every sprite of the root, destroyed from the last to the first.
+      // Every sprite of the root (fish, starfish), destroyed from the last to the first.
       DXSpriteEngine1.Engine.Clear();
       break;
+    case gmPlay:
+      ReadyGo.reset();
+      DXSpriteEngine1.Engine.Clear();
+      break;
+    case gmPaused:
+      delete PausedSprite;
+      PausedSprite = nullptr;
+      break;
+    case gmGameOver:
+      GameOver.reset();
+      break;
+    case gmStart:
+    case gmWin:
     default:
       break;
   }
 }
 
 void Tfrmain::ApplicationEvents1Activate(TObject*) {
-  // Brings the visible dialogs to the front once every window exists. The dialogs join
-  // this list as they are built.
+  // Brings the visible dialogs to the front once every window exists.
   if (!FormsReady) return;
+#if KP_DIALOGS_HELP
+  for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm),
+                        static_cast<TForm*>(frhelp)})
+#else
+  for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm)})
+#endif
+    if (Dialog && Dialog->Visible()) Dialog->BringToFront();
 }
 
 void Tfrmain::ApplicationEvents1Exception(TObject*, const std::exception& E) {
   DXTimer1.SetEnabled(false);
-  std::cerr << "vodrelsh: " << E.what() << "\n";
-  TMessageBoxRequest Box;
-  Box.Text = GeneralErrorMessage;
-  Box.Caption = Application->Title();
-  Box.Type = mtError;
-  Box.Buttons = TMsgDlgButtons{mbOK};
-  MessageBoxProvider()->ShowMessageBox(Box);
-  EndedByError = true;
-  Application->Terminate();
+  ShowGeneralError(E);
 }
+
+void Tfrmain::PlaySound(const std::string& Name, bool Restart) {
+  if (OnSoundRequest) OnSoundRequest(Name, Restart);
+  if (Player) Player->PlaySound(Name, Restart);
+}
+
+bool Tfrmain::Continuing() const { return !EndedByError && !Application->Terminated(); }
 
 void Tfrmain::FormClose(TObject*, TCloseAction&) {
   DXTimer1.SetEnabled(false);
@@ -271,21 +353,35 @@ void Tfrmain::FormClose(TObject*, TCloseAction&) {
   DXDraw1.Finalize();
 }
 
-void Tfrmain::minbutClick(TObject*) { Application->Minimize(); }
+void InstallStartUpErrorHandler() {
+  // Errors before the main window's own handler exists (its window cannot be made, say)
+  // take the same way out: the one message, then the end with a failure code.
+  Application->OnException = [](TObject*, const std::exception& E) {
+    if (!frmain || !frmain->ApplicationEvents1) ShowGeneralError(E);
+  };
+}
 
-void Tfrmain::closebutClick(TObject*) { Close(); }
-
-int RunGame() {
+bool StartProgram() {
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "vodrelsh: %s\n", E.what());
-    return 1;
+    return false;
   }
   Application->SetTitle("Kelporan Shareware");
+  InstallStartUpErrorHandler();
   FormsReady = false;
   Application->CreateForm(frmain);
+  if (!frmain && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
+  if (!EndedByError) CreateDialogs(Application, *frmain->ItemList, ExeFolder);
   FormsReady = true;
-  if (!EndedByError) Application->Run();
+  return !EndedByError;
+}
+
+bool ProgramFailed() { return EndedByError; }
+
+int RunGame() {
+  if (!StartProgram()) return 1;
+  Application->Run();
   return EndedByError ? 1 : 0;
 }

@@ -1,10 +1,13 @@
 # The main window and everything it drives, as a library so that tests can build it
 # headless, and the game program itself in the game folder.
 add_library(kp_shell STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playturn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screens.cpp)
 target_include_directories(kp_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_shell PUBLIC
-  kp_formutil kp_panels kp_rules kp_data kp_music kp_dx kp_vcl kp_resources kp_base)
+  kp_formutil kp_dialogs kp_sprites kp_boarddraw kp_panels kp_rules kp_data kp_music kp_dx kp_vcl kp_resources kp_base)
 
 add_executable(vodrelsh ${CMAKE_CURRENT_LIST_DIR}/vodrelsh.cpp)
 target_link_libraries(vodrelsh PRIVATE kp_shell)

@@ -65,12 +65,16 @@ protected:
   std::uint64_t Now = 0;
 };
 
-TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsInStartMode) {
+TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   CopyGamePack();
   CreateMainWindow();
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
-  EXPECT_EQ(frmain->GameMode, gmStart);
+  // The title: a starfish and 4 to 7 fish under the target cursor, its music playing.
+  EXPECT_EQ(frmain->GameMode, gmTitle);
+  EXPECT_GE(frmain->DXSpriteEngine1.Engine.Count(), 5);
+  EXPECT_LE(frmain->DXSpriteEngine1.Engine.Count(), 8);
+  EXPECT_EQ(frmain->DXDraw1View->Cursor(), TargetCursor);
   EXPECT_EQ(ExeFolder, Folder.string() + "/");
   EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
   EXPECT_TRUE(frmain->DXTimer1.Enabled());
@@ -89,13 +93,12 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsInStartMode) {
   EXPECT_FALSE(frmain->WindowRgn()->Contains(0, 0));
   EXPECT_TRUE(frmain->WindowRgn()->Contains(108 + 89, 53 + 178));
 
-  // Buttons follow the settings and the mode: Game A, sound as stored, no play or pause
-  // button before the title screen.
+  // Buttons follow the settings and the mode: Game A, sound as stored, the play button.
   EXPECT_EQ(frmain->gameabut->Visible(), frmain->Config->GetGameType() == 0);
   EXPECT_EQ(frmain->gamebbut->Visible(), frmain->Config->GetGameType() == 1);
   EXPECT_EQ(frmain->soundonbut->Visible(), frmain->Config->GetSound() == 1);
   EXPECT_EQ(frmain->soundoffbut->Visible(), frmain->Config->GetSound() == 0);
-  EXPECT_FALSE(frmain->playbut->Visible());
+  EXPECT_TRUE(frmain->playbut->Visible());
   EXPECT_FALSE(frmain->pausebut->Visible());
 
   // Controls sit at their places.
@@ -194,6 +197,31 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
   EXPECT_EQ(frmain->DXWaveList1.Items.Count(), 0);
   TGameConfig Stored((Folder / "vodrel.dat").string());
   EXPECT_EQ(Stored.GetSound(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A main window whose window cannot be made: its constructor fails before the main window's
+// own error handler exists.
+class TUnmakeableWindow : public TForm {
+ public:
+  explicit TUnmakeableWindow(TComponent* AOwner) : TForm(AOwner) { throw Exception("Cannot create a window"); }
+};
+
+TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFailure) {
+  InstallStartUpErrorHandler();
+  TUnmakeableWindow* Window = nullptr;
+  Application->CreateForm(Window);
+  EXPECT_EQ(Window, nullptr);
+  EXPECT_TRUE(ProgramFailed());
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
+  EXPECT_EQ(Boxes.Shown[0].Type, mtError);
+  EXPECT_TRUE(Application->Terminated());
+  Application->OnException = nullptr;
+  Application->Run();  // ends at once
 }
 
 }  // namespace

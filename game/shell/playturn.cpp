@@ -1,0 +1,187 @@
+// The play turn: a new game, each level, pieces spawning, falling and landing, the blink
+// and removal of matches, points, heat, level-up, winning and losing.
+
+#include <algorithm>
+
+#include "boarddraw.h"
+#include "config.h"
+#include "main.h"
+#include "mmp.h"
+#include "overlays.h"
+#include "scans.h"
+
+const TLevelRow LevelTable[2][3] = {
+    {{15, 30}, {20, 30}, {25, 25}},  // Game A: rows
+    {{30, 30}, {40, 30}, {50, 25}},  // Game B: cells
+};
+
+int TemperatureOf(int Heat, int Limit) {
+  if (Limit <= 0) return 0;
+  const long long Num = static_cast<long long>(Heat) * 100;
+  long long Q = Num / Limit;
+  const long long R = Num % Limit;
+  // Round to the nearest, halves to the even neighbour (heat is never negative).
+  if (2 * R > Limit || (2 * R == Limit && (Q % 2) != 0)) ++Q;
+  return static_cast<int>(Q);
+}
+
+int Tfrmain::Score() const { return Panels.ScoreBox ? Panels.ScoreBox->Score() : 0; }
+
+int Tfrmain::Level() const { return Panels.LevelBox ? Panels.LevelBox->Level() : 1; }
+
+void Tfrmain::AddScore(long long Points) { Panels.ScoreBox->SetScore(Score() + Points); }
+
+void Tfrmain::DrawPlayBackground() { PlayBackground->Draw(DXDraw1.Surface(), 0, 0, 0); }
+
+void Tfrmain::DrawBoardMask(int Mask) { DrawBoard(DXDraw1.Surface(), *BlockPicture, Field.Board, Mask); }
+
+void Tfrmain::DrawCurrentPiece() {
+  DrawPiece(DXDraw1.Surface(), *BlockPicture, Field.CurrentPiece, Field.PieceX, Field.PieceY);
+}
+
+void Tfrmain::StartGame() {
+  LeaveMode();
+  DXDraw1View->SetCursor(crDefault);
+  BlockPicture = &DXImageList1.Items.Find("block");
+  GameMode = gmPlay;
+  UpdateControls();
+  Field.GameType = Config->GetGameType();
+  ClearBoard(Field.Board);
+  // The held piece may be of the other game type: throw it away.
+  Panels.NextBox->TakeNext();
+  Panels.TempBox->SetTemperature(0);
+  Panels.ScoreBox->SetScore(0);
+  Panels.LevelBox->SetLevel(1);
+  StartLevel();
+  ReadyGo = std::make_unique<TReadyGo>(&DXSpriteEngine1.Engine, DXImageList1.Items, DXDraw1, FSoundRelay);
+  SpawnPiece();
+  PlayState = psReadyGo;
+  PlaySound("ready", false);
+}
+
+void Tfrmain::StartLevel() {
+  PlayBackground = &DXImageList1.Items.Find("pb");
+  const int Type = Field.GameType == gtGameB ? 1 : 0;
+  const int Index = std::clamp(Level(), 1, 3) - 1;
+  HeatLimit = LevelTable[Type][Index].HeatLimit;
+  FallDelay = LevelTable[Type][Index].FallDelay;
+  Heat = 0;
+  Panels.TempBox->SetTemperature(0);
+  if ((Level() - 1) % 3 == 0) Player->PlayMusic("mpb1");
+}
+
+void Tfrmain::SpawnPiece() {
+  PlayState = psFalling;
+  FallCounter = FallDelay;
+  LandedCounter = 0;
+  Field.PieceX = Field.GameType == gtGameB ? 3 : 2;
+  Field.PieceY = 0;
+  Field.CurrentPiece = Panels.NextBox->TakeNext();
+}
+
+void Tfrmain::StepDown() {
+  if (Field.Fits(Field.CurrentPiece, Field.PieceX, Field.PieceY + 1)) {
+    ++Field.PieceY;
+    FallCounter = FallDelay;
+    PlaySound("down", true);
+    return;
+  }
+  // The piece lands.
+  SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
+  AddScore(LandingPoints);
+  // Blocks of a Game B column that hang over a gap drop into it.
+  if (Field.GameType == gtGameB) Field.ApplyGravity();
+  if (Field.MarkMatches()) {
+    FlashCounter = 20;
+    PlayState = psClearing;
+  } else {
+    LandedCounter = 10;
+    PlayState = psLanded;
+    PlaySound("tuit", false);
+  }
+}
+
+void Tfrmain::PlayFrame() {
+  DrawPlayBackground();
+  switch (PlayState) {
+    case psReadyGo:
+      if (ReadyGo) {
+        ReadyGo->Draw();
+        if (!ReadyGo->Step()) return;
+        ReadyGo.reset();
+      }
+      PlayState = psFalling;
+      break;
+
+    case psLevelUp: {
+      DrawBoardMask(1);
+      DXSpriteEngine1.Draw();
+      DXSpriteEngine1.Move(1);
+      DXSpriteEngine1.FreeDead();
+      if (DXSpriteEngine1.Engine.Count() != 0) return;
+      Panels.LevelBox->SetLevel(Level() + 1);
+      AddScore(LevelPoints);
+      StartLevel();
+      SpawnPiece();
+      break;
+    }
+
+    case psFalling:
+      DrawBoardMask(1);
+      if (Field.CurrentFits()) {
+        DrawCurrentPiece();
+      } else {
+        // Only a piece just spawned over the stack gets here: it is written over the
+        // stack, and the game is lost.
+        SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
+        EnterGameOver();
+      }
+      if (FallCounter < 1)
+        StepDown();
+      else
+        --FallCounter;
+      break;
+
+    case psLanded:
+      DrawBoardMask(1);
+      if (LandedCounter < 1)
+        SpawnPiece();
+      else
+        --LandedCounter;
+      break;
+
+    case psClearing: {
+      if (FlashCounter > 0) {
+        // Marked cells blink, shown first.
+        DrawBoardMask(FlashCounter % 2 == 0 ? 1 : 0);
+        --FlashCounter;
+        return;
+      }
+      int N = Field.RemoveMarked();
+      if (Field.GameType == gtGameA) N /= BoardColumns;  // whole rows
+      const bool Fell = Field.ApplyGravity();
+      if (Fell && Field.MarkMatches()) FlashCounter = 20;  // a chain: blink again
+      DrawBoardMask(1);
+      AddScore(static_cast<long long>(N) * (Field.GameType == gtGameA ? RowPoints : CellPoints));
+      Heat += N;
+      // While blocks are still falling, the board settles first.
+      if (Fell) return;
+      if (Heat < HeatLimit) {
+        Panels.TempBox->SetTemperature(TemperatureOf(Heat, HeatLimit));
+        SpawnPiece();
+        return;
+      }
+      // The level is complete.
+      Panels.TempBox->SetTemperature(100);
+      if (Level() >= 3) {
+        AddScore(WinPoints);
+        EnterWin();
+      } else {
+        PlaySound("levelup", false);
+        new TLevelUp(&DXSpriteEngine1.Engine, DXImageList1.Items);
+        PlayState = psLevelUp;
+      }
+      break;
+    }
+  }
+}
