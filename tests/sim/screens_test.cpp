@@ -1,0 +1,232 @@
+// The commands and the screens outside a game: scripts through kelporan-sim for game over
+// and the pause on focus loss; the questions, the title's shots and the keys in process.
+#include <SDL.h>
+
+#include <sstream>
+
+#include "config.h"
+#include "fish.h"
+#include "simtest.h"
+
+namespace {
+
+using namespace simtest;
+
+bool HasSound(const std::string& Line, const std::string& Name, bool Restart) {
+  return Field(Line, "sounds").find("[\"" + Name + "\"," + (Restart ? "true" : "false") + "]") != std::string::npos;
+}
+
+TEST(ScreenScriptTest, DroppingEveryPieceAtOnceEndsInTheGameOverSequence) {
+  fs::path Dir = MakeGameFolder();
+  std::ostringstream Script;
+  Script << "1 key f2\n";
+  for (int F = 2; F <= 900; ++F) Script << F << " key down\n";
+  TRun R = RunSimProgram(Dir, Script.str(), 42, 1200);
+  ASSERT_EQ(R.ExitCode, 0) << R.Errors;
+  ASSERT_EQ(R.Lines.size(), 1201u);
+  std::size_t Over = 0;
+  for (std::size_t F = 1; F < R.Lines.size() && !Over; ++F)
+    if (Number(R.Lines[F], "mode") == gmGameOver) Over = F;
+  ASSERT_NE(Over, 0u) << "the stack never overflowed";
+  EXPECT_TRUE(HasSound(R.Lines[Over], "drown", false)) << R.Lines[Over];
+  EXPECT_EQ(Number(R.Lines[Over], "sprites"), 0);
+  // Two frames a row from the bottom up: 28 frames later every block is grey.
+  const std::string Board = Field(R.Lines[Over + 28], "board");
+  for (char C : Board) EXPECT_TRUE(C == '0' || C == '7' || C == '"') << Board;
+  EXPECT_EQ(Number(R.Lines[Over + 28], "sprites"), 1);  // the game-over picture
+  // The music starts once the picture has run; the score and level stay as they were.
+  std::size_t Music = 0;
+  for (std::size_t F = Over; F < R.Lines.size() && !Music; ++F)
+    if (Field(R.Lines[F], "music") == "\"mgameover\"") Music = F;
+  EXPECT_NE(Music, 0u);
+  EXPECT_EQ(Number(R.Lines.back(), "mode"), gmGameOver);
+  EXPECT_EQ(Field(R.Lines.back(), "score"), Field(R.Lines[Over], "score"));
+  EXPECT_EQ(Field(R.Lines.back(), "music"), "\"mgameover\"");
+  fs::remove_all(Dir);
+}
+
+TEST(ScreenScriptTest, LosingTheFocusPausesAndComingBackDoesNotResume) {
+  fs::path Dir = MakeGameFolder();
+  TRun R = RunSimProgram(Dir, "1 key f2\n150 deactivate\n200 activate\n230 key f2\n", 3, 240);
+  ASSERT_EQ(R.ExitCode, 0) << R.Errors;
+  ASSERT_EQ(R.Lines.size(), 241u);
+  EXPECT_EQ(Number(R.Lines[149], "mode"), gmPlay);
+  EXPECT_EQ(Number(R.Lines[150], "mode"), gmPaused);
+  EXPECT_EQ(Number(R.Lines[150], "sprites"), 1);  // the "paused" picture
+  // Nothing of the game advances while paused, inactive or back again.
+  for (std::size_t F = 151; F < 230; ++F) {
+    EXPECT_EQ(Number(R.Lines[F], "mode"), gmPaused) << F;
+    EXPECT_EQ(Field(R.Lines[F], "fall"), Field(R.Lines[150], "fall")) << F;
+    EXPECT_EQ(Field(R.Lines[F], "y"), Field(R.Lines[150], "y")) << F;
+  }
+  EXPECT_EQ(Number(R.Lines[230], "mode"), gmPlay);
+  EXPECT_EQ(Number(R.Lines[230], "sprites"), 0);
+  fs::remove_all(Dir);
+}
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = MakeGameFolder();
+    TSimOptions O;
+    O.Seed = 9;
+    O.Dir = Dir.string();
+    ASSERT_TRUE(Sim.Start(O));
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  void Send(TSimEventKind Kind, int SDLKey = 0, std::uint16_t Mod = 0) {
+    TSimEvent E;
+    E.Kind = Kind;
+    E.Key = SDLKey;
+    E.Mod = Mod;
+    Sim.Deliver(E);
+  }
+  void Key(int SDLKey, std::uint16_t Mod = 0) { Send(TSimEventKind::Key, SDLKey, Mod); }
+  void Answer(bool Yes) {
+    TSimEvent E;
+    E.Kind = TSimEventKind::Answer;
+    E.Yes = Yes;
+    Sim.Deliver(E);
+  }
+  void Tick(int N = 1) {
+    for (int I = 0; I < N; ++I) Sim.Tick();
+  }
+  void Falling() {
+    Key(SDLK_F2);
+    for (int I = 0; I < 200 && M().PlayState != psFalling; ++I) Tick();
+    ASSERT_EQ(M().PlayState, psFalling);
+  }
+  std::string Sounds() {
+    std::ostringstream Out;
+    Sim.WriteState(Out);
+    return Out.str();
+  }
+  Tfrmain& M() { return *frmain; }
+  fs::path Dir;
+  TSimulator Sim;
+};
+
+TEST_F(CommandTest, TheTitleSwitchesTheGameTypeAtOnceAndSavesIt) {
+  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_TRUE(M().gameabut->Visible());
+  Key(SDLK_F4);
+  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_EQ(M().Config->GetGameType(), 1);
+  EXPECT_TRUE(M().gamebbut->Visible());
+  EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), 1);
+}
+
+TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
+  Falling();
+  const TBlock Piece = M().Field.CurrentPiece;
+  // No: the game goes on exactly where it was.
+  Answer(false);
+  Key(SDLK_F4);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().Config->GetGameType(), 0);
+  EXPECT_EQ(M().Field.CurrentPiece, Piece);
+  // F10 acts on release only.
+  Send(TSimEventKind::Down, SDLK_F10);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  Answer(false);
+  Send(TSimEventKind::Up, SDLK_F10);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  // Yes: Game B starts anew.
+  Answer(true);
+  Key(SDLK_F4);
+  EXPECT_EQ(M().Config->GetGameType(), 1);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().PlayState, psReadyGo);
+  // Reset, yes: back to the title with new fish.
+  Answer(true);
+  Key(SDLK_F10);
+  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_GE(M().DXSpriteEngine1.Engine.Count(), 5);
+  // On the title, reset asks nothing and starts the title again.
+  Key(SDLK_F10);
+  EXPECT_EQ(M().GameMode, gmTitle);
+}
+
+TEST_F(CommandTest, ModifiersSilenceTheKeysAndHelpAroundAPauseResumes) {
+  Falling();
+  const int X = M().Field.PieceX;
+  for (std::uint16_t Mod : {KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
+    Key(SDLK_LEFT, Mod);
+    Key(SDLK_F2, Mod);
+    EXPECT_EQ(M().Field.PieceX, X);
+    EXPECT_EQ(M().GameMode, gmPlay);
+  }
+  Key(SDLK_LEFT);
+  EXPECT_EQ(M().Field.PieceX, X - 1);
+  // Help and about during play: paused while shown, running again after.
+  Key(SDLK_F1);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  Key(SDLK_SPACE, KMOD_LALT);
+  EXPECT_EQ(M().GameMode, gmPlay);
+  // From the paused state they leave it paused.
+  Key(SDLK_F2);
+  EXPECT_EQ(M().GameMode, gmPaused);
+  Key(SDLK_F1);
+  EXPECT_EQ(M().GameMode, gmPaused);
+  // Game keys do nothing while paused; F2 resumes.
+  Key(SDLK_LEFT);
+  EXPECT_EQ(M().Field.PieceX, X - 1);
+  Key(SDLK_F2);
+  EXPECT_EQ(M().GameMode, gmPlay);
+}
+
+TEST_F(CommandTest, SoundOffStopsTheMusicAndOnRestartsIt) {
+  ASSERT_EQ(M().Config->GetSound(), 1);
+  Key(SDLK_F3);
+  EXPECT_EQ(M().Config->GetSound(), 0);
+  EXPECT_TRUE(M().soundoffbut->Visible());
+  EXPECT_FALSE(M().Player->Playing());
+  Key(SDLK_F3);
+  EXPECT_EQ(M().Config->GetSound(), 1);
+  EXPECT_TRUE(M().Player->Playing());
+  EXPECT_EQ(M().Player->MusicName(), "mtitle");
+}
+
+TEST_F(CommandTest, ShotsAtTheTitle) {
+  Sounds();
+  TFish1* Fish = nullptr;
+  TSprite* Star = nullptr;
+  for (int I = 0; I < M().DXSpriteEngine1.Engine.Count(); ++I) {
+    TSprite* S = M().DXSpriteEngine1.Engine.Items(I);
+    if (auto* F = dynamic_cast<TFish1*>(S); F && !Fish && F->X > 5 && F->X + F->Width < 173) Fish = F;
+    if (dynamic_cast<TStarFish*>(S)) Star = S;
+  }
+  ASSERT_NE(Star, nullptr);
+  auto Click = [&](double X, double Y, std::uint16_t Mod = 0) {
+    SDL_SetModState(static_cast<SDL_Keymod>(Mod));
+    TSimEvent E;
+    E.Kind = TSimEventKind::Click;
+    E.X = static_cast<int>(X);
+    E.Y = static_cast<int>(Y);
+    Sim.Deliver(E);
+    SDL_SetModState(KMOD_NONE);
+  };
+  // A miss (the sky above every fish) plays "miss".
+  Click(5, 20);
+  EXPECT_TRUE(HasSound(Sounds(), "miss", false));
+  Click(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0);
+  std::string S = Sounds();
+  if (M().DXSpriteEngine1.Engine.SpriteAt(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0) == Star) {
+    EXPECT_TRUE(HasSound(S, "starfish", true)) << S;
+  }
+  // With Shift held nothing happens, not even a sound.
+  Click(5, 20, KMOD_LSHIFT);
+  EXPECT_EQ(Field(Sounds(), "sounds"), "[]");
+  if (Fish && M().DXSpriteEngine1.Engine.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+    Click(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0);
+    EXPECT_TRUE(Fish->FDead);
+    EXPECT_TRUE(HasSound(Sounds(), "fish", true));
+  }
+  // Outside the title the playfield takes no shots.
+  Key(SDLK_F2);
+  Sounds();
+  Click(5, 20);
+  EXPECT_EQ(Field(Sounds(), "sounds"), "[]");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The replay script of kelporan-sim: one event a line, "FRAME EVENT [ARGS]", '#' starts a
+// comment. Events of frame F are delivered in order before tick F.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum class TSimEventKind { Key, Down, Up, Click, Answer, Deactivate, Activate, Shot };
+
+struct TSimEvent {
+  long long Frame = 0;
+  TSimEventKind Kind = TSimEventKind::Key;
+  int Key = 0;           // SDL key code (key, down, up)
+  std::uint16_t Mod = 0;  // SDL modifier bits (key, down, up)
+  int X = 0, Y = 0;      // playfield pixels (click)
+  bool Yes = false;      // answer
+  std::string Path;      // shot
+  int Line = 0;          // script line, for messages
+};
+
+// A script line that cannot be read: the message names the line.
+class TScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a whole script; events come out ordered by frame, lines of one frame in script
+// order. Raises TScriptError at the first bad line.
+std::vector<TSimEvent> ParseScript(const std::string& Text);
