@@ -157,17 +157,27 @@ const THtmlFontCache::TFace* THtmlFontCache::Face(const std::string& Families, b
   auto It = FFaces.find(Key);
   if (It != FFaces.end()) return It->second.File.empty() ? nullptr : &It->second;
   TFace Face;
-  TMatch M;
   std::vector<std::string> Names = SplitFamilies(Families);
-  // The page's families in order, then the default serif face, then anything at all.
+  // The page's first few families in order, then the default serif face, then any face.
+  if (Names.size() > 8) Names.resize(8);
   Names.push_back("serif");
   Names.push_back("sans-serif");
   for (const std::string& Name : Names) {
-    if (Config().Resolve(Name, Bold, Italic, M)) {
-      Face.File = M.File;
-      Face.Index = M.Index;
-      Face.SynthesizeBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
-      Face.SynthesizeItalic = Italic && M.Slant == FC_SLANT_ROMAN;
+    TFaceKey One{Lower(Name), Bold, Italic};
+    auto Known = FFamilies.find(One);
+    if (Known == FFamilies.end()) {
+      TFace Found;
+      TMatch M;
+      if (Config().Resolve(Name, Bold, Italic, M)) {
+        Found.File = M.File;
+        Found.Index = M.Index;
+        Found.SynthesizeBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
+        Found.SynthesizeItalic = Italic && M.Slant == FC_SLANT_ROMAN;
+      }
+      Known = FFamilies.emplace(One, Found).first;
+    }
+    if (!Known->second.File.empty()) {
+      Face = Known->second;
       break;
     }
   }
@@ -193,6 +203,9 @@ TTF_Font* THtmlFontCache::Open(const TFace& Face, int Size, int Style) {
 std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int SizePx, int Weight, bool Italic,
                                                unsigned Decoration) {
   int Size = std::clamp(SizePx, MinSize, MaxSize);
+  // A page asking for very many sizes gets them from a coarser ladder, so that the faces
+  // opened stay few.
+  if (FOpen.size() >= 128 && Size > 24) Size = Size <= 64 ? (Size + 2) / 4 * 4 : (Size + 8) / 16 * 16;
   bool Bold = Weight >= 600;
   TFontKey Key{Families, Size, Bold, Italic, Decoration};
   auto It = FFonts.find(Key);
@@ -227,6 +240,11 @@ std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int 
 }
 
 std::size_t THtmlFontCache::Trim(std::size_t Keep) {
+  // What fontconfig said about family names is kept unless pages named very many of them.
+  if (FFaces.size() + FFamilies.size() > 512) {
+    FFaces.clear();
+    FFamilies.clear();
+  }
   if (FFonts.size() <= Keep) return 0;
   std::size_t Closed = 0;
   for (auto It = FFonts.begin(); It != FFonts.end();) {

@@ -58,7 +58,8 @@ class THtmlFontCache {
   using TOpenKey = std::tuple<std::string, int, int, int>;  // file, index, size, ttf style
   using TFontKey = std::tuple<std::string, int, int, bool, unsigned>;
 
-  std::map<TFaceKey, TFace> FFaces;
+  std::map<TFaceKey, TFace> FFaces;     // by family list
+  std::map<TFaceKey, TFace> FFamilies;  // by single family name (lower case); empty File: missing
   std::map<TOpenKey, TTF_Font*> FOpen;
   std::map<TFontKey, std::shared_ptr<THtmlFont>> FFonts;
   bool FTtfStarted = false;

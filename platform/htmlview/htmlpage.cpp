@@ -519,37 +519,61 @@ void THtmlPage::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
   // The area the tiles may cover: the box, within the clip.
   SDL_Rect Area;
   if (!Ctx->Clipped(Box.x, Box.y, Box.width, Box.height, Area)) return;
-  long long X0 = bg.position_x, Y0 = bg.position_y;
   bool RepeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
   bool RepeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-  long long FirstX = X0, LastX = X0, FirstY = Y0, LastY = Y0;
-  if (RepeatX) {
-    FirstX = X0 - ((X0 - Area.x + W - 1) / W) * W;
-    if (FirstX > Area.x) FirstX -= W;
-    LastX = Area.x + Area.w;
+  SDL_Surface* Tile = FImages.Scaled(Path, W, H);
+  // Small repeated tiles are put together into a larger one first, so that covering a wide
+  // area takes few copies.
+  SurfacePtr Joined;
+  int Nx = RepeatX && W < 64 ? (64 + W - 1) / W : 1, Ny = RepeatY && H < 64 ? (64 + H - 1) / H : 1;
+  if (Tile && Nx * Ny > 1 && static_cast<long long>(W) * Nx * H * Ny <= (1 << 20)) {
+    Joined.reset(SDL_CreateRGBSurfaceWithFormat(0, W * Nx, H * Ny, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (Joined) {
+      SDL_BlendMode Mode;
+      SDL_GetSurfaceBlendMode(Tile, &Mode);
+      SDL_SetSurfaceBlendMode(Tile, SDL_BLENDMODE_NONE);
+      for (int Ty = 0; Ty < Ny; ++Ty) {
+        for (int Tx = 0; Tx < Nx; ++Tx) {
+          SDL_Rect To{Tx * W, Ty * H, W, H};
+          SDL_BlitSurface(Tile, nullptr, Joined.get(), &To);
+        }
+      }
+      SDL_SetSurfaceBlendMode(Tile, Mode);
+      SDL_SetSurfaceBlendMode(Joined.get(), Mode);
+      Tile = Joined.get();
+      W *= Nx;
+      H *= Ny;
+    }
   }
-  if (RepeatY) {
-    FirstY = Y0 - ((Y0 - Area.y + H - 1) / H) * H;
-    if (FirstY > Area.y) FirstY -= H;
-    LastY = Area.y + Area.h;
-  }
+  // The tiles that meet the area: along a repeating axis every one from the first that
+  // reaches into it, otherwise just the one at the image's position.
+  auto Range = [](long long Origin, long long Size, bool Repeat, long long From, long long To, long long& First,
+                  long long& Last) {
+    if (!Repeat) {
+      First = Last = 0;
+      return Origin < To && Origin + Size > From;
+    }
+    auto FloorDiv = [](long long A, long long B) { return A >= 0 ? A / B : -((-A + B - 1) / B); };
+    First = FloorDiv(From - Origin, Size);
+    Last = FloorDiv(To - 1 - Origin, Size);
+    return First <= Last;
+  };
+  long long X0 = bg.position_x, Y0 = bg.position_y, FirstX, LastX, FirstY, LastY;
+  if (!Range(X0, W, RepeatX, Area.x, static_cast<long long>(Area.x) + Area.w, FirstX, LastX)) return;
+  if (!Range(Y0, H, RepeatY, Area.y, static_cast<long long>(Area.y) + Area.h, FirstY, LastY)) return;
   SDL_Rect Saved = Ctx->Clip;
   SDL_SetClipRect(Ctx->Surface, &Area);
-  SDL_Surface* Tile = FImages.Scaled(Path, W, H);
-  for (long long Y = FirstY; Y <= LastY && Y < Area.y + Area.h; Y += H) {
-    if (Y + H <= Area.y) continue;
-    for (long long X = FirstX; X <= LastX && X < Area.x + Area.w; X += W) {
-      if (X + W <= Area.x) continue;
+  for (long long Ty = FirstY; Ty <= LastY; ++Ty) {
+    for (long long Tx = FirstX; Tx <= LastX; ++Tx) {
+      long long X = X0 + Tx * W, Y = Y0 + Ty * H;
       if (Tile) {
         Ctx->Blit(Tile, nullptr, X, Y);
-      } else {
+      } else if (X > -(1LL << 30) && Y > -(1LL << 30) && X < (1LL << 30) && Y < (1LL << 30)) {
         // Too large to keep scaled: scale just what shows.
         SDL_Rect To{static_cast<int>(X), static_cast<int>(Y), W, H};
         SDL_BlitScaled(Image, nullptr, Ctx->Surface, &To);
       }
-      if (!RepeatX) break;
     }
-    if (!RepeatY) break;
   }
   SDL_SetClipRect(Ctx->Surface, &Saved);
 }
@@ -653,15 +677,21 @@ void THtmlPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_ma
   double Cx = P.x + P.width / 2.0, Cy = P.y + P.height / 2.0;
   bool Ring = marker.marker_type == litehtml::list_style_type_circle;
   double Inner = std::max(0.0, R - 1.2);
-  for (int Yy = static_cast<int>(std::floor(Cy - R - 1)); Yy <= static_cast<int>(std::ceil(Cy + R + 1)); ++Yy) {
-    for (int Xx = static_cast<int>(std::floor(Cx - R - 1)); Xx <= static_cast<int>(std::ceil(Cx + R + 1)); ++Xx) {
+  // Only the pixels within the clip are visited: a marker may be huge.
+  const SDL_Rect& Clip = Ctx->Clip;
+  long long Top = std::max<long long>(static_cast<long long>(std::floor(Cy - R - 1)), Clip.y);
+  long long Bottom = std::min<long long>(static_cast<long long>(std::ceil(Cy + R + 1)), Clip.y + Clip.h - 1);
+  long long Left = std::max<long long>(static_cast<long long>(std::floor(Cx - R - 1)), Clip.x);
+  long long Right = std::min<long long>(static_cast<long long>(std::ceil(Cx + R + 1)), Clip.x + Clip.w - 1);
+  for (long long Yy = Top; Yy <= Bottom; ++Yy) {
+    for (long long Xx = Left; Xx <= Right; ++Xx) {
       int Hits = 0;
       for (int S = 0; S < 16; ++S) {
         double Sx = Xx + (S % 4 + 0.5) / 4.0 - Cx, Sy = Yy + (S / 4 + 0.5) / 4.0 - Cy;
         double D = std::sqrt(Sx * Sx + Sy * Sy);
         if (D <= R && (!Ring || D >= Inner)) ++Hits;
       }
-      if (Hits) Ctx->Plot(Xx, Yy, Color, Hits * 255 / 16);
+      if (Hits) Ctx->Plot(static_cast<int>(Xx), static_cast<int>(Yy), Color, Hits * 255 / 16);
     }
   }
 }

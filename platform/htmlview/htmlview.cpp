@@ -270,6 +270,13 @@ void THtmlView::PressBarPart(TBarPart Part) {
 }
 
 int THtmlView::TRepeater::DoIdle() {
+  // The pointer was taken away without a release (another window went modal): stop.
+  if (!FView->MouseCapture()) {
+    FView->FBarPressed = TBarPart::None;
+    FView->StopRepeat();
+    FView->Invalidate();
+    return -1;
+  }
   Uint32 Now = SDL_GetTicks();
   if (!SDL_TICKS_PASSED(Now, Due)) return static_cast<int>(Due - Now);
   FView->PressBarPart(FView->FBarPressed);
@@ -324,6 +331,13 @@ void THtmlView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void THtmlView::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   FPointerY = Y;
+  if ((FBarPressed != TBarPart::None || FPagePressed) && !MouseCapture()) {
+    // The press ended elsewhere (the pointer was taken away without a release).
+    FBarPressed = TBarPart::None;
+    FPagePressed = false;
+    StopRepeat();
+    Invalidate();
+  }
   if (FBarPressed == TBarPart::Thumb) {
     int H = Height();
     int Arrows = H >= 4 * ScrollBarWidth ? ScrollBarWidth : 0;

@@ -178,6 +178,26 @@ TEST(HtmlDrawing, BackgroundsBordersAndMarkers) {
   EXPECT_LT(Magenta, 4 * 150);
 }
 
+TEST(HtmlDrawing, TinyTilesCoverTheirBoxAndFarPositionsCostNothing) {
+  TTempDir Dir;
+  WritePicture(Dir, "dot.png", 1, 1, 0x00FF00);
+  WritePicture(Dir, "bar.png", 3, 1, 0x0000FF);
+  THtmlPage Doc;
+  Doc.LoadHtml(Page("Tiles",
+                    "<div style=\"height: 100px; background: url(dot.png)\"></div>"
+                    "<div style=\"height: 100px; background: url(bar.png) repeat-y 7px 0\"></div>"
+                    "<div style=\"height: 50px; background: url(dot.png) no-repeat -2000000000px 0\"></div>"
+                    "<div style=\"height: 50px; background: url(dot.png) repeat-x 0 2000000000px\"></div>"),
+               Dir.Path());
+  auto Start = std::chrono::steady_clock::now();
+  TSurface S = Draw(Doc);
+  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 0, W, 100}, [](std::uint32_t P) { return P == 0x00FF00; }), W * 100);
+  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 100, W, 100}, [](std::uint32_t P) { return P == 0x0000FF; }), 3 * 100);
+  EXPECT_EQ(PixelAt(S.get(), 8, 150), 0x0000FFu);
+  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 200, W, 100}, [](std::uint32_t P) { return P != 0xFFFFFF; }), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+}
+
 TEST(HtmlDrawing, RootBackgroundFillsTheWholeView) {
   THtmlPage Doc;
   Doc.LoadHtml("<html><body style=\"background: #102030; margin: 0\"><p>short</p></body></html>", "/");
@@ -314,6 +334,9 @@ TEST(HtmlRobustness, HostilePagesLayOutAndDraw) {
       {"many pages of text", "<p>Kelp</p>" + Words, true},
       {"huge sizes", "<p style=\"font-size: 100000px\">Kelp</p><div style=\"width: 99999999px; height: 99999999px; "
                      "border: 99999px solid red; margin: -99999999px\">x</div>", false},
+      {"huge markers", "<p>Kelp</p><ul style=\"font-size: 100000px\"><li>disc</li></ul><ul style=\"font-size: 90000px; "
+                       "list-style-type: circle\"><li>circle</li></ul><ol style=\"font-size: 80000px\"><li>one</li></ol>",
+       true},
       {"positions", "<p>Kelp</p><div style=\"position: fixed; top: 0\">fixed</div><div style=\"position: absolute; "
                     "left: -500px\">abs</div><div style=\"float: right; width: 50%\">float</div>" +
                         Repeat("<div style=\"display: inline-block\">", 300),
