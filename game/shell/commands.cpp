@@ -5,9 +5,7 @@
 #include "config.h"
 #include "confirm.h"
 #include "fish.h"
-#if KP_DIALOGS_HELP
 #include "help.h"
-#endif
 #include "main.h"
 #include "mmp.h"
 
@@ -181,9 +179,7 @@ void Tfrmain::minbutClick(TObject*) {
 void Tfrmain::helpbutClick(TObject*) {
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) playbutClick(nullptr);
-#if KP_DIALOGS_HELP
   frhelp->Execute();
-#endif
   if (WasRunning && Continuing() && GameMode == gmPaused) playbutClick(nullptr);
 }
 

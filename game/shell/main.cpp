@@ -13,9 +13,7 @@
 #include "dialogs.h"
 #include "config.h"
 #include "gsl.h"
-#if KP_DIALOGS_HELP
 #include "help.h"
-#endif
 #include "mmp.h"
 #include "overlays.h"
 #include "random.h"
@@ -325,12 +323,8 @@ void Tfrmain::LeaveMode() {
 void Tfrmain::ApplicationEvents1Activate(TObject*) {
   // Brings the visible dialogs to the front once every window exists.
   if (!FormsReady) return;
-#if KP_DIALOGS_HELP
   for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm),
                         static_cast<TForm*>(frhelp)})
-#else
-  for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm)})
-#endif
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
 }
 

@@ -6,5 +6,3 @@ add_library(kp_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/help.cpp)
 target_include_directories(kp_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_dialogs PUBLIC kp_formutil kp_htmlview kp_data kp_resources kp_vcl)
-# Callers that include the help window only where it exists test this.
-target_compile_definitions(kp_dialogs PUBLIC KP_DIALOGS_HELP=1)
