@@ -133,6 +133,9 @@ void TApplication::HandleMessage() {
   for (int Due : {FHints.Timers(HintHidePause), CheckDeactivation()})
     if (Due >= 0 && (Wait < 0 || Due < Wait)) Wait = Due;
   if (FTerminated || Wait == 0) return;
+  // A modal form that got its result while the events were handled ends its loop now,
+  // not after the next event.
+  if (TForm* Modal = ModalForm(); Modal && Modal->ModalResult() != mrNone) return;
   SDL_Event E;
   int Got = Wait < 0 ? SDL_WaitEvent(&E) : SDL_WaitEventTimeout(&E, Wait);
   if (Got) Dispatch(E);

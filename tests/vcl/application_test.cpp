@@ -91,6 +91,24 @@ TEST(Loop, ModalFormKeepsIdleRunningAndReturnsModalResult) {
   EXPECT_THROW(Main->ShowModal(), Exception);  // already showing
 }
 
+TEST(Loop, AModalFormAnsweredByAnEventEndsWithoutWaitingForAnother) {
+  std::unique_ptr<TForm> Main(NewForm<TForm>(nullptr));
+  Main->Show();
+  std::unique_ptr<TForm> Dlg(NewForm<TForm>(nullptr));
+  // The answer comes with an event; no idle work keeps the loop awake. Should the loop go
+  // to sleep all the same, the late call a moment later finds the form still up.
+  Application->Post([&] { Dlg->SetModalResult(mrOk); });
+  bool StillUpLater = false;
+  std::thread Late([&] {
+    SDL_Delay(500);
+    Application->Post([&] { StillUpLater = Dlg->Visible(); });
+  });
+  EXPECT_EQ(Dlg->ShowModal(), mrOk);
+  Late.join();
+  Application->ProcessMessages();
+  EXPECT_FALSE(StillUpLater);
+}
+
 TEST(Loop, SleepsUntilAnIdleHandlerIsDue) {
   std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
   TIdleProbe Idle;
