@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures how much CPU the game uses while it sits on its frame timer: starts the game
 # from a copy of the game folder under a virtual X display for SECONDS (default 10) and
-# reports the share of one core it used. The goal is under 3 %.
+# reports the share of one core it used. The game sits on its title screen, fish swimming;
+# the goal is under 1 %.
 #   scripts/bench-idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build_dir=${1:-build}
@@ -13,7 +14,9 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$build_dir/kelporan"/. "$work"/
 rm -f "$work/vodrel.dat"
-SDL_AUDIODRIVER=dummy "$work/vodrelsh" &
+# No sound device, as on the build machines: the figure is the game's own, without the
+# synthesizer (whose cost the music benchmark measures).
+SDL_AUDIODRIVER=none "$work/vodrelsh" 2>/dev/null &
 pid=$!
 sleep 2  # start-up is not part of the idle figure
 ticks=$(getconf CLK_TCK)

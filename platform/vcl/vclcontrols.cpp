@@ -576,12 +576,40 @@ void TLabel::Paint() {
 
 TSurfaceView::TSurfaceView(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clBlack); }
 
+namespace {
+
+// Copies Source's pixels to (X, Y) of Target, both 32-bit xRGB or ARGB, clipped to Target,
+// every pixel made opaque.
+void CopyOpaque(SDL_Surface* Source, SDL_Surface* Target, int X, int Y) {
+  SDL_Rect D{X, Y, Source->w, Source->h}, Whole{0, 0, Target->w, Target->h}, C;
+  if (!SDL_IntersectRect(&D, &Whole, &C)) return;
+  const int Sx = C.x - X, Sy = C.y - Y;
+  for (int Row = 0; Row < C.h; ++Row) {
+    const auto* S = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Source->pixels) +
+                                                           static_cast<std::size_t>(Sy + Row) * Source->pitch) + Sx;
+    auto* T = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Target->pixels) +
+                                               static_cast<std::size_t>(C.y + Row) * Target->pitch) + C.x;
+    for (int I = 0; I < C.w; ++I) T[I] = 0xFF000000u | S[I];
+  }
+}
+
+bool Plain32(const SDL_Surface* S) {
+  return S->format->format == SDL_PIXELFORMAT_ARGB8888 || S->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
 void TSurfaceView::Present(SDL_Surface* Source) {
   if (!Source) {
     FPicture.reset();
+    Repaint();
+    return;
+  }
+  if (!FPicture || FPicture->w != Source->w || FPicture->h != Source->h)
+    FPicture = CreateARGBSurface(Source->w, Source->h, clBlack);
+  if (Plain32(Source) && !SDL_MUSTLOCK(Source)) {
+    CopyOpaque(Source, FPicture.get(), 0, 0);
   } else {
-    if (!FPicture || FPicture->w != Source->w || FPicture->h != Source->h)
-      FPicture = CreateARGBSurface(Source->w, Source->h, clBlack);
     SDL_BlendMode Mode;
     SDL_GetSurfaceBlendMode(Source, &Mode);
     SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_NONE);
@@ -591,16 +619,11 @@ void TSurfaceView::Present(SDL_Surface* Source) {
   // A frame that nothing covers goes straight onto the window's picture: only its own
   // rectangle is copied to the screen, and nothing beneath it is painted again.
   TForm* F = ParentForm();
-  if (FPicture && F && F->BackSurface() && Showing() && !Covered()) {
+  SDL_Surface* Back = F ? F->BackSurface() : nullptr;
+  if (Back && Plain32(Back) && FPicture->w >= Width() && FPicture->h >= Height() && Showing() && !Covered()) {
     TPoint O = ClientOrigin();
-    SDL_Rect Own{O.X, O.Y, std::min(Width(), FPicture->w), std::min(Height(), FPicture->h)};
-    SDL_Rect From{0, 0, Own.w, Own.h};
-    SDL_BlitSurface(FPicture.get(), &From, F->BackSurface(), &Own);
-    if (Own.w < Width() || Own.h < Height()) {
-      Repaint();
-      return;
-    }
-    F->PresentRect(Own);
+    CopyOpaque(FPicture.get(), Back, O.X, O.Y);
+    F->PresentRect(SDL_Rect{O.X, O.Y, Width(), Height()});
     F->Update();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -410,8 +411,20 @@ void TForm::Present(const SDL_Rect& R) {
   if (!Target) return;
   SDL_Rect Limit{0, 0, std::min(Target->w, FBack->w), std::min(Target->h, FBack->h)}, Part;
   if (!SDL_IntersectRect(&R, &Limit, &Part)) return;
-  SDL_Rect To = Part;
-  SDL_BlitSurface(FBack.get(), &Part, Target, &To);
+  const Uint32 Format = Target->format->format;
+  if ((Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(Target)) {
+    // The window's own 32-bit layout: the picture's rows are copied as they are (every
+    // pixel of the picture is opaque).
+    for (int Row = 0; Row < Part.h; ++Row)
+      std::memcpy(static_cast<std::uint8_t*>(Target->pixels) + static_cast<std::size_t>(Part.y + Row) * Target->pitch +
+                      static_cast<std::size_t>(Part.x) * 4,
+                  static_cast<const std::uint8_t*>(FBack->pixels) +
+                      static_cast<std::size_t>(Part.y + Row) * FBack->pitch + static_cast<std::size_t>(Part.x) * 4,
+                  static_cast<std::size_t>(Part.w) * 4);
+  } else {
+    SDL_Rect To = Part;
+    SDL_BlitSurface(FBack.get(), &Part, Target, &To);
+  }
   SDL_UpdateWindowSurfaceRects(FWindow, &Part, 1);
 }
 
