@@ -13,3 +13,11 @@ if(TARGET kelporan-sim)
     add_dependencies(sim_test kp_content)
   endif()
 endif()
+
+# The cost of the title, play and game-over frame routines on the real pack.
+if(TARGET kp_sim)
+  kp_add_benchmark(bench_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_screens.cpp LIBS kp_sim)
+  if(TARGET bench_screens AND TARGET kp_content)
+    add_dependencies(bench_screens kp_content)
+  endif()
+endif()
