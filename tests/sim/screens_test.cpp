@@ -230,3 +230,106 @@ TEST_F(CommandTest, ShotsAtTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random keys, key releases, clicks of every button with every modifier, answers and focus
+// changes at any moment: nothing breaks, every value stays in its range, and the game can
+// always be brought back to the title and into a new game.
+TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
+  std::uint32_t Seed = 20261215;
+  auto Next = [&Seed](int N) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return static_cast<int>((static_cast<std::uint64_t>(Seed) * N) >> 32);
+  };
+  const int Keys[] = {SDLK_SPACE, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_ESCAPE,
+                      SDLK_F1,    SDLK_F2,   SDLK_F3, SDLK_F4,    SDLK_F10};
+  const std::uint16_t Mods[] = {0, 0, 0, 0, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT, KMOD_LSHIFT | KMOD_LCTRL};
+  std::vector<int> Seen(7, 0);
+  for (int Frame = 0; Frame < 10000 && !HasFatalFailure(); ++Frame) {
+    for (int Events = Next(3); Events > 0; --Events) {
+      const int What = Next(10);
+      const int Key = Keys[Next(11)];
+      const std::uint16_t Mod = Mods[Next(8)];
+      if (Key == SDLK_F4 && Mod == KMOD_LALT) continue;  // the window's close key
+      if (What < 5) {
+        Send(TSimEventKind::Key, Key, Mod);
+      } else if (What == 5) {
+        Send(TSimEventKind::Down, Key, Mod);
+      } else if (What == 6) {
+        Send(TSimEventKind::Up, Key, Mod);
+      } else if (What == 7) {
+        // Any button, any modifier, single or double press, anywhere on the playfield.
+        SDL_SetModState(static_cast<SDL_Keymod>(Mod));
+        SDL_Event E{};
+        E.type = SDL_MOUSEBUTTONDOWN;
+        E.button.windowID = SDL_GetWindowID(M().Window());
+        E.button.button = static_cast<Uint8>(1 + Next(3));
+        E.button.state = SDL_PRESSED;
+        E.button.clicks = static_cast<Uint8>(1 + Next(2));
+        E.button.x = 108 + Next(178);
+        E.button.y = 53 + Next(356);
+        SDL_PushEvent(&E);
+        E.type = SDL_MOUSEBUTTONUP;
+        E.button.state = SDL_RELEASED;
+        SDL_PushEvent(&E);
+        Application->ProcessMessages();
+        SDL_SetModState(KMOD_NONE);
+      } else if (What == 8) {
+        Answer(Next(2) == 1);
+      } else {
+        Send(Next(2) ? TSimEventKind::Activate : TSimEventKind::Deactivate);
+      }
+      ASSERT_FALSE(Sim.Gone()) << "frame " << Frame;
+    }
+    Tick();
+    ASSERT_FALSE(Sim.Gone()) << "frame " << Frame;
+    ++Seen[M().GameMode];
+    const int Mode = M().GameMode;
+    ASSERT_TRUE(Mode == gmTitle || Mode == gmPlay || Mode == gmPaused || Mode == gmGameOver || Mode == gmWin);
+    ASSERT_LE(int(M().PlayState), int(psClearing));
+    ASSERT_GE(M().Score(), 0);
+    ASSERT_LE(M().Score(), 999999999);
+    ASSERT_GE(M().Level(), 1);
+    ASSERT_LE(M().Level(), 3);
+    ASSERT_GE(M().Panels.TempBox->Temperature(), 0);
+    ASSERT_LE(M().Panels.TempBox->Temperature(), 100);
+    for (int R = 0; R < BoardRows; ++R)
+      for (int C = 0; C < BoardColumns; ++C) {
+        ASSERT_LE(M().Field.Board.At(C, R).Colour, 7);
+        ASSERT_LE(M().Field.Board.At(C, R).Mark, 1);
+      }
+  }
+  EXPECT_GT(Seen[gmPlay], 0);
+  EXPECT_GT(Seen[gmPaused], 0);
+  // Whatever state it is in, reset (confirmed where it asks) leads to the title, and F2 to a game.
+  Send(TSimEventKind::Activate);
+  Answer(true);
+  Key(SDLK_F10);
+  if (M().GameMode == gmPlay || M().GameMode == gmPaused) {
+    Answer(true);
+    Key(SDLK_F10);
+  }
+  EXPECT_EQ(M().GameMode, gmTitle);
+  Key(SDLK_F2);
+  EXPECT_EQ(M().GameMode, gmPlay);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandTest, APictureMissingFromThePackEndsTheGameThroughTheGeneralErrorHandler) {
+  // The play background is gone: starting a game cannot draw its screen.
+  M().DXImageList1.Items.Find("pb").Name = "gone";
+  ::testing::internal::CaptureStderr();
+  Key(SDLK_F2);
+  const std::string Errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Sim.Failed());
+  EXPECT_TRUE(Sim.Gone());
+  EXPECT_FALSE(M().DXTimer1.Enabled());
+  EXPECT_NE(Errors.find("Image 'pb' not found"), std::string::npos) << Errors;
+  EXPECT_NE(Errors.find(GeneralErrorMessage), std::string::npos) << Errors;
+}
+
+}  // namespace
