@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -136,6 +137,18 @@ TFontConfig& Config() {
 
 }  // namespace
 
+int THtmlFont::Advance(const char* Text) const {
+  if (!Font || !Text || !*Text) return 0;
+  int W = 0, H = 0;
+  std::size_t Length = std::strlen(Text);
+  if (Length > 4096 || ProbeWidth <= 0) return TTF_SizeUTF8(Font, Text, &W, &H) == 0 ? W : 0;
+  // The text followed by a narrow upright glyph: its start is the pen's end.
+  std::string Probe(Text, Length);
+  Probe += '|';
+  if (TTF_SizeUTF8(Font, Probe.c_str(), &W, &H) != 0) return 0;
+  return std::max(0, W - ProbeWidth);
+}
+
 std::string ResolveHtmlFontFamily(const std::string& Family, bool Bold, bool Italic) {
   TMatch M;
   return Config().Resolve(Family, Bold, Italic, M) ? M.File : std::string();
@@ -235,6 +248,8 @@ std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int 
   Font->LineThrough = (Decoration & 0x02) != 0;
   Font->Overline = (Decoration & 0x04) != 0;
   Font->LineThickness = std::max(1, (Size + 7) / 15);
+  int ProbeH = 0;
+  if (TTF_SizeUTF8(F, "|", &Font->ProbeWidth, &ProbeH) != 0) Font->ProbeWidth = 0;
   FFonts.emplace(Key, Font);
   return Font;
 }

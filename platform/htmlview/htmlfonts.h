@@ -23,6 +23,11 @@ struct THtmlFont {
   bool LineThrough = false;
   bool Overline = false;
   int LineThickness = 1;
+  int ProbeWidth = 0;  // the width of a lone "|", which measures where the pen ends (see Advance)
+
+  // How far the pen moves over the text: where the next word starts. (The size of the
+  // rendered text is its ink, which for most words ends a fraction of a pixel further.)
+  int Advance(const char* Text) const;
 };
 
 // Opens and keeps fonts. Fonts stay open as long as a THtmlFont made from them lives; Trim

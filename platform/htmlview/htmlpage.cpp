@@ -183,6 +183,7 @@ void THtmlPage::LoadHtml(const std::string& Html, const std::string& BaseFolder)
 void THtmlPage::Build(std::string Utf8, const std::string& BaseFolder) {
   FBaseFolder = BaseFolder;
   FImports = 0;
+  FImportSelectorsLeft = THtmlSourceLimits().MaxSelectors;
   std::string Prepared = PrepareHtml(Utf8);
   FDocument = litehtml::document::createFromUTF8(Prepared.c_str(), this, &FContext);
   FTitle = FoldBlanks(FTitle);
@@ -336,9 +337,7 @@ void THtmlPage::delete_font(litehtml::uint_ptr hFont) {
 int THtmlPage::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
   if (!hFont || !text || !*text) return 0;
   const THtmlFont& Font = **reinterpret_cast<std::shared_ptr<THtmlFont>*>(hFont);
-  int W = 0, H = 0;
-  if (TTF_SizeUTF8(Font.Font, text, &W, &H) != 0) return 0;
-  return W;
+  return Font.Advance(text);
 }
 
 SDL_Surface* THtmlPage::RenderText(const THtmlFont& Font, const char* Text, SDL_Color Color) {
@@ -727,7 +726,7 @@ void THtmlPage::import_css(litehtml::tstring& text, const litehtml::tstring& url
   std::string Css;
   if (!ReadRegularFile(Path, Css, MaxStyleSheetBytes)) return;
   Css = HtmlToUtf8(Css);
-  if (StyleNestingDepth(Css) > THtmlSourceLimits().MaxStyleDepth) return;
+  if (!AcceptStyleSheet(Css, FImportSelectorsLeft)) return;
   text = std::move(Css);
   baseurl = Path;
 }

@@ -120,6 +120,7 @@ class THtmlPage : public litehtml::document_container {
   std::string FCursor = "auto";
   std::string FClicked;
   int FImports = 0;
+  int FImportSelectorsLeft = 0;  // what imported style sheets may still bring
   int FViewWidth = 0, FViewHeight = 0;
   int FLayoutWidth = -1, FLayoutHeight = -1;
   int FContentWidth = 0, FContentHeight = 0;

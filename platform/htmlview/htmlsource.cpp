@@ -450,7 +450,8 @@ struct TTreeReport {
   int Depth = 0;
   int TableDepth = 0;
   int Elements = 0;
-  bool StyleTooDeep = false;
+  bool StyleRejected = false;
+  int SelectorsLeft = 0;
   bool SpanTooWide = false;
 };
 
@@ -508,13 +509,16 @@ void WalkTree(const GumboNode* Root, F Visit) {
 
 TTreeReport Inspect(const GumboNode* Document, const THtmlSourceLimits& Limits) {
   TTreeReport R;
+  R.SelectorsLeft = Limits.MaxSelectors;
   WalkTree(Document, [&](const GumboNode* N, int Depth) {
     if (N->type != GUMBO_NODE_ELEMENT && N->type != GUMBO_NODE_TEMPLATE) return;
     R.Depth = std::max(R.Depth, Depth);
     ++R.Elements;
     const GumboElement& E = N->v.element;
     if (E.tag == GUMBO_TAG_TABLE) R.TableDepth = std::max(R.TableDepth, TableDepthOf(N));
-    if (E.tag == GUMBO_TAG_STYLE && StyleNestingDepth(NodeText(N)) > Limits.MaxStyleDepth) R.StyleTooDeep = true;
+    if (E.tag == GUMBO_TAG_STYLE && E.tag_namespace == GUMBO_NAMESPACE_HTML &&
+        !AcceptStyleSheet(NodeText(N), R.SelectorsLeft, Limits))
+      R.StyleRejected = true;
     if (E.tag == GUMBO_TAG_TD || E.tag == GUMBO_TAG_TH) {
       for (unsigned I = 0; I < E.attributes.length; ++I) {
         auto* A = static_cast<const GumboAttribute*>(E.attributes.data[I]);
@@ -576,6 +580,7 @@ std::string Serialize(const GumboOutput* Output, const THtmlSourceLimits& Limits
   };
   std::vector<TFrame> Stack{{Output->document, 0, 0, false, false, false, 0, {}}};
   int Elements = 0;
+  int SelectorsLeft = Limits.MaxSelectors;
   while (!Stack.empty()) {
     TFrame& Top = Stack.back();
     const GumboVector& C = Children(Top.Node);
@@ -608,8 +613,8 @@ std::string Serialize(const GumboOutput* Output, const THtmlSourceLimits& Limits
                     Elements < Limits.MaxElements;
         if (Emit) ++Elements;
         bool IsRaw = IsRawText(E.tag) && E.tag_namespace == GUMBO_NAMESPACE_HTML;
-        bool Drop = (!Emit && IsRaw) || (E.tag == GUMBO_TAG_STYLE && !Hidden &&
-                                         StyleNestingDepth(NodeText(N)) > Limits.MaxStyleDepth);
+        bool Drop = (!Emit && IsRaw) || (E.tag == GUMBO_TAG_STYLE && Html && !Hidden &&
+                                         !AcceptStyleSheet(NodeText(N), SelectorsLeft, Limits));
         if (Emit && !Drop) {
           Out += "<" + Name;
           for (unsigned I = 0; I < E.attributes.length; ++I) {
@@ -682,7 +687,7 @@ void Destroy(GumboOutput* Output) {
 
 bool WithinLimits(const TTreeReport& R, const THtmlSourceLimits& Limits) {
   return R.Depth <= Limits.MaxDepth && R.TableDepth <= Limits.MaxTableDepth && R.Elements <= Limits.MaxElements &&
-         !R.StyleTooDeep && !R.SpanTooWide;
+         !R.StyleRejected && !R.SpanTooWide;
 }
 
 void* RunPrepare(void* Arg) {
@@ -814,6 +819,91 @@ std::string LimitTextNesting(const std::string& S, const THtmlSourceLimits& Limi
     if (!Foreign && kRawTextNames.count(Name)) CopyTo(FindRawTextEnd(S, I, Name));
   }
   return Out;
+}
+
+namespace {
+
+// Checks one qualified rule's selector text: how many selectors it lists, and whether each
+// stays within the parts and parentheses a selector may have.
+bool CheckSelectorText(std::string_view Text, const THtmlSourceLimits& Limits, int& Selectors) {
+  if (static_cast<int>(Text.size()) > Limits.MaxSelectorText) return false;
+  int Parens = 0, Brackets = 0, Parts = 0;
+  bool InPart = false;
+  ++Selectors;
+  for (char C : Text) {
+    if (C == '(') {
+      if (++Parens > Limits.MaxSelectorParens) return false;
+    } else if (C == ')') {
+      Parens = std::max(0, Parens - 1);
+    } else if (C == '[') {
+      ++Brackets;
+    } else if (C == ']') {
+      Brackets = std::max(0, Brackets - 1);
+    }
+    if (Parens > 0 || Brackets > 0) continue;
+    if (C == ',') {
+      ++Selectors;
+      Parts = 0;
+      InPart = false;
+    } else if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '>' || C == '+' || C == '~') {
+      InPart = false;
+    } else if (!InPart) {
+      InPart = true;
+      if (++Parts > Limits.MaxSelectorParts) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TStyleSheetShape InspectStyleSheet(const std::string& Css, const THtmlSourceLimits& Limits) {
+  TStyleSheetShape Shape;
+  // Blocks are rule lists (the sheet itself, @media and the like) or declarations; only a
+  // rule list's preludes are selectors.
+  std::vector<bool> RuleList{true};
+  std::size_t Start = 0;  // where the current statement's prelude begins
+  for (std::size_t I = 0; I < Css.size(); ++I) {
+    char C = Css[I];
+    if (C == '/' && I + 1 < Css.size() && Css[I + 1] == '*') {
+      std::size_t End = Css.find("*/", I + 2);
+      if (End == std::string::npos) break;
+      I = End + 1;
+    } else if (C == '"' || C == '\'') {
+      std::size_t J = I + 1;
+      while (J < Css.size() && Css[J] != C && Css[J] != '\n') J += Css[J] == '\\' ? 2 : 1;
+      I = J;
+    } else if (C == '{') {
+      bool InRules = RuleList.back();
+      bool Nested = false;
+      if (InRules) {
+        std::string_view Prelude(Css.data() + Start, I - Start);
+        while (!Prelude.empty() && std::isspace(static_cast<unsigned char>(Prelude.front()))) Prelude.remove_prefix(1);
+        if (!Prelude.empty() && Prelude.front() == '@') {
+          for (const char* Kind : {"@media", "@supports", "@document", "@layer", "@container"})
+            if (Prelude.compare(0, std::strlen(Kind), Kind) == 0) Nested = true;
+        } else if (!CheckSelectorText(Prelude, Limits, Shape.Selectors)) {
+          Shape.RulesFine = false;
+        }
+      }
+      RuleList.push_back(Nested);
+      Shape.Depth = std::max(Shape.Depth, static_cast<int>(RuleList.size()) - 1);
+      Start = I + 1;
+    } else if (C == '}') {
+      if (RuleList.size() > 1) RuleList.pop_back();
+      Start = I + 1;
+    } else if (C == ';' && RuleList.back()) {
+      Start = I + 1;
+    }
+  }
+  return Shape;
+}
+
+bool AcceptStyleSheet(const std::string& Css, int& SelectorsLeft, const THtmlSourceLimits& Limits) {
+  TStyleSheetShape Shape = InspectStyleSheet(Css, Limits);
+  if (Shape.Depth > Limits.MaxStyleDepth || !Shape.RulesFine || Shape.Selectors > SelectorsLeft) return false;
+  SelectorsLeft -= Shape.Selectors;
+  return true;
 }
 
 int StyleNestingDepth(const std::string& Css) {

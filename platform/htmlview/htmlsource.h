@@ -20,8 +20,14 @@ struct THtmlSourceLimits {
   int MaxTableDepth = 6;
   // Elements in all; beyond them only the page's text is kept.
   int MaxElements = 30000;
-  // Brace nesting of a style block; deeper style blocks are dropped.
+  // Style sheets the layout engine gets only within these: brace nesting, selectors in all
+  // (each is tried on every element), parts of one selector and parentheses within it (the
+  // engine takes both apart recursively), and the length of one rule's selector text.
   int MaxStyleDepth = 8;
+  int MaxSelectors = 4000;
+  int MaxSelectorParts = 32;
+  int MaxSelectorParens = 4;
+  int MaxSelectorText = 4096;
   // Table cells span at most this many columns or rows.
   int MaxSpan = 1000;
 };
@@ -44,3 +50,16 @@ std::string LimitTextNesting(const std::string& Utf8, const THtmlSourceLimits& L
 
 // The deepest brace nesting of a style sheet's text (comments and strings skipped).
 int StyleNestingDepth(const std::string& Css);
+
+// What a style sheet holds, as far as the limits care: its brace nesting and its selectors,
+// and whether every rule is within the limits of one selector.
+struct TStyleSheetShape {
+  int Depth = 0;
+  int Selectors = 0;
+  bool RulesFine = true;
+};
+TStyleSheetShape InspectStyleSheet(const std::string& Css, const THtmlSourceLimits& Limits = {});
+
+// Whether a style sheet may go to the layout engine, SelectorsLeft of the page's budget of
+// selectors remaining; takes its selectors from the budget when it may.
+bool AcceptStyleSheet(const std::string& Css, int& SelectorsLeft, const THtmlSourceLimits& Limits = {});

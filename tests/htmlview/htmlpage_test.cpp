@@ -330,6 +330,10 @@ TEST(HtmlRobustness, HostilePagesLayOutAndDraw) {
       {"wide span", "Kelp<table><tr><td colspan=\"2000000000\" rowspan=\"99999999\">x</td></tr></table>", true},
       {"style nesting", "Kelp<style>" + Repeat("@media screen {", 5000) + "p{color:red}" + Repeat("}", 5000) + "</style>",
        true},
+      {"selectors", "<p>Kelp</p><style>" + Repeat("a ", 100000) + "{color:red}" + Repeat(":not(", 50000) + "a" +
+                        Repeat(")", 50000) + "{color:red}" + Repeat("p,", 100000) + "b{color:red}</style>" +
+                        Repeat("<p>x", 1000),
+       true},
       {"long word", "Kelp " + std::string(1024 * 1024, 'w'), true},
       {"many pages of text", "<p>Kelp</p>" + Words, true},
       {"huge sizes", "<p style=\"font-size: 100000px\">Kelp</p><div style=\"width: 99999999px; height: 99999999px; "

@@ -159,6 +159,45 @@ TEST(HtmlNesting, RebuiltPagesKeepTheirStylesTitlesAndLinks) {
   EXPECT_NE(Styles.find(".k { color: blue }"), std::string::npos);
 }
 
+TEST(HtmlStyleSheets, SelectorsAreCountedAndHeldToTheirLimits) {
+  THtmlSourceLimits Limits;
+  TStyleSheetShape Shape = InspectStyleSheet(
+      "/* a, b { } */ @import url(x.css); h1, h2 > p, ul li:not(.x) { color: red; content: \"{,}\" }\n"
+      "@media screen and (min-width: 10px) { a:hover, a[href=\"x,y\"] { x: y } }\n"
+      "@font-face { font-family: k; src: url(k.ttf) }",
+      Limits);
+  EXPECT_EQ(Shape.Selectors, 5);
+  EXPECT_EQ(Shape.Depth, 2);
+  EXPECT_TRUE(Shape.RulesFine);
+  // Beyond what one selector may hold: parts, nested parentheses, sheer length.
+  EXPECT_FALSE(InspectStyleSheet(Repeat("a ", 40) + "{x:y}", Limits).RulesFine);
+  EXPECT_FALSE(InspectStyleSheet(Repeat("a>", 40) + "b{x:y}", Limits).RulesFine);
+  EXPECT_FALSE(InspectStyleSheet(Repeat(":not(", 6) + "a" + Repeat(")", 6) + "{x:y}", Limits).RulesFine);
+  EXPECT_FALSE(InspectStyleSheet(".a" + std::string(5000, 'b') + "{x:y}", Limits).RulesFine);
+  EXPECT_TRUE(InspectStyleSheet(Repeat("a ", 30) + "{x:y}", Limits).RulesFine);
+  // The page's budget of selectors is shared by its sheets.
+  int Left = 10;
+  EXPECT_TRUE(AcceptStyleSheet("a, b, c {x:y} d {x:y}", Left, Limits));
+  EXPECT_EQ(Left, 6);
+  EXPECT_FALSE(AcceptStyleSheet(Repeat("e, ", 6) + "f {x:y}", Left, Limits));
+  EXPECT_EQ(Left, 6);
+  EXPECT_FALSE(AcceptStyleSheet(Repeat("@media screen {", 9) + Repeat("}", 9), Left, Limits));
+}
+
+TEST(HtmlStyleSheets, PagesLoseOnlyTheSheetsBeyondTheLimits) {
+  std::string Good = "<style>.k { color: blue }</style>";
+  std::string Bad[] = {"<style>" + Repeat("a ", 100000) + "{color:red}</style>",
+                       "<style>" + Repeat(":not(", 1000) + "a" + Repeat(")", 1000) + "{color:red}</style>",
+                       "<style>" + Repeat("a,", 5000) + "b{color:red}</style>"};
+  for (const std::string& B : Bad) {
+    bool Degraded = false;
+    std::string Out = PrepareHtml(Good + B + "<p>x", {}, &Degraded);
+    EXPECT_TRUE(Degraded);
+    EXPECT_NE(Out.find(".k { color: blue }"), std::string::npos);
+    EXPECT_EQ(Out.find("color:red"), std::string::npos);
+  }
+}
+
 TEST(HtmlNesting, StyleNestingIsCountedOutsideCommentsAndStrings) {
   EXPECT_EQ(StyleNestingDepth(""), 0);
   EXPECT_EQ(StyleNestingDepth("p { color: red } h1 { x: y }"), 1);
