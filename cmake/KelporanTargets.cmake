@@ -4,11 +4,10 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 
-# Includes a build fragment when it exists; its relative paths resolve from its own folder.
+# Includes a folder's build fragment; its paths resolve from its own folder. A fragment that
+# is missing stops the configuration rather than leaving its part out of the build.
 macro(kp_add_fragment file)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${file})
-    include(${CMAKE_SOURCE_DIR}/${file})
-  endif()
+  include(${CMAKE_SOURCE_DIR}/${file})
 endmacro()
 
 # Logic tests run without a display and without an audio device: the tests' main program

@@ -2,7 +2,7 @@
 # when the content is built.
 kp_add_test(kp_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp LIBS kp_resources kp_dib)
 
-if(TARGET kp_content AND TARGET kp_music)
+if(TARGET kp_content)
   kp_add_test(kp_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_test.cpp LIBS kp_data kp_music kp_resources)
   add_dependencies(kp_content_test kp_content)
 endif()

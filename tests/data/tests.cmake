@@ -9,15 +9,13 @@ kp_add_test(kp_data_test
   LIBS kp_data)
 target_include_directories(kp_data_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-if(TARGET gslpack)
-  kp_add_test(kp_pack_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/gsl_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/gslpack_test.cpp
-    LIBS kp_gslpack kp_data PkgConfig::SDL2_IMAGE ZLIB::ZLIB)
-  target_include_directories(kp_pack_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_compile_definitions(kp_pack_test PRIVATE GSLPACK_EXE="$<TARGET_FILE:gslpack>")
-  add_dependencies(kp_pack_test gslpack)
-endif()
+kp_add_test(kp_pack_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/gsl_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gslpack_test.cpp
+  LIBS kp_gslpack kp_data PkgConfig::SDL2_IMAGE ZLIB::ZLIB)
+target_include_directories(kp_pack_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(kp_pack_test PRIVATE GSLPACK_EXE="$<TARGET_FILE:gslpack>")
+add_dependencies(kp_pack_test gslpack)
 
 # Fuzz targets (clang builds with KELPORAN_FUZZ on).
 kp_add_fuzzer(kp_fuzz_pack SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pack.cpp LIBS kp_data ZLIB::ZLIB)
@@ -25,6 +23,4 @@ kp_add_fuzzer(kp_fuzz_dib SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dib.cpp LIBS kp
 kp_add_fuzzer(kp_fuzz_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config.cpp LIBS kp_data)
 
 # Loading a 2 MB pack against inflating its body alone.
-if(TARGET kp_gslpack)
-  kp_add_benchmark(kp_pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_bench.cpp LIBS kp_gslpack kp_data)
-endif()
+kp_add_benchmark(kp_pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_bench.cpp LIBS kp_gslpack kp_data)

@@ -13,10 +13,8 @@ kp_add_fuzzer(fuzz_mididata
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mididata_fuzz.cpp
   LIBS kp_midi)
 
-if(TARGET midirender)
-  kp_add_test(midi_midirender_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/midirender_test.cpp
-    LIBS kp_midirender)
-  target_compile_definitions(midi_midirender_test PRIVATE MIDIRENDER_EXE="$<TARGET_FILE:midirender>")
-  add_dependencies(midi_midirender_test midirender)
-endif()
+kp_add_test(midi_midirender_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/midirender_test.cpp
+  LIBS kp_midirender)
+target_compile_definitions(midi_midirender_test PRIVATE MIDIRENDER_EXE="$<TARGET_FILE:midirender>")
+add_dependencies(midi_midirender_test midirender)

@@ -5,11 +5,9 @@ kp_add_test(music_mmp_test
 target_include_directories(music_mmp_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/midi)
 
 # The synthesizer's cost on the game's own pieces and on a dense one.
-if(TARGET midirender)
-  kp_add_benchmark(music_bench
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/music_bench.cpp
-    LIBS kp_midirender kp_data)
-  if(TARGET music_bench)
-    target_include_directories(music_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/midi)
-  endif()
+kp_add_benchmark(music_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/music_bench.cpp
+  LIBS kp_midirender kp_data)
+if(TARGET music_bench)
+  target_include_directories(music_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/midi)
 endif()

@@ -1,23 +1,19 @@
 # The play turn, the commands and the screens, played on the game's own main window through
 # the headless simulator; and kelporan-sim itself.
-if(TARGET kelporan-sim)
-  kp_add_test(sim_test
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/play_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp
-    LIBS kp_sim)
-  target_compile_definitions(sim_test PRIVATE KELPORAN_SIM_EXE="$<TARGET_FILE:kelporan-sim>")
-  add_dependencies(sim_test kelporan-sim)
-  if(TARGET kp_content)
-    add_dependencies(sim_test kp_content)
-  endif()
+kp_add_test(sim_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/play_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp
+  LIBS kp_sim)
+target_compile_definitions(sim_test PRIVATE KELPORAN_SIM_EXE="$<TARGET_FILE:kelporan-sim>")
+add_dependencies(sim_test kelporan-sim)
+if(TARGET kp_content)
+  add_dependencies(sim_test kp_content)
 endif()
 
 # The cost of the title, play and game-over frame routines on the real pack.
-if(TARGET kp_sim)
-  kp_add_benchmark(bench_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_screens.cpp LIBS kp_sim)
-  if(TARGET bench_screens AND TARGET kp_content)
-    add_dependencies(bench_screens kp_content)
-  endif()
+kp_add_benchmark(bench_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_screens.cpp LIBS kp_sim)
+if(TARGET bench_screens AND TARGET kp_content)
+  add_dependencies(bench_screens kp_content)
 endif()
