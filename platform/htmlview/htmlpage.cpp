@@ -208,7 +208,8 @@ void THtmlPage::Layout(int Width, int Height) {
     return;
   }
   if (Width == FLayoutWidth && Height == FLayoutHeight) return;
-  if (FLayoutHeight != Height) FDocument->media_changed();
+  // Media queries are judged by the view's size.
+  FDocument->media_changed();
   FDocument->render(Width);
   FLayoutWidth = Width;
   FLayoutHeight = Height;

@@ -278,6 +278,24 @@ TEST(HtmlStyles, LinkedAndImportedSheetsApplyAndImportLoopsEnd) {
   EXPECT_EQ(PixelAt(S.get(), 5, 45), 0xFFFFFFu);  // the over-nested sheet is left out
 }
 
+TEST(HtmlStyles, MediaQueriesFollowTheViewSize) {
+  THtmlPage Doc;
+  Doc.LoadHtml("<style>div { height: 20px; background: #0000FF }"
+               "@media (max-width: 300px) { div { background: #FF0000 } }</style>"
+               "<body style=\"margin: 0\"><div></div></body>",
+               "/");
+  TSurface S = NewSurface(W, H);
+  Doc.Layout(W, H);
+  Doc.Draw(S.get(), 0, 0, 0, 0, W, H);
+  EXPECT_EQ(PixelAt(S.get(), 5, 5), 0x0000FFu);
+  Doc.Layout(200, H);
+  Doc.Draw(S.get(), 0, 0, 0, 0, 200, H);
+  EXPECT_EQ(PixelAt(S.get(), 5, 5), 0xFF0000u);
+  Doc.Layout(W, H);
+  Doc.Draw(S.get(), 0, 0, 0, 0, W, H);
+  EXPECT_EQ(PixelAt(S.get(), 5, 5), 0x0000FFu);
+}
+
 TEST(HtmlStyles, DefaultSheetStylesTheStandardElements) {
   THtmlPage Doc;
   Doc.LoadHtml("<h1>Heading</h1><p>Para</p><table border=\"1\"><tr><th>A</th><td>B</td></tr></table>"
