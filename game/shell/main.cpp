@@ -34,10 +34,9 @@ namespace {
 // Set when the general error handler ended the program, so that the process fails.
 bool EndedByError = false;
 
-// The general error handler's message box, shown once, and the end of the program. The
-// error's own text goes to stderr only.
+// The general error handler's message box and the end of the program. The error's own text
+// goes to stderr only.
 void ShowGeneralError(const std::exception& E) {
-  if (EndedByError) return;
   EndedByError = true;
   std::cerr << "vodrelsh: " << E.what() << "\n";
   TMessageBoxRequest Box;

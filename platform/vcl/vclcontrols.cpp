@@ -585,10 +585,12 @@ void CopyOpaque(SDL_Surface* Source, SDL_Surface* Target, int X, int Y) {
   if (!SDL_IntersectRect(&D, &Whole, &C)) return;
   const int Sx = C.x - X, Sy = C.y - Y;
   for (int Row = 0; Row < C.h; ++Row) {
-    const auto* S = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Source->pixels) +
-                                                           static_cast<std::size_t>(Sy + Row) * Source->pitch) + Sx;
-    auto* T = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Target->pixels) +
-                                               static_cast<std::size_t>(C.y + Row) * Target->pitch) + C.x;
+    const std::uint32_t* __restrict S =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Source->pixels) +
+                                               static_cast<std::size_t>(Sy + Row) * Source->pitch) + Sx;
+    std::uint32_t* __restrict T = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Target->pixels) +
+                                                                   static_cast<std::size_t>(C.y + Row) * Target->pitch) +
+                                  C.x;
     for (int I = 0; I < C.w; ++I) T[I] = 0xFF000000u | S[I];
   }
 }
@@ -600,6 +602,7 @@ bool Plain32(const SDL_Surface* S) {
 }  // namespace
 
 void TSurfaceView::Present(SDL_Surface* Source) {
+  FPictureInBack = false;
   if (!Source) {
     FPicture.reset();
     Repaint();
@@ -607,6 +610,20 @@ void TSurfaceView::Present(SDL_Surface* Source) {
   }
   if (!FPicture || FPicture->w != Source->w || FPicture->h != Source->h)
     FPicture = CreateARGBSurface(Source->w, Source->h, clBlack);
+  // A frame that nothing covers goes straight onto the window's picture: only its own
+  // rectangle is copied to the screen, and nothing beneath it is painted again. The
+  // control's own copy is taken from there only when a repaint needs it.
+  TForm* F = ParentForm();
+  SDL_Surface* Back = F ? F->BackSurface() : nullptr;
+  if (Back && Plain32(Back) && Plain32(Source) && !SDL_MUSTLOCK(Source) && Source->w >= Width() &&
+      Source->h >= Height() && Showing() && !Covered()) {
+    TPoint O = ClientOrigin();
+    CopyOpaque(Source, Back, O.X, O.Y);
+    FPictureInBack = true;
+    F->PresentRect(SDL_Rect{O.X, O.Y, Width(), Height()});
+    F->Update();
+    return;
+  }
   if (Plain32(Source) && !SDL_MUSTLOCK(Source)) {
     CopyOpaque(Source, FPicture.get(), 0, 0);
   } else {
@@ -616,19 +633,26 @@ void TSurfaceView::Present(SDL_Surface* Source) {
     SDL_BlitSurface(Source, nullptr, FPicture.get(), nullptr);
     SDL_SetSurfaceBlendMode(Source, Mode);
   }
-  // A frame that nothing covers goes straight onto the window's picture: only its own
-  // rectangle is copied to the screen, and nothing beneath it is painted again.
-  TForm* F = ParentForm();
-  SDL_Surface* Back = F ? F->BackSurface() : nullptr;
-  if (Back && Plain32(Back) && FPicture->w >= Width() && FPicture->h >= Height() && Showing() && !Covered()) {
-    TPoint O = ClientOrigin();
-    CopyOpaque(FPicture.get(), Back, O.X, O.Y);
-    F->PresentRect(SDL_Rect{O.X, O.Y, Width(), Height()});
-    F->Update();
-    return;
-  }
   Repaint();
 }
+
+SDL_Surface* TSurfaceView::Picture() const {
+  // The last frame went straight onto the window's picture: copy it back before anything
+  // paints over it there.
+  if (FPictureInBack && FPicture) {
+    FPictureInBack = false;
+    TForm* F = ParentForm();
+    if (SDL_Surface* Back = F ? F->BackSurface() : nullptr) {
+      TPoint O = ClientOrigin();
+      SDL_Rect From{O.X, O.Y, Width(), Height()};
+      SDL_Rect To{0, 0, Width(), Height()};
+      SDL_BlitSurface(Back, &From, FPicture.get(), &To);
+    }
+  }
+  return FPicture.get();
+}
+
+void TSurfaceView::PrePaint() { Picture(); }
 
 bool TSurfaceView::Covered() const {
   // Any visible control drawn after this one (or after one of its parents) that overlaps it.
@@ -662,5 +686,5 @@ void TSurfaceView::EraseBackground(TCanvas& C) {
 }
 
 void TSurfaceView::Paint() {
-  if (FPicture) ControlCanvas()->DrawSurface(0, 0, FPicture.get());
+  if (SDL_Surface* P = Picture()) ControlCanvas()->DrawSurface(0, 0, P);
 }

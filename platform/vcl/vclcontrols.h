@@ -349,8 +349,9 @@ class TSurfaceView : public TCustomControl {
   // Copies Source (any format; alpha ignored) and shows it at the control's top-left
   // corner now; a repaint shows the last picture again. Null shows the control's colour.
   void Present(SDL_Surface* Source);
-  SDL_Surface* Picture() const { return FPicture.get(); }
+  SDL_Surface* Picture() const;
 
+  void PrePaint() override;
   void Paint() override;
 
  protected:
@@ -358,6 +359,9 @@ class TSurfaceView : public TCustomControl {
 
  private:
   SurfacePtr FPicture;
+  // The last frame is in the form's picture only; FPicture is brought up to date from there
+  // before anything paints over it.
+  mutable bool FPictureInBack = false;
   // True when a visible control painted later overlaps this one.
   bool Covered() const;
 };
