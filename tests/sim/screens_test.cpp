@@ -302,11 +302,10 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
   }
   EXPECT_GT(Seen[gmPlay], 0);
   EXPECT_GT(Seen[gmPaused], 0);
-  // Whatever state it is in, reset (confirmed where it asks) leads to the title, and F2 to a game.
+  // Whatever state it is in, reset leads to the title once a question is answered yes (the
+  // answers still queued from the random run come first), and F2 to a game.
   Send(TSimEventKind::Activate);
-  Answer(true);
-  Key(SDLK_F10);
-  if (M().GameMode == gmPlay || M().GameMode == gmPaused) {
+  for (int Try = 0; Try < 10000 && M().GameMode != gmTitle; ++Try) {
     Answer(true);
     Key(SDLK_F10);
   }
