@@ -11,5 +11,6 @@ if(TARGET kp_content)
     LIBS kp_dialogs kp_data
     ENV ""
     LABELS x11)
+  target_include_directories(dialogs_x11_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
   add_dependencies(dialogs_x11_test kp_content)
 endif()

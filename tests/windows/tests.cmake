@@ -16,3 +16,4 @@ kp_add_test(windows_shape_x11_test
   LIBS kp_formutil
   ENV ""
   LABELS x11)
+target_include_directories(windows_shape_x11_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
