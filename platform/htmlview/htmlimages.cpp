@@ -196,7 +196,8 @@ void THtmlImageCache::Trim() {
     for (auto& [Size, Copy] : E.ScaledCopies) FBytes -= SurfaceBytes(Copy.get());
     E.ScaledCopies.clear();
   }
-  while (FBytes > FBudget && !FUse.empty()) {
+  // Files that showed nothing take no pixels but are remembered too: their number is held.
+  while ((FBytes > FBudget || FEntries.size() > MaxEntries) && !FUse.empty()) {
     auto It = FEntries.find(FUse.back());
     FBytes -= SurfaceBytes(It->second.Surface.get());
     FEntries.erase(It);

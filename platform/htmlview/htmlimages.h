@@ -25,6 +25,8 @@ class THtmlImageCache {
   static constexpr std::int64_t MaxPixels = 16 * 1024 * 1024;
   // Files larger than this are not read.
   static constexpr std::int64_t MaxFileSize = 64 * 1024 * 1024;
+  // Files remembered at most after a Trim.
+  static constexpr std::size_t MaxEntries = 256;
 
   explicit THtmlImageCache(std::size_t BudgetBytes = 96u * 1024 * 1024);
   ~THtmlImageCache();
@@ -39,10 +41,12 @@ class THtmlImageCache {
   SDL_Surface* Open(const std::string& Path);
   // The picture scaled to W x H (the picture itself when that is its size). Null as Get.
   SDL_Surface* Scaled(const std::string& Path, int W, int H);
-  // Forgets pictures, least recently used first, until the cache is within its budget.
+  // Forgets pictures, least recently used first, until the cache is within its budget of
+  // bytes and of files.
   void Trim();
   void Clear();
   std::size_t Bytes() const { return FBytes; }
+  std::size_t Count() const { return FEntries.size(); }
 
  private:
   struct TEntry {

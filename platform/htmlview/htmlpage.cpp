@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t MaxStyleSheetBytes = 1024 * 1024;
 constexpr int MaxImports = 16;
 constexpr std::size_t TextCacheBudget = 16u * 1024 * 1024;
+constexpr std::size_t MaxTextEntries = 20000;
 
 std::uint32_t Argb(const litehtml::web_color& C) {
   return (std::uint32_t(C.alpha) << 24) | (std::uint32_t(C.red) << 16) | (std::uint32_t(C.green) << 8) | C.blue;
@@ -357,12 +358,12 @@ SDL_Surface* THtmlPage::RenderText(const THtmlFont& Font, const char* Text, SDL_
   SDL_Surface* Result = S.get();
   FTextCache.emplace(std::move(Key), TTextEntry{std::move(S), ++FTextClock});
   // The newest entry always survives trimming.
-  if (FTextBytes > TextCacheBudget) TrimTextCache();
+  if (FTextBytes > TextCacheBudget || FTextCache.size() > MaxTextEntries) TrimTextCache();
   return Result;
 }
 
 void THtmlPage::TrimTextCache() {
-  if (FTextBytes <= TextCacheBudget / 2) return;
+  if (FTextBytes <= TextCacheBudget / 2 && FTextCache.size() <= MaxTextEntries / 2) return;
   // Keep the most recently drawn half.
   std::vector<std::uint64_t> Uses;
   Uses.reserve(FTextCache.size());

@@ -139,6 +139,10 @@ TEST(HtmlPictures, CacheKeepsWithinItsBudget) {
     Cache.Trim();
     EXPECT_LE(Cache.Bytes(), 4u * 1024 * 1024);
   }
+  // Files that show nothing are remembered too, but not without end.
+  for (int I = 0; I < 1000; ++I) EXPECT_EQ(Cache.Get(Dir / ("missing" + std::to_string(I) + ".png")), nullptr);
+  Cache.Trim();
+  EXPECT_LE(Cache.Count(), THtmlImageCache::MaxEntries);
   // A picture that changes on disk is read again when a page opens it.
   std::string Changing = WritePicture(Dir, "changing.png", 8, 8, 0xFF0000);
   THtmlPage Doc;
