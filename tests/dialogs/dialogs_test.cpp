@@ -519,6 +519,7 @@ TEST_F(Dialogs, AThousandOpeningsLeaveNothingBehind) {
   const int Components = C->ComponentCount() + A->ComponentCount() + H->ComponentCount();
   dlgtest::TBusyLoop Busy;
   for (int I = 0; I < 1000; ++I) {
+    Watchdog.Rearm();  // a window that stays up is the fault, not a slow machine
     PushText(C, I % 2 ? "y" : "n");
     ASSERT_EQ(C->Ask("Question\r\nnumber " + std::to_string(I)), I % 2 == 1);
     PushKey(A, true, SDLK_RETURN);

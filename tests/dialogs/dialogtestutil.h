@@ -70,9 +70,12 @@ inline void AddSkins(TBinList& List, const std::string& Without = "") {
 // dialog fails instead of hanging.
 class TWatchdog : public IIdleHandler {
  public:
-  explicit TWatchdog(int Seconds = 60) : FDeadline(SDL_GetTicks64() + Seconds * 1000ull) {
+  explicit TWatchdog(int Seconds = 60) : FSeconds(Seconds) {
+    Rearm();
     Application->AddIdleHandler(this);
   }
+  // Starts the allowance again, for tests that open windows many times over.
+  void Rearm() { FDeadline = SDL_GetTicks64() + FSeconds * 1000ull; }
   ~TWatchdog() override { Application->RemoveIdleHandler(this); }
   int DoIdle() override {
     if (SDL_GetTicks64() < FDeadline) return 100;
@@ -85,7 +88,8 @@ class TWatchdog : public IIdleHandler {
   bool Fired = false;
 
  private:
-  std::uint64_t FDeadline;
+  int FSeconds;
+  std::uint64_t FDeadline = 0;
 };
 
 // Keeps the message loop from sleeping between rounds, so that a modal loop whose window
