@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config
+  # the soak run's script generator and checker
+  python3
   # windows, input, 2-D output, the audio device
   libsdl2-dev
   # panel and dialog text
