@@ -5,6 +5,8 @@
 #include "main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 #include "aboutsh.h"
@@ -373,8 +375,27 @@ bool StartProgram() {
 
 bool ProgramFailed() { return EndedByError; }
 
+namespace {
+
+// With KELPORAN_FIRST_FRAME_STAMP set, the first frame shown prints the monotonic clock to
+// stderr, so that scripts/bench-startup.sh can time the start from outside.
+void StampFirstFrame() {
+  if (!std::getenv("KELPORAN_FIRST_FRAME_STAMP")) return;
+  frmain->DXDraw1.OnPresent = [Show = frmain->DXDraw1.OnPresent, Done = false](SDL_Surface* Back) mutable {
+    Show(Back);
+    if (Done) return;
+    Done = true;
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec), T.tv_nsec);
+  };
+}
+
+}  // namespace
+
 int RunGame() {
   if (!StartProgram()) return 1;
+  StampFirstFrame();
   Application->Run();
   return EndedByError ? 1 : 0;
 }
