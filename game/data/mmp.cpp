@@ -1,6 +1,8 @@
 #include "mmp.h"
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 #include "binutil.h"
 #include "config.h"
@@ -14,6 +16,29 @@ namespace {
 std::atomic<std::uint32_t> NextGeneration{1};
 
 bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() != 0; }
+
+// Tells the synthesizer, before it is made, which instruments the music among the named
+// items can play, so that it loads those and no others. Items that are not MIDI pieces (or
+// cannot be read as one, and so can never be played) are passed over.
+void PlanInstruments(TBinList& Items) {
+  std::vector<std::unique_ptr<TMidiData>> Pieces;
+  for (int I = 0; I < Items.items().Count(); ++I) {
+    const std::vector<std::uint8_t>& B = Items.items().Items(I).bin().Bytes();
+    const bool Smf = B.size() >= 4 && std::memcmp(B.data(), "MThd", 4) == 0;
+    const bool Rmid = B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
+    if (!Smf && !Rmid) continue;
+    auto Piece = std::make_unique<TMidiData>();
+    try {
+      Piece->LoadFromMemory(B.data(), B.size());
+    } catch (const std::exception&) {
+      continue;
+    }
+    Pieces.push_back(std::move(Piece));
+  }
+  std::vector<const TMidiData*> List;
+  for (const auto& P : Pieces) List.push_back(P.get());
+  TMidiSynthesizer::SetSharedPresets(PresetsPlayedBy(List));
+}
 
 }  // namespace
 
@@ -55,6 +80,10 @@ void tmmp::PlayMusic(const std::string& Name) {
 
   if (!Name.empty()) FMusicName = Name;
   if (FMusicFromItems && FItemList) {
+    if (!FInstrumentsPlanned) {
+      PlanInstruments(*FItemList);
+      FInstrumentsPlanned = true;
+    }
     if (TMemoryStream* Stream = FItemList->FindStream(FMusicName)) FMusicData->LoadFromStream(*Stream);
   } else {
     FMusicData->SetFileName(FMusicName);

@@ -85,6 +85,8 @@ class tmmp : public IGameSound {
   std::string FMusicName;
   bool FMusicFromItems = false;
   TBinList* FItemList = nullptr;
+  // The synthesizer has been told the instruments of the music among the items.
+  bool FInstrumentsPlanned = false;
   // Tells the end events of the current player from those of players already released.
   std::uint32_t FGeneration = 0;
   TMixer* FMixer = nullptr;

@@ -4,6 +4,7 @@ add_library(kp_midi STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mididata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midiport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midisynth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sfsubset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midioutputs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midiplayer.cpp)
 target_include_directories(kp_midi PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,74 @@
 
 namespace {
 
+// Cut-down soundfonts handed to FluidSynth as files it reads through the callbacks below,
+// by a name that only they know.
+std::mutex SubsetsLock;
+std::map<std::string, const TSoundFontSubset*> Subsets;
+unsigned SubsetNumber = 0;
+
+struct TOpenSubset {
+  const TSoundFontSubset* Subset;
+  std::uint64_t Position = 0;
+};
+
+void* SubsetOpen(const char* Name) {
+  std::lock_guard<std::mutex> L(SubsetsLock);
+  auto It = Subsets.find(Name ? Name : "");
+  return It == Subsets.end() ? nullptr : new TOpenSubset{It->second};
+}
+
+int SubsetRead(void* Buffer, fluid_long_long_t Count, void* Handle) {
+  auto* F = static_cast<TOpenSubset*>(Handle);
+  if (Count < 0 || !F->Subset->Read(F->Position, Buffer, static_cast<std::uint64_t>(Count))) return FLUID_FAILED;
+  F->Position += static_cast<std::uint64_t>(Count);
+  return FLUID_OK;
+}
+
+int SubsetSeek(void* Handle, fluid_long_long_t Offset, int Origin) {
+  auto* F = static_cast<TOpenSubset*>(Handle);
+  const fluid_long_long_t Base = Origin == SEEK_SET   ? 0
+                                 : Origin == SEEK_CUR ? static_cast<fluid_long_long_t>(F->Position)
+                                 : Origin == SEEK_END ? static_cast<fluid_long_long_t>(F->Subset->Size())
+                                                      : -1;
+  if (Base < 0 || Base + Offset < 0 || static_cast<std::uint64_t>(Base + Offset) > F->Subset->Size())
+    return FLUID_FAILED;
+  F->Position = static_cast<std::uint64_t>(Base + Offset);
+  return FLUID_OK;
+}
+
+fluid_long_long_t SubsetTell(void* Handle) {
+  return static_cast<fluid_long_long_t>(static_cast<TOpenSubset*>(Handle)->Position);
+}
+
+int SubsetClose(void* Handle) {
+  delete static_cast<TOpenSubset*>(Handle);
+  return FLUID_OK;
+}
+
+// Loads the presets Keep of the soundfont at Path into the synthesizer; false when the
+// soundfont cannot be cut (or has none of them).
+bool LoadSubset(fluid_synth_t* Synth, fluid_settings_t* Settings, const std::string& Path,
+                const TMidiPresetSet& Keep) {
+  std::unique_ptr<TSoundFontSubset> Subset = TSoundFontSubset::Make(Path, Keep);
+  if (!Subset) return false;
+  fluid_sfloader_t* Loader = new_fluid_defsfloader(Settings);
+  if (!Loader) return false;
+  fluid_sfloader_set_callbacks(Loader, SubsetOpen, SubsetRead, SubsetSeek, SubsetTell, SubsetClose);
+  fluid_synth_add_sfloader(Synth, Loader);  // the synthesizer owns it from here
+  std::string Name;
+  {
+    std::lock_guard<std::mutex> L(SubsetsLock);
+    Name = "subset " + std::to_string(++SubsetNumber) + " of " + Path;
+    Subsets[Name] = Subset.get();
+  }
+  // Everything is read during the load (samples are not loaded on demand).
+  const bool Loaded = fluid_synth_sfload(Synth, Name.c_str(), 1) != FLUID_FAILED;
+  std::lock_guard<std::mutex> L(SubsetsLock);
+  Subsets.erase(Name);
+  return Loaded;
+}
+
 // The music sits beneath the sound effects in the mix.
 constexpr double MusicGain = 0.4;
 constexpr int MaxVoices = 64;
@@ -20,6 +89,7 @@ constexpr int MaxVoices = 64;
 std::mutex SharedLock;
 std::unique_ptr<TMidiSynthesizer> SharedSynth;
 TMixer* SharedMixer = nullptr;
+std::optional<TMidiPresetSet> SharedPresets;
 
 void SilenceFluidLog() {
   static std::once_flag Once;
@@ -50,7 +120,8 @@ std::vector<std::string> TMidiSynthesizer::DefaultSoundFonts() {
   return {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 }
 
-TMidiSynthesizer::TMidiSynthesizer(const std::vector<std::string>& SoundFonts) {
+TMidiSynthesizer::TMidiSynthesizer(const std::vector<std::string>& SoundFonts,
+                                   const std::optional<TMidiPresetSet>& Presets) {
   SilenceFluidLog();
   FSettings = new_fluid_settings();
   if (!FSettings) throw Exception("Unable to open port");
@@ -67,7 +138,13 @@ TMidiSynthesizer::TMidiSynthesizer(const std::vector<std::string>& SoundFonts) {
   FSynth = new_fluid_synth(FSettings);
   if (FSynth) {
     for (const std::string& Path : SoundFonts) {
-      if (IsSoundFontFile(Path) && fluid_synth_sfload(FSynth, Path.c_str(), 1) != FLUID_FAILED) {
+      if (!IsSoundFontFile(Path)) continue;
+      if (Presets && LoadSubset(FSynth, FSettings, Path, *Presets)) {
+        FSoundFont = Path;
+        FWhole = false;
+        break;
+      }
+      if (fluid_synth_sfload(FSynth, Path.c_str(), 1) != FLUID_FAILED) {
         FSoundFont = Path;
         break;
       }
@@ -85,10 +162,24 @@ TMidiSynthesizer::~TMidiSynthesizer() {
   delete_fluid_settings(FSettings);
 }
 
+int TMidiSynthesizer::PresetCount() const {
+  fluid_sfont_t* Font = fluid_synth_get_sfont(FSynth, 0);
+  if (!Font) return 0;
+  int N = 0;
+  fluid_sfont_iteration_start(Font);
+  while (fluid_sfont_iteration_next(Font)) ++N;
+  return N;
+}
+
+void TMidiSynthesizer::SetSharedPresets(std::optional<TMidiPresetSet> Presets) {
+  std::lock_guard<std::mutex> L(SharedLock);
+  SharedPresets = std::move(Presets);
+}
+
 TMidiSynthesizer& TMidiSynthesizer::Shared() {
   std::lock_guard<std::mutex> L(SharedLock);
   if (!SharedSynth) {
-    SharedSynth = std::make_unique<TMidiSynthesizer>();
+    SharedSynth = std::make_unique<TMidiSynthesizer>(DefaultSoundFonts(), SharedPresets);
     if (SharedMixer) SharedMixer->SetMusicSource(SharedSynth.get());
   }
   return *SharedSynth;

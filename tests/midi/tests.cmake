@@ -8,6 +8,9 @@ kp_add_test(midi_midiplayer_test
 kp_add_test(midi_midisynth_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/midisynth_test.cpp
   LIBS kp_midi)
+kp_add_test(midi_sfsubset_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfsubset_test.cpp
+  LIBS kp_midi)
 
 kp_add_fuzzer(fuzz_mididata
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mididata_fuzz.cpp
