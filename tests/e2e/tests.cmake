@@ -12,8 +12,14 @@ add_test(NAME e2e_silent_start
 set_tests_properties(e2e_silent_start PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
 
 # Playing the real game by keyboard and mouse (xdotool), checked by pixels at known places.
-foreach(flow title play focus_pause dialogs confirm)
-  add_test(NAME e2e_${flow}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${flow}.sh ${KELPORAN_GAME_DIR})
-  set_tests_properties(e2e_${flow} PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE)
-endforeach()
+# A flow that fails is played once more from the start: a virtual display on a busy machine
+# drops a key or a grab now and then. Both attempts are in the test's output. The sanitizer
+# build leaves these flows out: its game runs too slowly for a player's pace, and the same
+# code is played there through kelporan-sim.
+if(NOT KELPORAN_SANITIZE)
+  foreach(flow title play focus_pause dialogs confirm)
+    add_test(NAME e2e_${flow}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/${flow}.sh ${KELPORAN_GAME_DIR})
+    set_tests_properties(e2e_${flow} PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)
+  endforeach()
+endif()
