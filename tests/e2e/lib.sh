@@ -23,7 +23,11 @@ WY=0
 E2E_WAIT=${E2E_WAIT:-40}
 
 e2e_cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  # A game left running when the display goes away would never end: make sure it ends now.
+  if [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; then
+    sleep 1
+    kill -9 "$game_pid" 2>/dev/null
+  fi
   [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
   rm -rf "$work"
 }
