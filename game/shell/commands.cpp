@@ -26,8 +26,10 @@ void Tfrmain::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
       homebutClick(nullptr);
     return;
   }
-  // The game keys act on a falling piece only.
-  if (GameMode == gmPlay && PlayState == psFalling) {
+  // The game keys act on a falling piece only, and only on one that fits: a piece just
+  // spawned over the stack ends the game at the next frame, and no key may land or move it
+  // over the stack's blocks first.
+  if (GameMode == gmPlay && PlayState == psFalling && Field.CurrentFits()) {
     switch (Key) {
       case VK_SPACE:
         Field.Flip();

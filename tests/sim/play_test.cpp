@@ -301,4 +301,16 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
   EXPECT_EQ(M().Level(), 1);
 }
 
+TEST_F(PreparedGameB, APieceSpawnedOverTheStackEndsTheGameWhateverTheKeys) {
+  StartGameB("123");
+  // The stack reaches the top: the falling piece overlaps it.
+  for (int R = 0; R < BoardRows; ++R) Put(3, R, 1 + R % 2 * 3);
+  const TBoard Stack = M().Field.Board;
+  for (int Key : {SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_SPACE}) this->Key(Key);
+  EXPECT_EQ(M().Field.Board, Stack);
+  EXPECT_EQ(M().Score(), 0);
+  Tick();
+  EXPECT_EQ(M().GameMode, gmGameOver);
+}
+
 }  // namespace
