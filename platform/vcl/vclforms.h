@@ -108,9 +108,8 @@ class TForm : public TCustomControl {
 
   // Paints whatever is waiting now.
   void Update() override;
-  // The form's painted picture (client size, ARGB8888). Made when first needed: a window
-  // that is never shown (nor drawn on) has none.
-  SDL_Surface* BackSurface() const;
+  // The form's painted picture (client size, ARGB8888).
+  SDL_Surface* BackSurface() const { return FBack.get(); }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -159,7 +158,7 @@ class TForm : public TCustomControl {
 
  private:
   SDL_Window* FWindow = nullptr;
-  mutable SurfacePtr FBack;
+  SurfacePtr FBack;
   SDL_Rect FDirty{0, 0, 0, 0};
   SDL_Rect FUnpresented{0, 0, 0, 0};
   bool FCreated = false;
