@@ -29,8 +29,6 @@ struct TWave {
 // An empty wave gives an empty buffer. Raises "Wave '%s' is not 8- or 16-bit PCM sound"
 // with Name for any other format.
 std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::string& Name);
-// Raises as ConvertWave would, without converting.
-void CheckWave(const TWave& Wave, const std::string& Name);
 
 class TWaveCollectionItem {
 public:
@@ -60,11 +58,11 @@ public:
   // Voices the item holds now, sounding or idle.
   int InstanceCount() const { return static_cast<int>(FInstances.size()); }
 
-  // Readies the sound for the device (raises for a format the mixer cannot play; the
-  // conversion itself waits for the first Play) / frees it and every voice.
+  // Makes the sound buffer (raises for a format the mixer cannot play) / frees it and
+  // every voice.
   void Restore();
   void Finalize();
-  bool Initialized() const { return FRestored; }
+  bool Initialized() const { return FBuffer != nullptr; }
 
   TWaveCollection* Owner() const { return FOwner; }
 
@@ -74,8 +72,7 @@ private:
 
   TWaveCollection* FOwner;
   int FMaxPlayingCount = 0;
-  bool FRestored = false;
-  std::shared_ptr<const TSoundBuffer> FBuffer;  // made at the first Play
+  std::shared_ptr<const TSoundBuffer> FBuffer;
   // Voices in the order they last started: the first has played longest.
   std::vector<std::shared_ptr<TMixerVoice>> FInstances;
   std::shared_ptr<TMixerVoice> FLatest;
