@@ -89,6 +89,7 @@ void TPictureCollectionItem::Draw(SDL_Surface* Dest, int X, int Y, int PatternIn
 
 void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
   FSurface.reset();
+  FPixels.reset();
   if (!Picture || Picture->w <= 0 || Picture->h <= 0) return;
 
   SurfacePtr Converted;
@@ -99,22 +100,43 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
     Src = Converted.get();
   }
   Uint32 Target = (Format && Format->BytesPerPixel == 4) ? Format->format : Uint32(SDL_PIXELFORMAT_RGB888);
-  SurfacePtr Out(SDL_CreateRGBSurfaceWithFormat(0, Src->w, Src->h, 32, Target));
-  if (!Out) throw Exception(FormatMessage("Image '%s' cannot be made", Name));
 
   bool Locked = SDL_MUSTLOCK(Src) && SDL_LockSurface(Src) == 0;
-  bool HasMask = false;
+  bool HasMask = false, AllOpaque = true;
   for (int Y = 0; Y < Src->h && !HasMask; ++Y) {
     auto Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
                                                       static_cast<std::ptrdiff_t>(Y) * Src->pitch);
-    for (int X = 0; X < Src->w; ++X)
+    for (int X = 0; X < Src->w; ++X) {
+      if ((Row[X] >> 24) != 0xFF) AllOpaque = false;
       if ((Row[X] >> 24) == 0) {
         HasMask = true;
         break;
       }
+    }
   }
 
   bool Keyed = Transparent || HasMask;
+  if (!Keyed && AllOpaque && !Locked && (Target == SDL_PIXELFORMAT_RGB888 || Target == SDL_PIXELFORMAT_ARGB8888)) {
+    // A picture that covers its cells wholly is drawn from its own pixels, which are already
+    // in the target's layout (the byte above red, 0xFF here, is not shown): no second copy.
+    SurfacePtr View(SDL_CreateRGBSurfaceWithFormatFrom(Src->pixels, Src->w, Src->h, 32, Src->pitch, Target));
+    if (!View) throw Exception(FormatMessage("Image '%s' cannot be made", Name));
+    SDL_SetSurfaceBlendMode(View.get(), SDL_BLENDMODE_NONE);
+    if (Converted) {
+      FPixels = std::move(Converted);
+    } else {
+      ++Src->refcount;  // the view keeps the picture's pixels alive
+      FPixels.reset(Src);
+    }
+    FSurface = std::move(View);
+    return;
+  }
+
+  SurfacePtr Out(SDL_CreateRGBSurfaceWithFormat(0, Src->w, Src->h, 32, Target));
+  if (!Out) {
+    if (Locked) SDL_UnlockSurface(Src);
+    throw Exception(FormatMessage("Image '%s' cannot be made", Name));
+  }
   std::uint32_t KeyRGB = Transparent ? (std::uint32_t(GetRValue(TransparentColor)) << 16) |
                                            (std::uint32_t(GetGValue(TransparentColor)) << 8) |
                                            GetBValue(TransparentColor)
@@ -145,7 +167,27 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
   FSurface = std::move(Out);
 }
 
-void TPictureCollectionItem::Finalize() { FSurface.reset(); }
+void TPictureCollectionItem::Prepare(SDL_Surface* Target) {
+  if (!FSurface || !Target || !FSurface->pixels || !Target->pixels || Target->w < 1 || Target->h < 1 ||
+      Target->format->BytesPerPixel != 4 || SDL_MUSTLOCK(Target))
+    return;
+  Uint32 Key;
+  if (SDL_GetColorKey(FSurface.get(), &Key) != 0) return;  // not keyed: nothing to encode
+  // A keyed picture is run-length encoded when it is first drawn on a target, and its
+  // converted pixels are then freed. Drawing one pixel of it now, at a spot whose pixel is
+  // put back at once, does that before the picture is ever shown: a picture kept for later
+  // (a game over, a level-up) holds only its runs until then.
+  auto* Spot = static_cast<std::uint32_t*>(Target->pixels);
+  const std::uint32_t Saved = *Spot;
+  SDL_Rect From{0, 0, 1, 1}, To{0, 0, 1, 1};
+  SDL_LowerBlit(FSurface.get(), &From, Target, &To);
+  *Spot = Saved;
+}
+
+void TPictureCollectionItem::Finalize() {
+  FSurface.reset();
+  FPixels.reset();
+}
 
 // ---------------------------------------------------------------------------------------
 // TPictureCollection
@@ -154,11 +196,18 @@ void TPictureCollection::EndLoad() {
   TDXDraw* Draw = FOwner ? FOwner->DXDraw() : nullptr;
   if (!Draw || !Draw->Initialized()) return;
   for (auto& Item : FItems)
-    if (!Item->Initialized()) Item->Restore(Draw->Surface()->format);
+    if (!Item->Initialized()) {
+      Item->Restore(Draw->Surface()->format);
+      Item->Prepare(Draw->Surface());
+    }
 }
 
 void TPictureCollection::Restore(const SDL_PixelFormat* Format) {
   for (auto& Item : FItems) Item->Restore(Format);
+}
+
+void TPictureCollection::Prepare(SDL_Surface* Target) {
+  for (auto& Item : FItems) Item->Prepare(Target);
 }
 
 void TPictureCollection::Finalize() {
@@ -202,7 +251,10 @@ void TDXDraw::Initialize() {
   SDL_FillRect(Back.get(), nullptr,
                SDL_MapRGB(Back->format, GetRValue(Color), GetGValue(Color), GetBValue(Color)));
   try {
-    for (TDXImageList* List : FImageLists) List->Items.Restore(Back->format);
+    for (TDXImageList* List : FImageLists) {
+      List->Items.Restore(Back->format);
+      List->Items.Prepare(Back.get());
+    }
   } catch (...) {
     for (TDXImageList* List : FImageLists) List->Items.Finalize();
     throw;

@@ -51,9 +51,14 @@ public:
 
   // Makes the drawing surface: the picture converted once into Format (a 32-bit format,
   // normally the back surface's) with its colour key set. Pixels of the key colour (when
-  // Transparent) and pixels with alpha 0 (a mask from the picture itself) are left out.
+  // Transparent) and pixels with alpha 0 (a mask from the picture itself) are left out. A
+  // wholly opaque picture without a key is drawn from its own pixels, not from a copy.
   // Call again after changing the picture or its transparency settings.
   void Restore(const SDL_PixelFormat* Format);
+  // Readies the drawing surface for drawing on Target (a surface of the Format it was made
+  // for): a keyed picture is run-length encoded for it at once, which frees its converted
+  // pixels. Target's pixels are left as they were.
+  void Prepare(SDL_Surface* Target);
   // Frees the drawing surface; the picture itself stays.
   void Finalize();
   bool Initialized() const { return FSurface != nullptr; }
@@ -65,6 +70,7 @@ public:
 private:
   TPictureCollection* FOwner;
   SurfacePtr FSurface;
+  SurfacePtr FPixels;  // the surface whose pixels FSurface draws from, when it has none of its own
 };
 
 // The items of a picture list, in the order they were added.
@@ -81,6 +87,8 @@ public:
 
   // Makes (or re-makes) every item's drawing surface in Format; frees them all.
   void Restore(const SDL_PixelFormat* Format);
+  // Readies every item's drawing surface for drawing on Target.
+  void Prepare(SDL_Surface* Target);
   void Finalize();
 };
 

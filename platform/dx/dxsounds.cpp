@@ -26,9 +26,14 @@ constexpr std::uint32_t MaxSampleRate = 768000;
 
 }  // namespace
 
-std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::string& Name) {
-  auto Buffer = std::make_shared<TSoundBuffer>();
-  if (Wave.Format.empty() && Wave.Data.empty()) return Buffer;  // a silent wave
+namespace {
+
+// What converting a wave needs, checked: the converter, and the whole frames of its data.
+// Raises as ConvertWave does for a wave that cannot be played. False for a silent wave
+// (no whole frame).
+bool PrepareConversion(const TWave& Wave, const std::string& Name, SDL_AudioCVT& Cvt, std::size_t& Bytes) {
+  Bytes = 0;
+  if (Wave.Format.empty() && Wave.Data.empty()) return false;  // a silent wave
 
   auto Unplayable = [&] { return Exception(FormatMessage("Wave '%s' is not 8- or 16-bit PCM sound", Name)); };
   const auto& F = Wave.Format;
@@ -45,15 +50,31 @@ std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::st
     throw Unplayable();
 
   const std::size_t FrameBytes = std::size_t(Channels) * (Bits / 8);
-  const std::size_t Bytes = Wave.Data.size() / FrameBytes * FrameBytes;  // whole frames only
-  if (Bytes == 0) return Buffer;
+  Bytes = Wave.Data.size() / FrameBytes * FrameBytes;  // whole frames only
+  if (Bytes == 0) return false;
 
-  SDL_AudioCVT Cvt;
   if (SDL_BuildAudioCVT(&Cvt, Bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(Channels),
                         static_cast<int>(Rate), AUDIO_S16SYS, MixerChannels, MixerSampleRate) < 0)
     throw Unplayable();
   if (Bytes > static_cast<std::size_t>(INT32_MAX / (Cvt.len_mult > 0 ? Cvt.len_mult : 1)))
     throw Exception(FormatMessage("Wave '%s' is too long", Name));
+  return true;
+}
+
+}  // namespace
+
+void CheckWave(const TWave& Wave, const std::string& Name) {
+  SDL_AudioCVT Cvt;
+  std::size_t Bytes;
+  PrepareConversion(Wave, Name, Cvt, Bytes);
+}
+
+std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::string& Name) {
+  auto Buffer = std::make_shared<TSoundBuffer>();
+  SDL_AudioCVT Cvt;
+  std::size_t Bytes;
+  if (!PrepareConversion(Wave, Name, Cvt, Bytes)) return Buffer;
+  auto Unplayable = [&] { return Exception(FormatMessage("Wave '%s' is not 8- or 16-bit PCM sound", Name)); };
   std::vector<std::uint8_t> Work(Bytes * static_cast<std::size_t>(Cvt.len_mult > 0 ? Cvt.len_mult : 1));
   std::memcpy(Work.data(), Wave.Data.data(), Bytes);
   Cvt.buf = Work.data();
@@ -103,7 +124,9 @@ void TWaveCollectionItem::SetMaxPlayingCount(int Value) {
 
 void TWaveCollectionItem::Play(bool Wait) {
   TMixer* M = Mixer();
-  if (!M || !FBuffer) return;
+  if (!M || !FRestored) return;
+  // The sound is converted for the mixer when it is first played.
+  if (!FBuffer) FBuffer = ConvertWave(Wave, Name);
   std::shared_ptr<TMixerVoice> V;
   M->Lock();
   if (Looped) {
@@ -142,7 +165,8 @@ bool TWaveCollectionItem::LatestInstanceSounding() const {
 
 void TWaveCollectionItem::Restore() {
   Finalize();
-  FBuffer = ConvertWave(Wave, Name);
+  CheckWave(Wave, Name);
+  FRestored = true;
 }
 
 void TWaveCollectionItem::Finalize() {
@@ -153,6 +177,7 @@ void TWaveCollectionItem::Finalize() {
   FInstances.clear();
   FLatest.reset();
   FBuffer.reset();
+  FRestored = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ struct TWave {
 // An empty wave gives an empty buffer. Raises "Wave '%s' is not 8- or 16-bit PCM sound"
 // with Name for any other format.
 std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::string& Name);
+// Raises as ConvertWave would, without converting.
+void CheckWave(const TWave& Wave, const std::string& Name);
 
 class TWaveCollectionItem {
 public:
@@ -58,11 +60,11 @@ public:
   // Voices the item holds now, sounding or idle.
   int InstanceCount() const { return static_cast<int>(FInstances.size()); }
 
-  // Makes the sound buffer (raises for a format the mixer cannot play) / frees it and
-  // every voice.
+  // Readies the sound for the device (raises for a format the mixer cannot play; the
+  // conversion itself waits for the first Play) / frees it and every voice.
   void Restore();
   void Finalize();
-  bool Initialized() const { return FBuffer != nullptr; }
+  bool Initialized() const { return FRestored; }
 
   TWaveCollection* Owner() const { return FOwner; }
 
@@ -72,7 +74,8 @@ private:
 
   TWaveCollection* FOwner;
   int FMaxPlayingCount = 0;
-  std::shared_ptr<const TSoundBuffer> FBuffer;
+  bool FRestored = false;
+  std::shared_ptr<const TSoundBuffer> FBuffer;  // made at the first Play
   // Voices in the order they last started: the first has played longest.
   std::vector<std::shared_ptr<TMixerVoice>> FInstances;
   std::shared_ptr<TMixerVoice> FLatest;

@@ -98,9 +98,17 @@ void TForm::SyncWindowPosition() {
 }
 
 void TForm::ResizeBack() {
-  FBack = CreateARGBSurface(FWidth, FHeight, Color());
-  SDL_SetSurfaceBlendMode(FBack.get(), SDL_BLENDMODE_NONE);
+  // The picture is made again at the new size when it is next needed, and painted whole.
+  FBack.reset();
   FDirty = SDL_Rect{0, 0, FWidth, FHeight};
+}
+
+SDL_Surface* TForm::BackSurface() const {
+  if (!FBack) {
+    FBack = CreateARGBSurface(FWidth, FHeight, Color());
+    SDL_SetSurfaceBlendMode(FBack.get(), SDL_BLENDMODE_NONE);
+  }
+  return FBack.get();
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -364,7 +372,7 @@ void TForm::PresentRect(const SDL_Rect& R) {
 }
 
 void TForm::PaintPending() {
-  if (!FVisible || !FBack) return;
+  if (!FVisible || !BackSurface()) return;
   auto PrePaintAll = [](auto& Self, TWinControl* W) -> void {
     for (TControl* C : std::vector<TControl*>(W->FControls)) {
       if (!C->Visible()) continue;
@@ -406,7 +414,7 @@ void TForm::PaintChildren(TWinControl* Parent, const SDL_Rect& Clip, int X, int 
 }
 
 void TForm::Present(const SDL_Rect& R) {
-  if (!FVisible || !FBack) return;
+  if (!FVisible || !BackSurface()) return;
   SDL_Surface* Target = SDL_GetWindowSurface(FWindow);
   if (!Target) return;
   SDL_Rect Limit{0, 0, std::min(Target->w, FBack->w), std::min(Target->h, FBack->h)}, Part;

@@ -108,8 +108,9 @@ class TForm : public TCustomControl {
 
   // Paints whatever is waiting now.
   void Update() override;
-  // The form's painted picture (client size, ARGB8888).
-  SDL_Surface* BackSurface() const { return FBack.get(); }
+  // The form's painted picture (client size, ARGB8888). Made when first needed: a window
+  // that is never shown (nor drawn on) has none.
+  SDL_Surface* BackSurface() const;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -158,7 +159,7 @@ class TForm : public TCustomControl {
 
  private:
   SDL_Window* FWindow = nullptr;
-  SurfacePtr FBack;
+  mutable SurfacePtr FBack;
   SDL_Rect FDirty{0, 0, 0, 0};
   SDL_Rect FUnpresented{0, 0, 0, 0};
   bool FCreated = false;
