@@ -27,6 +27,9 @@ packages=(
   g++-mingw-w64-x86-64-win32 wine wine64
   # the setup program for Linux
   xdg-utils desktop-file-utils
+  # the system-wide install and its Debian package: checking the metainfo, the package's
+  # library dependencies
+  appstream dpkg-dev file
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "overlays.h"
 #include "random.h"
 #include "resources.h"
+#include "userfiles.h"
 #include "vcldialogs.h"
 
 std::string ExeFolder;
@@ -193,8 +194,9 @@ void Tfrmain::FormCreate(TObject*) {
   else
     Randomize();
 
-  // 4. The settings store.
-  Config = std::make_unique<TGameConfig>(ExeFolder + "vodrel.dat");
+  // 4. The settings store: beside the program, unless its folder is a system one the player
+  //    cannot write to.
+  Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
   GameConfig = Config.get();
 
   // 5. The sound device; without one the game runs silent.

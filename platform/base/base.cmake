@@ -1,6 +1,7 @@
 # The basics every platform layer and the game share: exceptions, streams, colours, the idle
-# work interface, and the Windows bitmap decoder that both the window layer and the pack use.
-add_library(kp_base STATIC ${CMAKE_CURRENT_LIST_DIR}/vclclasses.cpp)
+# work interface, the per-user file folders, and the Windows bitmap decoder that both the
+# window layer and the pack use.
+add_library(kp_base STATIC ${CMAKE_CURRENT_LIST_DIR}/vclclasses.cpp ${CMAKE_CURRENT_LIST_DIR}/userfiles.cpp)
 target_include_directories(kp_base PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_base PUBLIC PkgConfig::SDL2)
 

@@ -1,0 +1,58 @@
+# The system-wide install and its Debian package.
+#
+#   cmake --install build [--prefix /usr]    (DESTDIR works as usual)
+#   cd build && cpack -G DEB
+#
+# The game folder (the program, its pack and its help page) goes to <prefix>/lib/kelporan/:
+# it holds a program, which belongs under lib/ rather than in the architecture-free share/,
+# and the game finds its pack and help beside itself. <prefix>/games/kelporan is a relative
+# link to the program, so the install can be moved to any prefix. The menu entry, the icon at
+# the hicolor theme's sizes and the AppStream metainfo go to share/. The setup program is not
+# installed: a package manager registers and removes a system install, and the setup's
+# uninstall would delete the game folder behind its back. An installed game folder is not the
+# player's to write, so the game keeps its settings in $XDG_DATA_HOME/kelporan/ there.
+
+set(KP_APP_ID org.kelporan.Kelporan)
+set(KP_INSTALL_GAME_DIR lib/kelporan)
+
+install(TARGETS vodrelsh RUNTIME DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
+if(KELPORAN_CONTENT)
+  install(FILES ${KELPORAN_GAME_DIR}/vodrelsh.gsl DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
+  install(DIRECTORY ${KELPORAN_GAME_DIR}/help DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
+  foreach(size ${KP_ICON_SIZES})
+    install(FILES ${KP_ICON_DIR}/kelporan-${size}.png
+      DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${KP_APP_ID}.png COMPONENT game)
+  endforeach()
+endif()
+
+# The launcher: a link made in the build folder and installed as a link.
+set(kp_launcher ${CMAKE_BINARY_DIR}/packaging/kelporan)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../${KP_INSTALL_GAME_DIR}/vodrelsh ${kp_launcher} SYMBOLIC)
+install(FILES ${kp_launcher} DESTINATION games COMPONENT game)
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KP_APP_ID}.desktop DESTINATION share/applications COMPONENT game)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KP_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT game)
+
+# The Debian package.
+set(CPACK_PACKAGE_NAME kelporan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Kelporan)
+set(CPACK_PACKAGE_CONTACT "Kelporan <games@kelporan.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "undersea falling-block puzzle game")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Pieces sink into a well of seven columns and fourteen rows. In Game A full rows are
+cleared; in Game B runs of three or more blocks of one colour are. Every cleared row or
+block warms the water; clear all three levels to win.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links come from dpkg-shlibdeps; the rest it finds at run time:
+# the panel font, the soundfont of the built-in synthesizer, and xdg-open for the help
+# page's web links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, timgm6mb-soundfont | fluid-soundfont-gm, xdg-utils")
+set(CPACK_DEB_COMPONENT_INSTALL OFF)
+include(CPack)
