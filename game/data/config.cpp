@@ -39,7 +39,24 @@ bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   return true;
 }
 
+std::size_t TableOffset(std::uint8_t GameType) {
+  return ScoreTablesOffset + (GameType == 1 ? 1 : 0) * ScoreTableSize;
+}
+
 }  // namespace
+
+const char* DefaultTableName(std::uint8_t GameType) { return DefaultNames[GameType == 1 ? 1 : 0]; }
+
+std::array<std::uint8_t, ScoreTableSize> TGameConfig::GetScoreTable(std::uint8_t GameType) const {
+  std::array<std::uint8_t, ScoreTableSize> Table;
+  std::memcpy(Table.data(), FData.data() + TableOffset(GameType), ScoreTableSize);
+  return Table;
+}
+
+void TGameConfig::SetScoreTable(std::uint8_t GameType, const std::array<std::uint8_t, ScoreTableSize>& Table) {
+  std::memcpy(FData.data() + TableOffset(GameType), Table.data(), ScoreTableSize);
+  Save();
+}
 
 TGameConfig::TGameConfig(const std::string& SettingsPath) : FSettingsPath(SettingsPath) {
   struct stat St;

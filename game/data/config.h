@@ -47,6 +47,12 @@ public:
   // Combines the record with the key; applying it twice restores the record.
   void Scramble();
 
+  // The score table of game type GameType (0 or 1; anything else reads Game A's) as it
+  // stands in memory, and its replacement, which is saved at once. The third table is never
+  // read or written here.
+  std::array<std::uint8_t, ScoreTableSize> GetScoreTable(std::uint8_t GameType) const;
+  void SetScoreTable(std::uint8_t GameType, const std::array<std::uint8_t, ScoreTableSize>& Table);
+
   // The plain record as it stands in memory.
   const TConfigRecord& Data() const { return FData; }
   const std::string& SettingsPath() const { return FSettingsPath; }
@@ -60,6 +66,10 @@ private:
   std::string FSettingsPath;
   TConfigRecord FData{};
 };
+
+// The name every entry of game type GameType's score table gets by default ("GAME A",
+// "GAME B"; Game A's for anything but 1).
+const char* DefaultTableName(std::uint8_t GameType);
 
 // False for the whole run once the sound device could not be initialised.
 extern bool SoundAvailable;

@@ -9,6 +9,9 @@ kp_add_test(kp_data_test
   LIBS kp_data)
 target_include_directories(kp_data_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
+# The high-score tables and their place in the settings file.
+kp_add_test(kp_highscores_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/highscores_test.cpp LIBS kp_data)
+
 kp_add_test(kp_pack_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gsl_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/gslpack_test.cpp
