@@ -1,0 +1,53 @@
+// The gamepad plays the game as the keyboard does: each button the game uses stands for a
+// key of the main window and goes the key's way, with the key's rules (game keys only on a
+// falling piece, F3 and F10 on release, nothing while a question or a dialog is up).
+//
+//   d-pad / left stick  left, right: move    down: one row down (held: repeats)
+//   A                   rotate (Game B: cycle the colours)      as the Up arrow
+//   B                   mirror (Game B: turn)                   as Space
+//   Start               start, pause, resume                    as F2
+//   Back                reset                                   as F10
+//   Y                   sound on/off                            as F3
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string_view>
+
+#include "vclcontrols.h"
+#include "vclgamepad.h"
+#include "vclkeys.h"
+
+class Tfrmain;
+
+// The SDL key a pad button stands for; SDLK_UNKNOWN for a button the game has no use for
+// (up included: the A button rotates, and a stick pushed too far must not spin the piece).
+SDL_Keycode PadKey(TPadButton Button);
+
+// Hands a pad button to the main window as its key, pressed (Repeat: held and repeating)
+// when Down, released otherwise, with no modifier held. The window takes it as it takes
+// the key: not while another window is modal.
+void PadButton(Tfrmain& Form, TPadButton Button, bool Down, bool Repeat = false);
+
+// Whether the main window listens to the gamepads plugged into the machine (true by
+// default). A headless replay turns it off before the window is made, so that only its
+// script plays.
+extern bool UseGamepadDevices;
+
+// Lets the machine's gamepads play in the main window while the window exists: made by
+// the window at start-up and owned by it. A pad counts only while the keyboard would reach
+// the window: the program has the focus and the window is shown and not minimised.
+class TGamepadControl : public TComponent {
+ public:
+  explicit TGamepadControl(Tfrmain& Form);
+  ~TGamepadControl() override;
+  // Whether SDL's game controller system could start (without it the game plays from the
+  // keyboard only).
+  bool Running() const { return FRunning; }
+  void PadEvent(const TPadEvent& E);
+
+ private:
+  Tfrmain& FForm;
+  bool FRunning = false;
+};

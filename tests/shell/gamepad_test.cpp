@@ -1,0 +1,282 @@
+// The gamepad in the headless main window: each button plays as its key does, in both game
+// types and in every mode, and a real (virtual) controller plugged in during a game moves,
+// repeats, is ignored while a modal window is up, and is pulled out without harm.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "aboutsh.h"
+#include "config.h"
+#include "confirm.h"
+#include "dialogs.h"
+#include "gamepad.h"
+#include "help.h"
+#include "main.h"
+#include "vclapplication.h"
+#include "vcldialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TRecordedAnswers : public IDialogAnswers {
+ public:
+  bool AnswerQuestion(const std::string& Text) override {
+    Questions.push_back(Text);
+    return Answer;
+  }
+  void DialogShown(const char*) override {}
+  std::vector<std::string> Questions;
+  bool Answer = false;
+};
+
+class TQuietBoxes : public IMessageBoxProvider {
+ public:
+  int ShowMessageBox(const TMessageBoxRequest& R) override {
+    Shown.push_back(R.Text);
+    return mrOk;
+  }
+  std::vector<std::string> Shown;
+};
+
+// A controller on SDL's virtual joystick driver, plugged in when made.
+class TVirtualPad {
+ public:
+  TVirtualPad() {
+    SDL_VirtualJoystickDesc D{};
+    D.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    D.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    D.naxes = SDL_CONTROLLER_AXIS_MAX;
+    D.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    D.name = "Test pad";
+    const int Index = SDL_JoystickAttachVirtualEx(&D);
+    if (Index >= 0) FJoystick = SDL_JoystickOpen(Index);
+    if (FJoystick) FId = SDL_JoystickInstanceID(FJoystick);
+  }
+  ~TVirtualPad() { Unplug(); }
+  bool Plugged() const { return FJoystick != nullptr; }
+  // Sets a button and lets SDL turn the change into events.
+  void Button(SDL_GameControllerButton B, bool Down) {
+    SDL_JoystickSetVirtualButton(FJoystick, B, Down ? 1 : 0);
+    SDL_JoystickUpdate();
+  }
+  void Unplug() {
+    if (!FJoystick) return;
+    SDL_JoystickClose(FJoystick);
+    FJoystick = nullptr;
+    for (int I = SDL_NumJoysticks() - 1; I >= 0; --I)
+      if (SDL_JoystickGetDeviceInstanceID(I) == FId) SDL_JoystickDetachVirtual(I);
+  }
+
+ private:
+  SDL_Joystick* FJoystick = nullptr;
+  SDL_JoystickID FId = -1;
+};
+
+class GamepadPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = fs::temp_directory_path() / ("kelporan-pad-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
+    ProgramFolderOverride = Folder.string() + "/";
+    StartSeed = 11;
+    SoundAvailable = true;
+    PreviousBoxes = SetMessageBoxProvider(&Boxes);
+    PreviousAnswers = SetDialogAnswers(&Answers);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    Application->CreateForm(frmain);
+    ASSERT_NE(frmain, nullptr);
+    ASSERT_TRUE(CreateDialogs(frmain, *frmain->ItemList, ExeFolder));
+    ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
+    // The frame timer runs only when the test ticks; the game counts as the active program.
+    frmain->DXTimer1.SetClock([] { return std::uint64_t{0}; });
+    frmain->ApplicationActive = [] { return true; };
+    Gamepads().Clock = [this] { return PadClock; };
+  }
+
+  void TearDown() override {
+    delete frmain;
+    frmain = nullptr;
+    frconfirm = nullptr;
+    fraboutsh = nullptr;
+    frhelp = nullptr;
+    Gamepads().Clock = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SetDialogAnswers(PreviousAnswers);
+    SetMessageBoxProvider(PreviousBoxes);
+    StartSeed.reset();
+    ProgramFolderOverride.clear();
+    fs::remove_all(Folder);
+  }
+
+  void Tap(TPadButton B) {
+    PadButton(*frmain, B, true);
+    PadButton(*frmain, B, false);
+  }
+
+  // Frames until a piece falls under the player's control.
+  void PlayUntilFalling() {
+    for (int I = 0; I < 1000 && !(frmain->GameMode == gmPlay && frmain->PlayState == psFalling); ++I)
+      frmain->DXTimer1Timer(nullptr);
+    ASSERT_EQ(frmain->GameMode, gmPlay);
+    ASSERT_EQ(frmain->PlayState, psFalling);
+  }
+
+  fs::path Folder;
+  TQuietBoxes Boxes;
+  TRecordedAnswers Answers;
+  IMessageBoxProvider* PreviousBoxes = nullptr;
+  IDialogAnswers* PreviousAnswers = nullptr;
+  std::uint64_t PadClock = 1000;
+};
+
+// What the player sees of the falling piece.
+struct TPieceView {
+  int X, Y, W, H;
+  std::string Cells;
+  bool operator==(const TPieceView&) const = default;
+};
+TPieceView View(const TGameField& F) {
+  return {F.PieceX, F.PieceY, F.CurrentPiece.Width, F.CurrentPiece.Height, F.CurrentPiece.Cells};
+}
+std::ostream& operator<<(std::ostream& Out, const TPieceView& V) {
+  return Out << V.X << "," << V.Y << " " << V.W << "x" << V.H << " '" << V.Cells << "'";
+}
+
+TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
+  for (int Type : {0, 1}) {
+    SCOPED_TRACE(Type == 0 ? "Game A" : "Game B");
+    ASSERT_EQ(frmain->GameMode, gmTitle);
+    if (frmain->Config->GetGameType() != Type) frmain->Config->ToggleGameType();
+
+    // Start starts a game as F2 does.
+    Tap(TPadButton::Start);
+    EXPECT_EQ(frmain->GameMode, gmPlay);
+    PlayUntilFalling();
+
+    // Down drops one row at once; the moves and the turns are those of the arrow keys and
+    // Space in this game type: A rotates (Game B: cycles the colours), B mirrors (turns).
+    const int Y0 = frmain->Field.PieceY;
+    Tap(TPadButton::Down);
+    EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+    struct Move {
+      TPadButton Button;
+      bool (TGameField::*Rule)();
+    };
+    for (const Move& M : {Move{TPadButton::Left, &TGameField::MoveLeft}, Move{TPadButton::Right, &TGameField::MoveRight},
+                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
+                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
+      SCOPED_TRACE(PadButtonName(M.Button));
+      TGameField Expected = frmain->Field;
+      Expected.Sound = nullptr;
+      (Expected.*M.Rule)();
+      Tap(M.Button);
+      EXPECT_EQ(View(frmain->Field), View(Expected));
+    }
+    // Buttons without a key leave the game alone; so does the d-pad's up (A rotates).
+    const TPieceView Before = View(frmain->Field);
+    for (TPadButton B : {TPadButton::Up, TPadButton::X, TPadButton::Guide, TPadButton::LeftShoulder,
+                         TPadButton::RightShoulder, TPadButton::LeftStick, TPadButton::RightStick})
+      Tap(B);
+    EXPECT_EQ(View(frmain->Field), Before);
+    EXPECT_EQ(frmain->GameMode, gmPlay);
+
+    // Start pauses and resumes; the game buttons do nothing while paused.
+    Tap(TPadButton::Start);
+    EXPECT_EQ(frmain->GameMode, gmPaused);
+    Tap(TPadButton::Left);
+    Tap(TPadButton::A);
+    EXPECT_EQ(View(frmain->Field), Before);
+    Tap(TPadButton::Start);
+    EXPECT_EQ(frmain->GameMode, gmPlay);
+
+    // Y switches the sound as F3 does: when it is let go.
+    const int Sound = frmain->Config->GetSound();
+    PadButton(*frmain, TPadButton::Y, true);
+    EXPECT_EQ(frmain->Config->GetSound(), Sound);
+    PadButton(*frmain, TPadButton::Y, false);
+    EXPECT_EQ(frmain->Config->GetSound(), 1 - Sound);
+
+    // Back asks to reset as F10 does, when it is let go; no goes on with the game, yes
+    // ends it on the title.
+    Answers.Questions.clear();
+    Answers.Answer = false;
+    PadButton(*frmain, TPadButton::Back, true);
+    EXPECT_TRUE(Answers.Questions.empty());
+    PadButton(*frmain, TPadButton::Back, false);
+    EXPECT_EQ(Answers.Questions, std::vector<std::string>{"Are you sure want to reset\r\nthe game?"});
+    EXPECT_EQ(frmain->GameMode, gmPlay);
+    Answers.Answer = true;
+    Tap(TPadButton::Back);
+    EXPECT_EQ(frmain->GameMode, gmTitle);
+  }
+}
+
+TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindowAndIsPulledOutSafely) {
+  frmain->Show();
+  Application->ProcessMessages();
+  ASSERT_TRUE(Application->Active());
+  TVirtualPad Pad;
+  ASSERT_TRUE(Pad.Plugged()) << SDL_GetError();
+  Application->ProcessMessages();
+  ASSERT_EQ(Gamepads().Count(), 1);
+
+  Pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Application->ProcessMessages();
+  Pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  Application->ProcessMessages();
+  ASSERT_EQ(frmain->GameMode, gmPlay);
+  PlayUntilFalling();
+
+  // Down held: one row at once, then a row at each repeat of the held direction.
+  const int Y0 = frmain->Field.PieceY;
+  Pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Application->ProcessMessages();
+  EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+  PadClock += 249;
+  RunGamepadRepeats();
+  EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+  PadClock += 1;
+  RunGamepadRepeats();
+  EXPECT_EQ(frmain->Field.PieceY, Y0 + 2);
+  PadClock += 33;
+  RunGamepadRepeats();
+  EXPECT_EQ(frmain->Field.PieceY, Y0 + 3);
+
+  // Pulled out while down is held: the direction is let go and nothing repeats any more.
+  Pad.Unplug();
+  Application->ProcessMessages();
+  EXPECT_EQ(Gamepads().Count(), 0);
+  EXPECT_FALSE(Gamepads().Held(TPadButton::Down));
+  PadClock += 1000;
+  EXPECT_EQ(RunGamepadRepeats(), -1);
+  EXPECT_EQ(frmain->Field.PieceY, Y0 + 3);
+  EXPECT_EQ(frmain->GameMode, gmPlay);
+
+  // Another pad, plugged in now: while a modal window is up its buttons go nowhere, as
+  // the keys do.
+  TVirtualPad Other;
+  ASSERT_TRUE(Other.Plugged());
+  Application->ProcessMessages();
+  std::unique_ptr<TForm> Modal(NewForm<TForm>(nullptr));
+  Application->Post([&] {
+    Other.Button(SDL_CONTROLLER_BUTTON_START, true);
+    Application->Post([&] { Modal->SetModalResult(mrOk); });
+  });
+  Modal->ShowModal();
+  EXPECT_TRUE(Gamepads().Held(TPadButton::Start));
+  EXPECT_EQ(frmain->GameMode, gmPlay);
+  Other.Button(SDL_CONTROLLER_BUTTON_START, false);
+  Other.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Application->ProcessMessages();
+  EXPECT_EQ(frmain->GameMode, gmPaused);
+}
+
+}  // namespace
