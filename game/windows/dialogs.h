@@ -10,8 +10,9 @@
 class TBinList;
 
 // Answers the dialogs in place of a user. While one is set (SetDialogAnswers), no dialog
-// shows or waits: the question box takes its answer from AnswerQuestion, and the help window
-// and the about box report themselves through DialogShown and return at once. Everything
+// shows or waits: the question box takes its answer from AnswerQuestion, the name box its
+// name from AnswerName, and the help window and the about box report themselves through
+// DialogShown and return at once. Everything
 // else a call does still happens (the question's text and Tag, the help page and caption,
 // centring and shaping). Tests and the headless simulator use it.
 class IDialogAnswers {
@@ -21,6 +22,13 @@ class IDialogAnswers {
   virtual bool AnswerQuestion(const std::string& Text) = 0;
   // The help window ("help") or the about box ("about") would have been shown now.
   virtual void DialogShown(const char* Which) = 0;
+  // The name box's answer: the name as typed (kept as it would be from the keyboard: only
+  // printable characters, at most 12, nothing or only spaces giving DefaultName). By default
+  // nothing is typed.
+  virtual std::string AnswerName(const std::string& DefaultName) {
+    (void)DefaultName;
+    return {};
+  }
 };
 
 // The answer source in force, or null when the dialogs show to the user.
