@@ -358,12 +358,20 @@ void InstallStartUpErrorHandler() {
   };
 }
 
-bool StartProgram() {
+bool StartProgram(int Argc, char** Argv) {
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "vodrelsh: %s\n", E.what());
     return false;
+  }
+  // The window scale: --scale N, KELPORAN_SCALE, the player's last choice, or what fits the
+  // screen.
+  if (Argv) {
+    std::vector<std::string> Args;
+    for (int I = 1; I < Argc; ++I) Args.emplace_back(Argv[I]);
+    for (const std::string& Problem : Application->StartScaling(Args, std::getenv("KELPORAN_SCALE")))
+      std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
   }
   Application->SetTitle("Kelporan Shareware");
   InstallStartUpErrorHandler();
@@ -395,8 +403,8 @@ void StampFirstFrame() {
 
 }  // namespace
 
-int RunGame() {
-  if (!StartProgram()) return 1;
+int RunGame(int Argc, char** Argv) {
+  if (!StartProgram(Argc, Argv)) return 1;
   StampFirstFrame();
   Application->Run();
   return EndedByError ? 1 : 0;

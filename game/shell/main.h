@@ -220,10 +220,11 @@ extern Tfrmain* frmain;
 // The general error handler for errors before the main window's own exists; program start
 // installs it before it creates the main window.
 void InstallStartUpErrorHandler();
-// Program start: the application title, the main window and the dialogs. False when the
-// program cannot go on (the error was reported).
-bool StartProgram();
+// Program start: the application title, the window scale (from Argv, the program's command
+// line, and the environment; none given, as in tests, leaves every window at 1x), the main
+// window and the dialogs. False when the program cannot go on (the error was reported).
+bool StartProgram(int Argc = 0, char** Argv = nullptr);
 // True once the general error handler has ended the program.
 bool ProgramFailed();
 // The game program: StartProgram, then the message loop. Returns the process exit code.
-int RunGame();
+int RunGame(int Argc = 0, char** Argv = nullptr);

@@ -1,4 +1,4 @@
 // The game program.
 #include "main.h"
 
-int main() { return RunGame(); }
+int main(int argc, char** argv) { return RunGame(argc, argv); }

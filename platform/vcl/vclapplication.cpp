@@ -10,6 +10,7 @@
 
 #include "vcldialogs.h"
 #include "vclforms.h"
+#include "vclscale.h"
 
 namespace {
 
@@ -192,9 +193,29 @@ bool TApplication::IsForm(const TForm* Form) const {
   return std::find(FForms.begin(), FForms.end(), Form) != FForms.end();
 }
 
+bool TApplication::TakeScaleKey(const SDL_Event& E) {
+  if (!FScalingEnabled) return false;
+  if (E.type == SDL_TEXTINPUT) {
+    // The character that a scale key types (Ctrl with "+", "=" or "-") is no typing.
+    const char* T = E.text.text;
+    return (SDL_GetModState() & KMOD_CTRL) && !(SDL_GetModState() & KMOD_ALT) && T[0] && !T[1] &&
+           (T[0] == '+' || T[0] == '=' || T[0] == '-') && KeyboardForm(E.text.windowID);
+  }
+  if (E.type != SDL_KEYDOWN && E.type != SDL_KEYUP) return false;
+  const int Step = ScaleKeyStep(E.key.keysym);
+  if (!Step || !KeyboardForm(E.key.windowID)) return false;
+  // One step a press: a held key does not run through the factors.
+  if (E.type == SDL_KEYDOWN && !E.key.repeat) {
+    CancelHint();
+    StepScale(Step);
+  }
+  return true;
+}
+
 void TApplication::Dispatch(const SDL_Event& E) {
   TForm* F = nullptr;
   try {
+    if (TakeScaleKey(E)) return;
     switch (E.type) {
       case SDL_WINDOWEVENT:
         if (FHints.Owns(E.window.windowID)) {
@@ -435,6 +456,62 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 
 void TApplication::Minimize() {
   if (FMainForm) FMainForm->SetWindowState(wsMinimized);
+}
+
+void TApplication::SetScale(int Factor) {
+  Factor = std::clamp(Factor, MinScale, MaxScale);
+  FScalePending = false;
+  if (Factor == FScale) return;
+  const int Old = FScale;
+  FScale = Factor;
+  FHints.Cancel();
+  for (TForm* F : std::vector<TForm*>(FForms))
+    if (IsForm(F)) F->ScaleChanged(Old);
+}
+
+std::vector<std::string> TApplication::StartScaling(const std::vector<std::string>& Args, const char* Env) {
+  const std::string File = ScaleSettingsPath();
+  TStartScale Start = StartScale(Args, Env, ReadScaleSettings(File));
+  EnableScaling(Start.Factor, File);
+  return Start.Problems;
+}
+
+void TApplication::EnableScaling(int Factor, const std::string& SettingsFile) {
+  FScalingEnabled = true;
+  FScaleFile = SettingsFile;
+  if (Factor >= MinScale && Factor <= MaxScale) {
+    SetScale(Factor);
+  } else {
+    FScalePending = true;
+    // Forms already shown settle it at once.
+    for (TForm* F : FForms)
+      if (F->Visible()) {
+        SettleScale();
+        break;
+      }
+  }
+}
+
+void TApplication::StepScale(int Step) {
+  const int Want = std::clamp(FScale + (Step > 0 ? 1 : -1), MinScale, MaxScale);
+  if (Want == FScale) return;
+  SetScale(Want);
+  // A file that cannot be written leaves the choice to this run.
+  if (!FScaleFile.empty()) WriteScaleSettings(FScaleFile, FScale);
+}
+
+void TApplication::SettleScale() {
+  if (!FScalePending || !FVideoStarted) return;
+  FScalePending = false;
+  TForm* Main = FMainForm ? FMainForm : (FForms.empty() ? nullptr : FForms.front());
+  if (!Main) return;
+  int Display = SDL_GetWindowDisplayIndex(Main->Window());
+  if (Display < 0) Display = 0;
+  SDL_Rect Usable;
+  float Dpi = 0;
+  if (SDL_GetDisplayUsableBounds(Display, &Usable) != 0) return;
+  if (SDL_GetDisplayDPI(Display, &Dpi, nullptr, nullptr) != 0) Dpi = 0;
+  SetScale(ChooseScale(Usable.w, Usable.h, Dpi, Main->Width(), Main->Height()));
 }
 
 void TApplication::CancelHint() { FHints.Cancel(); }

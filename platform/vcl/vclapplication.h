@@ -106,6 +106,28 @@ class TApplication : public TComponent {
 
   void Minimize();
 
+  // Window scale: every form's window shows its 1x picture magnified Scale() times (1 to 4;
+  // 1 until set).
+  int Scale() const { return FScale; }
+  // Sets the factor (kept within 1 to 4); every form's window takes its new size around its
+  // centre, with its shape and picture magnified anew.
+  void SetScale(int Factor);
+  // Program start: reads the factor from Args (the command line without the program name:
+  // "--scale N"), else from Env (KELPORAN_SCALE), else from the player's remembered choice,
+  // else leaves it to be chosen from the display when the first form shows. Turns on the
+  // scale keys (Ctrl+Plus, Ctrl+Minus), whose choice is remembered. Returns one line for
+  // each unusable value given.
+  std::vector<std::string> StartScaling(const std::vector<std::string>& Args, const char* Env);
+  // As StartScaling, with the factor to start with (0: chosen from the display) and the
+  // file that keeps the player's choice (empty: none is kept).
+  void EnableScaling(int Factor, const std::string& SettingsFile);
+  bool ScalingEnabled() const { return FScalingEnabled; }
+  // One step up (Step > 0) or down, as the scale keys do; the new factor is remembered.
+  void StepScale(int Step);
+  // A factor left to be chosen from the display is chosen now, for the main form's size
+  // (called by a form about to show).
+  void SettleScale();
+
   // Hints: shown after HintPause ms over a control with a hint, hidden after
   // HintHidePause ms or when the pointer leaves or a key or button is pressed.
   bool ShowHint = true;
@@ -157,8 +179,14 @@ class TApplication : public TComponent {
   std::vector<TApplicationEvents*> FEvents;
   std::map<Uint32, std::function<void(const SDL_Event&)>> FEventHandlers;
   THints FHints;
+  int FScale = 1;
+  bool FScalingEnabled = false;
+  bool FScalePending = false;
+  std::string FScaleFile;
 
   void Dispatch(const SDL_Event& E);
+  // Takes the scale keys (and the characters they type) before any form sees them.
+  bool TakeScaleKey(const SDL_Event& E);
   bool DrainEvents();
   int RunIdle();
   void PaintAll();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vclforms.h"
+#include "vclscale.h"
 
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines(1);
@@ -246,16 +247,23 @@ TPoint TControl::ClientOrigin() const {
   return P;
 }
 
+// The screen is in its own pixels: a form's pixels are Application->Scale() of them.
 TPoint TControl::ClientToScreen(TPoint P) const {
   TPoint O = ClientOrigin();
   TPoint W;
-  if (TForm* F = ParentForm(); F && F->Window()) SDL_GetWindowPosition(F->Window(), &W.X, &W.Y);
-  return TPoint{P.X + O.X + W.X, P.Y + O.Y + W.Y};
+  int K = 1;
+  if (TForm* F = ParentForm(); F && F->Window()) {
+    SDL_GetWindowPosition(F->Window(), &W.X, &W.Y);
+    K = Application->Scale();
+  }
+  return TPoint{(P.X + O.X) * K + W.X, (P.Y + O.Y) * K + W.Y};
 }
 
 TPoint TControl::ScreenToClient(TPoint P) const {
   TPoint Zero = ClientToScreen(TPoint{});
-  return TPoint{P.X - Zero.X, P.Y - Zero.Y};
+  TForm* F = ParentForm();
+  const int K = F && F->Window() ? Application->Scale() : 1;
+  return TPoint{FloorDiv(P.X - Zero.X, K), FloorDiv(P.Y - Zero.Y, K)};
 }
 
 bool TControl::MouseCapture() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "vclforms.h"
+#include "vclscale.h"
 
 TShiftState TForm::MouseShift(Uint32 Buttons) const {
   TShiftState S = ShiftStateFromSDL(static_cast<Uint16>(SDL_GetModState()));
@@ -81,8 +82,11 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
       return;
   }
   Uint32 Bit = SDL_BUTTON(E.button);
-  FMouseX = E.x;
-  FMouseY = E.y;
+  // The window system speaks in the screen's pixels, the form in its own (1x) pixels.
+  const int K = Application->Scale();
+  const int Ex = FloorDiv(E.x, K), Ey = FloorDiv(E.y, K);
+  FMouseX = Ex;
+  FMouseY = Ey;
   std::weak_ptr<void> FormAlive = AliveToken();
   if (E.type == SDL_MOUSEBUTTONDOWN) {
     Application->CancelHint();
@@ -92,10 +96,10 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
     }
     TControl* Target = FCapture;
     if (!Target) {
-      if (!ContainsPoint(E.x, E.y)) return;
-      TControl* C = HitControl(E.x, E.y, true);
+      if (!ContainsPoint(Ex, Ey)) return;
+      TControl* C = HitControl(Ex, Ey, true);
       bool OverWindowed = C && (C->IsWindowed() || C->Parent() != this);
-      if (!OverWindowed && WMNCHitTest(E.x, E.y) == HTCAPTION) {
+      if (!OverWindowed && WMNCHitTest(Ex, Ey) == HTCAPTION) {
         // The form's own surface: it moves the window and is no click. Where the window
         // system does not drag for us, follow the pointer ourselves.
         if (Button == mbLeft && !FHitTestInstalled) {
@@ -114,7 +118,7 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
     TShiftState Shift = MouseShift(FButtons);
     if (E.clicks >= 2 && E.clicks % 2 == 0) Shift.Include(ssDouble);
     TPoint O = Target->ClientOrigin();
-    int X = E.x - O.X, Y = E.y - O.Y;
+    int X = Ex - O.X, Y = Ey - O.Y;
     if (Button == mbLeft) {
       if (Shift.Contains(ssDouble)) {
         std::weak_ptr<void> Alive = Target->AliveToken();
@@ -138,12 +142,12 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
   FButtons &= ~Bit;
   TControl* Target = FCapture;
   if (!Target) {
-    Target = HitControl(E.x, E.y, false);
+    Target = HitControl(Ex, Ey, false);
     if (!Target) Target = this;
   }
   TShiftState Shift = MouseShift(FButtons);
   TPoint O = Target->ClientOrigin();
-  int X = E.x - O.X, Y = E.y - O.Y;
+  int X = Ex - O.X, Y = Ey - O.Y;
   if (Button == mbLeft)
     Target->WMLButtonUp(Shift, X, Y);
   else
@@ -154,8 +158,10 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
 }
 
 void TForm::HandleMouseMotion(const SDL_MouseMotionEvent& E) {
-  FMouseX = E.x;
-  FMouseY = E.y;
+  const int K = Application->Scale();
+  const int Ex = FloorDiv(E.x, K), Ey = FloorDiv(E.y, K);
+  FMouseX = Ex;
+  FMouseY = Ey;
   if (FDragging) {
     int Gx, Gy;
     SDL_GetGlobalMouseState(&Gx, &Gy);
@@ -163,12 +169,12 @@ void TForm::HandleMouseMotion(const SDL_MouseMotionEvent& E) {
     return;
   }
   std::weak_ptr<void> Alive = AliveToken();
-  UpdateHover(E.x, E.y, true);
+  UpdateHover(Ex, Ey, true);
   if (Alive.expired() || !AcceptsInput()) return;
   TControl* Target = FCapture ? FCapture : FHover;
   if (!Target) return;
   TPoint O = Target->ClientOrigin();
-  Target->MouseMove(MouseShift(FButtons), E.x - O.X, E.y - O.Y);
+  Target->MouseMove(MouseShift(FButtons), Ex - O.X, Ey - O.Y);
 }
 
 void TForm::HandleMouseWheel(const SDL_MouseWheelEvent& E) {

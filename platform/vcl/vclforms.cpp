@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "vclscale.h"
+
 namespace {
 
 void UnionInto(SDL_Rect& Acc, const SDL_Rect& R) {
@@ -17,7 +19,8 @@ void UnionInto(SDL_Rect& Acc, const SDL_Rect& R) {
 
 SDL_HitTestResult SDLCALL HitTestCallback(SDL_Window*, const SDL_Point* P, void* Data) {
   try {
-    return static_cast<TForm*>(Data)->HitTest(P->x, P->y);
+    const int K = Application->Scale();
+    return static_cast<TForm*>(Data)->HitTest(FloorDiv(P->x, K), FloorDiv(P->y, K));
   } catch (...) {
     return SDL_HITTEST_NORMAL;
   }
@@ -35,12 +38,14 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   ResizeBack();
   Uint32 Flags = SDL_WINDOW_HIDDEN;
   // Trying to shape where the driver cannot makes and drops a window.
-  if (Application->MayShapeWindows()) FWindow = SDL_CreateShapedWindow("", 0, 0, FWidth, FHeight, Flags);
+  if (Application->MayShapeWindows())
+    FWindow = SDL_CreateShapedWindow("", 0, 0, DeviceWidth(), DeviceHeight(), Flags);
   if (FWindow) {
     // Shapeable windows start far off the screen; bring this one to where windows open.
     SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   } else {
-    FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FWidth, FHeight, Flags);
+    FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DeviceWidth(), DeviceHeight(),
+                               Flags);
   }
   if (!FWindow) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
   SetBorderStyle(bsSizeable);
@@ -93,6 +98,10 @@ void TForm::DoCreate() {
 
 Uint32 TForm::WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
 
+int TForm::DeviceWidth() const { return FWidth * Application->Scale(); }
+
+int TForm::DeviceHeight() const { return FHeight * Application->Scale(); }
+
 void TForm::SyncWindowPosition() {
   if (FWindow) SDL_GetWindowPosition(FWindow, &FLeft, &FTop);
 }
@@ -121,7 +130,7 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (Resized) {
     FWidth = AWidth;
     FHeight = AHeight;
-    SDL_SetWindowSize(FWindow, AWidth, AHeight);
+    SDL_SetWindowSize(FWindow, DeviceWidth(), DeviceHeight());
     ResizeBack();
     UpdateRegionMask();
     ApplyShape();
@@ -146,12 +155,18 @@ void TForm::PlaceAtCentre() {
     int Display = SDL_GetWindowDisplayIndex(FWindow);
     if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &B) != 0) return;
   }
-  SetBounds(B.x + (B.w - FWidth) / 2, B.y + (B.h - FHeight) / 2, FWidth, FHeight);
+  if (Main && Main != this && FPosition == poMainFormCenter && Main->Visible()) {
+    B.w = Main->DeviceWidth();
+    B.h = Main->DeviceHeight();
+  }
+  SetBounds(B.x + (B.w - DeviceWidth()) / 2, B.y + (B.h - DeviceHeight()) / 2, FWidth, FHeight);
 }
 
 void TForm::SetVisible(bool Value) {
   if (Value == FVisible) return;
   if (Value) {
+    // The first window to show settles a factor left to be chosen from the display.
+    Application->SettleScale();
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter)
       PlaceAtCentre();
     FVisible = true;
@@ -324,14 +339,21 @@ void TForm::SetWindowRgn(std::unique_ptr<TRegion> Rgn, bool Redraw) {
 void TForm::ApplyShape() {
   FShapeApplied = false;
   if (!FWindow || !SDL_IsShapedWindow(FWindow)) return;
-  SurfacePtr Shape = CreateARGBSurface(FWidth, FHeight, clWhite);
+  // The mask is the region magnified as the picture is: each pixel a square of the scale.
+  const int K = Application->Scale();
+  SurfacePtr Shape = CreateARGBSurface(FWidth * K, FHeight * K, clWhite);
+  if (!Shape) return;
   if (WindowRgn()) {
     std::vector<std::uint8_t> Mask = WindowRgn()->Mask(FWidth, FHeight);
     for (int y = 0; y < FHeight; ++y) {
       auto* Row =
-          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * Shape->pitch);
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * K * Shape->pitch);
       for (int x = 0; x < FWidth; ++x)
-        if (!Mask[static_cast<std::size_t>(y) * FWidth + x]) Row[x] = 0;
+        if (!Mask[static_cast<std::size_t>(y) * FWidth + x])
+          for (int i = 0; i < K; ++i) Row[x * K + i] = 0;
+      for (int i = 1; i < K; ++i)
+        std::memcpy(static_cast<std::uint8_t*>(Shape->pixels) + (y * K + i) * Shape->pitch, Row,
+                    static_cast<std::size_t>(FWidth) * K * 4);
     }
   }
   SDL_WindowShapeMode Mode;
@@ -417,23 +439,34 @@ void TForm::Present(const SDL_Rect& R) {
   if (!FVisible || !BackSurface()) return;
   SDL_Surface* Target = SDL_GetWindowSurface(FWindow);
   if (!Target) return;
-  SDL_Rect Limit{0, 0, std::min(Target->w, FBack->w), std::min(Target->h, FBack->h)}, Part;
-  if (!SDL_IntersectRect(&R, &Limit, &Part)) return;
-  const Uint32 Format = Target->format->format;
-  if ((Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(Target)) {
-    // The window's own 32-bit layout: the picture's rows are copied as they are (every
-    // pixel of the picture is opaque).
-    for (int Row = 0; Row < Part.h; ++Row)
-      std::memcpy(static_cast<std::uint8_t*>(Target->pixels) + static_cast<std::size_t>(Part.y + Row) * Target->pitch +
-                      static_cast<std::size_t>(Part.x) * 4,
-                  static_cast<const std::uint8_t*>(FBack->pixels) +
-                      static_cast<std::size_t>(Part.y + Row) * FBack->pitch + static_cast<std::size_t>(Part.x) * 4,
-                  static_cast<std::size_t>(Part.w) * 4);
-  } else {
-    SDL_Rect To = Part;
-    SDL_BlitSurface(FBack.get(), &Part, Target, &To);
+  // Only the rectangle asked for is magnified (every pixel of the picture is opaque, so the
+  // window's own 32-bit layout takes the rows as they are).
+  SDL_Rect Done = MagnifyRect(FBack.get(), R, Target, Application->Scale());
+  if (Done.w > 0 && Done.h > 0) SDL_UpdateWindowSurfaceRects(FWindow, &Done, 1);
+}
+
+void TForm::ScaleChanged(int OldScale) {
+  if (!FWindow) return;
+  const int W = DeviceWidth(), H = DeviceHeight();
+  int X = FLeft, Y = FTop;
+  SDL_GetWindowPosition(FWindow, &X, &Y);
+  // Around the old centre.
+  X += (FWidth * OldScale - W) / 2;
+  Y += (FHeight * OldScale - H) / 2;
+  SDL_Rect B;
+  int Display = SDL_GetWindowDisplayIndex(FWindow);
+  if (FVisible && SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
+    // Kept on the screen: a window larger than the screen shows its top-left part.
+    X = std::max(B.x, std::min(X, B.x + B.w - W));
+    Y = std::max(B.y, std::min(Y, B.y + B.h - H));
   }
-  SDL_UpdateWindowSurfaceRects(FWindow, &Part, 1);
+  SDL_SetWindowSize(FWindow, W, H);
+  FLeft = X;
+  FTop = Y;
+  SDL_SetWindowPosition(FWindow, X, Y);
+  ApplyShape();
+  PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
+  RefreshHover();
 }
 
 void TForm::SetFocusedByWindowSystem(bool Focused) { FFocused = Focused; }
@@ -447,16 +480,26 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       FLeft = E.data1;
       FTop = E.data2;
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (E.data1 != FWidth || E.data2 != FHeight) {
-        FWidth = std::max(E.data1, 1);
-        FHeight = std::max(E.data2, 1);
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      // Sizes on the screen are the client size times the scale. The notice may be late
+      // (a size asked for before the scale last changed): the window's size now counts. A
+      // window of fixed size keeps its client size whatever the window system did.
+      const int K = Application->Scale();
+      int W = E.data1, H = E.data2;
+      SDL_GetWindowSize(FWindow, &W, &H);
+      const bool Sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+      if (Sizeable && (W != DeviceWidth() || H != DeviceHeight())) {
+        FWidth = std::max(W / K, 1);
+        FHeight = std::max(H / K, 1);
         ResizeBack();
         UpdateRegionMask();
         WMSize();
       }
       ApplyShape();
+      // The window's picture on the screen was made anew.
+      PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
       break;
+    }
     case SDL_WINDOWEVENT_MINIMIZED:
       FWindowState = wsMinimized;
       break;

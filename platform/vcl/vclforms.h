@@ -40,9 +40,11 @@ constexpr TModalResult mrNo = 7;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-// A top-level window. Its client area is an SDL window of ClientWidth x ClientHeight; the
-// form paints itself and its controls into it. Left and Top are the window's position on
-// the screen.
+// A top-level window. Its client area is an SDL window of ClientWidth x ClientHeight
+// magnified Application->Scale() times; the form paints itself and its controls at 1x and
+// the picture is magnified on its way to the screen. Sizes, control places and pointer
+// positions are all in 1x pixels; Left and Top are the window's position on the screen, in
+// the screen's own pixels.
 class TForm : public TCustomControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -105,6 +107,9 @@ class TForm : public TCustomControl {
   // The SDL answer at a client point: normal over windowed controls and the client area,
   // draggable where WMNCHitTest says caption.
   SDL_HitTestResult HitTest(int X, int Y);
+  // The window's size on the screen: the client size times the scale.
+  int DeviceWidth() const;
+  int DeviceHeight() const;
 
   // Paints whatever is waiting now.
   void Update() override;
@@ -150,6 +155,9 @@ class TForm : public TCustomControl {
   bool PointerInside() const { return FPointerInside; }
   TPoint PointerPos() const { return TPoint{FMouseX, FMouseY}; }
   void SetFocusedByWindowSystem(bool Focused);
+  // The application's scale changed from OldScale: the window takes its new size around its
+  // centre (kept on its screen while shown), its new shape and its picture magnified anew.
+  void ScaleChanged(int OldScale);
 
  protected:
   void EraseBackground(TCanvas& C) override;

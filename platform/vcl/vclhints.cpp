@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vclforms.h"
+#include "vclscale.h"
 
 namespace {
 
@@ -11,20 +12,24 @@ std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find
 
 }  // namespace
 
-// The tool tip: a small borderless window with the hint text on the tool tip colour.
+// The tool tip: a small borderless window with the hint text on the tool tip colour, drawn at
+// 1x and magnified as the forms are.
 class THintWindow {
  public:
   ~THintWindow() {
     if (FWindow) SDL_DestroyWindow(FWindow);
   }
 
-  void Show(const std::string& Text, int X, int Y) {
+  // (X, Y): the top-left corner on the screen.
+  void Show(const std::string& Text, int X, int Y, int Scale) {
+    FScale = Scale;
     TCanvas C;
     C.Font = Screen->HintFont;
     std::vector<std::string> Lines = SplitLines(Text);
     int LineH = C.TextHeight(""), TextW = 0;
     for (const std::string& L : Lines) TextW = std::max(TextW, C.TextWidth(L));
-    int W = TextW + 8, H = LineH * static_cast<int>(Lines.size()) + 4;
+    const int LogicalW = TextW + 8, LogicalH = LineH * static_cast<int>(Lines.size()) + 4;
+    const int W = LogicalW * Scale, H = LogicalH * Scale;
     // Keep the tip on the screen of the pointer.
     SDL_Point P{X, Y};
     SDL_Rect B;
@@ -43,10 +48,10 @@ class THintWindow {
       SDL_SetWindowPosition(FWindow, X, Y);
     }
     FText = Text;
-    FPicture = CreateARGBSurface(W, H, clInfoBk);
-    C.SetTarget(FPicture.get(), 0, 0, SDL_Rect{0, 0, W, H});
+    FPicture = CreateARGBSurface(LogicalW, LogicalH, clInfoBk);
+    C.SetTarget(FPicture.get(), 0, 0, SDL_Rect{0, 0, LogicalW, LogicalH});
     C.Brush.Color = clBlack;
-    C.FrameRect(TRect{0, 0, W, H});
+    C.FrameRect(TRect{0, 0, LogicalW, LogicalH});
     C.Brush.Style = bsClear;
     C.Font.SetColor(clInfoText);
     for (std::size_t i = 0; i < Lines.size(); ++i) C.TextOut(4, 2 + static_cast<int>(i) * LineH, Lines[i]);
@@ -70,7 +75,7 @@ class THintWindow {
     SDL_Surface* S = SDL_GetWindowSurface(FWindow);
     if (!S) return;
     SDL_SetSurfaceBlendMode(FPicture.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(FPicture.get(), nullptr, S, nullptr);
+    MagnifyRect(FPicture.get(), SDL_Rect{0, 0, FPicture->w, FPicture->h}, S, FScale);
     SDL_UpdateWindowSurface(FWindow);
   }
 
@@ -84,6 +89,7 @@ class THintWindow {
   SurfacePtr FPicture;
   std::string FText;
   bool FVisible = false;
+  int FScale = 1;
 };
 
 THints::THints() = default;
@@ -105,10 +111,11 @@ void THints::ShowNow(int HidePause) {
   std::string Text = ShortHint(FControl->Hint());
   TForm* F = FControl->ParentForm();
   if (Text.empty() || !F || !F->PointerInside()) return;
-  // Below the pointer, clear of the cursor picture.
+  // Below the pointer, clear of the cursor picture, at the distance the form's scale makes it.
+  const int Scale = Application->Scale();
   TPoint At = F->ClientToScreen(F->PointerPos());
   if (!FWindow) FWindow = std::make_unique<THintWindow>();
-  FWindow->Show(Text, At.X, At.Y + 20);
+  FWindow->Show(Text, At.X, At.Y + 20 * Scale, Scale);
   FHideAt = SDL_GetTicks() + static_cast<Uint32>(HidePause);
 }
 

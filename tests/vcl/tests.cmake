@@ -21,3 +21,13 @@ kp_add_test(kp_vcl_x11_tests
   LIBS kp_vcl
   ENV "")
 target_include_directories(kp_vcl_x11_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# Whole-number window scaling: the factor, its sources, the remembered file, the magnifier
+# and forms at 2x and 3x (its own program: the tests change the application's scale).
+kp_add_test(kp_vcl_scale_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/scale_test.cpp
+  LIBS kp_vcl)
+target_include_directories(kp_vcl_scale_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+kp_add_benchmark(kp_vcl_bench_magnify
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_magnify.cpp
+  LIBS kp_vcl)

@@ -17,3 +17,15 @@ kp_add_test(windows_shape_x11_test
   ENV ""
   LABELS x11)
 target_include_directories(windows_shape_x11_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
+# Shaped windows at 2x and 3x: presses, outline and picture under the dummy driver, and under
+# the real (virtual) X display with the real pointer.
+kp_add_test(windows_scaled_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_test.cpp
+  LIBS kp_formutil)
+target_include_directories(windows_scaled_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
+kp_add_test(windows_scaled_x11_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_x11_test.cpp
+  LIBS kp_formutil
+  ENV ""
+  LABELS x11)
+target_include_directories(windows_scaled_x11_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
