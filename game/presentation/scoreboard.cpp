@@ -1,0 +1,101 @@
+#include "scoreboard.h"
+
+#include "dxdraws.h"
+#include "scorebox.h"
+#include "vclgraphics.h"
+
+namespace {
+
+constexpr int BoardWidth = 178;
+constexpr int BoardHeight = 356;
+constexpr int HeadingTop = 4, HeadingHeight = 22;
+constexpr int PlatesTop = 30, PlateStep = 32, PlateHeight = 30;
+constexpr int PlateLeft = 4, PlateRight = 174;
+
+// Colours of the content style, as the canvas takes them (0x00BBGGRR).
+constexpr TColor Abyss = 0x3C1F0A;  // #0A1F3C
+constexpr TColor Sea = 0x8C6E1C;    // #1C6E8C
+constexpr TColor Foam = 0xFBFBE6;   // #E6FBFB
+constexpr TColor Shallow = 0xF3EFBF;  // #BFEFF3, between foam and aqua
+constexpr TColor Sun = 0x57C8FF;    // #FFC857
+constexpr TColor Metal = 0x8C7A5E;  // #5E7A8C
+
+void SetPanelFont(TCanvas& Canvas, TColor Colour) {
+  Canvas.Brush.Style = bsClear;
+  Canvas.Font.SetPixelsPerInch(96);
+  Canvas.Font.SetColor(Colour);
+  Canvas.Font.SetName(PanelFontName);
+  Canvas.Font.SetSize(10);
+  Canvas.Font.SetStyle(TFontStyles{fsBold});
+}
+
+void Plate(TCanvas& Canvas, const TRect& R, TColor Fill, TColor Rim) {
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = Fill;
+  Canvas.FillRect(R);
+  Canvas.Brush.Color = Rim;
+  Canvas.FrameRect(R);
+}
+
+}  // namespace
+
+TScoreBoard::TScoreBoard() = default;
+TScoreBoard::~TScoreBoard() = default;
+
+SDL_Rect TScoreBoard::PlateRect(int Index) {
+  return SDL_Rect{PlateLeft, PlatesTop + Index * PlateStep, PlateRight - PlateLeft, PlateHeight};
+}
+
+void TScoreBoard::Draw(SDL_Surface* Dest, const TPictureCollectionItem& Background, const TScoreTable& Table,
+                       std::uint8_t GameType, int Highlight) {
+  if (!Dest) return;
+  if (Highlight < 0 || Highlight >= int(ScoreEntryCount)) Highlight = -1;
+  if (!FPicture || FBackground != &Background || FTable != Table || FGameType != GameType ||
+      FHighlight != Highlight)
+    Render(Background, Table, GameType, Highlight);
+  SDL_Rect Where{0, 0, BoardWidth, BoardHeight};
+  SDL_BlitSurface(FPicture->Surface(), nullptr, Dest, &Where);
+}
+
+void TScoreBoard::Render(const TPictureCollectionItem& Background, const TScoreTable& Table,
+                         std::uint8_t GameType, int Highlight) {
+  FBackground = &Background;
+  FTable = Table;
+  FGameType = GameType;
+  FHighlight = Highlight;
+  if (!FPicture) FPicture = std::make_unique<TBitmap>(BoardWidth, BoardHeight);
+  SDL_Surface* S = FPicture->Surface();
+  SDL_FillRect(S, nullptr, SDL_MapRGB(S->format, 0x0E, 0x3A, 0x5F));
+  Background.Draw(S, 0, 0, 0);
+  // The copy to the playfield replaces its pixels whole.
+  SDL_SetSurfaceBlendMode(S, SDL_BLENDMODE_NONE);
+
+  TCanvas& C = *FPicture->Canvas();
+  Plate(C, TRect{PlateLeft, HeadingTop, PlateRight, HeadingTop + HeadingHeight}, Sea, Abyss);
+  SetPanelFont(C, Foam);
+  const std::string Heading = std::string("HIGH SCORES  ") + DefaultScoreName(GameType);
+  C.TextOut((BoardWidth - C.TextWidth(Heading)) / 2, HeadingTop + 3, Heading);
+
+  const std::string Separator = UserThousandSeparator();
+  for (int I = 0; I < int(ScoreEntryCount); ++I) {
+    const SDL_Rect P = PlateRect(I);
+    const TRect R{P.x, P.y, P.x + P.w, P.y + P.h};
+    const TScoreEntry E = ReadScoreEntry(Table, std::size_t(I));
+    const bool Empty = IsEmptyPlace(E, GameType);
+    Plate(C, R, I == Highlight ? Sun : (I % 2 == 0 ? Foam : Shallow), I == Highlight ? Abyss : Sea);
+    SetPanelFont(C, clBlack);
+    const std::string Rank = std::to_string(I + 1) + ".";
+    C.TextOut(R.Left + 20 - C.TextWidth(Rank), R.Top + 1, Rank);
+    if (Empty) {
+      SetPanelFont(C, Metal);
+      C.TextOut(R.Left + 24, R.Top + 1, "- - -");
+      continue;
+    }
+    C.TextOut(R.Left + 24, R.Top + 1, PrintableName(E.Name));
+    SetPanelFont(C, Metal);
+    C.TextOut(R.Left + 24, R.Top + 15, "Lv " + std::to_string(E.Level));
+    SetPanelFont(C, clBlack);
+    const std::string Score = FormatThousands(E.Score, Separator);
+    C.TextOut(R.Right - 4 - C.TextWidth(Score), R.Top + 15, Score);
+  }
+}
