@@ -63,6 +63,9 @@ void Tfrmain::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
     case VK_F4:
       gameabutClick(nullptr);
       break;
+    case VK_F5:
+      ShowScores();
+      break;
     default:
       break;
   }

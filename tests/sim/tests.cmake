@@ -12,6 +12,15 @@ if(TARGET kp_content)
   add_dependencies(sim_test kp_content)
 endif()
 
+# The high-score table: entries made by scripted games, the title's turns and F5; a process
+# of its own, so that its game starts fresh.
+kp_add_test(sim_scores_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scores_test.cpp LIBS kp_sim)
+target_compile_definitions(sim_scores_test PRIVATE KELPORAN_SIM_EXE="$<TARGET_FILE:kelporan-sim>")
+add_dependencies(sim_scores_test kelporan-sim)
+if(TARGET kp_content)
+  add_dependencies(sim_scores_test kp_content)
+endif()
+
 # The cost of the title, play and game-over frame routines on the real pack.
 kp_add_benchmark(bench_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_screens.cpp LIBS kp_sim)
 if(TARGET bench_screens AND TARGET kp_content)

@@ -16,7 +16,7 @@ struct TKeyName {
 constexpr TKeyName KeyNames[] = {
     {"space", SDLK_SPACE}, {"left", SDLK_LEFT}, {"up", SDLK_UP},         {"right", SDLK_RIGHT},
     {"down", SDLK_DOWN},   {"esc", SDLK_ESCAPE}, {"f1", SDLK_F1},        {"f2", SDLK_F2},
-    {"f3", SDLK_F3},       {"f4", SDLK_F4},     {"f10", SDLK_F10},
+    {"f3", SDLK_F3},       {"f4", SDLK_F4},     {"f5", SDLK_F5},       {"f10", SDLK_F10},
 };
 
 [[noreturn]] void Fail(int Line, const std::string& Message) {
@@ -100,6 +100,14 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
       if (W[2] != "yes" && W[2] != "no") Fail(Line, "an answer is yes or no");
       E.Kind = TSimEventKind::Answer;
       E.Yes = W[2] == "yes";
+    } else if (Name == "name") {
+      // The name is the rest of the line after the word and one space, spaces and all.
+      E.Kind = TSimEventKind::Name;
+      std::size_t P = Raw.find_first_not_of(" \t");
+      P = Raw.find_first_of(" \t", P);        // after the frame
+      P = Raw.find_first_not_of(" \t", P) + 4;  // after "name"
+      if (P < Raw.size()) E.Text = Raw.substr(P + 1);
+      if (!E.Text.empty() && E.Text.back() == '\r') E.Text.pop_back();
     } else if (Name == "deactivate" || Name == "activate") {
       Expect(0, 0);
       E.Kind = Name == "activate" ? TSimEventKind::Activate : TSimEventKind::Deactivate;

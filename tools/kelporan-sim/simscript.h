@@ -1,5 +1,7 @@
 // The replay script of kelporan-sim: one event a line, "FRAME EVENT [ARGS]", '#' starts a
-// comment. Events of frame F are delivered in order before tick F.
+// comment. Events of frame F are delivered in order before tick F. "FRAME name TEXT" queues
+// TEXT (the rest of the line after one space, spaces and all, up to a '#') for the next name
+// box.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class TSimEventKind { Key, Down, Up, Click, Answer, Deactivate, Activate, Shot };
+enum class TSimEventKind { Key, Down, Up, Click, Answer, Name, Deactivate, Activate, Shot };
 
 struct TSimEvent {
   long long Frame = 0;
@@ -17,6 +19,7 @@ struct TSimEvent {
   int X = 0, Y = 0;      // playfield pixels (click)
   bool Yes = false;      // answer
   std::string Path;      // shot
+  std::string Text;      // name: the rest of the line after one space, as typed
   int Line = 0;          // script line, for messages
 };
 

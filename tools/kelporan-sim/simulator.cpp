@@ -12,6 +12,7 @@
 
 #include "config.h"
 #include "dialogs.h"
+#include "highscores.h"
 #include "main.h"
 #include "mmp.h"
 #include "vcldialogs.h"
@@ -26,15 +27,23 @@ class TStderrBoxes : public IMessageBoxProvider {
 };
 
 // The dialogs of a headless run: a question takes the next scripted answer (no when none is
-// left); help and about close at once.
+// left), the name box the next scripted name; help and about close at once.
 class TScriptedAnswers : public IDialogAnswers {
  public:
   std::deque<bool> Answers;
+  std::deque<std::string> Names;
   bool AnswerQuestion(const std::string&) override {
     if (Answers.empty()) return false;
     bool A = Answers.front();
     Answers.pop_front();
     return A;
+  }
+  // The next scripted name; with none left, the box closes with the default name.
+  std::string AnswerName(const std::string& DefaultName) override {
+    if (Names.empty()) return DefaultName;
+    std::string N = Names.front();
+    Names.pop_front();
+    return N;
   }
   void DialogShown(const char*) override {}
 };
@@ -91,7 +100,17 @@ void WriteStateLine(std::ostream& Out, long long Frame, std::vector<TSoundCall>&
   }
   Out << "],\"music\":";
   JsonString(Out, M.Player ? M.Player->MusicName() : std::string());
-  Out << ",\"gametype\":" << int(M.Config->GetGameType()) << ",\"sound\":" << int(M.Config->GetSound()) << "}\n";
+  Out << ",\"gametype\":" << int(M.Config->GetGameType()) << ",\"sound\":" << int(M.Config->GetSound());
+  // The current game type's high-score table as stored, names made printable.
+  const TScoreTable Table = M.Config->GetScoreTable(M.Config->GetGameType());
+  Out << ",\"scores\":[";
+  for (std::size_t I = 0; I < ScoreEntryCount; ++I) {
+    const TScoreEntry E = ReadScoreEntry(Table, I);
+    Out << (I ? "," : "") << '[';
+    JsonString(Out, PrintableName(E.Name));
+    Out << ',' << E.Score << ',' << int(E.Level) << ']';
+  }
+  Out << "]}\n";
   Sounds.clear();
 }
 
@@ -189,6 +208,9 @@ void TSimulator::Deliver(const TSimEvent& E) {
       break;
     case TSimEventKind::Answer:
       FAnswers->Answers.push_back(E.Yes);
+      break;
+    case TSimEventKind::Name:
+      FAnswers->Names.push_back(E.Text);
       break;
     case TSimEventKind::Deactivate:
       FActive = false;
