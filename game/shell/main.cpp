@@ -14,6 +14,7 @@
 #include "confirm.h"
 #include "dialogs.h"
 #include "config.h"
+#include "gamepad.h"
 #include "gsl.h"
 #include "help.h"
 #include "mmp.h"
@@ -245,6 +246,9 @@ void Tfrmain::FormCreate(TObject*) {
 
   // 14. The frame timer.
   DXTimer1.SetEnabled(true);
+
+  // The gamepads play as the keys do; the window owns their hook-up.
+  new TGamepadControl(*this);
 }
 
 void Tfrmain::LoadSkin() {

@@ -10,6 +10,7 @@ add_library(kp_vcl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vclhints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclactivation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclapplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclgamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclscale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclscreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vcldialogs.cpp

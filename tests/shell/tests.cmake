@@ -1,5 +1,5 @@
 kp_add_test(shell_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gamepad_test.cpp
   LIBS kp_shell)
 # The main window starts on the game's own pack.
 if(TARGET kp_content)

@@ -6,6 +6,7 @@ kp_add_test(kp_vcl_tests
     ${CMAKE_CURRENT_LIST_DIR}/input_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gamepad_test.cpp
   LIBS kp_vcl kp_dxform)
 target_include_directories(kp_vcl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
