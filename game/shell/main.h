@@ -17,6 +17,7 @@
 #include "gamesound.h"
 #include "moves.h"
 #include "panels.h"
+#include "scoreboard.h"
 #include "vclforms.h"
 
 class TGameConfig;
@@ -135,6 +136,16 @@ public:
   TPictureCollectionItem* WinBackground = nullptr;
   float TitleSeaTimer = 0;
 
+  // The high-score table: the title takes turns between its picture and the table of the
+  // current game type; the entry made after the last game is highlighted.
+  TScoreBoard ScoreBoard;
+  TPictureCollectionItem* ScoresBackground = nullptr;
+  int TitleTurn = 0;              // frames into the title's current turn
+  bool TitleShowsScores = false;  // this turn shows the table
+  int ScoreHighlight = -1;        // the place of the last game's entry, or -1
+  std::uint8_t ScoreHighlightType = 0;
+  std::string LastScoreName;      // the name the player gave last in this run, if any
+
   // Whether the program is the active application; the frame timer pauses a running game
   // when it is not. Reads the application by default; the simulator scripts it.
   std::function<bool()> ApplicationActive;
@@ -185,6 +196,12 @@ public:
   void GameOverFrame();
   void EnterWin();
   void WinFrame();
+
+  // High scores: the table at once (the F5 key; outside a game only), the check when a game
+  // ends, and the name box with the new entry, run from the message loop after the frame.
+  void ShowScores();
+  void CheckHighScore();
+  void AskHighScoreName(int GameScore, int GameLevel, std::uint8_t GameType);
 
   // Score and level as their panels hold them.
   int Score() const;
