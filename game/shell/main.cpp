@@ -18,6 +18,7 @@
 #include "gsl.h"
 #include "help.h"
 #include "mmp.h"
+#include "nameentry.h"
 #include "overlays.h"
 #include "random.h"
 #include "resources.h"
@@ -239,6 +240,8 @@ void Tfrmain::FormCreate(TObject*) {
 
   // 12. The side panels: next piece, score, level, temperature.
   Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
+  // The name box of a new high score, in its skin from the named items.
+  frnameentry = NewForm<Tfrnameentry>(this, *ItemList);
 
   // 13. The title screen.
   GameMode = gmStart;
@@ -331,7 +334,7 @@ void Tfrmain::ApplicationEvents1Activate(TObject*) {
   // Brings the visible dialogs to the front once every window exists.
   if (!FormsReady) return;
   for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm),
-                        static_cast<TForm*>(frhelp)})
+                        static_cast<TForm*>(frhelp), static_cast<TForm*>(frnameentry)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
 }
 
