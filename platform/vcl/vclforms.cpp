@@ -461,10 +461,11 @@ void TForm::ScaleChanged(int OldScale) {
     Y = std::max(B.y, std::min(Y, B.y + B.h - H));
   }
   SDL_SetWindowSize(FWindow, W, H);
+  // Shaped before it moves: shaping an X window puts it back where it last was.
+  ApplyShape();
   FLeft = X;
   FTop = Y;
   SDL_SetWindowPosition(FWindow, X, Y);
-  ApplyShape();
   PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
   RefreshHover();
 }

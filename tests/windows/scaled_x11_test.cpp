@@ -114,4 +114,37 @@ TEST(ScaledShapeOnX11, MagnifiedOutlineAndPointer) {
   Application->SetScale(1);
 }
 
+TEST(ScaledShapeOnX11, ChangingTheFactorKeepsTheCentre) {
+  const char* Display = std::getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const char* Driver = std::getenv("SDL_VIDEODRIVER");
+  if (Driver && *Driver && std::string(Driver) != "x11") GTEST_SKIP() << "needs the x11 video driver";
+
+  Application->SetScale(1);
+  scaled::TScene S;
+  TForm* F = S.Form.get();
+  F->SetBounds(300, 300, scaled::W, scaled::H);
+  F->Show();
+  Settle();
+  Application->SetScale(3);
+  Settle();
+  // Centre (360, 350) before and after.
+  const int X0 = 360 - 3 * scaled::W / 2, Y0 = 350 - 3 * scaled::H / 2;
+  int X = 0, Y = 0;
+  SDL_GetWindowPosition(F->Window(), &X, &Y);
+  EXPECT_EQ(X, X0);
+  EXPECT_EQ(Y, Y0);
+  // On the screen too: the magnified skin's left edge (x 0 of the form) begins at X0.
+  bool Seen = false;
+  for (int Attempt = 0; Attempt < 3 && !Seen; ++Attempt) {
+    TScreenShot Shot;
+    ASSERT_TRUE(TakeScreenShot(Shot));
+    const int Row = Y0 + 3 * 50;  // the form's row 50, inside the outline from x 0
+    Seen = Shot.At(X0, Row) == FormPixel(F, 0, 50) && Shot.At(X0 + 3 * scaled::W - 1, Row) == FormPixel(F, scaled::W - 1, 50);
+    if (!Seen) Settle();
+  }
+  EXPECT_TRUE(Seen) << "the window is not where its centre was";
+  Application->SetScale(1);
+}
+
 }  // namespace
