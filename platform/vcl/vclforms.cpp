@@ -147,19 +147,19 @@ void TForm::SetCaption(const std::string& Value) {
 }
 
 void TForm::PlaceAtCentre() {
-  SDL_Rect B;
   TForm* Main = Application->MainForm();
   if (FPosition == poMainFormCenter && Main && Main != this && Main->Visible()) {
-    B = SDL_Rect{Main->Left(), Main->Top(), Main->Width(), Main->Height()};
-  } else {
-    int Display = SDL_GetWindowDisplayIndex(FWindow);
-    if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &B) != 0) return;
+    SetBounds(Main->Left() + (Main->DeviceWidth() - DeviceWidth()) / 2,
+              Main->Top() + (Main->DeviceHeight() - DeviceHeight()) / 2, FWidth, FHeight);
+    return;
   }
-  if (Main && Main != this && FPosition == poMainFormCenter && Main->Visible()) {
-    B.w = Main->DeviceWidth();
-    B.h = Main->DeviceHeight();
-  }
-  SetBounds(B.x + (B.w - DeviceWidth()) / 2, B.y + (B.h - DeviceHeight()) / 2, FWidth, FHeight);
+  SDL_Rect B;
+  int Display = SDL_GetWindowDisplayIndex(FWindow);
+  if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &B) != 0) return;
+  // A window larger than the screen (a large scale on a small screen) keeps its top-left
+  // corner on it.
+  SetBounds(std::max(B.x, B.x + (B.w - DeviceWidth()) / 2), std::max(B.y, B.y + (B.h - DeviceHeight()) / 2), FWidth,
+            FHeight);
 }
 
 void TForm::SetVisible(bool Value) {

@@ -424,6 +424,13 @@ TEST_F(ScaledForm, WindowStaysOnTheScreenAndCentresAtTheFactor) {
   SDL_GetWindowPosition(F->Window(), &X, &Y);
   EXPECT_EQ(X, B.x);
   EXPECT_EQ(Y, B.y);
+  // Centred when shown, unless larger than the screen: then its top-left corner stays on it.
+  F->Hide();
+  F->SetClientSize(B.w / 4 + 10, B.h / 4 - 10);
+  F->Show();
+  SDL_GetWindowPosition(F->Window(), &X, &Y);
+  EXPECT_EQ(X, B.x);
+  EXPECT_EQ(Y, B.y + 20);
 }
 
 TEST_F(ScaledForm, ToolTipIsMagnifiedBelowThePointer) {
