@@ -465,6 +465,7 @@ void TApplication::SetScale(int Factor) {
   const int Old = FScale;
   FScale = Factor;
   FHints.Cancel();
+  Screen->ScaleChanged();
   for (TForm* F : std::vector<TForm*>(FForms))
     if (IsForm(F)) F->ScaleChanged(Old);
 }

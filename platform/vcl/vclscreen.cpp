@@ -3,6 +3,51 @@
 #include <cstdint>
 
 #include "vclforms.h"
+#include "vclscale.h"
+
+namespace {
+
+// The pictures that the picture cursors were made from, so that a new scale can make them
+// again; an entry goes with its cursor.
+struct TCursorSource {
+  std::shared_ptr<TBitmap> Picture;
+  int HotX, HotY;
+};
+std::map<const SDL_Cursor*, TCursorSource>& CursorSources() {
+  // Never destroyed: cursors are freed until the very end of the program.
+  static auto* Sources = new std::map<const SDL_Cursor*, TCursorSource>;
+  return *Sources;
+}
+
+TCursorHandle MakeBitmapCursor(const std::shared_ptr<TBitmap>& Picture, int HotX, int HotY) {
+  int K = Application ? Application->Scale() : 1;
+  const TBitmap* Shown = Picture.get();
+  TBitmap Magnified;
+  if (K > 1) {
+    SDL_Surface* S = Picture->Surface();
+    SurfacePtr Big = S ? CreateARGBSurface(S->w * K, S->h * K, clBlack) : nullptr;
+    if (Big && MagnifyRect(S, SDL_Rect{0, 0, S->w, S->h}, Big.get(), K).w > 0) {
+      Magnified.LoadFromSurface(std::move(Big));
+      Shown = &Magnified;
+    } else {
+      K = 1;
+    }
+  }
+  std::vector<Uint8> Data, Mask;
+  MonochromeCursorBits(*Shown, Data, Mask);
+  if (Data.empty()) return nullptr;
+  int W = (Shown->Width() + 7) / 8 * 8;
+  // The hot spot is the middle of its magnified pixel.
+  SDL_Cursor* C = SDL_CreateCursor(Data.data(), Mask.data(), W, Shown->Height(), HotX * K + K / 2, HotY * K + K / 2);
+  if (!C) return nullptr;
+  CursorSources()[C] = TCursorSource{Picture, HotX, HotY};
+  return TCursorHandle(C, [](SDL_Cursor* P) {
+    CursorSources().erase(P);
+    SDL_FreeCursor(P);
+  });
+}
+
+}  // namespace
 
 void MonochromeCursorBits(const TBitmap& Picture, std::vector<Uint8>& Data, std::vector<Uint8>& Mask) {
   Data.clear();
@@ -31,13 +76,20 @@ void MonochromeCursorBits(const TBitmap& Picture, std::vector<Uint8>& Data, std:
 }
 
 TCursorHandle CreateBitmapCursor(const TBitmap& Picture, int HotX, int HotY) {
-  std::vector<Uint8> Data, Mask;
-  MonochromeCursorBits(Picture, Data, Mask);
-  if (Data.empty()) return nullptr;
-  int W = (Picture.Width() + 7) / 8 * 8;
-  SDL_Cursor* C = SDL_CreateCursor(Data.data(), Mask.data(), W, Picture.Height(), HotX, HotY);
-  if (!C) return nullptr;
-  return TCursorHandle(C, [](SDL_Cursor* P) { SDL_FreeCursor(P); });
+  auto Copy = std::make_shared<TBitmap>();
+  Copy->Assign(Picture);
+  return MakeBitmapCursor(Copy, HotX, HotY);
+}
+
+void TScreen::ScaleChanged() {
+  for (auto& [Id, Handle] : Cursors) {
+    auto It = Handle ? CursorSources().find(Handle.get()) : CursorSources().end();
+    if (It == CursorSources().end()) continue;
+    TCursorSource Source = It->second;
+    // A cursor the driver cannot make at the new size stays as it was.
+    if (TCursorHandle Again = MakeBitmapCursor(Source.Picture, Source.HotX, Source.HotY)) Handle = Again;
+  }
+  if (FShown > 0) ApplyCursor(FShown);
 }
 
 TScreen::~TScreen() { FreeCursors(); }

@@ -18,8 +18,9 @@ using TCursorHandle = std::shared_ptr<SDL_Cursor>;
 // ink, pixels of the key colour (the top-left pixel) transparent, other colours by their
 // brightness. Data and mask rows are (Width + 7) / 8 bytes, as SDL_CreateCursor takes them.
 void MonochromeCursorBits(const TBitmap& Picture, std::vector<Uint8>& Data, std::vector<Uint8>& Mask);
-// An SDL cursor from such a picture, hot spot (HotX, HotY); null where the video driver has
-// no cursors.
+// An SDL cursor from such a picture, hot spot (HotX, HotY), magnified as the windows are
+// (the screen's table makes it again at a new scale); null where the video driver has no
+// cursors.
 TCursorHandle CreateBitmapCursor(const TBitmap& Picture, int HotX, int HotY);
 
 // The screen: its size, the cursor table and the cursor override.
@@ -48,6 +49,9 @@ class TScreen : public TObject {
   TFont HintFont;
 
   void FreeCursors();
+  // The windows' scale changed: the program's picture cursors in the table are made again
+  // at the new size.
+  void ScaleChanged();
 
  private:
   TCursor FCursor = crDefault;

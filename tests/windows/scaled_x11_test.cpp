@@ -147,4 +147,32 @@ TEST(ScaledShapeOnX11, ChangingTheFactorKeepsTheCentre) {
   Application->SetScale(1);
 }
 
+TEST(ScaledShapeOnX11, PictureCursorsAreMadeAgainAtTheScale) {
+  const char* Display = std::getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  Application->SetScale(1);
+  TBitmap Target(32, 32);
+  TCanvas* C = Target.Canvas();
+  C->Brush.Color = clFuchsia;
+  C->FillRect(Rect(0, 0, 32, 32));
+  C->Brush.Color = clBlack;
+  C->FrameRect(Rect(8, 8, 24, 24));
+  TCursorHandle One = CreateBitmapCursor(Target, 16, 16);
+  ASSERT_NE(One, nullptr);
+  Screen->Cursors[7] = One;
+  Screen->Cursors[8] = nullptr;  // an empty entry stays empty
+  Screen->ApplyCursor(7);
+  Application->SetScale(3);
+  TCursorHandle Three = Screen->Cursors[7];
+  ASSERT_NE(Three, nullptr);
+  EXPECT_NE(Three, One);
+  EXPECT_EQ(Screen->Cursors[8], nullptr);
+  EXPECT_EQ(SDL_GetCursor(), Three.get()) << "the cursor shown is the new one";
+  Application->SetScale(1);
+  EXPECT_NE(Screen->Cursors[7], Three);
+  Screen->ApplyCursor(crDefault);
+  Screen->Cursors.erase(7);
+  Screen->Cursors.erase(8);
+}
+
 }  // namespace
