@@ -45,6 +45,24 @@ TEST(ScreenScriptTest, DroppingEveryPieceAtOnceEndsInTheGameOverSequence) {
   fs::remove_all(Dir);
 }
 
+TEST(ScreenScriptTest, GamepadButtonsPlayAsTheirKeys) {
+  fs::path Dir = MakeGameFolder();
+  // Start begins a game, Left moves, Start pauses and resumes, B mirrors; a held Left
+  // moves once per press here (the repeat belongs to the pad layer).
+  TRun R = RunSimProgram(Dir, "1 pad start\n140 pad left\n150 pad start\n160 pad START\n170 pad b\n"
+                              "172 pad left down\n173 pad left up\n", 3, 175);
+  ASSERT_EQ(R.ExitCode, 0) << R.Errors;
+  ASSERT_EQ(R.Lines.size(), 176u);
+  EXPECT_EQ(Number(R.Lines[1], "mode"), gmPlay);
+  EXPECT_EQ(Number(R.Lines[140], "x"), Number(R.Lines[139], "x") - 1);
+  EXPECT_EQ(Number(R.Lines[150], "mode"), gmPaused);
+  EXPECT_EQ(Number(R.Lines[160], "mode"), gmPlay);
+  EXPECT_NE(Field(R.Lines[170], "piece"), Field(R.Lines[169], "piece"));
+  EXPECT_EQ(Number(R.Lines[172], "x"), Number(R.Lines[171], "x") - 1);
+  EXPECT_EQ(Number(R.Lines[175], "x"), Number(R.Lines[172], "x"));
+  fs::remove_all(Dir);
+}
+
 TEST(ScreenScriptTest, LosingTheFocusPausesAndComingBackDoesNotResume) {
   fs::path Dir = MakeGameFolder();
   TRun R = RunSimProgram(Dir, "1 key f2\n150 deactivate\n200 activate\n230 key f2\n", 3, 240);

@@ -55,6 +55,9 @@ TEST(SimScriptTest, RefusesABadLineWithItsNumber) {
                                          {"1 click 1 y", "playfield"},
                                          {"1 answer maybe", "yes or no"},
                                          {"1 activate now", "arguments"},
+                                         {"1 pad", "arguments"},
+                                         {"1 pad turbo", "unknown pad button"},
+                                         {"1 pad a sideways", "'down'"},
                                          {"1 jump", "unknown event"}}) {
     SCOPED_TRACE(C.Line);
     try {

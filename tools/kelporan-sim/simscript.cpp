@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <sstream>
+
+#include "vclgamepad.h"
 
 namespace {
 
@@ -87,6 +90,14 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
       E.Kind = Name == "key" ? TSimEventKind::Key : Name == "down" ? TSimEventKind::Down : TSimEventKind::Up;
       E.Key = KeyFromName(W[2], Line);
       if (Args == 2) E.Mod = ModsFromText(W[3], Line);
+    } else if (Name == "pad") {
+      Expect(1, 2);
+      std::optional<TPadButton> Button = PadButtonFromName(W[2]);
+      if (!Button) Fail(Line, "unknown pad button '" + W[2] + "'");
+      if (Args == 2 && W[3] != "down" && W[3] != "up") Fail(Line, "a pad button is held 'down' or let 'up'");
+      E.Kind = TSimEventKind::Pad;
+      E.Key = static_cast<int>(*Button);
+      E.Press = Args == 1 ? 0 : W[3] == "down" ? 1 : -1;
     } else if (Name == "click") {
       Expect(2, 2);
       long long X = 0, Y = 0;

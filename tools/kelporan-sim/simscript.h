@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-enum class TSimEventKind { Key, Down, Up, Click, Answer, Name, Deactivate, Activate, Shot };
+enum class TSimEventKind { Key, Down, Up, Pad, Click, Answer, Name, Deactivate, Activate, Shot };
 
 struct TSimEvent {
   long long Frame = 0;
   TSimEventKind Kind = TSimEventKind::Key;
-  int Key = 0;           // SDL key code (key, down, up)
+  int Key = 0;           // SDL key code (key, down, up); the pad button (pad)
+  int Press = 0;         // pad: 0 press and release, 1 press only, -1 release only
   std::uint16_t Mod = 0;  // SDL modifier bits (key, down, up)
   int X = 0, Y = 0;      // playfield pixels (click)
   bool Yes = false;      // answer

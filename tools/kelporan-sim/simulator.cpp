@@ -12,6 +12,7 @@
 
 #include "config.h"
 #include "dialogs.h"
+#include "gamepad.h"
 #include "highscores.h"
 #include "main.h"
 #include "mmp.h"
@@ -173,6 +174,8 @@ bool TSimulator::Start(const TSimOptions& Options) {
   ProgramFolderOverride = Options.Dir;
   if (ProgramFolderOverride.empty() || ProgramFolderOverride.back() != '/') ProgramFolderOverride += '/';
   StartSeed = Options.Seed;
+  // Only the script plays: no gamepad plugged into the machine joins in.
+  UseGamepadDevices = false;
   if (!StartProgram()) return false;
   // What the message loop does first: show the main window.
   frmain->Show();
@@ -203,6 +206,16 @@ void TSimulator::Deliver(const TSimEvent& E) {
     case TSimEventKind::Up:
       PushKey(SDL_KEYUP, E.Key, E.Mod);
       break;
+    case TSimEventKind::Pad: {
+      const TPadButton Button = static_cast<TPadButton>(E.Key);
+      if (E.Press >= 0) PadButton(*frmain, Button, true);
+      if (E.Press == 0) {
+        Application->ProcessMessages();
+        if (!WindowGone()) PadButton(*frmain, Button, false);
+      }
+      if (E.Press < 0) PadButton(*frmain, Button, false);
+      break;
+    }
     case TSimEventKind::Click:
       PushClick(E.X, E.Y);
       break;
