@@ -213,7 +213,7 @@ TEST_F(Pack, SkinsAndPanelsAreBitmapsOfTheirControlsSize) {
   const TRule Rules[] = {{"frframesh", 426, 441}, {"frscorebox", 94, 28},  {"frlevelbox", 49, 28},
                          {"frtemplow", 17, 121},  {"frtemphigh", 17, 121}, {"frnextbox", 79, 78},
                          {"frsmallblock", 105, 15}, {"frconfirm", 265, 129}, {"frhelp", 500, 400},
-                         {"fraboutsh", 265, 260}};
+                         {"fraboutsh", 265, 260}, {"frname", 265, 152}};
   for (const TRule& R : Rules) {
     SCOPED_TRACE(R.Name);
     SurfacePtr S = ItemBitmap(R.Name);
@@ -308,6 +308,7 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
       {"frconfirm", "YES", {58, 89, 68, 32}},       {"frconfirm", "NO", {137, 89, 68, 32}},
       {"frconfirm", "DLGCLOSE", {231, 8, 13, 14}},  {"frhelp", "HELPOK", {424, 362, 68, 31}},
       {"frhelp", "DLGCLOSE", {465, 8, 13, 14}},     {"fraboutsh", "DLGCLOSE", {231, 8, 13, 14}},
+      {"frname", "HELPOK", {98, 113, 68, 31}},      {"frname", "DLGCLOSE", {231, 8, 13, 14}},
   };
   for (const TButton& B : Buttons) {
     SurfacePtr Skin = ItemBitmap(B.Skin);

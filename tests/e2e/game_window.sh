@@ -24,7 +24,7 @@ cp -r "$game_dir"/. "$work"/
 rm -f "$work/vodrel.dat"
 
 xtry import -window root "$work/before.png"
-SDL_AUDIODRIVER=dummy "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
+XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
 win=""

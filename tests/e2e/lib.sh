@@ -64,7 +64,9 @@ start_game() {
   mkdir -p "$work/game"
   cp -r "$e2e_game_dir"/. "$work/game"/
   rm -f "$work/game/vodrel.dat"
-  SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
+  # A configuration folder of its own: no magnification the player chose elsewhere applies.
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
   local deadline=$((SECONDS + E2E_WAIT + 20))
   while [ -z "$WIN" ]; do
@@ -154,8 +156,22 @@ count_cells() {
 any_block() { [ "$(count_cells block "$@")" -gt 0 ]; }
 
 # States read from the last picture.
-# The title picture's big white lettering lies where the play background is dark water.
-on_title() { all_white 122 118 164 113 220 118 262 118; }
+# The title picture's big white lettering lies where the play background is dark water. The
+# title takes turns with the high-score table: its sea-green heading band across the top of
+# the playfield and light name plates down its left edge (a fish may cover one of them).
+on_title() { all_white 122 118 164 113 220 118 262 118 || on_table; }
+on_table() {
+  local r g b light=0 n=0
+  while read -r r g b; do
+    n=$((n + 1))
+    if [ "$n" -le 2 ]; then
+      [ "$r" -lt 60 ] && [ "$g" -gt 90 ] && [ "$g" -lt 130 ] && [ "$b" -gt 120 ] && [ "$b" -lt 160 ] || return 1
+    elif [ "$r" -gt 170 ] && [ "$g" -gt 220 ] && [ "$b" -gt 220 ]; then
+      light=$((light + 1))
+    fi
+  done < <(pixels 250 60 278 74 116 98 116 162 116 226 116 290 116 354)
+  [ "$light" -ge 4 ]
+}
 # The play/pause button: the yellow triangle of "play" covers the point between the two
 # bars of "pause".
 play_button() {

@@ -39,6 +39,12 @@ game_over() {
   [ "$(grep -cx grey <<<"$kinds")" -ge 3 ] && [ "$(grep -cx block <<<"$kinds")" -eq 0 ]
 }
 drop_until "the game to be lost" game_over
+# Every landed piece scored, so the game's score takes a place in the fresh high-score table:
+# the name box asks for a name, which Enter keeps.
+wait_dialog '^High score$'
+xtry xdotool type --delay 40 "E2E Reef" || fail "xdotool type"
+key Return
+wait_dialog_gone '^High score$'
 stays "the game-over screen" game_over
 
 # F4 on the game-over screen switches the type at once; F2 starts a Game B game.

@@ -150,6 +150,8 @@ TEST(ScaledShapeOnX11, ChangingTheFactorKeepsTheCentre) {
 TEST(ScaledShapeOnX11, PictureCursorsAreMadeAgainAtTheScale) {
   const char* Display = std::getenv("DISPLAY");
   if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  // Cursors need the video system, which no window of this test starts.
+  Application->Initialize();
   Application->SetScale(1);
   TBitmap Target(32, 32);
   TCanvas* C = Target.Canvas();
