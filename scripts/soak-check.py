@@ -2,7 +2,9 @@
 """Reads kelporan-sim's JSON lines from stdin, one at a time, and checks every one of them:
 the board holds only colours 0-7 and marks 0-1, the score stays within 0..999,999,999, the
 level within 1..3, the temperature within 0..100, the mode is one of the game's modes (start-up
-only on frame 0), the play state is 0-4, and the frames follow one another from 0 to FRAMES.
+only on frame 0), the play state is 0-4, the high-score table holds ten entries of a printable
+name of 1 to 12 characters, a score within 0..999,999,999 (best first) and a level within 0..3,
+and the frames follow one another from 0 to FRAMES.
 At the end it checks that both game types were really played and prints what the run saw.
 
     kelporan-sim ... | soak-check.py FRAMES
@@ -69,6 +71,22 @@ def main():
             fault(frame, f"mode {mode}")
         if not isinstance(ps, int) or not 0 <= ps <= 4:
             fault(frame, f"play state {ps}")
+        scores = s.get("scores")
+        if not isinstance(scores, list) or len(scores) != 10:
+            fault(frame, f"scores {scores!r}")
+        else:
+            last = None
+            for entry in scores:
+                ok = isinstance(entry, list) and len(entry) == 3
+                name, points, reached = entry if ok else ("", None, None)
+                if not ok or not isinstance(name, str) or not 1 <= len(name) <= 12 \
+                        or any(not " " <= c <= "~" for c in name) \
+                        or not isinstance(points, int) or not 0 <= points <= 999_999_999 \
+                        or not isinstance(reached, int) or not 0 <= reached <= 3 \
+                        or (last is not None and points > last):
+                    fault(frame, f"high-score table {scores!r}")
+                    break
+                last = points
         gametype = s.get("gametype")
         if gametype not in (0, 1):
             fault(frame, f"game type {gametype}")

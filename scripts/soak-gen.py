@@ -5,8 +5,9 @@ What a restless player does: taps the game keys with and without modifiers, hold
 so that they repeat (and now and then keeps one down for a long while before letting go),
 starts, pauses and resets games, switches the game type (F4, on the title or with a question
 in a game), toggles the sound, opens help and the about box, minimises, clicks all over the
-playfield, switches to another program and back, and answers the questions yes or no. Alt+F4
-alone, the window's close key, is never sent.
+playfield, switches to another program and back, answers the questions yes or no, types a
+name (odd ones included) when a score makes the high-score table, shows the table with F5, and
+plays with a gamepad as well. Alt+F4 alone, the window's close key, is never sent.
 
 The player has two moods that take turns, each for a random stretch: playing (mostly the game
 keys, pieces dropped fast, the other commands seldom, so that games run on to cleared rows,
@@ -19,7 +20,10 @@ import random
 import sys
 
 MOVES = ["left", "right", "up", "space", "down"]
-COMMANDS = ["esc", "f1", "f2", "f3", "f4", "f10"]
+COMMANDS = ["esc", "f1", "f2", "f3", "f4", "f5", "f10"]
+PAD = ["left", "right", "down", "up", "a", "b", "start", "back", "y", "x", "leftshoulder"]
+NAME_CHARS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 !$%&'()*+,-./:;<=>?@[]^_`{|}~\"\t\x7f"
+
 ALL_KEYS = MOVES + COMMANDS
 MODIFIERS = ["shift", "ctrl", "alt", "shift+ctrl", "shift+alt", "ctrl+alt", "shift+ctrl+alt"]
 
@@ -28,13 +32,13 @@ PLAYING = {
     "move": 0.2, "moves": MOVES + ["down"] * 3, "plain": 0.97, "hold": 0.02, "hold_keys": MOVES + ["down"] * 6,
     "click": 1 / 300, "f2": 1 / 1200, "f4": 1 / 25000, "f10": 1 / 40000, "f3": 1 / 30000,
     "f1": 1 / 40000, "esc": 1 / 40000, "alt_space": 1 / 40000, "modified_command": 1 / 10000,
-    "focus": 1 / 30000, "stray_answer": 1 / 50000,
+    "focus": 1 / 30000, "stray_answer": 1 / 50000, "pad": 0.01, "name": 1 / 3000,
 }
 FIDGETING = {
     "move": 0.12, "moves": MOVES, "plain": 0.8, "hold": 0.01, "hold_keys": MOVES * 2 + ALL_KEYS,
     "click": 0.03, "f2": 1 / 300, "f4": 1 / 700, "f10": 1 / 1200, "f3": 1 / 1500,
     "f1": 1 / 2500, "esc": 1 / 2500, "alt_space": 1 / 2500, "modified_command": 1 / 400,
-    "focus": 1 / 1500, "stray_answer": 1 / 3000,
+    "focus": 1 / 1500, "stray_answer": 1 / 3000, "pad": 0.03, "name": 1 / 500,
 }
 
 
@@ -136,6 +140,24 @@ def main():
             inactive_until = f + rng.randint(1, 150)
             script.emit(f, "deactivate")
             script.at(inactive_until, "activate")
+
+        if rng.random() < p["pad"]:
+            button = rng.choice(PAD)
+            if rng.random() < 0.8:
+                script.emit(f, f"pad {button}")
+            else:
+                # Held a while, as a thumb on the d-pad; released later (or never, for a
+                # pad pulled out).
+                script.emit(f, f"pad {button} down")
+                if rng.random() < 0.9:
+                    script.at(f + rng.randint(1, 120), f"pad {button} up")
+
+        if rng.random() < p["name"]:
+            # The name for the next high-score box: mostly plain, sometimes too long, empty,
+            # blank or full of characters a name cannot hold ('#' starts a comment).
+            length = rng.choice([0, 1, 5, 12, 13, 30])
+            name = "".join(rng.choice(NAME_CHARS) for _ in range(length))
+            script.emit(f, f"name {name}")
 
         if rng.random() < p["stray_answer"]:
             script.emit(f, "answer " + rng.choice(("yes", "no")))
