@@ -20,15 +20,6 @@ constexpr TColor Shallow = 0xF3EFBF;  // #BFEFF3, between foam and aqua
 constexpr TColor Sun = 0x57C8FF;    // #FFC857
 constexpr TColor Metal = 0x8C7A5E;  // #5E7A8C
 
-void SetPanelFont(TCanvas& Canvas, TColor Colour) {
-  Canvas.Brush.Style = bsClear;
-  Canvas.Font.SetPixelsPerInch(96);
-  Canvas.Font.SetColor(Colour);
-  Canvas.Font.SetName(PanelFontName);
-  Canvas.Font.SetSize(10);
-  Canvas.Font.SetStyle(TFontStyles{fsBold});
-}
-
 void Plate(TCanvas& Canvas, const TRect& R, TColor Fill, TColor Rim) {
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = Fill;

@@ -48,17 +48,14 @@ int GaugeLevelLine(int H, int Temperature) {
   return H - static_cast<int>(std::nearbyint(Filled));
 }
 
-namespace {
-// The number panels' font: "arial" bold 10 pt at 96 pixels per inch, black.
-void SetPanelFont(TCanvas& Canvas) {
+void SetPanelFont(TCanvas& Canvas, std::uint32_t Colour) {
   Canvas.Brush.Style = bsClear;
   Canvas.Font.SetPixelsPerInch(96);
-  Canvas.Font.SetColor(clBlack);
+  Canvas.Font.SetColor(Colour);
   Canvas.Font.SetName(PanelFontName);
   Canvas.Font.SetSize(10);
   Canvas.Font.SetStyle(TFontStyles{fsBold});
 }
-}  // namespace
 
 TNumberBox::TNumberBox(TImage* ImageControl, TBinList& Items, const std::string& ItemName,
                        const IGameModeSource& Mode)

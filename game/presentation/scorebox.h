@@ -12,6 +12,7 @@
 class TImage;
 class TBitmap;
 class TBinList;
+class TCanvas;
 
 constexpr int MaxPanelScore = 999999999;
 constexpr int MinPanelLevel = 1;
@@ -26,6 +27,9 @@ std::string UserThousandSeparator();
 // The gauge's level line for a picture H pixels high: H - round(H * Temperature / 100),
 // rounded to nearest with halves to even.
 int GaugeLevelLine(int H, int Temperature);
+// The number panels' font on Canvas: "arial" bold 10 pt at 96 pixels per inch, in Colour
+// (black on the panels), drawn without a background.
+void SetPanelFont(TCanvas& Canvas, std::uint32_t Colour = 0);
 
 // Shared by the two number panels: the panel picture with a number centred on it.
 class TNumberBox {
