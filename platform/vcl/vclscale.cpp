@@ -1,7 +1,6 @@
 #include "vclscale.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "userfiles.h"
 
 int ChooseScale(int UsableW, int UsableH, float Dpi, int WindowW, int WindowH) {
   if (!(Dpi > 0) || !std::isfinite(Dpi)) return MinScale;
@@ -72,22 +73,8 @@ TStartScale StartScale(const std::vector<std::string>& Args, const char* Env, in
 }
 
 std::string ScaleSettingsPath() {
-  std::string Base;
-  // The XDG rules ignore a relative folder.
-  if (const char* X = std::getenv("XDG_CONFIG_HOME"); X && X[0] == '/') {
-    Base = X;
-  } else {
-    std::string Home;
-    if (const char* H = std::getenv("HOME"); H && *H) {
-      Home = H;
-    } else if (const passwd* P = getpwuid(getuid()); P && P->pw_dir && *P->pw_dir) {
-      Home = P->pw_dir;
-    }
-    if (Home.empty()) return std::string();
-    Base = Home + "/.config";
-  }
-  while (Base.size() > 1 && Base.back() == '/') Base.pop_back();
-  return Base + "/kelporan/scale.conf";
+  const std::string Base = XdgConfigHome();
+  return Base.empty() ? std::string() : Base + "/kelporan/scale.conf";
 }
 
 int ReadScaleSettings(const std::string& Path) {
@@ -123,27 +110,11 @@ int ReadScaleSettings(const std::string& Path) {
   return Factor;
 }
 
-namespace {
-
-// Makes Folder and the folders above it that are missing.
-bool MakeFolders(const std::string& Folder) {
-  if (Folder.empty()) return false;
-  for (std::size_t Slash = 1; Slash != std::string::npos;) {
-    Slash = Folder.find('/', Slash + 1);
-    std::string Part = Folder.substr(0, Slash);
-    if (mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat St{};
-  return stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
-}
-
-}  // namespace
-
 bool WriteScaleSettings(const std::string& Path, int Factor) {
   if (Path.empty() || Factor < MinScale || Factor > MaxScale) return false;
   std::size_t Slash = Path.rfind('/');
   if (Slash == std::string::npos || Slash == 0) return false;
-  if (!MakeFolders(Path.substr(0, Slash))) return false;
+  if (!MakeFolders(Path.substr(0, Slash), 0700)) return false;
   std::string Temp = Path + ".XXXXXX";
   int Fd = mkstemp(Temp.data());
   if (Fd < 0) return false;
