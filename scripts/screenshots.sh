@@ -9,12 +9,14 @@
 # simulator is run again and again on the script so far) and played to the win, which gives
 # the pictures of play, pause, level-up and win; the same game with the pieces dropped as
 # they come gives the game-over picture; a short Game B game gives its own. The dialogs come
-# from the real program on a private virtual X display, each over the main window. Outside
-# the windows' outlines the pictures are transparent.
+# from the real program on a private virtual X display, each over the main window (the name
+# box after a game played to its end). Outside the windows' outlines the pictures are
+# transparent.
 set -euo pipefail
 
 if [ "${1:-}" = --dialogs ]; then
-  # Under the private X display: help, about and a question over the main window.
+  # Under the private X display: help, about, a question and the name box over the main
+  # window.
   raw=$2
   game_dir=$3
   work=$(mktemp -d)
@@ -56,7 +58,7 @@ if [ "${1:-}" = --dialogs ]; then
   mkdir -p "$work/game"
   cp -r "$game_dir"/. "$work/game"/
   rm -f "$work/game/vodrel.dat"
-  SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" >/dev/null 2>"$work/err.txt" &
+  XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" >/dev/null 2>"$work/err.txt" &
   pid=$!
   main=$(wait_window '^Kelporan : Cool and Fresh!$')
   # The root window in the key colour, so that what lies outside the windows can be cut away
@@ -94,6 +96,18 @@ if [ "${1:-}" = --dialogs ]; then
   grab_over_main "$confirm" "$raw/confirm.png"
   xtry xdotool key n
   wait_gone '^Confirm$'
+  # The game to its end, every piece dropped at once: its score earns a place in the fresh
+  # high-score table, and the name box asks for a name.
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name '^High score$' >/dev/null 2>&1 && break
+    xtry xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down
+  done
+  name=$(wait_window '^High score$')
+  xtry xdotool type --delay 40 "Mara Reef"
+  sleep 0.5
+  grab_over_main "$name" "$raw/name-entry.png"
+  xtry xdotool key Return
+  wait_gone '^High score$'
   xtry xdotool key alt+F4
   wait "$pid"
   pid=""
@@ -368,6 +382,9 @@ print(f"screenshots: Game A won with seed {seed} in {len(plan)} pieces, frame {w
 # Level-up: the picture blinks over the board that completed level 1.
 levelup = next(st["frame"] for st in lines if st["mode"] == 2 and st["ps"] == 1)
 shoot(seed, events, {levelup + 24: "levelup.png", win + 2: "win.png"}, "level-up and win")
+# The won game's score goes into the high-score table under a name; F5 shows the table.
+shoot(seed, events + [(1, "name Mara Reef"), (win + 120, "key f5")], {win + 130: "high-scores.png"},
+      "high scores")
 
 # In play: a piece on its way down in level 1 over a few landed ones; then paused there.
 k = next(i for i, p in enumerate(plan)
