@@ -18,7 +18,7 @@ cp -r "$build_dir/kelporan"/. "$work"/
 rm -f "$work/vodrel.dat"
 # No sound device, as on the build machines: the figure is the game's own, without the
 # synthesizer (whose cost the music benchmark measures).
-SDL_AUDIODRIVER=none "$work/vodrelsh" 2>/dev/null &
+XDG_CONFIG_HOME=$work KELPORAN_SCALE=1 SDL_AUDIODRIVER=none "$work/vodrelsh" 2>/dev/null &
 pid=$!
 sleep 2  # start-up is not part of the idle figure
 if [ "$screen" = paused ]; then

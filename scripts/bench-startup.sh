@@ -18,7 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$build_dir/kelporan"/. "$work"/
 
-SDL_AUDIODRIVER=dummy KELPORAN_FIRST_FRAME_STAMP=1 python3 - "$work" "$runs" "${SECONDS_ON_TITLE:-3}" <<'EOF'
+# The windows at 1x whatever scale a player chose on this machine.
+XDG_CONFIG_HOME=$work KELPORAN_SCALE=1 SDL_AUDIODRIVER=dummy KELPORAN_FIRST_FRAME_STAMP=1 python3 - "$work" "$runs" "${SECONDS_ON_TITLE:-3}" <<'EOF'
 import os, re, signal, statistics, subprocess, sys, time
 
 folder, runs, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
