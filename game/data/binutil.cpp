@@ -14,14 +14,38 @@ tbinitem& tbincollection::Add() {
   return *FItems.back();
 }
 
-TMemoryStream* tbincollection::FindStream(const std::string& Name) {
+void tbinitem::release() {
+  // A fresh stream, so that the old one's whole buffer is freed (clearing keeps it).
+  FItemBytes = std::make_unique<TMemoryStream>();
+  FReleased = true;
+}
+
+namespace {
+
+tbinitem* FirstNamed(std::vector<std::unique_ptr<tbinitem>>& Items, const std::string& Name) {
   const std::string Wanted = UpperItemName(Name);
-  for (auto& Item : FItems)
-    if (Item->name() == Wanted) {
-      Item->bin().SetPosition(0);
-      return &Item->bin();
-    }
+  for (auto& Item : Items)
+    if (Item->name() == Wanted) return Item.get();
   return nullptr;
+}
+
+}  // namespace
+
+TMemoryStream* tbincollection::FindStream(const std::string& Name) {
+  tbinitem* Item = FirstNamed(FItems, Name);
+  if (!Item) return nullptr;
+  if (Item->released())
+    throw EItemReleased(FormatMessage("Item '%s' is no longer loaded: it was released after its first use",
+                                      Item->name()));
+  Item->bin().SetPosition(0);
+  return &Item->bin();
+}
+
+bool tbincollection::Release(const std::string& Name) {
+  tbinitem* Item = FirstNamed(FItems, Name);
+  if (!Item) return false;
+  Item->release();
+  return true;
 }
 
 TBinList::TBinList() : FItemCollection(std::make_unique<tbincollection>()) {}

@@ -20,13 +20,26 @@ public:
 
   const std::string& name() const { return FItemName; }
   void setname(const std::string& Value) { FItemName = Value; }
-  // The item's own bytes; the list owns the stream.
-  TMemoryStream& bin() { return FItemBytes; }
-  const TMemoryStream& bin() const { return FItemBytes; }
+  // The item's own bytes; the list owns the stream. A released item's stream is empty.
+  TMemoryStream& bin() { return *FItemBytes; }
+  const TMemoryStream& bin() const { return *FItemBytes; }
+
+  // Gives the item's bytes back to the system once every reader has made what it needs
+  // of them (a window skin, once its window exists). The item keeps its name, and a later
+  // lookup of it raises EItemReleased rather than finding nothing or reading no bytes.
+  void release();
+  bool released() const { return FReleased; }
 
 private:
   std::string FItemName;
-  TMemoryStream FItemBytes;
+  std::unique_ptr<TMemoryStream> FItemBytes = std::make_unique<TMemoryStream>();
+  bool FReleased = false;
+};
+
+// Raised on a lookup of an item whose bytes were released.
+class EItemReleased : public Exception {
+public:
+  using Exception::Exception;
 };
 
 // The items in the order they were added (index 0 first).
@@ -39,8 +52,11 @@ public:
 
   // The stream of the first item whose stored name equals the request in capitals (only
   // a to z change), positioned at 0; null when no item matches. The stream stays owned by
-  // the item: read it at once, neither free nor keep it.
+  // the item: read it at once, neither free nor keep it. Raises EItemReleased when that
+  // item's bytes were released.
   TMemoryStream* FindStream(const std::string& Name);
+  // Releases the bytes of the item a lookup of Name finds; false when there is none.
+  bool Release(const std::string& Name);
 
 private:
   std::vector<std::unique_ptr<tbinitem>> FItems;
@@ -55,6 +71,7 @@ public:
 
   tbincollection& items() { return *FItemCollection; }
   TMemoryStream* FindStream(const std::string& Name) { return FItemCollection->FindStream(Name); }
+  bool Release(const std::string& Name) { return FItemCollection->Release(Name); }
 
   // Reads the item section of a resource pack: one component stream whose root is this
   // list, from the stream's position to right after the section. Items are appended in

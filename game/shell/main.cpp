@@ -365,6 +365,24 @@ void InstallStartUpErrorHandler() {
   };
 }
 
+namespace {
+
+// Pictures among the named items that are decoded once, when their window or panel is
+// made: the main window's skin, the name box's and the side panels', then the dialogs'.
+// Once those exist the bytes are no longer needed (about 1.7 MB in all), so they are given
+// back, each group as soon as it has been decoded. The music stays: the player reads a
+// piece again each time it starts it.
+constexpr const char* MainWindowPictures[] = {"frframesh", "frname",     "frnextbox", "frsmallblock",
+                                              "frscorebox", "frlevelbox", "frtemplow", "frtemphigh"};
+constexpr const char* DialogPictures[] = {"frconfirm", "fraboutsh", "frhelp"};
+
+template <std::size_t N>
+void ReleaseItems(TBinList& Items, const char* const (&Names)[N]) {
+  for (const char* Name : Names) Items.Release(Name);
+}
+
+}  // namespace
+
 bool StartProgram(int Argc, char** Argv) {
   try {
     Application->Initialize();
@@ -385,7 +403,10 @@ bool StartProgram(int Argc, char** Argv) {
   FormsReady = false;
   Application->CreateForm(frmain);
   if (!frmain && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
-  if (!EndedByError) CreateDialogs(Application, *frmain->ItemList, ExeFolder);
+  if (!EndedByError) {
+    ReleaseItems(*frmain->ItemList, MainWindowPictures);
+    if (CreateDialogs(Application, *frmain->ItemList, ExeFolder)) ReleaseItems(*frmain->ItemList, DialogPictures);
+  }
   FormsReady = true;
   return !EndedByError;
 }

@@ -57,6 +57,36 @@ TEST(BinList, TheSameStreamComesBackAtPositionZero) {
   EXPECT_EQ(Content(B), "music");
 }
 
+TEST(BinList, AReleasedItemFreesItsBytesAndRaisesOnLookup) {
+  TBinList L;
+  AddItem(L, "FRHELP", std::string(100000, 'h'));
+  AddItem(L, "MTITLE", "music");
+  AddItem(L, "DUP", "first");
+  AddItem(L, "DUP", "second");
+
+  EXPECT_TRUE(L.Release("frhelp"));
+  EXPECT_TRUE(L.Release("dup"));
+  EXPECT_FALSE(L.Release("frnothing"));
+
+  const tbinitem& Help = L.items().Items(0);
+  EXPECT_TRUE(Help.released());
+  EXPECT_EQ(Help.name(), "FRHELP");
+  EXPECT_EQ(Help.bin().Bytes().capacity(), 0u) << "the buffer itself is given back";
+  for (const char* Name : {"frhelp", "FRHELP", "dup"}) {
+    SCOPED_TRACE(Name);
+    try {
+      L.FindStream(Name);
+      ADD_FAILURE() << "a released item was found";
+    } catch (const EItemReleased& E) {
+      EXPECT_NE(std::string(E.what()).find(UpperItemName(Name)), std::string::npos) << E.what();
+    }
+  }
+  // The others stay as they were; a missing item is still simply absent.
+  EXPECT_FALSE(L.items().Items(1).released());
+  EXPECT_EQ(Content(L.FindStream("MTITLE")), "music");
+  EXPECT_EQ(Content(L.FindStream("frnothing")), "<none>");
+}
+
 TEST(BinList, ReadsTheItemSection) {
   TComponentWriter W;
   W.BeginSection("TBinList");
