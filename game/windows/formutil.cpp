@@ -123,13 +123,15 @@ SurfacePtr CopyColumns(SDL_Surface* Source, int Left, int W) {
 }
 
 // What both shaped window classes do in SetShape: keep the first picture and the border
-// style from before it, drop the frame, and cut the window to the kept picture.
+// style from before it, drop the frame, and cut the window to the kept picture. The kept
+// picture is only read, so it shares the skin's pixels rather than holding a copy (a skin
+// drawn on later gets a copy of its own first, and the outline stays the one first given).
 void ShapeWindow(TForm& Form, std::unique_ptr<TBitmap>& Stored, TFormBorderStyle& Prior,
                  const TBitmap* Picture) {
   if (!Stored) {
     Prior = Form.BorderStyle();
     Stored = std::make_unique<TBitmap>();
-    Stored->Assign(Picture);
+    Stored->ShareFrom(Picture);
   }
   Form.SetBorderStyle(bsNone);
   Form.SetWindowRgn(RegionFromBitmap(Stored.get(), TopLeftColor(Stored.get())), true);

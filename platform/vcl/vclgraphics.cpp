@@ -128,6 +128,10 @@ TRect TCanvas::ClipRect() const {
                FClip.y + FClip.h - FOriginY};
 }
 
+void TCanvas::Changing() {
+  if (OnChanging) OnChanging(nullptr);
+}
+
 void TCanvas::Changed() {
   if (OnChange) OnChange(nullptr);
 }
@@ -138,6 +142,7 @@ bool TCanvas::ClipToTarget(SDL_Rect& R) const {
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap* Bitmap) {
+  Changing();
   if (!Bitmap || Bitmap->Empty() || !FTarget) return;
   SDL_Surface* Src = Bitmap->Surface();
   SurfacePtr Own;
@@ -163,6 +168,7 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Bitmap) {
 }
 
 void TCanvas::DrawSurface(int X, int Y, SDL_Surface* Source) {
+  Changing();
   if (!Source || !FTarget) return;
   SurfacePtr Own;
   if (Source == FTarget || !IsPlain32(Source)) {
@@ -182,6 +188,7 @@ void TCanvas::DrawSurface(int X, int Y, SDL_Surface* Source) {
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
+  Changing();
   if (!Source || !Source->FTarget || !FTarget) return;
   TRect Dr{std::min(Dest.Left, Dest.Right), std::min(Dest.Top, Dest.Bottom), std::max(Dest.Left, Dest.Right),
            std::max(Dest.Top, Dest.Bottom)};
@@ -221,6 +228,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
 }
 
 void TCanvas::FillRect(const TRect& R) {
+  Changing();
   if (Brush.Style == bsClear) return;
   SDL_Rect D{R.Left + FOriginX, R.Top + FOriginY, R.Right - R.Left, R.Bottom - R.Top};
   if (!ClipToTarget(D)) return;
@@ -229,6 +237,7 @@ void TCanvas::FillRect(const TRect& R) {
 }
 
 void TCanvas::FrameRect(const TRect& R) {
+  Changing();
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   TBrushStyle Kept = Brush.Style;
   Brush.Style = bsSolid;
@@ -240,6 +249,7 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  Changing();
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
   if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
@@ -265,6 +275,7 @@ TColor TCanvas::Pixels(int X, int Y) const {
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Color) {
+  Changing();
   int Tx = X + FOriginX, Ty = Y + FOriginY;
   SDL_Point P{Tx, Ty};
   if (!FTarget || !SDL_PointInRect(&P, &FClip)) return;
@@ -288,6 +299,7 @@ int TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
 void TCanvas::TextOut(int X, int Y, const std::string& Text) { DrawText(X, Y, Printable(Text)); }
 
 void TCanvas::DrawText(int X, int Y, const std::string& Text) {
+  Changing();
   TSize Ext = TextExtent(Text);
   if (FTarget) {
     if (Brush.Style != bsClear) {
@@ -326,6 +338,7 @@ void TCanvas::PlotPen(int X, int Y, std::uint32_t Pixel) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
+  Changing();
   int X0 = FPenPos.X, Y0 = FPenPos.Y;
   FPenPos = TPoint{X, Y};
   if (!FTarget || Pen.Style == psClear) return;
@@ -360,6 +373,7 @@ void TCanvas::LineTo(int X, int Y) {
 
 TBitmap::TBitmap() {
   FCanvas.OnChange = [this](TObject*) { Changed(); };
+  FCanvas.OnChanging = [this](TObject*) { Unshare(); };
 }
 
 TBitmap::TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
@@ -426,17 +440,28 @@ void TBitmap::SetTransparentMode(TTransparentMode Mode) {
 }
 
 void TBitmap::LoadFromStream(TStream& Stream) {
-  std::int64_t Start = Stream.Position();
-  std::vector<std::uint8_t> Bytes = Stream.ReadAll();
-  // The file header tells how long the file is; the stream may hold more after it.
-  if (Bytes.size() >= 6) {
-    std::uint32_t FileSize = Bytes[2] | (Bytes[3] << 8) | (Bytes[4] << 16) | (std::uint32_t(Bytes[5]) << 24);
-    if (FileSize >= 14 && FileSize < Bytes.size()) {
-      Bytes.resize(FileSize);
-      Stream.SetPosition(Start + FileSize);
-    }
+  const std::int64_t Start = Stream.Position();
+  // A memory stream's picture is decoded where its bytes lie (window skins are large, and
+  // a copy of one would only raise the memory peak); any other stream is read in first.
+  std::vector<std::uint8_t> Copy;
+  const std::uint8_t* Data;
+  std::size_t Size;
+  if (auto* Memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+    const std::int64_t Left = std::max<std::int64_t>(0, Memory->Size() - Start);
+    Data = Left > 0 ? Memory->Memory() + Start : nullptr;
+    Size = static_cast<std::size_t>(Left);
+  } else {
+    Copy = Stream.ReadAll();
+    Data = Copy.data();
+    Size = Copy.size();
   }
-  LoadFromSurface(DecodeBitmapFile(Bytes.data(), Bytes.size()));
+  // The file header tells how long the file is; the stream may hold more after it.
+  if (Size >= 6) {
+    std::uint32_t FileSize = Data[2] | (Data[3] << 8) | (Data[4] << 16) | (std::uint32_t(Data[5]) << 24);
+    if (FileSize >= 14 && FileSize < Size) Size = FileSize;
+  }
+  Stream.SetPosition(Start + static_cast<std::int64_t>(Size));
+  LoadFromSurface(DecodeBitmapFile(Data, Size));
 }
 
 void TBitmap::LoadFromSurface(SurfacePtr Surface) {
@@ -463,6 +488,27 @@ void TBitmap::Assign(const TBitmap* Source) {
   FTransparentMode = Source->FTransparentMode;
   FTransparentColor = Source->FTransparentColor;
   Changed();
+}
+
+void TBitmap::ShareFrom(const TBitmap* Source) {
+  if (Source == this) return;
+  if (!Source) {
+    Clear();
+    return;
+  }
+  SDL_Surface* Pixels = Source->FSurface.get();
+  if (Pixels) ++Pixels->refcount;  // each bitmap frees its own reference
+  SetSurface(SurfacePtr(Pixels));
+  FTransparent = Source->FTransparent;
+  FTransparentMode = Source->FTransparentMode;
+  FTransparentColor = Source->FTransparentColor;
+  Changed();
+}
+
+bool TBitmap::SharesPixels() const { return FSurface && FSurface->refcount > 1; }
+
+void TBitmap::Unshare() {
+  if (SharesPixels()) SetSurface(CopySurface(FSurface.get()));
 }
 
 void TBitmap::Clear() {

@@ -81,6 +81,9 @@ class TCanvas {
   TFont Font;
   // Runs after every drawing operation (a bitmap passes it on as its change notice).
   TNotifyEvent OnChange;
+  // Runs before every drawing operation, while the target can still be swapped (a bitmap
+  // sharing its pixels takes a copy of its own there).
+  TNotifyEvent OnChanging;
 
   TCanvas() = default;
   TCanvas(const TCanvas&) = delete;
@@ -137,6 +140,7 @@ class TCanvas {
   SDL_Rect FClip{0, 0, 0, 0};
   TPoint FPenPos;
 
+  void Changing();
   void Changed();
   bool ClipToTarget(SDL_Rect& R) const;  // R in target pixels; false if nothing left
   void PlotPen(int X, int Y, std::uint32_t Pixel);
@@ -177,11 +181,22 @@ class TBitmap : public TObject {
   // Copies picture and transparency settings; a null source empties this bitmap.
   void Assign(const TBitmap* Source);
   void Assign(const TBitmap& Source) { Assign(&Source); }
+  // As Assign, but takes the same pixels as Source instead of a copy of them: for a picture
+  // kept only to be read. Drawing through either bitmap's canvas first gives that bitmap a
+  // copy of its own, and resizing or loading replaces its pixels, so neither bitmap ever
+  // changes the other. Pixels written directly (through Surface()) are not covered: call
+  // Unshare() before doing that.
+  void ShareFrom(const TBitmap* Source);
+  void ShareFrom(const TBitmap& Source) { ShareFrom(&Source); }
+  // True while another bitmap holds the same pixels.
+  bool SharesPixels() const;
+  // Gives the bitmap a copy of its pixels of its own if it shares them.
+  void Unshare();
   // Frees the picture: the bitmap becomes empty.
   void Clear();
 
   // The picture behind the bitmap (ARGB8888), null while empty. Write through the
-  // canvas, or call Changed() after writing pixels directly.
+  // canvas, or call Unshare() before and Changed() after writing pixels directly.
   SDL_Surface* Surface() const { return FSurface.get(); }
 
   // Change notice: runs whenever the picture or its transparency changes.

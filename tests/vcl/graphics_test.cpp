@@ -258,6 +258,74 @@ TEST(Bitmap, ResizeKeepsTopLeftAndReportsChanges) {
   EXPECT_EQ(Copy.Canvas()->Pixels(1, 1), clRed);
 }
 
+// Every way of drawing on a bitmap's canvas, each changing pixel (1, 1) of a 6 x 6 picture.
+struct CanvasWriter {
+  const char* Name;
+  void (*Draw)(TBitmap& Target, const TBitmap& Other);
+};
+const CanvasWriter Writers[] = {
+    {"SetPixels", [](TBitmap& T, const TBitmap&) { T.Canvas()->SetPixels(1, 1, clRed); }},
+    {"FillRect", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->FillRect(Rect(0, 0, 3, 3)); }},
+    {"FrameRect", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->FrameRect(Rect(1, 1, 4, 4)); }},
+    {"Rectangle", [](TBitmap& T, const TBitmap&) { T.Canvas()->Pen.Color = clRed; T.Canvas()->Rectangle(1, 1, 4, 4); }},
+    {"LineTo", [](TBitmap& T, const TBitmap&) { T.Canvas()->Pen.Color = clRed; T.Canvas()->MoveTo(1, 1); T.Canvas()->LineTo(5, 1); }},
+    {"TextOut", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->TextOut(0, 0, "W"); }},
+    {"Draw", [](TBitmap& T, const TBitmap& O) { T.Canvas()->Draw(0, 0, O); }},
+    {"Draw itself", [](TBitmap& T, const TBitmap&) { T.Canvas()->Draw(-2, -2, T); }},
+    {"DrawSurface", [](TBitmap& T, const TBitmap& O) { T.Canvas()->DrawSurface(0, 0, O.Surface()); }},
+    {"CopyRect", [](TBitmap& T, const TBitmap& O) { T.Canvas()->CopyRect(Rect(0, 0, 6, 6), const_cast<TBitmap&>(O).Canvas(), Rect(0, 0, 6, 6)); }},
+};
+
+TEST(Bitmap, SharedPixelsAreCopiedBeforeEitherBitmapIsDrawnOn) {
+  auto Red = Filled(6, 6, clRed);
+  for (const CanvasWriter& W : Writers)
+    for (bool DrawOnSource : {true, false}) {
+      SCOPED_TRACE(std::string(W.Name) + (DrawOnSource ? " on the source" : " on the sharer"));
+      auto Source = Filled(6, 6, Water);
+      Source->Canvas()->SetPixels(3, 3, clBlue);
+      Source->SetTransparent(true);
+      TBitmap Sharer;
+      int SharerChanges = 0;
+      Sharer.OnChange = [&](TObject*) { ++SharerChanges; };
+      Sharer.ShareFrom(*Source);
+      EXPECT_EQ(Sharer.Surface(), Source->Surface()) << "no copy is made";
+      EXPECT_TRUE(Sharer.SharesPixels());
+      EXPECT_TRUE(Sharer.Transparent());
+      EXPECT_EQ(SharerChanges, 1);
+
+      TBitmap& Drawn = DrawOnSource ? *Source : Sharer;
+      TBitmap& Kept = DrawOnSource ? Sharer : *Source;
+      W.Draw(Drawn, *Red);
+      EXPECT_NE(Drawn.Canvas()->Pixels(1, 1), Water) << "the drawing happened";
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+          ASSERT_EQ(Kept.Canvas()->Pixels(x, y), x == 3 && y == 3 ? clBlue : Water) << x << "," << y;
+      EXPECT_FALSE(Drawn.SharesPixels());
+      EXPECT_FALSE(Kept.SharesPixels());
+    }
+}
+
+TEST(Bitmap, SharedPixelsOutliveTheirSourceAndItsNewPictures) {
+  auto Source = Filled(4, 3, Water);
+  TBitmap Sharer;
+  Sharer.ShareFrom(Source.get());
+  Source->SetSize(8, 8);  // a new picture for the source; the shared one stays as it was
+  EXPECT_EQ(Sharer.Width(), 4);
+  Source->Canvas()->SetPixels(0, 0, clRed);
+  Source.reset();
+  ASSERT_EQ(Sharer.Height(), 3);
+  EXPECT_EQ(Sharer.Canvas()->Pixels(0, 0), Water);
+  EXPECT_FALSE(Sharer.SharesPixels());
+
+  // Sharing nothing, or an empty picture, empties the bitmap.
+  Sharer.ShareFrom(nullptr);
+  EXPECT_TRUE(Sharer.Empty());
+  TBitmap Empty;
+  Sharer.SetSize(2, 2);
+  Sharer.ShareFrom(Empty);
+  EXPECT_TRUE(Sharer.Empty());
+}
+
 TEST(Bitmap, LoadsBmpFromStream) {
   std::vector<std::uint8_t> Bytes = MakeBmp({{clRed, clLime, clBlue}, {clWhite, clBlack, clFuchsia}});
   Bytes.push_back(0xAB);  // whatever follows the file stays in the stream
@@ -274,4 +342,46 @@ TEST(Bitmap, LoadsBmpFromStream) {
 
   TMemoryStream Bad(std::vector<std::uint8_t>{'B', 'M', 1, 2, 3});
   EXPECT_THROW(B.LoadFromStream(Bad), Exception);
+}
+
+// A stream that is not a memory stream, over the bytes of one.
+class OtherStream : public TStream {
+ public:
+  explicit OtherStream(TMemoryStream& Inner) : FInner(Inner) {}
+  std::size_t Read(void* Buffer, std::size_t Count) override { return FInner.Read(Buffer, Count); }
+  std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
+  std::int64_t Size() override { return FInner.Size(); }
+
+ private:
+  TMemoryStream& FInner;
+};
+
+TEST(Bitmap, LoadsEachOfSeveralPicturesFromTheStreamPosition) {
+  // Two files one after the other behind a prefix, in a memory stream and in any other.
+  std::vector<std::uint8_t> Bytes = {'x', 'y'};
+  const auto First = MakeBmp({{clRed, clLime}});
+  const auto Second = MakeBmp({{clBlue}, {clYellow}});
+  Bytes.insert(Bytes.end(), First.begin(), First.end());
+  Bytes.insert(Bytes.end(), Second.begin(), Second.end());
+  for (bool Memory : {true, false}) {
+    SCOPED_TRACE(Memory ? "memory stream" : "other stream");
+    TMemoryStream M(Bytes);
+    OtherStream T(M);
+    TStream& S = Memory ? static_cast<TStream&>(M) : T;
+    S.SetPosition(2);
+    TBitmap A, B;
+    A.LoadFromStream(S);
+    EXPECT_EQ(S.Position(), static_cast<std::int64_t>(2 + First.size()));
+    B.LoadFromStream(S);
+    EXPECT_EQ(S.Position(), static_cast<std::int64_t>(Bytes.size()));
+    ASSERT_EQ(A.Width(), 2);
+    EXPECT_EQ(A.Canvas()->Pixels(1, 0), clLime);
+    ASSERT_EQ(B.Height(), 2);
+    EXPECT_EQ(B.Canvas()->Pixels(0, 1), clYellow);
+    // Nothing left: the bitmap becomes empty and the position stays.
+    B.LoadFromStream(S);
+    EXPECT_TRUE(B.Empty());
+    EXPECT_EQ(S.Position(), static_cast<std::int64_t>(Bytes.size()));
+  }
 }

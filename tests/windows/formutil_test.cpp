@@ -533,6 +533,28 @@ TEST(ShapeForm, ShapeKeepsTheFirstPictureAndDrags) {
   ExpectShapedAndDraggable<TDXShapeForm>();
 }
 
+TEST(ShapeForm, TheKeptPictureSharesTheSkinAndIgnoresLaterDrawing) {
+  auto Run = [](auto* F) {
+    std::unique_ptr<std::remove_pointer_t<decltype(F)>> Form(F);
+    Form->SetClientSize(4, 2);
+    auto* Skin = new TImage(Form.get());
+    Skin->Picture()->Bitmap()->LoadFromSurface(Picture({".aa.", "aaaa"}));
+    TBitmap* SkinBitmap = Skin->Picture()->Bitmap();
+    Form->SetShape(SkinBitmap);
+    ASSERT_NE(Form->ShapeBitmap(), nullptr);
+    EXPECT_EQ(Form->ShapeBitmap()->Surface(), SkinBitmap->Surface()) << "the skin's pixels are not copied";
+
+    // Drawing on the skin afterwards leaves the outline the window was given.
+    SkinBitmap->Canvas()->Brush.Color = SkinBitmap->Canvas()->Pixels(1, 0);
+    SkinBitmap->Canvas()->FillRect(Rect(0, 0, 4, 2));
+    Form->SetShape(SkinBitmap);
+    EXPECT_EQ(Form->WindowRgn()->Mask(4, 2), MaskOf({".aa.", "aaaa"}));
+    EXPECT_NE(Form->ShapeBitmap()->Surface(), SkinBitmap->Surface());
+  };
+  Run(NewForm<TShapeForm>(nullptr));
+  Run(NewForm<TDXShapeForm>(nullptr));
+}
+
 TEST(ShapeForm, ClearShapeRestoresBorderAndRectangle) {
   std::unique_ptr<TShapeForm> F(NewForm<TShapeForm>(nullptr));
   F->SetClientSize(4, 2);
