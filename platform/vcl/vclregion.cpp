@@ -9,7 +9,6 @@ namespace {
 
 struct TSpan {
   int Left, Right;
-  friend bool operator==(const TSpan&, const TSpan&) = default;
 };
 
 // Appends bands to a rectangle list in canonical form: a band whose spans equal those of
