@@ -22,10 +22,8 @@ if [ "${1:-}" = --dialogs ]; then
   work=$(mktemp -d)
   pid=""
   trap '[ -n "$pid" ] && { kill "$pid"; sleep 1; kill -9 "$pid"; } 2>/dev/null; rm -rf "$work"' EXIT
-  xtry() {
-    for _ in 1 2 3 4 5; do "$@" && return 0; sleep 0.2; done
-    return 1
-  }
+  # shellcheck source=scripts/xtry.sh
+  source "$(dirname "$0")/xtry.sh"
   wait_window() {
     local found=""
     for _ in $(seq 1 300); do

@@ -12,14 +12,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# A busy X server refuses a connection now and then: X clients get a few tries.
-xtry() {
-  for try in 1 2 3 4 5; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=scripts/xtry.sh
+source "$(dirname "$0")/../../scripts/xtry.sh"
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/vodrel.dat"
 

@@ -44,14 +44,8 @@ fail() {
   exit 1
 }
 
-# A busy X server refuses a connection now and then: X clients get a few tries.
-xtry() {
-  for _ in 1 2 3 4 5; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=scripts/xtry.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xtry.sh"
 
 game_alive() { [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; }
 
