@@ -14,6 +14,7 @@
 #include "confirm.h"
 #include "dialogs.h"
 #include "gamepad.h"
+#include "virtualpad.h"
 #include "help.h"
 #include "main.h"
 #include "vclapplication.h"
@@ -41,40 +42,6 @@ class TQuietBoxes : public IMessageBoxProvider {
     return mrOk;
   }
   std::vector<std::string> Shown;
-};
-
-// A controller on SDL's virtual joystick driver, plugged in when made.
-class TVirtualPad {
- public:
-  TVirtualPad() {
-    SDL_VirtualJoystickDesc D{};
-    D.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    D.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    D.naxes = SDL_CONTROLLER_AXIS_MAX;
-    D.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    D.name = "Test pad";
-    const int Index = SDL_JoystickAttachVirtualEx(&D);
-    if (Index >= 0) FJoystick = SDL_JoystickOpen(Index);
-    if (FJoystick) FId = SDL_JoystickInstanceID(FJoystick);
-  }
-  ~TVirtualPad() { Unplug(); }
-  bool Plugged() const { return FJoystick != nullptr; }
-  // Sets a button and lets SDL turn the change into events.
-  void Button(SDL_GameControllerButton B, bool Down) {
-    SDL_JoystickSetVirtualButton(FJoystick, B, Down ? 1 : 0);
-    SDL_JoystickUpdate();
-  }
-  void Unplug() {
-    if (!FJoystick) return;
-    SDL_JoystickClose(FJoystick);
-    FJoystick = nullptr;
-    for (int I = SDL_NumJoysticks() - 1; I >= 0; --I)
-      if (SDL_JoystickGetDeviceInstanceID(I) == FId) SDL_JoystickDetachVirtual(I);
-  }
-
- private:
-  SDL_Joystick* FJoystick = nullptr;
-  SDL_JoystickID FId = -1;
 };
 
 class GamepadPlayTest : public ::testing::Test {

@@ -11,45 +11,13 @@
 
 #include "vclapplication.h"
 #include "vclgamepad.h"
+#include "virtualpad.h"
 
 namespace {
 
 std::string Describe(const TPadEvent& E) {
   return std::string(PadButtonName(E.Button)) + (E.Down ? (E.Repeat ? " repeat" : " down") : " up");
 }
-
-// A controller on SDL's virtual joystick driver, as if plugged in; pulled out when the
-// fixture ends or on Unplug.
-class TVirtualPad {
- public:
-  TVirtualPad() {
-    SDL_VirtualJoystickDesc D{};
-    D.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    D.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    D.naxes = SDL_CONTROLLER_AXIS_MAX;
-    D.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    D.name = "Test pad";
-    const int Index = SDL_JoystickAttachVirtualEx(&D);
-    if (Index < 0) return;
-    FJoystick = SDL_JoystickOpen(Index);
-    if (FJoystick) Id = SDL_JoystickInstanceID(FJoystick);
-  }
-  ~TVirtualPad() { Unplug(); }
-  bool Plugged() const { return FJoystick != nullptr; }
-  void Button(SDL_GameControllerButton B, bool Down) { SDL_JoystickSetVirtualButton(FJoystick, B, Down ? 1 : 0); }
-  void Axis(SDL_GameControllerAxis A, Sint16 Value) { SDL_JoystickSetVirtualAxis(FJoystick, A, Value); }
-  void Unplug() {
-    if (!FJoystick) return;
-    SDL_JoystickClose(FJoystick);
-    FJoystick = nullptr;
-    for (int I = SDL_NumJoysticks() - 1; I >= 0; --I)
-      if (SDL_JoystickGetDeviceInstanceID(I) == Id) SDL_JoystickDetachVirtual(I);
-  }
-  SDL_JoystickID Id = -1;
-
- private:
-  SDL_Joystick* FJoystick = nullptr;
-};
 
 class GamepadTest : public ::testing::Test {
  protected:
