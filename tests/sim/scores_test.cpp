@@ -48,29 +48,7 @@ TEST(ScoresScriptTest, AGameOverWithANewHighScoreAsksTheNameAndSavesTheEntry) {
   fs::remove_all(Dir);
 }
 
-class TitleScores : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Dir = MakeGameFolder();
-    TSimOptions O;
-    O.Seed = 9;
-    O.Dir = Dir.string();
-    ASSERT_TRUE(Sim.Start(O));
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  void Key(int SDLKey) {
-    TSimEvent E;
-    E.Kind = TSimEventKind::Key;
-    E.Key = SDLKey;
-    Sim.Deliver(E);
-  }
-  void Tick(int N = 1) {
-    for (int I = 0; I < N; ++I) Sim.Tick();
-  }
-  Tfrmain& M() { return *frmain; }
-  fs::path Dir;
-  TSimulator Sim;
-};
+using TitleScores = TSimGame;
 
 TEST_F(TitleScores, TheTitleTakesTurnsWithTheTableAndF5ShowsItAtOnceOutsideAGame) {
   ASSERT_EQ(M().GameMode, gmTitle);

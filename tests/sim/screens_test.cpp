@@ -82,32 +82,13 @@ TEST(ScreenScriptTest, LosingTheFocusPausesAndComingBackDoesNotResume) {
   fs::remove_all(Dir);
 }
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public TSimGame {
  protected:
-  void SetUp() override {
-    Dir = MakeGameFolder();
-    TSimOptions O;
-    O.Seed = 9;
-    O.Dir = Dir.string();
-    ASSERT_TRUE(Sim.Start(O));
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  void Send(TSimEventKind Kind, int SDLKey = 0, std::uint16_t Mod = 0) {
-    TSimEvent E;
-    E.Kind = Kind;
-    E.Key = SDLKey;
-    E.Mod = Mod;
-    Sim.Deliver(E);
-  }
-  void Key(int SDLKey, std::uint16_t Mod = 0) { Send(TSimEventKind::Key, SDLKey, Mod); }
   void Answer(bool Yes) {
     TSimEvent E;
     E.Kind = TSimEventKind::Answer;
     E.Yes = Yes;
     Sim.Deliver(E);
-  }
-  void Tick(int N = 1) {
-    for (int I = 0; I < N; ++I) Sim.Tick();
   }
   void Falling() {
     Key(SDLK_F2);
@@ -119,9 +100,6 @@ class CommandTest : public ::testing::Test {
     Sim.WriteState(Out);
     return Out.str();
   }
-  Tfrmain& M() { return *frmain; }
-  fs::path Dir;
-  TSimulator Sim;
 };
 
 TEST_F(CommandTest, TheTitleSwitchesTheGameTypeAtOnceAndSavesIt) {

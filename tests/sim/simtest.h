@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,4 +99,33 @@ inline TRun RunSimProgram(const fs::path& Dir, const std::string& Script, unsign
   return R;
 }
 
+// A game started in this process on a scratch folder (seed 9), driven event by event and
+// tick by tick through the simulator.
+class TSimGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = MakeGameFolder();
+    TSimOptions O;
+    O.Seed = 9;
+    O.Dir = Dir.string();
+    ASSERT_TRUE(Sim.Start(O));
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  void Send(TSimEventKind Kind, int SDLKey = 0, std::uint16_t Mod = 0) {
+    TSimEvent E;
+    E.Kind = Kind;
+    E.Key = SDLKey;
+    E.Mod = Mod;
+    Sim.Deliver(E);
+  }
+  void Key(int SDLKey, std::uint16_t Mod = 0) { Send(TSimEventKind::Key, SDLKey, Mod); }
+  void Tick(int N = 1) {
+    for (int I = 0; I < N; ++I) Sim.Tick();
+  }
+  Tfrmain& M() { return *frmain; }
+  fs::path Dir;
+  TSimulator Sim;
+};
+
 }  // namespace simtest
+
