@@ -26,3 +26,11 @@ kp_add_benchmark(bench_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_screens.c
 if(TARGET bench_screens AND TARGET kp_content)
   add_dependencies(bench_screens kp_content)
 endif()
+
+# The game's behaviour, pinned: kelporan-sim's lines on recorded scripts (random play of both
+# game types with every kind of event, and a planned game to the win) keep their bytes.
+if(TARGET kp_content)
+  add_test(NAME pinned_behaviour
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/pinned/check.sh $<TARGET_FILE:kelporan-sim> ${KELPORAN_GAME_DIR}/vodrelsh.gsl)
+  set_tests_properties(pinned_behaviour PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endif()
