@@ -1,12 +1,8 @@
 #include "nextbox.h"
 
-#include "config.h"
 #include "panelitems.h"
-#include "piecegen.h"
 #include "vclcontrols.h"
 #include "vclgraphics.h"
-
-int CurrentGameType() { return GameConfig ? GameConfig->GetGameType() : gtGameA; }
 
 TNextBox::TNextBox(TImage* Image, TBinList& Items, const IGameModeSource& Mode)
     : FImage(Image), FMode(Mode), FBackground(std::make_unique<TBitmap>()) {
@@ -22,20 +18,13 @@ TNextBox::TNextBox(TImage* Image, TBinList& Items, const IGameModeSource& Mode)
     Block->SetTransparent(true);
     FSmallBlocks[static_cast<std::size_t>(i)] = std::move(Block);
   }
-  Generate();
 }
 
 TNextBox::~TNextBox() = default;
 
-void TNextBox::Generate() {
-  FPiece = GeneratePiece(CurrentGameType());
+void TNextBox::SetPiece(const TBlock& Piece) {
+  FPiece = Piece;
   Draw();
-}
-
-TBlock TNextBox::TakeNext() {
-  TBlock Taken = FPiece;
-  Generate();
-  return Taken;
 }
 
 void TNextBox::Draw() {

@@ -1,5 +1,5 @@
-// The next-piece panel: deals the pieces of a game from the game's one random generator
-// and shows the piece that falls next, centred on the panel picture with small blocks.
+// The next-piece panel: shows the piece that falls next, centred on the panel picture with
+// small blocks.
 #pragma once
 
 #include <array>
@@ -18,17 +18,15 @@ constexpr int SmallBlockSize = 15;
 class TNextBox {
  public:
   // Builds the panel on Image from the named items "frnextbox" (background) and
-  // "frsmallblock" (the small blocks for colours 1 to 7), then deals the first piece.
-  // Mode tells whether the panel shows the piece. Raises when an item is missing.
+  // "frsmallblock" (the small blocks for colours 1 to 7). Mode tells whether the panel
+  // shows the piece. Raises when an item is missing.
   TNextBox(TImage* Image, TBinList& Items, const IGameModeSource& Mode);
   ~TNextBox();
   TNextBox(const TNextBox&) = delete;
   TNextBox& operator=(const TNextBox&) = delete;
 
-  // Replaces the held piece with a new random piece of the current game type and repaints.
-  void Generate();
-  // Hands out the held piece and deals the following one.
-  TBlock TakeNext();
+  // Shows Piece from now on and repaints.
+  void SetPiece(const TBlock& Piece);
   // Repaints: the background alone on the title and win screens, else the held piece
   // centred on it.
   void Draw();
@@ -42,6 +40,3 @@ class TNextBox {
   std::unique_ptr<TBitmap> FBackground;
   std::array<std::unique_ptr<TBitmap>, 7> FSmallBlocks;
 };
-
-// The game type of the settings store; Game A while the program has no store.
-int CurrentGameType();

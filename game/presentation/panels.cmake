@@ -7,5 +7,5 @@ add_library(kp_panels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/panelitems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scoreboard.cpp)
-target_include_directories(kp_panels PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/game/shell)
-target_link_libraries(kp_panels PUBLIC kp_rules kp_vcl kp_data)
+target_include_directories(kp_panels PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_panels PUBLIC kp_core kp_rules kp_vcl kp_data)

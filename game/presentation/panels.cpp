@@ -14,3 +14,13 @@ void TSidePanels::RedrawAll() {
   if (LevelBox) LevelBox->Redraw();
   if (TempBox) TempBox->Redraw();
 }
+
+void TSidePanels::Show(TGameMode Mode, const TBlock& Next, int Score, int Level, int Temperature) {
+  if (!NextBox) return;
+  const bool NewMode = FShownMode != Mode;
+  FShownMode = Mode;
+  if (NewMode || !(NextBox->Piece() == Next)) NextBox->SetPiece(Next);
+  if (NewMode || ScoreBox->Score() != Score) ScoreBox->SetScore(Score);
+  if (NewMode || LevelBox->Level() != Level) LevelBox->SetLevel(Level);
+  if (NewMode || TempBox->Temperature() != Temperature) TempBox->SetTemperature(Temperature);
+}

@@ -16,6 +16,12 @@ struct TSidePanels {
   // controls, reading their pictures from Items. Mode is the main window's game mode.
   void Create(TImage* NextImg, TImage* ScoreImg, TImage* LevelImg, TImage* TempImg, TBinList& Items,
               const IGameModeSource& Mode);
-  // Repaints all four from their current values (after every mode or settings change).
+  // Repaints all four from their current values.
   void RedrawAll();
+  // Shows the running game's values: each panel repaints when its value or the mode
+  // changed since it last showed.
+  void Show(TGameMode Mode, const TBlock& Next, int Score, int Level, int Temperature);
+
+ private:
+  int FShownMode = -1;
 };

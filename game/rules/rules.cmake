@@ -7,7 +7,3 @@ add_library(kp_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/piecegen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp)
 target_include_directories(kp_rules PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-
-# Drawing the board and the falling piece on the playfield's back surface.
-add_library(kp_boarddraw STATIC ${CMAKE_CURRENT_LIST_DIR}/boarddraw.cpp)
-target_link_libraries(kp_boarddraw PUBLIC kp_rules kp_dx)

@@ -21,7 +21,7 @@ SDL_Keycode PadKey(TPadButton Button) {
   }
 }
 
-void PadButton(Tfrmain& Form, TPadButton Button, bool Down, bool Repeat) {
+void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
   const SDL_Keycode Key = PadKey(Button);
   if (Key == SDLK_UNKNOWN) return;
   SDL_KeyboardEvent E{};
@@ -42,7 +42,7 @@ void PadButton(Tfrmain& Form, TPadButton Button, bool Down, bool Repeat) {
   }
 }
 
-TGamepadControl::TGamepadControl(Tfrmain& Form) : TComponent(&Form), FForm(Form) {
+TGamepadControl::TGamepadControl(TMainWindow& Form) : TComponent(&Form), FForm(Form) {
   if (!UseGamepadDevices) return;
   FRunning = InstallGamepads();
   if (!FRunning) {

@@ -19,7 +19,7 @@
 #include "vclgamepad.h"
 #include "vclkeys.h"
 
-class Tfrmain;
+class TMainWindow;
 
 // The SDL key a pad button stands for; SDLK_UNKNOWN for a button the game has no use for
 // (up included: the A button rotates, and a stick pushed too far must not spin the piece).
@@ -28,7 +28,7 @@ SDL_Keycode PadKey(TPadButton Button);
 // Hands a pad button to the main window as its key, pressed (Repeat: held and repeating)
 // when Down, released otherwise, with no modifier held. The window takes it as it takes
 // the key: not while another window is modal.
-void PadButton(Tfrmain& Form, TPadButton Button, bool Down, bool Repeat = false);
+void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat = false);
 
 // Whether the main window listens to the gamepads plugged into the machine (true by
 // default). A headless replay turns it off before the window is made, so that only its
@@ -40,7 +40,7 @@ extern bool UseGamepadDevices;
 // the window: the program has the focus and the window is shown and not minimised.
 class TGamepadControl : public TComponent {
  public:
-  explicit TGamepadControl(Tfrmain& Form);
+  explicit TGamepadControl(TMainWindow& Form);
   ~TGamepadControl() override;
   // Whether SDL's game controller system could start (without it the game plays from the
   // keyboard only).
@@ -48,6 +48,6 @@ class TGamepadControl : public TComponent {
   void PadEvent(const TPadEvent& E);
 
  private:
-  Tfrmain& FForm;
+  TMainWindow& FForm;
   bool FRunning = false;
 };

@@ -1,6 +1,6 @@
-// The main window: start-up, the frame loop, the game modes, and the close and error paths.
-// The play turn, the commands and the screens outside a game have files of their own
-// (playturn.cpp, commands.cpp, screens.cpp).
+// The main window: start-up, the frame loop, drawing the game's frame, what the game asks
+// of its window, and the close and error paths. Turning input into the game's commands has
+// a file of its own (commands.cpp); the game itself lives in game/core.
 
 #include "main.h"
 
@@ -19,7 +19,6 @@
 #include "help.h"
 #include "mmp.h"
 #include "nameentry.h"
-#include "overlays.h"
 #include "random.h"
 #include "resources.h"
 #include "userfiles.h"
@@ -30,7 +29,8 @@ std::string PackPath;
 bool FormsReady = false;
 std::string ProgramFolderOverride;
 std::optional<std::uint32_t> StartSeed;
-Tfrmain* frmain = nullptr;
+TGame* ShownGame = nullptr;
+TMainWindow* MainWindow = nullptr;
 
 const char* const GeneralErrorMessage =
     "An error has occured. Please make sure that your computer has the recommended system requirements.";
@@ -74,7 +74,7 @@ void LoadItemBitmap(TBitmap& Bitmap, TBinList& Items, const char* Name) {
 
 }  // namespace
 
-Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
+TMainWindow::TMainWindow(TComponent* AOwner) : TDXShapeForm(AOwner) {
   Name = "frmain";
   SetCaption("Kelporan : Cool and Fresh!");
   SetClientSize(426, 441);
@@ -95,12 +95,12 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
   levelimg = MakeImage("levelimg", 320, 217, 49, 28);
   tempimg = MakeImage("tempimg", 397, 72, 17, 121);
 
-  DXDraw1View = new TSurfaceView(this);
-  DXDraw1View->Name = "DXDraw1";
-  DXDraw1View->SetParent(this);
-  DXDraw1View->SetBounds(108, 53, DXDraw1.SurfaceWidth, DXDraw1.SurfaceHeight);
-  DXDraw1View->SetColor(clBlack);
-  DXDraw1.OnPresent = [this](SDL_Surface* Back) { DXDraw1View->Present(Back); };
+  PlayfieldView = new TSurfaceView(this);
+  PlayfieldView->Name = "playfield";
+  PlayfieldView->SetParent(this);
+  PlayfieldView->SetBounds(108, 53, Playfield.SurfaceWidth, Playfield.SurfaceHeight);
+  PlayfieldView->SetColor(clBlack);
+  Playfield.OnPresent = [this](SDL_Surface* Back) { PlayfieldView->Present(Back); };
 
   gameabut = MakeButton("GAMEA", 9, 67, "Select Game Type (F4)", true);
   gamebbut = MakeButton("GAMEB", 9, 67, "Select Game Type (F4)", false);
@@ -108,7 +108,7 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
   pausebut = MakeButton("PAUSE", 9, 106, "Pause Game (F2)", false);
   soundonbut = MakeButton("SOUNDON", 9, 145, "Turn off Sound (F3)", true);
   soundoffbut = MakeButton("SOUNDOFF", 9, 145, "Turn on Sound (F3)", false);
-  homebut = MakeButton("ABOUT", 71, 26, "About (Alt+Space)", true);
+  aboutbut = MakeButton("ABOUT", 71, 26, "About (Alt+Space)", true);
   resetbut = MakeButton("RESET", 72, 239, "Reset Game (F10)", true);
   helpbut = MakeButton("HELP", 314, 22, "Help (F1)", true);
   minbut = MakeButton("MINIMIZE", 333, 22, "Minimize (Esc)", true);
@@ -119,50 +119,46 @@ Tfrmain::Tfrmain(TComponent* AOwner) : TDXShapeForm(AOwner) {
   pausebut->OnClick = [this](TObject* S) { playbutClick(S); };
   soundonbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
   soundoffbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
-  homebut->OnClick = [this](TObject* S) { homebutClick(S); };
+  aboutbut->OnClick = [this](TObject* S) { aboutbutClick(S); };
   resetbut->OnClick = [this](TObject* S) { resetbutClick(S); };
   helpbut->OnClick = [this](TObject* S) { helpbutClick(S); };
   minbut->OnClick = [this](TObject* S) { minbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
   OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { FormKeyDown(S, K, Sh); };
   OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) { FormKeyUp(S, K, Sh); };
-  DXDraw1View->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
-    DXDraw1MouseDown(S, B, Sh, X, Y);
+  PlayfieldView->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    PlayfieldMouseDown(S, B, Sh, X, Y);
   };
   ApplicationActive = [] { return Application && Application->Active(); };
-  Field.Sound = &FSoundRelay;
 
-  ApplicationEvents1 = new TApplicationEvents(this);
-  ApplicationEvents1->OnActivate = [this](TObject* S) { ApplicationEvents1Activate(S); };
-  ApplicationEvents1->OnException = [this](TObject* S, const std::exception& E) {
-    ApplicationEvents1Exception(S, E);
-  };
+  AppEvents = new TApplicationEvents(this);
+  AppEvents->OnActivate = [this](TObject* S) { AppActivate(S); };
+  AppEvents->OnException = [this](TObject* S, const std::exception& E) { AppException(S, E); };
 
   // The frame timer ticks from the message loop's idle processing; off until start-up ends.
-  DXTimer1.Interval = 30;
-  DXTimer1.SetEnabled(false);
-  DXTimer1.OnTimer = [this](int) { DXTimer1Timer(this); };
-  if (Application) Application->AddIdleHandler(&DXTimer1);
+  FrameTimer.Interval = 30;
+  FrameTimer.SetEnabled(false);
+  FrameTimer.OnTimer = [this](int) { FrameTimerTick(this); };
+  if (Application) Application->AddIdleHandler(&FrameTimer);
 
   OnCreate = [this](TObject* S) { FormCreate(S); };
   OnClose = [this](TObject* S, TCloseAction& A) { FormClose(S, A); };
 }
 
-Tfrmain::~Tfrmain() {
-  DXTimer1.SetEnabled(false);
-  // Mode objects and sprites go before the sprite root and the pictures they use.
-  ReadyGo.reset();
-  GameOver.reset();
-  DXSpriteEngine1.Engine.Clear();
+TMainWindow::~TMainWindow() {
+  FrameTimer.SetEnabled(false);
+  // The game and its sprites go before the pictures they show.
+  OwnGame.reset();
+  Game = nullptr;
   if (Application) {
-    Application->RemoveIdleHandler(&DXTimer1);
+    Application->RemoveIdleHandler(&FrameTimer);
     Application->SetEventHandler(tmmp::MusicEndedEventType(), nullptr);
   }
   if (GameConfig == Config.get()) GameConfig = nullptr;
-  if (frmain == this) frmain = nullptr;
+  if (MainWindow == this) MainWindow = nullptr;
 }
 
-TShapeButton* Tfrmain::MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible) {
+TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible) {
   auto* B = new TShapeButton(this);
   B->SetParent(this);
   B->SetShapeButton(false);
@@ -178,7 +174,10 @@ TShapeButton* Tfrmain::MakeButton(const char* Resource, int Left, int Top, const
   return B;
 }
 
-void Tfrmain::FormCreate(TObject*) {
+void TMainWindow::FormCreate(TObject*) {
+  // A window that shows a game made elsewhere only draws it: no sound, no frames of its own.
+  const bool Own = ShownGame == nullptr;
+
   // 1. Paths.
   ExeFolder = ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
   PackPath = ExeFolder + "vodrelsh.gsl";
@@ -190,147 +189,131 @@ void Tfrmain::FormCreate(TObject*) {
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
   }
 
-  // 3. The game's one random generator, seeded from the clock (or the replay's seed).
-  if (StartSeed)
-    RandSeed = *StartSeed;
-  else
-    Randomize();
+  if (Own) {
+    // 3. The game's one random generator, seeded from the clock (or the replay's seed).
+    if (StartSeed)
+      RandSeed = *StartSeed;
+    else
+      Randomize();
 
-  // 4. The settings store: beside the program, unless its folder is a system one the player
-  //    cannot write to.
-  Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
-  GameConfig = Config.get();
+    // 4. The settings store: beside the program, unless its folder is a system one the
+    //    player cannot write to.
+    Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
+    GameConfig = Config.get();
 
-  // 5. The sound device; without one the game runs silent.
-  DXSound1.SetWindow(Window());
-  try {
-    DXSound1.Initialize();
-  } catch (const std::exception& E) {
-    SoundAvailable = false;
-    std::cerr << "vodrelsh: no sound device could be opened (" << E.what() << "); the game runs silent\n";
+    // 5. The sound device; without one the game runs silent.
+    SoundDevice.SetWindow(Window());
+    try {
+      SoundDevice.Initialize();
+    } catch (const std::exception& E) {
+      SoundAvailable = false;
+      std::cerr << "vodrelsh: no sound device could be opened (" << E.what() << "); the game runs silent\n";
+    }
+
+    // 6. A silent run records sound off.
+    if (!SoundAvailable) Config->SetSound(0);
   }
-
-  // 6. A silent run records sound off.
-  if (!SoundAvailable) Config->SetSound(0);
 
   // 7. The named item list.
   ItemList = std::make_unique<TBinList>();
 
   // 8. The resource pack: pictures, waves (only with a sound device) and named items.
-  if (SoundAvailable) {
-    LoadResourcePack(PackPath, &DXImageList1, &DXWaveList1, ItemList.get());
-    tmmp::ApplyWaveRules(DXWaveList1);
+  if (Own && SoundAvailable) {
+    LoadResourcePack(PackPath, &Pictures, &Waves, ItemList.get());
+    tmmp::ApplyWaveRules(Waves);
   } else {
-    LoadResourcePack(PackPath, &DXImageList1, nullptr, ItemList.get());
+    LoadResourcePack(PackPath, &Pictures, nullptr, ItemList.get());
   }
+  Looks = LooksOf(Pictures.Items);
 
-  // 9. The sound and music player, reading its music from the named items.
-  Player = std::make_unique<tmmp>(&DXWaveList1);
-  Player->SetItemList(ItemList.get());
-  Player->SetMusicFromItems(true);
-  Application->SetEventHandler(tmmp::MusicEndedEventType(), [this](const SDL_Event& E) {
-    if (Player) Player->HandleEvent(E);
-  });
+  if (Own) {
+    // 9. The sound and music player, reading its music from the named items.
+    Player = std::make_unique<tmmp>(&Waves);
+    Player->SetItemList(ItemList.get());
+    Player->SetMusicFromItems(true);
+    Application->SetEventHandler(tmmp::MusicEndedEventType(), [this](const SDL_Event& E) {
+      if (Player) Player->HandleEvent(E);
+    });
+  }
 
   // 10. The window skin, which also gives the window its outline.
   LoadSkin();
 
-  // 11. The playfield surface.
-  DXDraw1.Initialize();
+  // 11. The playfield surface and what draws the game on it.
+  Playfield.Initialize();
+  Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
 
   // 12. The side panels: next piece, score, level, temperature.
   Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
   // The name box of a new high score, in its skin from the named items.
   frnameentry = NewForm<Tfrnameentry>(this, *ItemList);
 
-  // 13. The title screen.
-  GameMode = gmStart;
-  StartTitle();
+  if (!Own) {
+    Game = ShownGame;
+    UpdateControls();
+    return;
+  }
+
+  // 13. The game, on its title screen.
+  OwnGame = std::make_unique<TGame>(*Config, Looks, *this);
+  Game = OwnGame.get();
+  Game->Start();
+  UpdateControls();
 
   // 14. The frame timer.
-  DXTimer1.SetEnabled(true);
+  FrameTimer.SetEnabled(true);
 
   // The gamepads play as the keys do; the window owns their hook-up.
   new TGamepadControl(*this);
 }
 
-void Tfrmain::LoadSkin() {
+void TMainWindow::LoadSkin() {
   TBitmap* Skin = formshape->Picture()->Bitmap();
   LoadItemBitmap(*Skin, *ItemList, "frframesh");
   SetShape(Skin);
 }
 
-void Tfrmain::DXTimer1Timer(TObject*) {
-  // 1. A running game pauses when the program is no longer the active application.
-  if (GameMode == gmPlay && ApplicationActive && !ApplicationActive()) playbutClick(nullptr);
-  // 2. One frame of the current mode, then present it; nothing while the surface cannot draw.
-  if (DXDraw1.CanDraw()) {
-    RunFrame();
-    DXDraw1.Flip();
+void TMainWindow::FrameTimerTick(TObject*) {
+  if (!Game) return;
+  Game->SetActive(!ApplicationActive || ApplicationActive());
+  // 1. A running game pauses when the program is no longer the active application. 2. One
+  // frame of the game, then draw and present it; no frame while the surface cannot draw.
+  if (Playfield.CanDraw()) {
+    Game->Tick();
+    DrawFrame();
+    Playfield.Flip();
+  } else {
+    Game->CheckFocus();
   }
+  UpdateControls();
 }
 
-void Tfrmain::RunFrame() {
-  switch (GameMode) {
-    case gmTitle:
-      TitleFrame();
-      break;
-    case gmPlay:
-      PlayFrame();
-      break;
-    case gmPaused:
-      PausedFrame();
-      break;
-    case gmGameOver:
-      GameOverFrame();
-      break;
-    case gmWin:
-      WinFrame();
-      break;
-    case gmStart:
-    default:
-      break;
+void TMainWindow::DrawFrame() {
+  if (Game && Painter) Painter->Draw(Playfield.Surface(), Game->Scene());
+}
+
+void TMainWindow::UpdateControls() {
+  if (!Game) return;
+  const TGameMode Mode = Game->GameMode;
+  const int GameType = Config ? Config->GetGameType() : Game->Config().GetGameType();
+  const int Sound = Game->Config().GetSound();
+  if (Mode != FShownMode || GameType != FShownType || Sound != FShownSound) {
+    FShownMode = Mode;
+    FShownType = GameType;
+    FShownSound = Sound;
+    gameabut->SetVisible(GameType == 0);
+    gamebbut->SetVisible(GameType == 1);
+    playbut->SetVisible(Mode == gmTitle || Mode == gmPaused || Mode == gmGameOver || Mode == gmWin);
+    pausebut->SetVisible(Mode == gmPlay);
+    soundonbut->SetVisible(Sound == 1);
+    soundoffbut->SetVisible(Sound == 0);
+    // The title's playfield takes aim at the fish.
+    if (Mode != gmStart) PlayfieldView->SetCursor(Mode == gmTitle ? TargetCursor : crDefault);
   }
+  Panels.Show(Mode, Game->NextPiece, Game->Score(), Game->Level(), Game->Temperature());
 }
 
-void Tfrmain::UpdateControls() {
-  const int GameType = Config ? Config->GetGameType() : 0;
-  const int Sound = Config ? Config->GetSound() : 0;
-  gameabut->SetVisible(GameType == 0);
-  gamebbut->SetVisible(GameType == 1);
-  playbut->SetVisible(GameMode == gmTitle || GameMode == gmPaused || GameMode == gmGameOver ||
-                      GameMode == gmWin);
-  pausebut->SetVisible(GameMode == gmPlay);
-  soundonbut->SetVisible(Sound == 1);
-  soundoffbut->SetVisible(Sound == 0);
-  if (Panels.NextBox) Panels.RedrawAll();
-}
-
-void Tfrmain::LeaveMode() {
-  switch (GameMode) {
-    case gmTitle:
-      // Every sprite of the root (fish, starfish), destroyed from the last to the first.
-      DXSpriteEngine1.Engine.Clear();
-      break;
-    case gmPlay:
-      ReadyGo.reset();
-      DXSpriteEngine1.Engine.Clear();
-      break;
-    case gmPaused:
-      delete PausedSprite;
-      PausedSprite = nullptr;
-      break;
-    case gmGameOver:
-      GameOver.reset();
-      break;
-    case gmStart:
-    case gmWin:
-    default:
-      break;
-  }
-}
-
-void Tfrmain::ApplicationEvents1Activate(TObject*) {
+void TMainWindow::AppActivate(TObject*) {
   // Brings the visible dialogs to the front once every window exists.
   if (!FormsReady) return;
   for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm),
@@ -338,30 +321,98 @@ void Tfrmain::ApplicationEvents1Activate(TObject*) {
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
 }
 
-void Tfrmain::ApplicationEvents1Exception(TObject*, const std::exception& E) {
-  DXTimer1.SetEnabled(false);
+void TMainWindow::AppException(TObject*, const std::exception& E) {
+  FrameTimer.SetEnabled(false);
   ShowGeneralError(E);
 }
 
-void Tfrmain::PlaySound(const std::string& Name, bool Restart) {
-  if (OnSoundRequest) OnSoundRequest(Name, Restart);
+// ---------------------------------------------------------------------------------------
+// What the game asks of its window
+
+void TMainWindow::PlaySound(const std::string& Name, bool Restart) {
   if (Player) Player->PlaySound(Name, Restart);
 }
 
-bool Tfrmain::Continuing() const { return !EndedByError && !Application->Terminated(); }
+void TMainWindow::PlayMusic(const std::string& Name) {
+  if (Player) Player->PlayMusic(Name);
+}
 
-void Tfrmain::FormClose(TObject*, TCloseAction&) {
-  DXTimer1.SetEnabled(false);
+void TMainWindow::SoundSwitched(bool On) {
+  if (!Player) return;
+  if (On) {
+    Player->RestartMusic();
+    return;
+  }
+  Player->StopMusic();
+  if (SoundAvailable) {
+    // Opening the device again cuts off every effect still sounding. A device that has
+    // gone meanwhile leaves the game silent rather than ending it.
+    try {
+      SoundDevice.Initialize();
+    } catch (const std::exception&) {
+      SoundAvailable = false;
+    }
+  }
+}
+
+bool TMainWindow::AskQuestion(const std::string& Text) {
+  UpdateControls();
+  return frconfirm->Ask(Text);
+}
+
+void TMainWindow::ShowHelp() {
+  UpdateControls();
+  frhelp->Execute();
+}
+
+void TMainWindow::ShowAbout() {
+  UpdateControls();
+  fraboutsh->Execute();
+}
+
+void TMainWindow::Minimise() {
+  UpdateControls();
+  Application->Minimize();
+}
+
+bool TMainWindow::Continuing() const { return !EndedByError && !Application->Terminated(); }
+
+void TMainWindow::NameWanted() {
+  // The name box is modal: it opens from the message loop once this frame is done, never
+  // inside the frame timer's tick, so that the frames keep coming behind it.
+  Application->Post([this, Alive = AliveToken()] {
+    if (!Alive.expired()) AskHighScoreName();
+  });
+}
+
+void TMainWindow::AskHighScoreName() {
+  TNameRequest Request;
+  if (!Game || !Game->NextNameRequest(Request)) return;
+  const int Place = Game->PlaceFor(Request);
+  if (Place < 0 || !frnameentry) {
+    Game->DropNameRequest();
+    return;
+  }
+  const std::string Name = frnameentry->Execute(Request.Score, Place, Game->DefaultName(Request));
+  if (!Continuing()) {
+    Game->DropNameRequest();
+    return;
+  }
+  Game->EnterHighScoreName(Name);
+}
+
+void TMainWindow::FormClose(TObject*, TCloseAction&) {
+  FrameTimer.SetEnabled(false);
   if (SoundAvailable) Player.reset();
-  DXSound1.Finalize();
-  DXDraw1.Finalize();
+  SoundDevice.Finalize();
+  Playfield.Finalize();
 }
 
 void InstallStartUpErrorHandler() {
   // Errors before the main window's own handler exists (its window cannot be made, say)
   // take the same way out: the one message, then the end with a failure code.
   Application->OnException = [](TObject*, const std::exception& E) {
-    if (!frmain || !frmain->ApplicationEvents1) ShowGeneralError(E);
+    if (!MainWindow || !MainWindow->AppEvents) ShowGeneralError(E);
   };
 }
 
@@ -401,11 +452,11 @@ bool StartProgram(int Argc, char** Argv) {
   Application->SetTitle("Kelporan Shareware");
   InstallStartUpErrorHandler();
   FormsReady = false;
-  Application->CreateForm(frmain);
-  if (!frmain && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
+  Application->CreateForm(MainWindow);
+  if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) {
-    ReleaseItems(*frmain->ItemList, MainWindowPictures);
-    if (CreateDialogs(Application, *frmain->ItemList, ExeFolder)) ReleaseItems(*frmain->ItemList, DialogPictures);
+    ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
+    if (CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) ReleaseItems(*MainWindow->ItemList, DialogPictures);
   }
   FormsReady = true;
   return !EndedByError;
@@ -419,7 +470,7 @@ namespace {
 // stderr, so that scripts/bench-startup.sh can time the start from outside.
 void StampFirstFrame() {
   if (!std::getenv("KELPORAN_FIRST_FRAME_STAMP")) return;
-  frmain->DXDraw1.OnPresent = [Show = frmain->DXDraw1.OnPresent, Done = false](SDL_Surface* Back) mutable {
+  MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Done = false](SDL_Surface* Back) mutable {
     Show(Back);
     if (Done) return;
     Done = true;

@@ -1,5 +1,7 @@
-// The main window of the game, frmain: it owns every game object for the life of the
-// process, builds them at start-up and drives the game from its 30 ms frame timer.
+// The main window of the game: it owns the running game and everything that shows and
+// sounds it for the life of the process, builds them at start-up, turns keys, buttons,
+// clicks, gamepad buttons and focus changes into the game's commands, runs the game's frame
+// from its 30 ms frame timer and then draws what the game holds.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +13,15 @@
 #include "dxclass.h"
 #include "dxdraws.h"
 #include "dxsounds.h"
-#include "dxsprite.h"
 #include "formutil.h"
-#include "gamemode.h"
-#include "gamesound.h"
-#include "moves.h"
+#include "game.h"
 #include "panels.h"
-#include "scoreboard.h"
+#include "playfield.h"
 #include "vclforms.h"
 
 class TGameConfig;
 class TBinList;
 class tmmp;
-class TReadyGo;
-class TGameOver;
-class TPictureCollectionItem;
 
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
@@ -35,45 +31,26 @@ extern bool FormsReady;        // true once every window of the program exists
 // file's location (tests run the main window on a folder of their own).
 extern std::string ProgramFolderOverride;
 // When set, start-up seeds the random generator with this value instead of the clock, so
-// that a run can be replayed exactly (the headless simulator, tests).
+// that a run can be replayed exactly (tests).
 extern std::optional<std::uint32_t> StartSeed;
+// When set, the main window shows this game instead of starting one of its own: it opens
+// no sound device and runs no frame timer (the headless simulator draws its pictures so).
+extern TGame* ShownGame;
 
 // The one message the general error handler shows before the program ends.
 extern const char* const GeneralErrorMessage;
 
-// The sub-state of a running game.
-enum TPlayState : std::uint8_t {
-  psReadyGo = 0,   // the ready/go overlay runs
-  psLevelUp = 1,   // the level-up sprite runs
-  psFalling = 2,   // a piece falls under the player's control
-  psLanded = 3,    // a short pause after a landing that cleared nothing
-  psClearing = 4,  // matched cells blink, are removed, and the rest falls
-};
-
-// Heat that completes a level and frames between falls, by game type and level.
-struct TLevelRow {
-  int HeatLimit;
-  int FallDelay;
-};
-extern const TLevelRow LevelTable[2][3];
-
-// Points of the play turn.
-constexpr int LandingPoints = 400;
-constexpr int RowPoints = 1000;   // Game A, per cleared row
-constexpr int CellPoints = 300;   // Game B, per cleared cell
-constexpr int LevelPoints = 5000;  // levels 1 and 2, once the level-up has flown off
-constexpr int WinPoints = 10000;   // level 3
-
 // The screen cursor number of the target reticle the title's playfield shows.
 constexpr TCursor TargetCursor = 1;
 
-// Heat * 100 / Limit rounded to the nearest integer, halves to even.
-int TemperatureOf(int Heat, int Limit);
+// The game's key for a window key code (TGameKey::None for the keys the game has no use for).
+TGameKey GameKeyOf(Word Key);
+TKeyModifiers ModifiersOf(TShiftState Shift);
 
-class Tfrmain : public TDXShapeForm, public IGameModeSource {
+class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput {
 public:
-  explicit Tfrmain(TComponent* AOwner);
-  ~Tfrmain() override;
+  explicit TMainWindow(TComponent* AOwner);
+  ~TMainWindow() override;
 
   // Controls, at their places on the skin.
   TImage* formshape = nullptr;
@@ -81,158 +58,93 @@ public:
   TImage* scoreimg = nullptr;
   TImage* levelimg = nullptr;
   TImage* tempimg = nullptr;
-  TSurfaceView* DXDraw1View = nullptr;  // shows the playfield's frames at (108, 53)
+  TSurfaceView* PlayfieldView = nullptr;  // shows the playfield's frames at (108, 53)
   TShapeButton* gameabut = nullptr;
   TShapeButton* gamebbut = nullptr;
   TShapeButton* playbut = nullptr;
   TShapeButton* pausebut = nullptr;
   TShapeButton* soundonbut = nullptr;
   TShapeButton* soundoffbut = nullptr;
-  TShapeButton* homebut = nullptr;
+  TShapeButton* aboutbut = nullptr;
   TShapeButton* resetbut = nullptr;
   TShapeButton* helpbut = nullptr;
   TShapeButton* minbut = nullptr;
   TShapeButton* closebut = nullptr;
-  TApplicationEvents* ApplicationEvents1 = nullptr;
+  TApplicationEvents* AppEvents = nullptr;
 
-  // The playfield and its lists, the sprites, the sound device and the frame timer.
-  TDXDraw DXDraw1;
-  TDXImageList DXImageList1{&DXDraw1};
-  TDXSpriteEngine DXSpriteEngine1{&DXDraw1};
-  TDXSound DXSound1;
-  TDXWaveList DXWaveList1{&DXSound1};
-  TDXTimer DXTimer1;
+  // The playfield surface and its picture list, the sound device and its wave list, and
+  // the frame timer.
+  TDXDraw Playfield;
+  TDXImageList Pictures{&Playfield};
+  TDXSound SoundDevice;
+  TDXWaveList Waves{&SoundDevice};
+  TDXTimer FrameTimer;
 
   // The game's objects.
   std::unique_ptr<TGameConfig> Config;
   std::unique_ptr<TBinList> ItemList;
   std::unique_ptr<tmmp> Player;
   TSidePanels Panels;
+  TPictureLooks Looks;
+  std::unique_ptr<TPlayfieldPainter> Painter;
+  // The running game: the window's own, or the one it was given to show.
+  std::unique_ptr<TGame> OwnGame;
+  TGame* Game = nullptr;
 
-  TGameMode GameMode = gmStart;
-  TGameMode CurrentGameMode() const override { return GameMode; }
-
-  // The running game: board, falling piece and its place, counters and heat.
-  TGameField Field;
-  TPlayState PlayState = psReadyGo;
-  int FallCounter = 0;
-  int LandedCounter = 0;
-  int FlashCounter = 0;
-  int Heat = 0;
-  int HeatLimit = 0;
-  int FallDelay = 0;
-
-  // Objects of the current mode, released by LeaveMode.
-  std::unique_ptr<TReadyGo> ReadyGo;
-  std::unique_ptr<TGameOver> GameOver;
-  TImageSprite* PausedSprite = nullptr;  // owned by the sprite root
-
-  // Pictures found when a mode or a level starts.
-  TPictureCollectionItem* TitlePicture = nullptr;
-  TPictureCollectionItem* Fish1Picture = nullptr;
-  TPictureCollectionItem* Fish2Picture = nullptr;
-  TPictureCollectionItem* BlockPicture = nullptr;
-  TPictureCollectionItem* PlayBackground = nullptr;
-  TPictureCollectionItem* WinBackground = nullptr;
-  float TitleSeaTimer = 0;
-
-  // The high-score table: the title takes turns between its picture and the table of the
-  // current game type; the entry made after the last game is highlighted.
-  TScoreBoard ScoreBoard;
-  TPictureCollectionItem* ScoresBackground = nullptr;
-  int TitleTurn = 0;              // frames into the title's current turn
-  bool TitleShowsScores = false;  // this turn shows the table
-  int ScoreHighlight = -1;        // the place of the last game's entry, or -1
-  std::uint8_t ScoreHighlightType = 0;
-  std::string LastScoreName;      // the name the player gave last in this run, if any
+  TGameMode CurrentGameMode() const override { return Game ? Game->GameMode : gmStart; }
 
   // Whether the program is the active application; the frame timer pauses a running game
-  // when it is not. Reads the application by default; the simulator scripts it.
+  // when it is not. Reads the application by default.
   std::function<bool()> ApplicationActive;
-  // Told of every effect the game asks for, before it plays (the simulator lists them).
-  std::function<void(const std::string& Name, bool Restart)> OnSoundRequest;
 
   // Event handlers.
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
-  void DXTimer1Timer(TObject* Sender);
-  void DXDraw1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void ApplicationEvents1Activate(TObject* Sender);
-  void ApplicationEvents1Exception(TObject* Sender, const std::exception& E);
+  void FrameTimerTick(TObject* Sender);
+  void PlayfieldMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void AppActivate(TObject* Sender);
+  void AppException(TObject* Sender, const std::exception& E);
   void gameabutClick(TObject* Sender);
   void playbutClick(TObject* Sender);
   void soundonbutClick(TObject* Sender);
-  void homebutClick(TObject* Sender);
+  void aboutbutClick(TObject* Sender);
   void resetbutClick(TObject* Sender);
   void helpbutClick(TObject* Sender);
   void minbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 
-  // Brings the buttons and the side panels up to date with the mode and the settings.
+  // Brings the buttons, the cursor and the side panels up to date with the game.
   void UpdateControls();
-  // Releases what belongs to the current mode.
-  void LeaveMode();
-  // The frame routine of the current mode.
-  void RunFrame();
+  // Draws the game's last frame on the playfield's back surface.
+  void DrawFrame();
+  // The name box of a new high score, run from the message loop after the frame.
+  void AskHighScoreName();
 
-  // The play turn.
-  void StartGame();
-  void StartLevel();
-  void SpawnPiece();
-  void StepDown();
-  void PlayFrame();
-
-  // Pause.
-  void PauseGame();
-  void ResumeGame();
-  void PausedFrame();
-
-  // The title, game-over and win screens.
-  void StartTitle();
-  void TitleFrame();
-  void EnterGameOver();
-  void GameOverFrame();
-  void EnterWin();
-  void WinFrame();
-
-  // High scores: the table at once (the F5 key; outside a game only), the check when a game
-  // ends, and the name box with the new entry, run from the message loop after the frame.
-  void ShowScores();
-  void CheckHighScore();
-  void AskHighScoreName(int GameScore, int GameLevel, std::uint8_t GameType);
-
-  // Score and level as their panels hold them.
-  int Score() const;
-  int Level() const;
-  // Plays an effect through the sound player (nothing while it does not exist).
-  void PlaySound(const std::string& Name, bool Restart);
+  // What the game asks of its window.
+  void PlaySound(const std::string& Name, bool Restart) override;
+  void PlayMusic(const std::string& Name) override;
+  void SoundSwitched(bool On) override;
+  bool AskQuestion(const std::string& Text) override;
+  void ShowHelp() override;
+  void ShowAbout() override;
+  void Minimise() override;
+  bool Continuing() const override;
+  void NameWanted() override;
 
 private:
-  // Hands the rules' sound requests to PlaySound.
-  class TSoundRelay : public IGameSound {
-   public:
-    explicit TSoundRelay(Tfrmain& Owner) : FOwner(Owner) {}
-    void PlaySound(const std::string& Name, bool Restart) override { FOwner.PlaySound(Name, Restart); }
-
-   private:
-    Tfrmain& FOwner;
-  } FSoundRelay{*this};
-
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
   void LoadSkin();
-  void AddScore(long long Points);
-  void DrawPlayBackground();
-  void DrawBoardMask(int Mask);
-  void DrawCurrentPiece();
-  // The ending of the game-over sequence: one more frame at once, then the game-over music.
-  void GameOverMusicCue();
-  // After a modal window: whether the program is going on (not ended by an error inside).
-  bool Continuing() const;
+  // Runs a command on the game, then brings the controls up to date.
+  template <typename TCommand>
+  void Command(TCommand Run);
+  int FShownMode = -1;
+  int FShownType = -1;
+  int FShownSound = -1;
 };
 
-extern Tfrmain* frmain;
+extern TMainWindow* MainWindow;
 
 // The general error handler for errors before the main window's own exists; program start
 // installs it before it creates the main window.

@@ -2,13 +2,11 @@
 # headless, and the game program itself in the game folder.
 add_library(kp_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/playturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screens.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp)
 target_include_directories(kp_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_shell PUBLIC
-  kp_formutil kp_dialogs kp_sprites kp_boarddraw kp_panels kp_rules kp_data kp_music kp_dx kp_vcl kp_resources kp_base)
+  kp_core kp_playfield kp_formutil kp_dialogs kp_panels kp_rules kp_data kp_music kp_dx kp_vcl kp_resources kp_base)
 
 add_executable(vodrelsh ${CMAKE_CURRENT_LIST_DIR}/vodrelsh.cpp)
 target_link_libraries(vodrelsh PRIVATE kp_shell)

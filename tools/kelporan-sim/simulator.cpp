@@ -10,13 +10,21 @@
 #include <iostream>
 #include <sstream>
 
+#include "binutil.h"
 #include "config.h"
 #include "dialogs.h"
 #include "gamepad.h"
+#include "gsl.h"
 #include "highscores.h"
 #include "main.h"
-#include "mmp.h"
+#include "playfield.h"
+#include "random.h"
+#include "userfiles.h"
+#include "vclapplication.h"
 #include "vcldialogs.h"
+#include "vclkeys.h"
+
+namespace {
 
 // Message boxes of a headless run go to stderr; each counts as answered with OK.
 class TStderrBoxes : public IMessageBoxProvider {
@@ -27,29 +35,12 @@ class TStderrBoxes : public IMessageBoxProvider {
   }
 };
 
-// The dialogs of a headless run: a question takes the next scripted answer (no when none is
-// left), the name box the next scripted name; help and about close at once.
-class TScriptedAnswers : public IDialogAnswers {
+// The dialogs of the main window a shot makes: nothing shows.
+class TSilentDialogs : public IDialogAnswers {
  public:
-  std::deque<bool> Answers;
-  std::deque<std::string> Names;
-  bool AnswerQuestion(const std::string&) override {
-    if (Answers.empty()) return false;
-    bool A = Answers.front();
-    Answers.pop_front();
-    return A;
-  }
-  // The next scripted name; with none left, the box closes with the default name.
-  std::string AnswerName(const std::string& DefaultName) override {
-    if (Names.empty()) return DefaultName;
-    std::string N = Names.front();
-    Names.pop_front();
-    return N;
-  }
+  bool AnswerQuestion(const std::string&) override { return false; }
   void DialogShown(const char*) override {}
 };
-
-namespace {
 
 void JsonString(std::ostream& Out, const std::string& S) {
   Out << '"';
@@ -75,35 +66,34 @@ void JsonPiece(std::ostream& Out, const TBlock& P) {
   Out << "]}";
 }
 
-void WriteStateLine(std::ostream& Out, long long Frame, std::vector<TSoundCall>& Sounds) {
-  const Tfrmain& M = *frmain;
+void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vector<TSoundCall>& Sounds) {
   std::string Board, Marks;
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) {
-      Board += static_cast<char>('0' + M.Field.Board.At(C, R).Colour % 10);
-      Marks += static_cast<char>('0' + M.Field.Board.At(C, R).Mark % 10);
+      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+      Marks += static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
     }
-  Out << "{\"frame\":" << Frame << ",\"mode\":" << int(M.GameMode) << ",\"ps\":" << int(M.PlayState)
-      << ",\"score\":" << M.Score() << ",\"level\":" << M.Level()
-      << ",\"temp\":" << (M.Panels.TempBox ? M.Panels.TempBox->Temperature() : 0) << ",\"heat\":" << M.Heat
-      << ",\"limit\":" << M.HeatLimit << ",\"delay\":" << M.FallDelay << ",\"fall\":" << M.FallCounter
-      << ",\"landed\":" << M.LandedCounter << ",\"flash\":" << M.FlashCounter << ",\"x\":" << M.Field.PieceX
-      << ",\"y\":" << M.Field.PieceY << ",\"piece\":";
-  JsonPiece(Out, M.Field.CurrentPiece);
+  Out << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
+      << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
+      << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
+      << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
+      << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
+  JsonPiece(Out, G.Field.CurrentPiece);
   Out << ",\"next\":";
-  JsonPiece(Out, M.Panels.NextBox ? M.Panels.NextBox->Piece() : TBlock{});
-  Out << ",\"board\":\"" << Board << "\",\"marks\":\"" << Marks << "\",\"sprites\":"
-      << M.DXSpriteEngine1.Engine.Count() << ",\"sounds\":[";
+  JsonPiece(Out, G.NextPiece);
+  Out << ",\"board\":\"" << Board << "\",\"marks\":\"" << Marks << "\",\"sprites\":" << G.Sprites.Count()
+      << ",\"sounds\":[";
   for (std::size_t I = 0; I < Sounds.size(); ++I) {
     Out << (I ? "," : "") << '[';
     JsonString(Out, Sounds[I].Name);
     Out << ',' << (Sounds[I].Restart ? "true" : "false") << ']';
   }
   Out << "],\"music\":";
-  JsonString(Out, M.Player ? M.Player->MusicName() : std::string());
-  Out << ",\"gametype\":" << int(M.Config->GetGameType()) << ",\"sound\":" << int(M.Config->GetSound());
+  JsonString(Out, G.MusicName());
+  const TGameConfig& Config = G.Config();
+  Out << ",\"gametype\":" << int(Config.GetGameType()) << ",\"sound\":" << int(Config.GetSound());
   // The current game type's high-score table as stored, names made printable.
-  const TScoreTable Table = M.Config->GetScoreTable(M.Config->GetGameType());
+  const TScoreTable Table = Config.GetScoreTable(Config.GetGameType());
   Out << ",\"scores\":[";
   for (std::size_t I = 0; I < ScoreEntryCount; ++I) {
     const TScoreEntry E = ReadScoreEntry(Table, I);
@@ -115,153 +105,203 @@ void WriteStateLine(std::ostream& Out, long long Frame, std::vector<TSoundCall>&
   Sounds.clear();
 }
 
-void PushKey(Uint32 Type, int Key, std::uint16_t Mod) {
-  SDL_Event E{};
-  E.type = Type;
-  E.key.windowID = SDL_GetWindowID(frmain->Window());
-  E.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  E.key.keysym.sym = Key;
-  E.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
-  E.key.keysym.mod = Mod;
-  SDL_PushEvent(&E);
-}
-
-void PushClick(int X, int Y) {
-  const int WX = frmain->DXDraw1View->Left() + X;
-  const int WY = frmain->DXDraw1View->Top() + Y;
-  SDL_Event E{};
-  E.type = SDL_MOUSEBUTTONDOWN;
-  E.button.windowID = SDL_GetWindowID(frmain->Window());
-  E.button.button = SDL_BUTTON_LEFT;
-  E.button.state = SDL_PRESSED;
-  E.button.clicks = 1;
-  E.button.x = WX;
-  E.button.y = WY;
-  SDL_PushEvent(&E);
-  E.type = SDL_MOUSEBUTTONUP;
-  E.button.state = SDL_RELEASED;
-  SDL_PushEvent(&E);
-}
-
-bool WindowGone() { return !frmain || Application->Terminated() || !frmain->Visible(); }
-
-bool SaveShot(const std::string& Path, const std::function<void(SDL_Surface*)>& Present) {
-  if (Present && frmain->DXDraw1.Surface()) Present(frmain->DXDraw1.Surface());
-  frmain->Update();
-  SDL_Surface* S = frmain->BackSurface();
-  return S && IMG_SavePNG(S, Path.c_str()) == 0;
+void ReportError(const std::exception& E) {
+  std::cerr << "vodrelsh: " << E.what() << "\n";
+  std::cerr << "message box: Kelporan Shareware: " << GeneralErrorMessage << "\n";
 }
 
 }  // namespace
 
-TSimulator::TSimulator() : FBoxes(new TStderrBoxes), FAnswers(new TScriptedAnswers) {}
+TSimulator::TSimulator() = default;
 
 TSimulator::~TSimulator() {
-  if (FStarted) {
-    SetDialogAnswers(FPreviousAnswers);
-    SetMessageBoxProvider(FPreviousBoxes);
+  // The game and its sprites go before the window that may show it.
+  if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
+  FGame.reset();
+  if (FWindowMade) {
+    ShownGame = nullptr;
+    if (GameConfig == FConfig.get()) GameConfig = nullptr;
   }
-  delete FAnswers;
-  delete FBoxes;
+}
+
+template <typename TRun>
+void TSimulator::Guard(TRun Run) {
+  if (Gone()) return;
+  try {
+    Run();
+  } catch (const std::exception& E) {
+    ReportError(E);
+    FFailed = true;
+  }
 }
 
 bool TSimulator::Start(const TSimOptions& Options) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  FPreviousBoxes = SetMessageBoxProvider(FBoxes);
-  FPreviousAnswers = SetDialogAnswers(FAnswers);
-  FStarted = true;
-  ProgramFolderOverride = Options.Dir;
-  if (ProgramFolderOverride.empty() || ProgramFolderOverride.back() != '/') ProgramFolderOverride += '/';
-  StartSeed = Options.Seed;
-  // Only the script plays: no gamepad plugged into the machine joins in.
-  UseGamepadDevices = false;
-  if (!StartProgram()) return false;
-  // What the message loop does first: show the main window.
-  frmain->Show();
-  Application->ProcessMessages();
-  // Nobody looks at a headless window: frames are shown in it only for a shot.
-  FPresent = frmain->DXDraw1.OnPresent;
-  frmain->DXDraw1.OnPresent = nullptr;
-  frmain->ApplicationActive = [this] { return FActive; };
-  frmain->OnSoundRequest = [this](const std::string& Name, bool Restart) { FSounds.push_back({Name, Restart}); };
+  std::string Dir = Options.Dir;
+  if (Dir.empty() || Dir.back() != '/') Dir += '/';
+  ProgramFolderOverride = Dir;
+  try {
+    RandSeed = Options.Seed;
+    FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
+    GameConfig = FConfig.get();
+    TBinList Items;
+    LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
+    FLooks = LooksOf(FPictures.Items);
+    FGame = std::make_unique<TGame>(*FConfig, FLooks, *this);
+    FGame->Start();
+  } catch (const std::exception& E) {
+    ReportError(E);
+    FFailed = true;
+    return false;
+  }
+  // The effects of start-up are not part of the first line.
+  FSounds.clear();
   return true;
 }
 
-bool TSimulator::Gone() const { return WindowGone(); }
+bool TSimulator::AskQuestion(const std::string&) {
+  // The next scripted answer; no when none is left.
+  if (FAnswers.empty()) return false;
+  const bool Yes = FAnswers.front();
+  FAnswers.pop_front();
+  return Yes;
+}
 
-bool TSimulator::Failed() const { return ProgramFailed(); }
+void TSimulator::ServeNames() {
+  Guard([this] {
+    TNameRequest Request;
+    while (!Gone() && FGame->NextNameRequest(Request)) {
+      if (FGame->PlaceFor(Request) < 0) {
+        FGame->DropNameRequest();
+        continue;
+      }
+      // The next scripted name as typed; with none left, the box closes with the default.
+      std::string Typed = FGame->DefaultName(Request);
+      if (!FNames.empty()) {
+        Typed = FNames.front();
+        FNames.pop_front();
+      }
+      FGame->EnterHighScoreName(Typed);
+    }
+  });
+}
+
+void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
+  const Word VK = VirtualKeyFromSDL(SDLKey, SDL_GetScancodeFromKey(SDLKey));
+  if (VK == 0) return;
+  const TShiftState Shift = ShiftStateFromSDL(Mod);
+  Guard([&] {
+    if (Down)
+      FGame->KeyDown(GameKeyOf(VK), ModifiersOf(Shift));
+    else
+      FGame->KeyUp(GameKeyOf(VK), ModifiersOf(Shift));
+  });
+  // Alt+F4 is the window's close key.
+  if (Down && VK == VK_F4 && Shift == TShiftState{ssAlt}) FClosed = true;
+}
 
 void TSimulator::Deliver(const TSimEvent& E) {
-  if (WindowGone()) return;
+  if (Gone()) return;
+  // The message loop runs what waits in it (a name box) before the pushed key or click,
+  // and after events that push nothing.
   switch (E.Kind) {
     case TSimEventKind::Key:
-      PushKey(SDL_KEYDOWN, E.Key, E.Mod);
-      Application->ProcessMessages();
-      if (!WindowGone()) PushKey(SDL_KEYUP, E.Key, E.Mod);
-      break;
+      ServeNames();
+      Key(E.Key, E.Mod, true);
+      Key(E.Key, E.Mod, false);
+      return;
     case TSimEventKind::Down:
-      PushKey(SDL_KEYDOWN, E.Key, E.Mod);
-      break;
     case TSimEventKind::Up:
-      PushKey(SDL_KEYUP, E.Key, E.Mod);
-      break;
+      ServeNames();
+      Key(E.Key, E.Mod, E.Kind == TSimEventKind::Down);
+      return;
     case TSimEventKind::Pad: {
-      const TPadButton Button = static_cast<TPadButton>(E.Key);
-      if (E.Press >= 0) PadButton(*frmain, Button, true);
-      if (E.Press == 0) {
-        Application->ProcessMessages();
-        if (!WindowGone()) PadButton(*frmain, Button, false);
+      // A pad button goes straight to the window, without the queue.
+      const SDL_Keycode PadSDLKey = PadKey(static_cast<TPadButton>(E.Key));
+      if (PadSDLKey == SDLK_UNKNOWN) {
+        ServeNames();
+        return;
       }
-      if (E.Press < 0) PadButton(*frmain, Button, false);
-      break;
+      if (E.Press >= 0) Key(PadSDLKey, 0, true);
+      if (E.Press == 0) {
+        ServeNames();
+        Key(PadSDLKey, 0, false);
+      }
+      if (E.Press < 0) Key(PadSDLKey, 0, false);
+      ServeNames();
+      return;
     }
     case TSimEventKind::Click:
-      PushClick(E.X, E.Y);
-      break;
+      ServeNames();
+      Guard([&] { FGame->Shoot(E.X, E.Y); });
+      return;
     case TSimEventKind::Answer:
-      FAnswers->Answers.push_back(E.Yes);
+      FAnswers.push_back(E.Yes);
       break;
     case TSimEventKind::Name:
-      FAnswers->Names.push_back(E.Text);
+      FNames.push_back(E.Text);
       break;
     case TSimEventKind::Deactivate:
       FActive = false;
       break;
     case TSimEventKind::Activate:
       FActive = true;
-      frmain->ApplicationEvents1Activate(nullptr);
       break;
     case TSimEventKind::Shot:
-      if (!SaveShot(E.Path, FPresent)) {
+      if (!SaveShot(E.Path)) {
         std::cerr << "kelporan-sim: cannot write the shot '" << E.Path << "': " << SDL_GetError() << "\n";
         FShotFailed = true;
       }
       break;
   }
-  if (!WindowGone()) Application->ProcessMessages();
+  ServeNames();
 }
 
 void TSimulator::Tick() {
   ++FFrame;
-  if (WindowGone()) return;
-  // Events the game itself queued (the music's end, posted calls) are handled now and then;
-  // painting the window is left to the frames that show it.
-  if (FFrame % 32 == 0) Application->ProcessMessages();
-  if (WindowGone() || !frmain->DXTimer1.Enabled()) return;
-  try {
-    frmain->DXTimer1Timer(frmain);
-  } catch (...) {
-    Application->HandleException(frmain);
-  }
+  if (Gone()) return;
+  // What the game queued for the message loop (a name box) runs now and then.
+  if (FFrame % 32 == 0) ServeNames();
+  Guard([this] {
+    FGame->SetActive(FActive);
+    FGame->Tick();
+  });
 }
 
-void TSimulator::WriteState(std::ostream& Out) { WriteStateLine(Out, FFrame, FSounds); }
+bool TSimulator::SaveShot(const std::string& Path) {
+  // The main window, made on first use, shows the simulated game: its controls, panels and
+  // playfield drawn by the window's own code.
+  if (!FWindowMade) {
+    FWindowMade = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    static TStderrBoxes Boxes;
+    static TSilentDialogs Dialogs;
+    SetMessageBoxProvider(&Boxes);
+    SetDialogAnswers(&Dialogs);
+    ShownGame = FGame.get();
+    UseGamepadDevices = false;
+    try {
+      Application->Initialize();
+      Application->CreateForm(MainWindow);
+    } catch (const std::exception& E) {
+      std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
+    }
+    if (!MainWindow) return false;
+    MainWindow->Show();
+    Application->ProcessMessages();
+  }
+  if (!MainWindow) return false;
+  MainWindow->UpdateControls();
+  MainWindow->DrawFrame();
+  MainWindow->PlayfieldView->Present(MainWindow->Playfield.Surface());
+  MainWindow->Update();
+  SDL_Surface* S = MainWindow->BackSurface();
+  return S && IMG_SavePNG(S, Path.c_str()) == 0;
+}
 
 int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out) {
   TSimulator Sim;
   if (!Sim.Start(Options)) return 1;
-  // Sounds of start-up belong to frame 0's line.
   Sim.WriteState(Out);
   std::size_t Next = 0;
   std::vector<const TSimEvent*> Shots;
@@ -282,6 +322,8 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
   Out.flush();
   return Sim.Failed() || Sim.ShotFailed() ? 1 : 0;
 }
+
+void TSimulator::WriteState(std::ostream& Out) { WriteStateLine(Out, FFrame, *FGame, FSounds); }
 
 int SimMain(int argc, char** argv) {
   const char* Usage = "usage: kelporan-sim --seed N --frames F --dir DIR SCRIPT\n";

@@ -1,17 +1,21 @@
-// kelporan-sim: runs the game's own main window headless (SDL's dummy drivers), replaying a
-// script of keys, clicks, answers and focus changes, and writes the game's state as one JSON
-// object a line after start-up and after every tick.
+// kelporan-sim: runs the game's core headless, replaying a script of keys, clicks, answers
+// and focus changes, and writes the game's state as one JSON object a line after start-up
+// and after every tick. No window is made, except to draw a shot of the main window.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dxdraws.h"
+#include "game.h"
 #include "simscript.h"
+
+class TGameConfig;
+class TBinList;
 
 struct TSimOptions {
   std::uint32_t Seed = 0;
@@ -19,54 +23,73 @@ struct TSimOptions {
   std::string Dir;  // the game folder: vodrelsh.gsl and vodrel.dat
 };
 
-class TStderrBoxes;
-class TScriptedAnswers;
-class IMessageBoxProvider;
-class IDialogAnswers;
 struct TSoundCall {
   std::string Name;
   bool Restart;
 };
 
-// The game's main window run headless, one step at a time: the engine of kelporan-sim, and
-// of tests that play the game by looking at its state. One at a time per process.
-class TSimulator {
+// The running game, headless, one step at a time: the engine of kelporan-sim, and of tests
+// that play the game by looking at its state. One at a time per process.
+class TSimulator : public IGameOutput {
  public:
   TSimulator();
-  ~TSimulator();
+  ~TSimulator() override;
   TSimulator(const TSimulator&) = delete;
   TSimulator& operator=(const TSimulator&) = delete;
 
-  // Starts the game on Options.Dir with Options.Seed; false when start-up failed.
+  // Starts the game on Options.Dir with Options.Seed; false when start-up failed (the
+  // reason is on stderr).
   bool Start(const TSimOptions& Options);
   // Delivers one event now (a shot is written at once).
   void Deliver(const TSimEvent& Event);
-  // Runs one tick of the frame timer (when it is enabled) and counts the frame.
+  // Runs one tick of the frame timer and counts the frame.
   void Tick();
-  // True once the window has closed or the program has ended.
-  bool Gone() const;
-  // True once the general error handler has ended the program.
-  bool Failed() const;
+  // True once the window was closed (Alt+F4) or the game ended through an error.
+  bool Gone() const { return FClosed || FFailed; }
+  // True once the game ended through an error.
+  bool Failed() const { return FFailed; }
   long long Frame() const { return FFrame; }
   // The state line of the current frame; clears the list of sounds since the last line.
   void WriteState(std::ostream& Out);
   // Every effect asked for since the last state line.
   const std::vector<TSoundCall>& Sounds() const { return FSounds; }
+  bool ShotFailed() const { return FShotFailed; }
+  TGame& Game() { return *FGame; }
+
+  // What the game asks of whoever shows it.
+  void PlaySound(const std::string& Name, bool Restart) override { FSounds.push_back({Name, Restart}); }
+  void PlayMusic(const std::string&) override {}
+  void SoundSwitched(bool) override {}
+  bool AskQuestion(const std::string& Text) override;
+  void ShowHelp() override {}
+  void ShowAbout() override {}
+  void Minimise() override {}
+  bool Continuing() const override { return !Gone(); }
+  void NameWanted() override {}
 
  private:
-  bool FStarted = false;
-  bool FActive = true;
-  long long FFrame = 0;
-  bool FShotFailed = false;
-  std::vector<TSoundCall> FSounds;
-  std::function<void(SDL_Surface*)> FPresent;  // the window's own way of showing a frame
-  TStderrBoxes* FBoxes;
-  TScriptedAnswers* FAnswers;
-  IMessageBoxProvider* FPreviousBoxes = nullptr;
-  IDialogAnswers* FPreviousAnswers = nullptr;
+  // Runs a command; an error ends the game as the general error handler would.
+  template <typename TRun>
+  void Guard(TRun Run);
+  // The name boxes the game waits for, answered from the scripted names: what the message
+  // loop would run next.
+  void ServeNames();
+  void Key(int SDLKey, std::uint16_t Mod, bool Down);
+  bool SaveShot(const std::string& Path);
 
- public:
-  bool ShotFailed() const { return FShotFailed; }
+  std::unique_ptr<TGameConfig> FConfig;
+  TDXImageList FPictures;
+  TPictureLooks FLooks;
+  std::unique_ptr<TGame> FGame;
+  std::deque<bool> FAnswers;
+  std::deque<std::string> FNames;
+  bool FActive = true;
+  bool FClosed = false;
+  bool FFailed = false;
+  bool FShotFailed = false;
+  bool FWindowMade = false;
+  long long FFrame = 0;
+  std::vector<TSoundCall> FSounds;
 };
 
 // Runs the game. Returns the exit code: 0 after the last frame or when the window closed,

@@ -5,18 +5,16 @@
 // destroys them all. Every random choice draws from the game's one generator (random.h).
 #pragma once
 
-#include "dxsprite.h"
+#include "looks.h"
 
-class TPictureCollection;
-class TPictureCollectionItem;
 class IGameSound;
 
 // The starfish: crawls 1/30 pixel a step between x = 100 and x = 115 at y = 305, resting
 // 90 steps at the right end and 120 at the left, its patterns cycling all the while.
-class TStarFish : public TImageSprite {
+class TStarFish : public TLookSprite {
 public:
-  // Finds the picture "starfish" (raises "Image 'starfish' not found" when it is missing).
-  TStarFish(TSpriteEngine* Root, TPictureCollection& Pictures);
+  // Takes the look "starfish" (raises "Image 'starfish' not found" when it is missing).
+  TStarFish(TSpriteEngine* Root, const TPictureLooks& Looks);
 
   float FCrawlSpeed;  // pixels per step in single precision, + crawls right
   int FPause = 0;     // steps still to rest
@@ -32,13 +30,11 @@ public:
 //
 // The fish sets its own pattern: 0 swimming right, 1 swimming left, 2 more once hit. It
 // never runs the image sprite's animation step.
-class TFish1 : public TImageSprite {
+class TFish1 : public TLookSprite {
 public:
-  // Fish1Picture and Fish2Picture are the pictures "fish1" and "fish2" of the picture list,
-  // which must outlive the fish. Starts at a random x between 30 and 159, heading a random
-  // way, with a random look.
-  TFish1(TSpriteEngine* Root, TPictureCollectionItem& Fish1Picture,
-         TPictureCollectionItem& Fish2Picture);
+  // Fish1 and Fish2 are the looks "fish1" and "fish2", which must outlive the fish. Starts
+  // at a random x between 30 and 159, heading a random way, with a random look.
+  TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2);
 
   float FWaveAngle = 0;  // degrees, 0 .. 360: where the fish is in its bob
   float FSwimSpeed = 0;  // pixels per step in single precision, + swims right
@@ -60,7 +56,7 @@ public:
   static constexpr double SinkFloor = 295;
 
 private:
-  TPictureCollectionItem* FLooks[2];  // "fish1", "fish2"
+  const TPictureLook* FLooks[2];  // "fish1", "fish2"
 };
 
 // A shot on the title screen at playfield point (X, Y), for the left button alone: finds

@@ -5,22 +5,17 @@
 //
 // Every count is a frame of the frame timer; every sprite move is one step. The overlays'
 // sprites belong to the sprite root like every other sprite; an overlay object that made
-// one destroys it with itself, so the main window destroys the overlay object before it
-// clears the root.
+// one destroys it with itself, so the game destroys the overlay object before it clears
+// the root. What an overlay shows goes into the frame's scene; the window draws it.
 #pragma once
 
 #include <functional>
 
-#include "dxsprite.h"
+#include "looks.h"
+#include "scene.h"
 
-class TDXDraw;
-class TPictureCollection;
-class TPictureCollectionItem;
 class IGameSound;
 struct TBoard;
-
-// The playfield's height, on which the overlays are centred.
-constexpr int PlayfieldHeight = 356;
 
 // Top edge of a picture of the given height centred on the playfield (rounded toward zero).
 constexpr int CentredTop(int Height) { return (PlayfieldHeight - Height) / 2; }
@@ -30,46 +25,45 @@ constexpr int CentredTop(int Height) { return (PlayfieldHeight - Height) / 2; }
 // once beneath it, and 20 frames after its animation has ended the sequence is over.
 class TReadyGo {
 public:
-  // Finds the picture "ready" (raises "Image 'ready' not found" when it is missing) and
-  // places it just above the playfield. "go" is found when it is due. Draws "ready" on
-  // DXDraw's back surface and "go" through Root; plays "go" through Sound.
-  TReadyGo(TSpriteEngine* Root, TPictureCollection& Pictures, TDXDraw& DXDraw, IGameSound& Sound);
+  // Finds the look "ready" (raises "Image 'ready' not found" when it is missing) and
+  // places it just above the playfield. "go" is found when it is due and shown through
+  // Root; plays "go" through Sound.
+  TReadyGo(TSpriteEngine* Root, const TPictureLooks& Looks, IGameSound& Sound);
   // Destroys the go sprite if there is one.
   ~TReadyGo();
   TReadyGo(const TReadyGo&) = delete;
   TReadyGo& operator=(const TReadyGo&) = delete;
 
-  // Draws pattern 0 of "ready" at (0, ReadyY) on the back surface, then, once "go" exists,
-  // every sprite of the root. Nothing while the draw surface is not initialized.
-  void Draw();
+  // Shows pattern 0 of "ready" at (0, ReadyY), then, once "go" exists, every sprite of the
+  // root.
+  void Draw(TFrameScene& Scene);
   // One frame of the sequence; true when it is over (never on the frame that makes "go").
   bool Step();
 
   int ReadyY() const { return FReadyY; }
   int TargetY() const { return FTargetY; }
   int WaitCount() const { return FWaitCount; }
-  TImageSprite* GoSprite() const { return FGoSprite; }
+  TLookSprite* GoSprite() const { return FGoSprite; }
 
 private:
   int FReadyY;
   int FTargetY = 110;
   int FWaitCount = 0;  // frames counted since the "go" animation ended
-  TImageSprite* FGoSprite = nullptr;
-  TPictureCollectionItem* FReadyPicture;
+  TLookSprite* FGoSprite = nullptr;
+  const TPictureLook* FReadyLook;
 
   TSpriteEngine* FRoot;
-  TPictureCollection& FPictures;
-  TDXDraw& FDXDraw;
+  const TPictureLooks& FLooks;
   IGameSound& FSound;
 };
 
 // The level-up picture: runs through its patterns once, then blinks between patterns 4
 // and 5 every third step, and from its 45th step on flies up 20 pixels a step, showing
 // pattern 4, until it is well above the playfield and marks itself dead.
-class TLevelUp : public TImageSprite {
+class TLevelUp : public TLookSprite {
 public:
-  // Finds the picture "levelup" (raises when it is missing) and centres it at x = 2.
-  TLevelUp(TSpriteEngine* Root, TPictureCollection& Pictures);
+  // Takes the look "levelup" (raises when it is missing) and centres it at x = 2.
+  TLevelUp(TSpriteEngine* Root, const TPictureLooks& Looks);
 
   int FStepCount = 0;  // move steps since creation, stops at 45
 
@@ -81,22 +75,20 @@ public:
 // game-over music is cued, once.
 class TGameOver {
 public:
-  // Draws the sprite through Root, finds "gameover" in Pictures when the rows are done
+  // Shows the sprite through Root, finds "gameover" in Looks when the rows are done
   // (raises when it is missing), and turns the cells of Board grey. OnMusicCue is called
-  // once the picture has played: the main window stops the frame timer, runs one complete
-  // frame tick at once, starts the music "mgameover" and restarts the timer. The nested
-  // tick runs Draw and Step again; by then the cue is spent, so they only draw and move the
-  // sprites.
-  TGameOver(TSpriteEngine* Root, TPictureCollection& Pictures, TBoard& Board,
-            std::function<void()> OnMusicCue);
+  // once the picture has played: the game runs one complete frame at once and starts the
+  // music "mgameover". The nested frame runs Draw and Step again; by then the cue is spent,
+  // so they only show and move the sprites.
+  TGameOver(TSpriteEngine* Root, const TPictureLooks& Looks, TBoard& Board, std::function<void()> OnMusicCue);
   // Destroys the game-over sprite if there is one.
   ~TGameOver();
   TGameOver(const TGameOver&) = delete;
   TGameOver& operator=(const TGameOver&) = delete;
 
-  // While rows remain: greys the occupied cells of the current row (the board drawing shows
-  // them from the next frame on). Afterwards: draws every sprite of the root.
-  void Draw();
+  // While rows remain: greys the occupied cells of the current row (the board shows them
+  // from the next frame on). Afterwards: shows every sprite of the root.
+  void Draw(TFrameScene& Scene);
   // While rows remain: counts the row's frames and goes up a row every second frame,
   // making the sprite after the top row. Afterwards: moves every sprite of the root and
   // cues the music once the picture has played.
@@ -105,16 +97,16 @@ public:
   bool MusicStarted() const { return FMusicStarted; }
   int Row() const { return FRow; }  // 13 .. 0, then -1 once every row is done
   int RowTicks() const { return FRowTicks; }
-  TImageSprite* OverSprite() const { return FOverSprite; }
+  TLookSprite* OverSprite() const { return FOverSprite; }
 
 private:
   bool FMusicStarted = false;
   int FRow = 13;
   int FRowTicks = 0;
-  TImageSprite* FOverSprite = nullptr;
+  TLookSprite* FOverSprite = nullptr;
 
   TSpriteEngine* FRoot;
-  TPictureCollection& FPictures;
+  const TPictureLooks& FLooks;
   TBoard& FBoard;
   std::function<void()> FOnMusicCue;
 };

@@ -3,28 +3,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "dxdraws.h"
 #include "gamesound.h"
 #include "random.h"
-
-namespace {
-
-// Shows the whole of Picture: its cell size and pattern count.
-void TakePicture(TImageSprite& Sprite, TPictureCollectionItem& Picture) {
-  Sprite.Image = &Picture;
-  Sprite.Width = Picture.Width();
-  Sprite.Height = Picture.Height();
-  Sprite.AnimCount = Picture.PatternCount();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // TStarFish
 
-TStarFish::TStarFish(TSpriteEngine* Root, TPictureCollection& Pictures)
-    : TImageSprite(Root), FCrawlSpeed(1.0f / 30.0f) {
-  TakePicture(*this, Pictures.Find("starfish"));
+TStarFish::TStarFish(TSpriteEngine* Root, const TPictureLooks& Looks)
+    : TLookSprite(Root), FCrawlSpeed(1.0f / 30.0f) {
+  TakeLook(Looks.Find("starfish"));
   AnimSpeed = 1.0 / 30;
   AnimLooped = true;
   X = 110;
@@ -55,9 +42,8 @@ void TStarFish::DoMove(int MoveCount) {
 // ---------------------------------------------------------------------------------------
 // TFish1
 
-TFish1::TFish1(TSpriteEngine* Root, TPictureCollectionItem& Fish1Picture,
-               TPictureCollectionItem& Fish2Picture)
-    : TImageSprite(Root), FLooks{&Fish1Picture, &Fish2Picture} {
+TFish1::TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2)
+    : TLookSprite(Root), FLooks{&Fish1, &Fish2} {
   X = Random(130) + 30;
   if (Random(2) == 1) {
     FSwimSpeed = 0.4f;
@@ -69,7 +55,7 @@ TFish1::TFish1(TSpriteEngine* Root, TPictureCollectionItem& Fish1Picture,
 }
 
 void TFish1::NewLook() {
-  TakePicture(*this, *FLooks[Random(2) == 1 ? 1 : 0]);
+  TakeLook(*FLooks[Random(2) == 1 ? 1 : 0]);
   // The sum is worked out in double and kept in single precision.
   float Speed = static_cast<float>(Random(15) / 10.0 + 0.4);
   FSwimSpeed = FSwimSpeed < 0 ? -Speed : Speed;

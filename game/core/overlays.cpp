@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "board.h"
-#include "dxdraws.h"
 #include "gamesound.h"
 #include "vclclasses.h"
 
@@ -14,15 +13,11 @@ TSpriteEngine* RequireRoot(TSpriteEngine* Root) {
   return Root;
 }
 
-// A plain image sprite of an overlay: the whole picture, depth 0, not looping, centred
+// A plain sprite of an overlay: the whole picture, depth 0, not looping, centred
 // vertically at the given x.
-TImageSprite* MakeOverlaySprite(TSpriteEngine* Root, TPictureCollectionItem& Picture, double X,
-                                double AnimSpeed) {
-  auto* Sprite = new TImageSprite(Root);
-  Sprite->Image = &Picture;
-  Sprite->Width = Picture.Width();
-  Sprite->Height = Picture.Height();
-  Sprite->AnimCount = Picture.PatternCount();
+TLookSprite* MakeOverlaySprite(TSpriteEngine* Root, const TPictureLook& Look, double X, double AnimSpeed) {
+  auto* Sprite = new TLookSprite(Root);
+  Sprite->TakeLook(Look);
   Sprite->AnimSpeed = AnimSpeed;
   Sprite->X = X;
   Sprite->Y = CentredTop(Sprite->Height);
@@ -34,18 +29,18 @@ TImageSprite* MakeOverlaySprite(TSpriteEngine* Root, TPictureCollectionItem& Pic
 // ---------------------------------------------------------------------------------------
 // TReadyGo
 
-TReadyGo::TReadyGo(TSpriteEngine* Root, TPictureCollection& Pictures, TDXDraw& DXDraw,
-                   IGameSound& Sound)
-    : FRoot(RequireRoot(Root)), FPictures(Pictures), FDXDraw(DXDraw), FSound(Sound) {
-  FReadyPicture = &FPictures.Find("ready");
-  FReadyY = -FReadyPicture->Height();
+TReadyGo::TReadyGo(TSpriteEngine* Root, const TPictureLooks& Looks, IGameSound& Sound)
+    : FRoot(RequireRoot(Root)), FLooks(Looks), FSound(Sound) {
+  FReadyLook = &FLooks.Find("ready");
+  FReadyY = -FReadyLook->Height;
 }
 
 TReadyGo::~TReadyGo() { delete FGoSprite; }
 
-void TReadyGo::Draw() {
-  if (SDL_Surface* Back = FDXDraw.Surface()) FReadyPicture->Draw(Back, 0, FReadyY, 0);
-  if (FGoSprite) FRoot->Draw();
+void TReadyGo::Draw(TFrameScene& Scene) {
+  Scene.Ready = FReadyLook;
+  Scene.ReadyY = FReadyY;
+  if (FGoSprite) Scene.AddSprites(*FRoot);
 }
 
 bool TReadyGo::Step() {
@@ -53,7 +48,7 @@ bool TReadyGo::Step() {
     FReadyY += 10;
     if (FReadyY < FTargetY) return false;
     // "ready" has arrived: "go" plays beneath it.
-    FGoSprite = MakeOverlaySprite(FRoot, FPictures.Find("go"), 0, 1.0 / 3);
+    FGoSprite = MakeOverlaySprite(FRoot, FLooks.Find("go"), 0, 1.0 / 3);
     FSound.PlaySound("go", false);
     return false;
   }
@@ -69,12 +64,8 @@ bool TReadyGo::Step() {
 // ---------------------------------------------------------------------------------------
 // TLevelUp
 
-TLevelUp::TLevelUp(TSpriteEngine* Root, TPictureCollection& Pictures) : TImageSprite(Root) {
-  TPictureCollectionItem& Picture = Pictures.Find("levelup");
-  Image = &Picture;
-  Width = Picture.Width();
-  Height = Picture.Height();
-  AnimCount = Picture.PatternCount();
+TLevelUp::TLevelUp(TSpriteEngine* Root, const TPictureLooks& Looks) : TLookSprite(Root) {
+  TakeLook(Looks.Find("levelup"));
   AnimSpeed = 1.0 / 3;
   X = 2;
   Y = CentredTop(Height);
@@ -97,20 +88,20 @@ void TLevelUp::DoMove(int MoveCount) {
 // ---------------------------------------------------------------------------------------
 // TGameOver
 
-TGameOver::TGameOver(TSpriteEngine* Root, TPictureCollection& Pictures, TBoard& Board,
+TGameOver::TGameOver(TSpriteEngine* Root, const TPictureLooks& Looks, TBoard& Board,
                      std::function<void()> OnMusicCue)
-    : FRoot(RequireRoot(Root)), FPictures(Pictures), FBoard(Board), FOnMusicCue(std::move(OnMusicCue)) {}
+    : FRoot(RequireRoot(Root)), FLooks(Looks), FBoard(Board), FOnMusicCue(std::move(OnMusicCue)) {}
 
 TGameOver::~TGameOver() { delete FOverSprite; }
 
-void TGameOver::Draw() {
+void TGameOver::Draw(TFrameScene& Scene) {
   if (FRow >= 0) {
     for (int Column = 0; Column < BoardColumns; ++Column) {
       TBoardCell& Cell = FBoard.At(Column, FRow);
       if (Cell.Colour != EmptyColour) Cell.Colour = GreyColour;
     }
   } else {
-    FRoot->Draw();
+    Scene.AddSprites(*FRoot);
   }
 }
 
@@ -119,7 +110,7 @@ void TGameOver::Step() {
     if (++FRowTicks >= 2) {
       FRowTicks = 0;
       --FRow;
-      if (FRow == -1) FOverSprite = MakeOverlaySprite(FRoot, FPictures.Find("gameover"), 0, 0.5);
+      if (FRow == -1) FOverSprite = MakeOverlaySprite(FRoot, FLooks.Find("gameover"), 0, 0.5);
     }
     return;
   }

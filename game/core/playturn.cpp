@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-#include "boarddraw.h"
 #include "config.h"
-#include "main.h"
-#include "mmp.h"
+#include "game.h"
 #include "overlays.h"
 #include "scans.h"
 
@@ -25,61 +23,46 @@ int TemperatureOf(int Heat, int Limit) {
   return static_cast<int>(Q);
 }
 
-int Tfrmain::Score() const { return Panels.ScoreBox ? Panels.ScoreBox->Score() : 0; }
-
-int Tfrmain::Level() const { return Panels.LevelBox ? Panels.LevelBox->Level() : 1; }
-
-void Tfrmain::AddScore(long long Points) { Panels.ScoreBox->SetScore(Score() + Points); }
-
-void Tfrmain::DrawPlayBackground() { PlayBackground->Draw(DXDraw1.Surface(), 0, 0, 0); }
-
-void Tfrmain::DrawBoardMask(int Mask) { DrawBoard(DXDraw1.Surface(), *BlockPicture, Field.Board, Mask); }
-
-void Tfrmain::DrawCurrentPiece() {
-  DrawPiece(DXDraw1.Surface(), *BlockPicture, Field.CurrentPiece, Field.PieceX, Field.PieceY);
-}
-
-void Tfrmain::StartGame() {
+void TGame::StartGame() {
   LeaveMode();
-  DXDraw1View->SetCursor(crDefault);
-  BlockPicture = &DXImageList1.Items.Find("block");
+  FLooks.Find("block");
   GameMode = gmPlay;
-  UpdateControls();
-  Field.GameType = Config->GetGameType();
+  Field.GameType = FConfig.GetGameType();
   ClearBoard(Field.Board);
   // The held piece may be of the other game type: throw it away.
-  Panels.NextBox->TakeNext();
-  Panels.TempBox->SetTemperature(0);
-  Panels.ScoreBox->SetScore(0);
-  Panels.LevelBox->SetLevel(1);
+  DealNext();
+  SetTemperature(0);
+  SetScore(0);
+  SetLevel(1);
   StartLevel();
-  ReadyGo = std::make_unique<TReadyGo>(&DXSpriteEngine1.Engine, DXImageList1.Items, DXDraw1, FSoundRelay);
+  ReadyGo = std::make_unique<TReadyGo>(&Sprites, FLooks, FOutput);
   SpawnPiece();
   PlayState = psReadyGo;
   PlaySound("ready", false);
 }
 
-void Tfrmain::StartLevel() {
-  PlayBackground = &DXImageList1.Items.Find("pb");
+void TGame::StartLevel() {
+  FLooks.Find("pb");
   const int Type = Field.GameType == gtGameB ? 1 : 0;
   const int Index = std::clamp(Level(), 1, 3) - 1;
   HeatLimit = LevelTable[Type][Index].HeatLimit;
   FallDelay = LevelTable[Type][Index].FallDelay;
   Heat = 0;
-  Panels.TempBox->SetTemperature(0);
-  if ((Level() - 1) % 3 == 0) Player->PlayMusic("mpb1");
+  SetTemperature(0);
+  if ((Level() - 1) % 3 == 0) PlayMusic("mpb1");
 }
 
-void Tfrmain::SpawnPiece() {
+void TGame::SpawnPiece() {
   PlayState = psFalling;
   FallCounter = FallDelay;
   LandedCounter = 0;
   Field.PieceX = Field.GameType == gtGameB ? 3 : 2;
   Field.PieceY = 0;
-  Field.CurrentPiece = Panels.NextBox->TakeNext();
+  Field.CurrentPiece = NextPiece;
+  DealNext();
 }
 
-void Tfrmain::StepDown() {
+void TGame::StepDown() {
   if (Field.Fits(Field.CurrentPiece, Field.PieceX, Field.PieceY + 1)) {
     ++Field.PieceY;
     FallCounter = FallDelay;
@@ -101,12 +84,13 @@ void Tfrmain::StepDown() {
   }
 }
 
-void Tfrmain::PlayFrame() {
-  DrawPlayBackground();
+void TGame::PlayFrame() {
+  FScene.Clear();
+  FScene.SetBackground(FLooks.Find("pb"));
   switch (PlayState) {
     case psReadyGo:
       if (ReadyGo) {
-        ReadyGo->Draw();
+        ReadyGo->Draw(FScene);
         if (!ReadyGo->Step()) return;
         ReadyGo.reset();
       }
@@ -114,12 +98,12 @@ void Tfrmain::PlayFrame() {
       break;
 
     case psLevelUp: {
-      DrawBoardMask(1);
-      DXSpriteEngine1.Draw();
-      DXSpriteEngine1.Move(1);
-      DXSpriteEngine1.FreeDead();
-      if (DXSpriteEngine1.Engine.Count() != 0) return;
-      Panels.LevelBox->SetLevel(Level() + 1);
+      FScene.SetBoard(Field.Board, 1);
+      FScene.AddSprites(Sprites);
+      Sprites.Move(1);
+      Sprites.FreeDead();
+      if (Sprites.Count() != 0) return;
+      SetLevel(Level() + 1);
       AddScore(LevelPoints);
       StartLevel();
       SpawnPiece();
@@ -127,9 +111,9 @@ void Tfrmain::PlayFrame() {
     }
 
     case psFalling:
-      DrawBoardMask(1);
+      FScene.SetBoard(Field.Board, 1);
       if (Field.CurrentFits()) {
-        DrawCurrentPiece();
+        FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
       } else {
         // Only a piece just spawned over the stack gets here: it is written over the
         // stack, and the game is lost.
@@ -143,7 +127,7 @@ void Tfrmain::PlayFrame() {
       break;
 
     case psLanded:
-      DrawBoardMask(1);
+      FScene.SetBoard(Field.Board, 1);
       if (LandedCounter < 1)
         SpawnPiece();
       else
@@ -153,7 +137,7 @@ void Tfrmain::PlayFrame() {
     case psClearing: {
       if (FlashCounter > 0) {
         // Marked cells blink, shown first.
-        DrawBoardMask(FlashCounter % 2 == 0 ? 1 : 0);
+        FScene.SetBoard(Field.Board, FlashCounter % 2 == 0 ? 1 : 0);
         --FlashCounter;
         return;
       }
@@ -161,24 +145,24 @@ void Tfrmain::PlayFrame() {
       if (Field.GameType == gtGameA) N /= BoardColumns;  // whole rows
       const bool Fell = Field.ApplyGravity();
       if (Fell && Field.MarkMatches()) FlashCounter = 20;  // a chain: blink again
-      DrawBoardMask(1);
+      FScene.SetBoard(Field.Board, 1);
       AddScore(static_cast<long long>(N) * (Field.GameType == gtGameA ? RowPoints : CellPoints));
       Heat += N;
       // While blocks are still falling, the board settles first.
       if (Fell) return;
       if (Heat < HeatLimit) {
-        Panels.TempBox->SetTemperature(TemperatureOf(Heat, HeatLimit));
+        SetTemperature(TemperatureOf(Heat, HeatLimit));
         SpawnPiece();
         return;
       }
       // The level is complete.
-      Panels.TempBox->SetTemperature(100);
+      SetTemperature(100);
       if (Level() >= 3) {
         AddScore(WinPoints);
         EnterWin();
       } else {
         PlaySound("levelup", false);
-        new TLevelUp(&DXSpriteEngine1.Engine, DXImageList1.Items);
+        new TLevelUp(&Sprites, FLooks);
         PlayState = psLevelUp;
       }
       break;

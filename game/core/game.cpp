@@ -1,0 +1,272 @@
+// The game's frame, its modes, and the player's commands: the key map, pause and resume,
+// the questions and windows a command opens, and shots at the title's fish. The play turn
+// and the screens outside a game have files of their own (playturn.cpp, screens.cpp).
+
+#include "game.h"
+
+#include <algorithm>
+
+#include "config.h"
+#include "fish.h"
+#include "overlays.h"
+#include "piecegen.h"
+
+namespace {
+
+bool GameOutside(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver || Mode == gmWin; }
+
+}  // namespace
+
+TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output)
+    : FConfig(Config), FLooks(Looks), FOutput(Output) {
+  Field.Sound = &FOutput;
+}
+
+TGame::~TGame() {
+  // Mode objects and their sprites go before the sprite root.
+  ReadyGo.reset();
+  GameOver.reset();
+  Sprites.Clear();
+}
+
+void TGame::Start() {
+  DealNext();
+  GameMode = gmStart;
+  StartTitle();
+}
+
+void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType()); }
+
+void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
+
+void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGameLevel); }
+
+void TGame::SetTemperature(int Value) { FTemperature = std::clamp(Value, 0, MaxTemperature); }
+
+void TGame::PlayMusic(const std::string& Name) {
+  if (SoundAvailable && !Name.empty()) FMusicName = Name;
+  FOutput.PlayMusic(Name);
+}
+
+void TGame::CheckFocus() {
+  if (GameMode == gmPlay && !FActive) StartOrPause();
+}
+
+void TGame::Tick() {
+  CheckFocus();
+  RunFrame();
+}
+
+void TGame::RunFrame() {
+  switch (GameMode) {
+    case gmTitle:
+      TitleFrame();
+      break;
+    case gmPlay:
+      PlayFrame();
+      break;
+    case gmPaused:
+      PausedFrame();
+      break;
+    case gmGameOver:
+      GameOverFrame();
+      break;
+    case gmWin:
+      WinFrame();
+      break;
+    case gmStart:
+    default:
+      break;
+  }
+}
+
+void TGame::LeaveMode() {
+  switch (GameMode) {
+    case gmTitle:
+      // Every sprite of the root (fish, starfish), destroyed from the last to the first.
+      Sprites.Clear();
+      break;
+    case gmPlay:
+      ReadyGo.reset();
+      Sprites.Clear();
+      break;
+    case gmPaused:
+      delete PausedSprite;
+      PausedSprite = nullptr;
+      break;
+    case gmGameOver:
+      GameOver.reset();
+      break;
+    case gmStart:
+    case gmWin:
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
+  // With a modifier held only Alt+Space acts (Alt+F4 is left to the window's close key).
+  if (Modifiers.Any()) {
+    if (Key == TGameKey::Space && Modifiers.Alt && !Modifiers.Shift && !Modifiers.Ctrl) About();
+    return;
+  }
+  // The game keys act on a falling piece only, and only on one that fits: a piece just
+  // spawned over the stack ends the game at the next frame, and no key may land or move it
+  // over the stack's blocks first.
+  if (GameMode == gmPlay && PlayState == psFalling && Field.CurrentFits()) {
+    switch (Key) {
+      case TGameKey::Space:
+        Field.Flip();
+        break;
+      case TGameKey::Left:
+        Field.MoveLeft();
+        break;
+      case TGameKey::Up:
+        Field.Rotate();
+        break;
+      case TGameKey::Right:
+        Field.MoveRight();
+        break;
+      case TGameKey::Down:
+        StepDown();
+        break;
+      default:
+        break;
+    }
+  }
+  switch (Key) {
+    case TGameKey::Escape:
+      Minimise();
+      break;
+    case TGameKey::F1:
+      Help();
+      break;
+    case TGameKey::F2:
+      StartOrPause();
+      break;
+    case TGameKey::F4:
+      SwitchGameType();
+      break;
+    case TGameKey::F5:
+      ShowScores();
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
+  // F3 and F10 act when the key is released.
+  if (Modifiers.Any()) return;
+  if (Key == TGameKey::F3)
+    ToggleSound();
+  else if (Key == TGameKey::F10)
+    Reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void TGame::StartOrPause() {
+  if (GameOutside(GameMode))
+    StartGame();
+  else if (GameMode == gmPlay)
+    PauseGame();
+  else if (GameMode == gmPaused)
+    ResumeGame();
+}
+
+void TGame::PauseGame() {
+  LeaveMode();
+  GameMode = gmPaused;
+  const TPictureLook& Look = FLooks.Find("paused");
+  PausedSprite = new TLookSprite(&Sprites);
+  PausedSprite->TakeLook(Look);
+  PausedSprite->AnimSpeed = 1.0 / 15;
+  PausedSprite->AnimLooped = true;
+  PausedSprite->SetZ(0);
+  PausedSprite->X = 0;
+  PausedSprite->Y = (PlayfieldHeight - PausedSprite->Height) / 2;
+}
+
+void TGame::ResumeGame() {
+  LeaveMode();
+  GameMode = gmPlay;
+}
+
+void TGame::PausedFrame() {
+  FScene.Clear();
+  FScene.SetBackground(FLooks.Find("pb"));
+  FScene.SetBoard(Field.Board, 1);
+  FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
+  FScene.AddSprites(Sprites);
+  Sprites.Move(1);
+}
+
+void TGame::ToggleSound() {
+  FConfig.ToggleSound();
+  FOutput.SoundSwitched(FConfig.GetSound() == 1);
+}
+
+void TGame::SwitchGameType() {
+  if (GameOutside(GameMode)) {
+    FConfig.ToggleGameType();
+    return;
+  }
+  const bool WasRunning = GameMode == gmPlay;
+  if (WasRunning) StartOrPause();
+  const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
+  const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
+  if (!FOutput.Continuing()) return;
+  if (Yes) {
+    FConfig.ToggleGameType();
+    StartGame();
+  } else if (WasRunning && GameMode == gmPaused) {
+    StartOrPause();
+  }
+}
+
+void TGame::Reset() {
+  const bool WasRunning = GameMode == gmPlay;
+  if (WasRunning) StartOrPause();
+  if (GameOutside(GameMode)) {
+    StartTitle();
+    return;
+  }
+  if (GameMode != gmPaused) return;
+  const bool Yes = FOutput.AskQuestion("Are you sure want to reset\r\nthe game?");
+  if (!FOutput.Continuing()) return;
+  if (Yes)
+    StartTitle();
+  else if (WasRunning && GameMode == gmPaused)
+    StartOrPause();
+}
+
+void TGame::Minimise() {
+  if (GameMode == gmPlay) StartOrPause();
+  FOutput.Minimise();
+}
+
+template <typename TShow>
+void TGame::AroundPause(TShow Show) {
+  const bool WasRunning = GameMode == gmPlay;
+  if (WasRunning) StartOrPause();
+  Show();
+  if (WasRunning && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
+}
+
+void TGame::Help() {
+  AroundPause([this] { FOutput.ShowHelp(); });
+}
+
+void TGame::About() {
+  AroundPause([this] { FOutput.ShowAbout(); });
+}
+
+void TGame::Shoot(double X, double Y) {
+  if (GameMode != gmTitle) return;
+  ShootAt(Sprites, FOutput, X, Y);
+}

@@ -1,0 +1,232 @@
+// The running game without a window: the game modes and the play turn, the commands a
+// player gives, the title, game-over and win screens, the overlays and the fish. Input
+// arrives as commands; Tick() runs one frame of the game's logic and records what the
+// frame shows in its scene; effects, music, questions and the name box of a new high
+// score go out through IGameOutput. The window (or the simulator) draws the scene.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "dxsprite.h"
+#include "gamemode.h"
+#include "gamesound.h"
+#include "highscores.h"
+#include "looks.h"
+#include "moves.h"
+#include "scene.h"
+
+class TGameConfig;
+class TReadyGo;
+class TGameOver;
+class TLookSprite;
+
+// The sub-state of a running game.
+enum TPlayState : std::uint8_t {
+  psReadyGo = 0,   // the ready/go overlay runs
+  psLevelUp = 1,   // the level-up sprite runs
+  psFalling = 2,   // a piece falls under the player's control
+  psLanded = 3,    // a short pause after a landing that cleared nothing
+  psClearing = 4,  // matched cells blink, are removed, and the rest falls
+};
+
+// Heat that completes a level and frames between falls, by game type and level.
+struct TLevelRow {
+  int HeatLimit;
+  int FallDelay;
+};
+extern const TLevelRow LevelTable[2][3];
+
+// Points of the play turn.
+constexpr int LandingPoints = 400;
+constexpr int RowPoints = 1000;    // Game A, per cleared row
+constexpr int CellPoints = 300;    // Game B, per cleared cell
+constexpr int LevelPoints = 5000;  // levels 1 and 2, once the level-up has flown off
+constexpr int WinPoints = 10000;   // level 3
+
+// What the score, the level and the temperature can hold.
+constexpr int MaxGameScore = 999999999;
+constexpr int MinGameLevel = 1;
+constexpr int MaxGameLevel = 3;
+constexpr int MaxTemperature = 100;
+
+// Heat * 100 / Limit rounded to the nearest integer, halves to even.
+int TemperatureOf(int Heat, int Limit);
+
+// The keys the game knows. Every other key is None.
+enum class TGameKey : std::uint8_t { None, Left, Right, Up, Down, Space, Escape, F1, F2, F3, F4, F5, F10 };
+
+struct TKeyModifiers {
+  bool Shift = false;
+  bool Alt = false;
+  bool Ctrl = false;
+  bool Any() const { return Shift || Alt || Ctrl; }
+};
+
+// What the game asks of whoever shows it: sounds, music, questions, the dialogs it opens
+// and the name box of a new high score.
+class IGameOutput : public IGameSound {
+ public:
+  // An effect (IGameSound::PlaySound); then the music, from its beginning. A music error
+  // (a damaged piece, no synthesizer) is raised here and ends the game as any error does.
+  virtual void PlayMusic(const std::string& Name) = 0;
+  // The sound switch changed: on, the music starts again; off, it stops and every effect
+  // still sounding is cut off.
+  virtual void SoundSwitched(bool On) = 0;
+  // Modal windows. The frames go on meanwhile (the game has been paused).
+  virtual bool AskQuestion(const std::string& Text) = 0;
+  virtual void ShowHelp() = 0;
+  virtual void ShowAbout() = 0;
+  virtual void Minimise() = 0;
+  // After a modal window: whether the program is going on (not ended by an error inside).
+  virtual bool Continuing() const = 0;
+  // A finished game earned a place in the high-score table: once the current frame or
+  // command is done, ask for a name and hand it to TGame::EnterHighScoreName.
+  virtual void NameWanted() = 0;
+};
+
+// A name the game waits for: the game that earned the place.
+struct TNameRequest {
+  int Score = 0;
+  int Level = 0;
+  std::uint8_t GameType = 0;
+};
+
+class TGame : public IGameModeSource {
+ public:
+  // Config: the settings store (game type, sound, scores); Looks: the pack's pictures.
+  // Both must outlive the game.
+  TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output);
+  ~TGame() override;
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  // Deals the first next piece and enters the title screen (start-up, with the random
+  // generator already seeded).
+  void Start();
+
+  // One frame: a running game pauses when the program is not active; then the frame
+  // routine of the current mode.
+  void Tick();
+  // The first half of Tick alone, for a frame the window cannot draw.
+  void CheckFocus();
+
+  // Commands, each as its key, button or click does it.
+  void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
+  void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
+  void StartOrPause();     // F2, the play and pause buttons
+  void ToggleSound();      // F3 (released), the sound buttons
+  void SwitchGameType();   // F4, the game type buttons
+  void Reset();            // F10 (released), the reset button
+  void Help();             // F1, the help button
+  void About();            // Alt+Space, the about button
+  void Minimise();         // Esc, the minimise button
+  void ShowScores();       // F5: the high-score table, outside a game
+  // A shot of the left button alone at playfield point (X, Y); counts on the title only.
+  void Shoot(double X, double Y);
+  // Whether the program is the active application; looked at by the next frame.
+  void SetActive(bool Active) { FActive = Active; }
+  bool Active() const { return FActive; }
+
+  // The name box: the oldest game waiting for a name (false when none), and the name the
+  // player gave for it (as typed; cleaned, or the default when blank). Returns the place
+  // the entry took, or -1.
+  bool NextNameRequest(TNameRequest& Request) const;
+  // The default name the box offers for Request's game type: the last name given in this
+  // run, or the type's own name.
+  std::string DefaultName(const TNameRequest& Request) const;
+  // The place Request would take in the table as it stands now, or -1.
+  int PlaceFor(const TNameRequest& Request) const;
+  int EnterHighScoreName(const std::string& Typed);
+  // Forgets the oldest request without an entry (the box could not be shown).
+  void DropNameRequest();
+
+  // State.
+  TGameMode CurrentGameMode() const override { return GameMode; }
+  TGameMode GameMode = gmStart;
+  TPlayState PlayState = psReadyGo;
+  TGameField Field;
+  TBlock NextPiece;
+  int FallCounter = 0;
+  int LandedCounter = 0;
+  int FlashCounter = 0;
+  int Heat = 0;
+  int HeatLimit = 0;
+  int FallDelay = 0;
+  int Score() const { return FScore; }
+  int Level() const { return FLevel; }
+  int Temperature() const { return FTemperature; }
+  void SetScore(long long Value);
+  void SetLevel(int Value);
+  void SetTemperature(int Value);
+  // The music last asked for (while a sound device is available).
+  const std::string& MusicName() const { return FMusicName; }
+
+  // The title takes turns between its picture and the high-score table of the current
+  // game type; the entry made after the last game is highlighted.
+  int TitleTurn = 0;
+  bool TitleShowsScores = false;
+  float TitleSeaTimer = 0;
+  int ScoreHighlight = -1;
+  std::uint8_t ScoreHighlightType = 0;
+  std::string LastScoreName;
+
+  // Objects of the current mode, released by LeaveMode.
+  std::unique_ptr<TReadyGo> ReadyGo;
+  std::unique_ptr<TGameOver> GameOver;
+  TLookSprite* PausedSprite = nullptr;  // owned by the sprite root
+  // Every sprite of the playfield: fish, starfish, overlays, the paused picture.
+  TSpriteEngine Sprites;
+
+  // What the last frame showed.
+  const TFrameScene& Scene() const { return FScene; }
+  TGameConfig& Config() const { return FConfig; }
+  const TPictureLooks& Looks() const { return FLooks; }
+
+  // The play turn.
+  void StartGame();
+  void StartLevel();
+  void SpawnPiece();
+  void StepDown();
+  void PlayFrame();
+  // Pause.
+  void PauseGame();
+  void ResumeGame();
+  void PausedFrame();
+  // The screens outside a game.
+  void StartTitle();
+  void TitleFrame();
+  void EnterGameOver();
+  void GameOverFrame();
+  void EnterWin();
+  void WinFrame();
+  void CheckHighScore();
+  // Releases what belongs to the current mode; the frame routine of the current mode.
+  void LeaveMode();
+  void RunFrame();
+
+ private:
+  void PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
+  void PlayMusic(const std::string& Name);
+  void AddScore(long long Points) { SetScore(static_cast<long long>(FScore) + Points); }
+  void GameOverMusicCue();
+  // Deals the next piece of the current game type.
+  void DealNext();
+  // A modal window opened during a game: pauses a running game first, and resumes it after
+  // when it is still paused. Show returns whether to go on.
+  template <typename TShow>
+  void AroundPause(TShow Show);
+
+  TGameConfig& FConfig;
+  const TPictureLooks& FLooks;
+  IGameOutput& FOutput;
+  bool FActive = true;
+  int FScore = 0;
+  int FLevel = 1;
+  int FTemperature = 0;
+  std::string FMusicName;
+  std::deque<TNameRequest> FNameRequests;
+  TFrameScene FScene;
+};

@@ -1,0 +1,28 @@
+// Drawing the playfield from the running game's scene: the background picture or the
+// high-score table, the board, the falling piece, "ready" and the sprites, each with the
+// pack's picture of its look.
+#pragma once
+
+#include <SDL.h>
+
+#include "scene.h"
+#include "scoreboard.h"
+
+class TPictureCollection;
+
+// The looks of every picture of List: name, cell size, pattern count and place in the list.
+TPictureLooks LooksOf(const TPictureCollection& List);
+
+class TPlayfieldPainter {
+ public:
+  // Pictures: the list the scene's looks were read from (LooksOf); it must outlive the painter.
+  explicit TPlayfieldPainter(TPictureCollection& Pictures) : FPictures(Pictures) {}
+
+  // Draws Scene on Back, layer by layer. A scene of a frame that drew nothing leaves Back as
+  // it is.
+  void Draw(SDL_Surface* Back, const TFrameScene& Scene);
+
+ private:
+  TPictureCollection& FPictures;
+  TScoreBoard FScoreBoard;
+};
