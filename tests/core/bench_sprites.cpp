@@ -1,6 +1,7 @@
-// One title frame (background, starfish and seven fish drawn, then moved) and one frame of
-// the game-over picture (drawn and moved once the board has turned grey), on the playfield's
-// 178 x 356 back surface. Each should stay well under 100 microseconds.
+// One title frame (background, starfish and seven fish recorded in the frame's scene, then
+// moved, and the scene painted) and one frame of the game-over picture (recorded and moved
+// once the board has turned grey, then painted), on the playfield's 178 x 356 back surface.
+// Each should stay well under 100 microseconds.
 #include <benchmark/benchmark.h>
 
 #include "board.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr TColor KeyColour = RGBColor(255, 0, 255);
 
 // A keyed sprite picture: Patterns cells of W x H, each an ellipse on the key colour.
-TPictureCollectionItem& AddSpritePicture(TPlayfield& F, const char* Name, int W, int H, int Patterns) {
+void AddSpritePicture(TPlayfield& F, const char* Name, int W, int H, int Patterns) {
   TPictureCollectionItem& Item = F.Pictures.Add();
   Item.Name = Name;
   Item.PatternWidth = W;
@@ -25,27 +26,32 @@ TPictureCollectionItem& AddSpritePicture(TPlayfield& F, const char* Name, int W,
     double DX = (X % W - W / 2.0) / (W / 2.0), DY = (Y - H / 2.0) / (H / 2.0);
     return DX * DX + DY * DY < 1 ? 0xFF000000u | PatternColour(X / W) : 0xFFFF00FFu;
   });
-  return Item;
 }
 
+// As the game's title frame does it: the scene (background and sprites) is recorded and the
+// sprites move; then the window paints the scene.
 void BM_TitleFrame(benchmark::State& State) {
   RandSeed = 7;
   TPlayfield F;
   TPictureCollectionItem& Title = F.Pictures.Add();
   Title.Name = "title";
   Title.Picture = MakePicture(178, 356, [](int X, int Y) { return 0xFF000000u | (X << 16) | (Y << 5); });
-  TPictureCollectionItem& Fish1 = AddSpritePicture(F, "fish1", 32, 26, 4);
-  TPictureCollectionItem& Fish2 = AddSpritePicture(F, "fish2", 46, 18, 4);
+  AddSpritePicture(F, "fish1", 32, 26, 4);
+  AddSpritePicture(F, "fish2", 46, 18, 4);
   AddSpritePicture(F, "starfish", 40, 30, 4);
+  const TPictureLooks& Looks = F.RefreshLooks();
   F.Draw.Initialize();
 
-  new TStarFish(&F.Root, F.Pictures);
-  for (int I = 0; I < 7; ++I) new TFish1(&F.Root, Fish1, Fish2);
+  new TStarFish(&F.Root, Looks);
+  for (int I = 0; I < 7; ++I) new TFish1(&F.Root, Looks.Find("fish1"), Looks.Find("fish2"));
   SDL_Surface* Back = F.Draw.Surface();
+  TFrameScene Scene;
   for (auto _ : State) {
-    Title.Draw(Back, 0, 0, 0);
-    F.Sprites.Draw();
-    F.Sprites.Move(1);
+    Scene.Clear();
+    Scene.SetBackground(Looks.Find("title"));
+    Scene.AddSprites(F.Root);
+    F.Root.Move(1);
+    F.Painter.Draw(Back, Scene);
     benchmark::ClobberMemory();
   }
 }
@@ -54,21 +60,26 @@ BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 void BM_GameOverFrame(benchmark::State& State) {
   TPlayfield F;
   AddSpritePicture(F, "gameover", 160, 60, 4);
+  F.RefreshLooks();
   F.Draw.Initialize();
   TBoard Board;
   for (int Row = 6; Row < BoardRows; ++Row)
     for (int Column = 0; Column < BoardColumns; ++Column) Board.At(Column, Row).Colour = 1 + (Row + Column) % 6;
   int Cues = 0;
-  TGameOver Sequence(&F.Root, F.Pictures, Board, [&Cues] { ++Cues; });
+  TGameOver Sequence(&F.Root, F.Looks, Board, [&Cues] { ++Cues; });
+  TFrameScene Scene;
   // Through the rows and the picture's animation: the frames that follow are the ones the
   // screen shows until the player leaves it.
   while (!Sequence.MusicStarted()) {
-    Sequence.Draw();
+    Sequence.Draw(Scene);
     Sequence.Step();
   }
+  SDL_Surface* Back = F.Draw.Surface();
   for (auto _ : State) {
-    Sequence.Draw();
+    Scene.Clear();
+    Sequence.Draw(Scene);
     Sequence.Step();
+    F.Painter.Draw(Back, Scene);
     benchmark::ClobberMemory();
   }
   if (Cues != 1) State.SkipWithError("the music was cued more than once");

@@ -36,9 +36,9 @@ protected:
   }
 
   TPlayfield F;
-  TPictureCollectionItem* Fish1 = nullptr;
-  TPictureCollectionItem* Fish2 = nullptr;
-  TPictureCollectionItem* Star = nullptr;
+  const TPictureLook* Fish1 = nullptr;
+  const TPictureLook* Fish2 = nullptr;
+  const TPictureLook* Star = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -73,8 +73,8 @@ void Rest(TSpriteEngine& Root, TStarFish& S, int Steps) {
 }
 
 TEST_F(Title, StarfishCrawlsBetween100And115InSinglePrecisionSteps) {
-  auto* S = new TStarFish(&F.Root, F.Pictures);
-  EXPECT_EQ(S->Image, Star);
+  auto* S = new TStarFish(&F.Root, F.Looks);
+  EXPECT_EQ(S->Look, Star);
   EXPECT_EQ(S->X, 110);
   EXPECT_EQ(S->Y, 305);
   EXPECT_EQ(S->Z(), -1);
@@ -108,7 +108,7 @@ TEST_F(Title, StarfishCrawlsBetween100And115InSinglePrecisionSteps) {
 TEST_F(Title, MissingPicturesRaiseTheListsMessage) {
   TPlayfield Empty;
   try {
-    new TStarFish(&Empty.Root, Empty.Pictures);
+    new TStarFish(&Empty.Root, Empty.Looks);
     FAIL() << "no error";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "Image 'starfish' not found");
@@ -122,7 +122,7 @@ TEST_F(Title, MissingPicturesRaiseTheListsMessage) {
 TEST_F(Title, NewFishDrawsPositionHeadingPictureSpeedHeightAndBobInThatOrder) {
   std::set<int> Speeds, Heights, Xs;
   std::set<bool> Headings, Bobs;
-  std::set<TPictureCollectionItem*> Looks;
+  std::set<const TPictureLook*> Looks;
   for (int Round = 0; Round < 2000; ++Round) {
     const std::uint32_t Seed = RandSeed;
     const int X = Random(130), Right = Random(2), Look = Random(2), Speed = Random(15), Y = Random(100),
@@ -133,10 +133,10 @@ TEST_F(Title, NewFishDrawsPositionHeadingPictureSpeedHeightAndBobInThatOrder) {
     ASSERT_EQ(RandSeed, After);
 
     EXPECT_EQ(Fish->X, X + 30);
-    TPictureCollectionItem* Picture = Look == 1 ? Fish2 : Fish1;
-    EXPECT_EQ(Fish->Image, Picture);
-    EXPECT_EQ(Fish->Width, Picture->Width());
-    EXPECT_EQ(Fish->Height, Picture->Height());
+    const TPictureLook* Picture = Look == 1 ? Fish2 : Fish1;
+    EXPECT_EQ(Fish->Look, Picture);
+    EXPECT_EQ(Fish->Width, Picture->Width);
+    EXPECT_EQ(Fish->Height, Picture->Height);
     EXPECT_EQ(Fish->AnimCount, 4);
     const float Magnitude = static_cast<float>(Speed / 10.0 + 0.4);
     EXPECT_EQ(Fish->FSwimSpeed, Right == 1 ? Magnitude : -Magnitude);
@@ -305,11 +305,46 @@ TEST_F(Title, AHitFishTurnsOverSinksAndComesBackFromASide) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The title's frame
+
+// The frame shows the starfish beneath the fish, and each fish on the pattern of its
+// heading (turned over once hit), as the window paints it.
+TEST_F(Title, TheFrameShowsEachFishOnItsHeadingsPatternOverTheStarfish) {
+  new TStarFish(&F.Root, F.Looks);
+  TFish1* Fish = FishAt(100, 300, -0.5f);
+  Fish->TakeLook(*Fish2);  // 30 x 20: covers the starfish's top left
+  Fish->SetZ(300);
+
+  TFrameScene Scene = F.SpritesScene();
+  ASSERT_EQ(Scene.Sprites.size(), 2u);
+  EXPECT_EQ(Scene.Sprites[0].Look, Star);
+  EXPECT_EQ(Scene.Sprites[1].Look, Fish2);
+  EXPECT_EQ(Scene.Sprites[1].Pattern, 1);
+  SDL_Surface* Back = F.Paint(Scene);
+  EXPECT_EQ(RGBAt(Back, 102, 302), PatternColour(1));  // the fish alone, swimming left
+  EXPECT_EQ(RGBAt(Back, 112, 310), PatternColour(1));  // the fish over the starfish
+  EXPECT_EQ(RGBAt(Back, 115, 321), PatternColour(0));  // the starfish alone
+  EXPECT_EQ(RGBAt(Back, 99, 310), 0u);
+
+  Fish->Hit();
+  Back = F.Paint(F.SpritesScene());
+  EXPECT_EQ(RGBAt(Back, 102, 302), PatternColour(3));
+
+  TFish1* Right = FishAt(20, 100, 0.5f);
+  Right->TakeLook(*Fish2);
+  Back = F.Paint(F.SpritesScene());
+  EXPECT_EQ(RGBAt(Back, 22, 102), PatternColour(0));
+  Right->Hit();
+  Back = F.Paint(F.SpritesScene());
+  EXPECT_EQ(RGBAt(Back, 22, 102), PatternColour(2));
+}
+
+// ---------------------------------------------------------------------------------------
 // Shots
 
 TEST_F(Title, ShotsAnswerWithTheSoundOfWhatTheyHit) {
   TRecordingSound Sound;
-  auto* Star = new TStarFish(&F.Root, F.Pictures);
+  auto* Star = new TStarFish(&F.Root, F.Looks);
   TFish1* Fish = FishAt(20, 100, 0.5f);
   Fish->SetZ(100);
   auto* Other = new TImageSprite(&F.Root);  // a sprite of some other kind
@@ -359,7 +394,7 @@ class ShotOverlap : public Title, public ::testing::WithParamInterface<OverlapCa
 TEST_P(ShotOverlap, HitsTheGreaterDepthThenTheFirstCreated) {
   const OverlapCase& C = GetParam();
   TRecordingSound Sound;
-  new TStarFish(&F.Root, F.Pictures);
+  new TStarFish(&F.Root, F.Looks);
   TFish1* First = FishAt(100, 300, 0.5f);
   TFish1* Second = FishAt(100.4, 299.6, -0.5f);  // rounds to the same corner
   if (C.SecondPlacedFirst) Second->SetZ(C.SecondZ);

@@ -11,15 +11,14 @@ namespace {
 
 using Call = TRecordingSound::TCall;
 
-void ExpectCentredOverlaySprite(const TImageSprite& S, const TPictureCollectionItem& Picture, double X,
-                                double Speed) {
-  EXPECT_EQ(S.Image, &Picture);
+void ExpectCentredOverlaySprite(const TLookSprite& S, const TPictureLook& Look, double X, double Speed) {
+  EXPECT_EQ(S.Look, &Look);
   EXPECT_EQ(S.X, X);
-  EXPECT_EQ(S.Y, (356 - Picture.Height()) / 2);
+  EXPECT_EQ(S.Y, (356 - Look.Height) / 2);
   EXPECT_EQ(S.Z(), 0);
-  EXPECT_EQ(S.Width, Picture.Width());
-  EXPECT_EQ(S.Height, Picture.Height());
-  EXPECT_EQ(S.AnimCount, Picture.PatternCount());
+  EXPECT_EQ(S.Width, Look.Width);
+  EXPECT_EQ(S.Height, Look.Height);
+  EXPECT_EQ(S.AnimCount, Look.PatternCount);
   EXPECT_FALSE(S.AnimLooped);
   EXPECT_EQ(S.AnimPos, 0);
   EXPECT_EQ(S.AnimSpeed, Speed);
@@ -40,9 +39,9 @@ TEST_P(ReadySlide, StopsOnTheTenPixelGridAtOrBelow110AndStartsGo) {
   const SlideCase& C = GetParam();
   TPlayfield F;
   F.AddPicture("ready", 20, C.ReadyHeight, 1);
-  TPictureCollectionItem& Go = F.AddPicture("go", 30, 31, 4);
+  const TPictureLook& Go = F.AddPicture("go", 30, 31, 4);
   TRecordingSound Sound;
-  TReadyGo R(&F.Root, F.Pictures, F.Draw, Sound);
+  TReadyGo R(&F.Root, F.Looks, Sound);
   EXPECT_EQ(R.ReadyY(), -C.ReadyHeight);
   EXPECT_EQ(R.TargetY(), 110);
 
@@ -80,7 +79,7 @@ TEST_P(GoLength, EndsOnThe20thFrameAfterGoHasFinished) {
   F.AddPicture("ready", 20, 40, 1);
   F.AddPicture("go", 30, 30, Patterns);
   TRecordingSound Sound;
-  TReadyGo R(&F.Root, F.Pictures, F.Draw, Sound);
+  TReadyGo R(&F.Root, F.Looks, Sound);
   for (int Frame = 1; Frame <= 15; ++Frame) ASSERT_FALSE(R.Step());
   ASSERT_NE(R.GoSprite(), nullptr);
 
@@ -105,31 +104,44 @@ TEST_P(GoLength, EndsOnThe20thFrameAfterGoHasFinished) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, GoLength, ::testing::Values(1, 4, 7));
 
-TEST(ReadyGo, DrawsReadyOnTheBackSurfaceAndGoOverIt) {
+TEST(ReadyGo, ShowsReadyAndThenGoOverIt) {
   TPlayfield F;
-  F.AddPicture("ready", 20, 40, 2);
-  F.AddPicture("go", 10, 10, 3);
+  const TPictureLook& Ready = F.AddPicture("ready", 20, 40, 2);
+  const TPictureLook& Go = F.AddPicture("go", 10, 10, 3);
   TRecordingSound Sound;
-  TReadyGo R(&F.Root, F.Pictures, F.Draw, Sound);
-  R.Draw();  // not initialized yet: nothing, no failure
-  F.Draw.Initialize();
-  SDL_Surface* Back = F.Draw.Surface();
+  TReadyGo R(&F.Root, F.Looks, Sound);
+  auto Frame = [&] {
+    TFrameScene Scene;
+    Scene.Clear();
+    R.Draw(Scene);
+    return Scene;
+  };
 
   R.Step();  // "ready" at y = -30: its lowest 10 rows show
-  FillRGB(Back, 0);
-  R.Draw();
+  TFrameScene Scene = Frame();
+  EXPECT_EQ(Scene.Ready, &Ready);
+  EXPECT_EQ(Scene.ReadyY, -30);
+  EXPECT_TRUE(Scene.Sprites.empty());
+  SDL_Surface* Back = F.Paint(Scene);
   EXPECT_EQ(RGBAt(Back, 0, 9), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 19, 0), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 0, 10), 0u);
   EXPECT_EQ(RGBAt(Back, 20, 0), 0u);
 
   while (!R.GoSprite()) R.Step();
-  FillRGB(Back, 0);
-  R.Draw();
+  Scene = Frame();
+  EXPECT_EQ(Scene.ReadyY, 110);
+  ASSERT_EQ(Scene.Sprites.size(), 1u);
+  EXPECT_EQ(Scene.Sprites[0].Look, &Go);
+  EXPECT_EQ(Scene.Sprites[0].Y, 173);
+  Back = F.Paint(Scene);
   EXPECT_EQ(RGBAt(Back, 0, 110), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 0, 173), PatternColour(0));  // "go", centred at y = 173
   EXPECT_EQ(RGBAt(Back, 19, 149), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 0, 150), 0u);
+  // "go" plays on, a third of a pattern a frame: on pattern 1 after four frames.
+  for (int I = 0; I < 4; ++I) R.Step();
+  EXPECT_EQ(RGBAt(F.Paint(Frame()), 0, 173), PatternColour(1));
 }
 
 TEST(ReadyGo, DestroysItsGoSpriteWithItself) {
@@ -137,7 +149,7 @@ TEST(ReadyGo, DestroysItsGoSpriteWithItself) {
   F.AddPicture("ready", 20, 40, 1);
   F.AddPicture("go", 10, 10, 3);
   TRecordingSound Sound;
-  auto R = std::make_unique<TReadyGo>(&F.Root, F.Pictures, F.Draw, Sound);
+  auto R = std::make_unique<TReadyGo>(&F.Root, F.Looks, Sound);
   while (!R->GoSprite()) R->Step();
   EXPECT_EQ(F.Root.Count(), 1);
   R.reset();
@@ -156,16 +168,16 @@ TEST(Overlays, MissingPicturesRaiseTheListsMessage) {
     }
     return std::string("no error");
   };
-  EXPECT_EQ(Message([&] { TReadyGo R(&F.Root, F.Pictures, F.Draw, Sound); }), "Image 'ready' not found");
-  EXPECT_EQ(Message([&] { new TLevelUp(&F.Root, F.Pictures); }), "Image 'levelup' not found");
+  EXPECT_EQ(Message([&] { TReadyGo R(&F.Root, F.Looks, Sound); }), "Image 'ready' not found");
+  EXPECT_EQ(Message([&] { new TLevelUp(&F.Root, F.Looks); }), "Image 'levelup' not found");
   F.AddPicture("ready", 20, 40, 1);
   EXPECT_EQ(Message([&] {
-              TReadyGo R(&F.Root, F.Pictures, F.Draw, Sound);
+              TReadyGo R(&F.Root, F.Looks, Sound);
               for (int I = 0; I < 15; ++I) R.Step();
             }),
             "Image 'go' not found");
   EXPECT_EQ(Message([&] {
-              TGameOver G(&F.Root, F.Pictures, Board, {});
+              TGameOver G(&F.Root, F.Looks, Board, {});
               for (int I = 0; I < 28; ++I) G.Step();
             }),
             "Image 'gameover' not found");
@@ -177,8 +189,8 @@ TEST(Overlays, MissingPicturesRaiseTheListsMessage) {
 
 TEST(LevelUp, RunsThroughThenBlinksEveryThirdStepThenFliesOff) {
   TPlayfield F;
-  TPictureCollectionItem& Picture = F.AddPicture("levelup", 150, 51, 6);
-  auto* L = new TLevelUp(&F.Root, F.Pictures);
+  const TPictureLook& Picture = F.AddPicture("levelup", 150, 51, 6);
+  auto* L = new TLevelUp(&F.Root, F.Looks);
   ExpectCentredOverlaySprite(*L, Picture, 2, 1.0 / 3);
   EXPECT_EQ(L->Y, 152);  // 305 / 2, toward zero
   EXPECT_EQ(L->FStepCount, 0);
@@ -220,18 +232,15 @@ TEST(LevelUp, RunsThroughThenBlinksEveryThirdStepThenFliesOff) {
 TEST(LevelUp, APictureWithoutPatterns4And5ShowsNothingWhileTheyAreAskedFor) {
   TPlayfield F;
   F.AddPicture("levelup", 20, 20, 3);
-  F.Draw.Initialize();
-  auto* L = new TLevelUp(&F.Root, F.Pictures);
-  SDL_Surface* Back = F.Draw.Surface();
-  auto Shows = [&] {  // the colour at the sprite's top-left corner
-    FillRGB(Back, 0);
-    F.Root.Draw();
-    return RGBAt(Back, 2, static_cast<int>(L->Y));
+  auto* L = new TLevelUp(&F.Root, F.Looks);
+  auto Shows = [&] {  // the colour at the sprite's top-left corner, as the frame shows it
+    return RGBAt(F.Paint(F.SpritesScene()), 2, static_cast<int>(L->Y));
   };
   for (int Step = 1; Step <= 9; ++Step) F.Root.Move(1);  // finished on pattern 2
   EXPECT_EQ(Shows(), PatternColour(2));
   F.Root.Move(1);  // step count 9: the blink asks for pattern 4
   EXPECT_EQ(L->AnimPos, 4);
+  EXPECT_TRUE(F.SpritesScene().Sprites.empty());
   EXPECT_EQ(Shows(), 0u);
   while (L->FStepCount < 45) F.Root.Move(1);
   F.Root.Move(1);  // flying on pattern 4
@@ -268,14 +277,17 @@ protected:
 };
 
 TEST_F(GameOverSequence, GreysOccupiedCellsTwoFramesARowFromTheBottomThenShowsThePicture) {
-  TPictureCollectionItem& Picture = F.AddPicture("gameover", 160, 61, 4);
-  TGameOver G(&F.Root, F.Pictures, Board, [this] { ++Cues; });
+  const TPictureLook& Picture = F.AddPicture("gameover", 160, 61, 4);
+  TGameOver G(&F.Root, F.Looks, Board, [this] { ++Cues; });
   EXPECT_EQ(G.Row(), 13);
   EXPECT_EQ(G.OverSprite(), nullptr);
   for (int Frame = 1; Frame <= 28; ++Frame) {
     const int Row = 13 - (Frame - 1) / 2;
-    G.Draw();  // the turning happens in Draw, shown by the next board drawing
+    TFrameScene Scene;
+    Scene.Clear();
+    G.Draw(Scene);  // the turning happens in Draw, shown by the next board drawing
     EXPECT_EQ(Board, TurnedFrom(Row)) << "frame " << Frame;
+    EXPECT_TRUE(Scene.Sprites.empty()) << "frame " << Frame;
     G.Step();
     EXPECT_EQ(G.OverSprite() != nullptr, Frame == 28) << "frame " << Frame;
   }
@@ -287,29 +299,36 @@ TEST_F(GameOverSequence, GreysOccupiedCellsTwoFramesARowFromTheBottomThenShowsTh
 
   // Afterwards the board is left alone.
   Board.At(4, 4).Colour = 2;
-  G.Draw();
+  TFrameScene Scene;
+  G.Draw(Scene);
   G.Step();
   EXPECT_EQ(Board.At(4, 4).Colour, 2);
   EXPECT_EQ(G.OverSprite()->AnimPos, 0.5);
   EXPECT_EQ(Cues, 0);
 }
 
-TEST_F(GameOverSequence, DrawsTheSpriteOnceTheRowsAreDone) {
-  F.AddPicture("gameover", 10, 10, 2);
-  F.Draw.Initialize();
-  SDL_Surface* Back = F.Draw.Surface();
-  TGameOver G(&F.Root, F.Pictures, Board, {});
+TEST_F(GameOverSequence, ShowsTheSpriteOnceTheRowsAreDone) {
+  const TPictureLook& Picture = F.AddPicture("gameover", 10, 10, 2);
+  TGameOver G(&F.Root, F.Looks, Board, {});
+  TFrameScene Scene;
   for (int Frame = 1; Frame <= 28; ++Frame) {
-    G.Draw();
+    G.Draw(Scene);
     G.Step();
   }
-  FillRGB(Back, 0);
-  G.Draw();
+  auto Frame = [&] {
+    Scene.Clear();
+    G.Draw(Scene);
+    return F.Paint(Scene);
+  };
+  SDL_Surface* Back = Frame();
+  ASSERT_EQ(Scene.Sprites.size(), 1u);
+  EXPECT_EQ(Scene.Sprites[0].Look, &Picture);
   EXPECT_EQ(RGBAt(Back, 0, 173), PatternColour(0));
   G.Step();  // pattern 0.5: still 0
+  EXPECT_EQ(RGBAt(Frame(), 0, 173), PatternColour(0));
   G.Step();  // pattern 1
-  FillRGB(Back, 0);
-  G.Draw();
+  Back = Frame();
+  EXPECT_EQ(Scene.Sprites[0].Pattern, 1);
   EXPECT_EQ(RGBAt(Back, 9, 182), PatternColour(1));
 }
 
@@ -333,19 +352,21 @@ TEST_P(GameOverMusic, IsCuedOnceWhenThePictureHasPlayed) {
   std::unique_ptr<TGameOver> G;
   int CueFrame = 0, Frame = 0;
   double MovesInCue = -1;
-  G = std::make_unique<TGameOver>(&F.Root, F.Pictures, Board, [&] {
+  G = std::make_unique<TGameOver>(&F.Root, F.Looks, Board, [&] {
     ++Cues;
     CueFrame = Frame;
     EXPECT_TRUE(G->MusicStarted());
     if (C.Nested) {
       double Before = Counter->AnimPos;
-      G->Draw();
+      TFrameScene Nested;
+      G->Draw(Nested);
       G->Step();
       MovesInCue = Counter->AnimPos - Before;
     }
   });
   for (Frame = 1; Frame <= C.CueFrame + 30; ++Frame) {
-    G->Draw();
+    TFrameScene Scene;
+    G->Draw(Scene);
     G->Step();
     EXPECT_EQ(G->MusicStarted(), Frame >= C.CueFrame) << Frame;
   }

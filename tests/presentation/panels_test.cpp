@@ -1,15 +1,13 @@
-// The side panels painted on real image controls from small BMP pictures made here.
+// The side panels painted on real image controls from small BMP pictures made here. The
+// panels show the values given to them; the running game deals the pieces (tests/core).
 #include "panels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <set>
 
 #include "binutil.h"
-#include "config.h"
 #include "piecegen.h"
 #include "random.h"
 #include "vclcontrols.h"
@@ -75,8 +73,6 @@ struct PanelsTest : ::testing::Test {
   TBinList Items;
   TModeStub Mode;
   TImage NextImg{nullptr}, ScoreImg{nullptr}, LevelImg{nullptr}, TempImg{nullptr};
-  std::filesystem::path SettingsDir;
-  std::unique_ptr<TGameConfig> Config;
 
   void SetUp() override {
     AddItem(Items, "frnextbox", MakeBmp(79, 78, [](int, int) { return NextBack; }));
@@ -91,20 +87,11 @@ struct PanelsTest : ::testing::Test {
     ScoreImg.SetBounds(298, 165, 94, 28);
     LevelImg.SetBounds(320, 217, 49, 28);
     TempImg.SetBounds(397, 72, 17, 121);
-    SettingsDir = std::filesystem::temp_directory_path() /
-                  ("kp-panels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(SettingsDir);
-    Config = std::make_unique<TGameConfig>((SettingsDir / "vodrel.dat").string());
-    GameConfig = Config.get();
   }
-  void TearDown() override {
-    GameConfig = nullptr;
-    Config.reset();
-    std::filesystem::remove_all(SettingsDir);
-  }
-  void UseGameB() {
-    if (Config->GetGameType() != gtGameB) Config->ToggleGameType();
+  // A piece as the game deals it from the given seed.
+  static TBlock Dealt(std::uint32_t Seed, int GameType) {
+    RandSeed = Seed;
+    return GeneratePiece(GameType);
   }
   static TColor At(TImage& Img, int X, int Y) { return Img.Canvas()->Pixels(X, Y); }
 };
@@ -123,10 +110,17 @@ std::string ShownCells(TImage& Img, const TBlock& Piece, int X0, int Y0) {
   return Cells;
 }
 
-TEST_F(PanelsTest, NextBoxCentresTheGameBColumn) {
-  UseGameB();
-  RandSeed = 2024;
+TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundUntilGivenAPiece) {
   TNextBox Box(&NextImg, Items, Mode);
+  EXPECT_EQ(Box.Piece().Width, 0);
+  Box.Draw();
+  for (int Y = 0; Y < 78; Y += 7)
+    for (int X = 0; X < 79; X += 7) ASSERT_EQ(At(NextImg, X, Y), NextBack) << X << " " << Y;
+}
+
+TEST_F(PanelsTest, NextBoxCentresTheGameBColumn) {
+  TNextBox Box(&NextImg, Items, Mode);
+  Box.SetPiece(Dealt(2024, gtGameB));
   EXPECT_EQ(Box.Piece().Cells, "421");
   EXPECT_EQ(ShownCells(NextImg, Box.Piece(), 32, 16), "421");
   EXPECT_EQ(At(NextImg, 32 + 7, 46 + 14), SmallColour(0)) << "bottom block ends at y 60";
@@ -138,8 +132,7 @@ TEST_F(PanelsTest, NextBoxCentresTheGameBColumn) {
 
 TEST_F(PanelsTest, NextBoxCentresTheStraightPieceAndIgnoresOffsets) {
   TNextBox Box(&NextImg, Items, Mode);
-  RandSeed = 14;  // deals the straight four
-  Box.Generate();
+  Box.SetPiece(Dealt(14, gtGameA));  // the straight four
   ASSERT_EQ(Box.Piece().Width, 4);
   EXPECT_EQ(ShownCells(NextImg, Box.Piece(), 9, 31), Box.Piece().Cells);
   EXPECT_EQ(At(NextImg, 8, 38), NextBack);
@@ -147,8 +140,8 @@ TEST_F(PanelsTest, NextBoxCentresTheStraightPieceAndIgnoresOffsets) {
 }
 
 TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundOnTitleAndWinScreens) {
-  UseGameB();
   TNextBox Box(&NextImg, Items, Mode);
+  Box.SetPiece(Dealt(2024, gtGameB));
   struct Case {
     TGameMode Mode;
     bool ShowsPiece;
@@ -161,20 +154,15 @@ TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundOnTitleAndWinScreens) {
   }
 }
 
-TEST_F(PanelsTest, TakeNextHandsOutTheHeldPieceAndDealsTheFollowingOne) {
+TEST_F(PanelsTest, NextBoxRepaintsWithEachNewPiece) {
   TNextBox Box(&NextImg, Items, Mode);
-  RandSeed = 77;
-  Box.Generate();
-  TBlock Held = Box.Piece();
-  std::uint32_t Seed = RandSeed;
-  EXPECT_EQ(Box.TakeNext(), Held);
-  RandSeed = Seed;
-  EXPECT_EQ(Box.Piece(), GeneratePiece(gtGameA));
-  // After a switch to Game B, one TakeNext leaves a Game B piece held.
-  UseGameB();
-  Box.TakeNext();
-  EXPECT_EQ(Box.Piece().Width, 1);
-  EXPECT_EQ(Box.Piece().Height, 3);
+  const TBlock Straight = Dealt(14, gtGameA), Column = Dealt(2024, gtGameB);
+  Box.SetPiece(Straight);
+  EXPECT_NE(At(NextImg, 9 + 7, 38), NextBack);
+  Box.SetPiece(Column);
+  EXPECT_EQ(Box.Piece(), Column);
+  EXPECT_EQ(At(NextImg, 9 + 7, 38), NextBack) << "nothing of the straight four is left";
+  EXPECT_EQ(ShownCells(NextImg, Column, 32, 16), "421");
 }
 
 TEST_F(PanelsTest, MissingPictureIsAnError) {
@@ -337,6 +325,39 @@ TEST_F(PanelsTest, SidePanelsAreMadeAndRepaintedTogether) {
   EXPECT_EQ(At(TempImg, 5, 5), LowColour);
   EXPECT_EQ(At(NextImg, 39, 38), NextBack);
   EXPECT_EQ(Panels.ScoreBox->Score(), 5000) << "a repaint keeps the values";
+}
+
+// The panels show the running game's values: a changed value repaints its panel, and a
+// new mode repaints all four even when no value changed.
+TEST_F(PanelsTest, SidePanelsShowTheGamesValues) {
+  TSidePanels Panels;
+  Panels.Show(gmPlay, TBlock{}, 1, 1, 1);  // before Create: nothing to show on, no failure
+  Panels.Create(&NextImg, &ScoreImg, &LevelImg, &TempImg, Items, Mode);
+  const TBlock Column = Dealt(2024, gtGameB);
+
+  Mode.Mode = gmPlay;
+  Panels.Show(gmPlay, Column, 12400, 2, 50);
+  EXPECT_EQ(Panels.NextBox->Piece(), Column);
+  EXPECT_EQ(Panels.ScoreBox->Score(), 12400);
+  EXPECT_EQ(Panels.LevelBox->Level(), 2);
+  EXPECT_EQ(Panels.TempBox->Temperature(), 50);
+  EXPECT_EQ(ShownCells(NextImg, Column, 32, 16), "421");
+  EXPECT_TRUE(InkOf(ScoreImg).Any());
+  EXPECT_TRUE(InkOf(LevelImg).Any());
+  EXPECT_EQ(At(TempImg, 0, 120), HighColour);
+  EXPECT_EQ(At(TempImg, 0, 10), LowColour);
+
+  Panels.Show(gmPlay, Column, 12400, 2, 100);
+  EXPECT_EQ(At(TempImg, 0, 10), HighColour);
+
+  // The title: same values, new mode; every panel repaints as the title shows it.
+  Mode.Mode = gmTitle;
+  Panels.Show(gmTitle, Column, 12400, 2, 100);
+  EXPECT_FALSE(InkOf(ScoreImg).Any());
+  EXPECT_FALSE(InkOf(LevelImg).Any());
+  EXPECT_EQ(At(TempImg, 0, 10), LowColour);
+  EXPECT_EQ(At(NextImg, 39, 38), NextBack);
+  EXPECT_EQ(Panels.ScoreBox->Score(), 12400);
 }
 
 }  // namespace

@@ -1,0 +1,693 @@
+// The running game alone, without a window: a game of each type played through its commands
+// and frames, with hand-made looks, a fake output that records what the game asks for and
+// answers its questions, and a scratch settings file.
+#include "game.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config.h"
+#include "fish.h"
+#include "highscores.h"
+#include "piecegen.h"
+#include "random.h"
+#include "vclclasses.h"
+
+namespace {
+
+using TEffect = std::pair<std::string, bool>;  // effect, forced
+
+// Records what the game asks of its window, and answers its questions from a script (no
+// when the script is spent).
+class TFakeOutput : public IGameOutput {
+ public:
+  const TGame* Game = nullptr;
+  std::vector<TEffect> Effects;
+  std::vector<std::string> Music;
+  std::vector<bool> Switched;
+  std::vector<std::string> Questions;
+  std::deque<bool> Answers;
+  int Helps = 0, Abouts = 0, Minimised = 0, NamesWanted = 0;
+  // The game's mode while each question or window was open.
+  std::vector<TGameMode> ModesWhileOpen;
+
+  void PlaySound(const std::string& Name, bool Restart) override { Effects.emplace_back(Name, Restart); }
+  void PlayMusic(const std::string& Name) override { Music.push_back(Name); }
+  void SoundSwitched(bool On) override { Switched.push_back(On); }
+  bool AskQuestion(const std::string& Text) override {
+    Questions.push_back(Text);
+    Opened();
+    if (Answers.empty()) return false;
+    const bool Yes = Answers.front();
+    Answers.pop_front();
+    return Yes;
+  }
+  void ShowHelp() override {
+    ++Helps;
+    Opened();
+  }
+  void ShowAbout() override {
+    ++Abouts;
+    Opened();
+  }
+  void Minimise() override { ++Minimised; }
+  bool Continuing() const override { return true; }
+  void NameWanted() override { ++NamesWanted; }
+
+  bool Played(const std::string& Name) const {
+    return std::any_of(Effects.begin(), Effects.end(), [&](const TEffect& E) { return E.first == Name; });
+  }
+
+ private:
+  void Opened() { ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart); }
+};
+
+// Every picture the game looks for, by hand: name, cell size, patterns.
+TPictureLooks HandMadeLooks() {
+  struct TPicture {
+    const char* Name;
+    int Width, Height, Patterns;
+  };
+  const TPicture Pictures[] = {
+      {"title", 178, 356, 1},   {"pb", 178, 356, 1},     {"block", 25, 25, 7},   {"fish1", 40, 24, 4},
+      {"fish2", 30, 20, 4},     {"starfish", 20, 18, 3}, {"ready", 150, 40, 1},  {"go", 100, 50, 4},
+      {"levelup", 150, 51, 6},  {"gameover", 160, 61, 4}, {"paused", 178, 60, 2},
+  };
+  TPictureLooks Looks;
+  for (const TPicture& P : Pictures) Looks.Add({P.Name, P.Width, P.Height, P.Patterns});
+  return Looks;
+}
+
+// A folder of its own for the settings file, removed afterwards.
+struct TScratchFolder {
+  std::filesystem::path Path;
+  TScratchFolder() {
+    static std::atomic<int> Count{0};
+    Path = std::filesystem::temp_directory_path() /
+           ("kp-core-" + std::to_string(::getpid()) + "-" + std::to_string(Count++));
+    std::filesystem::remove_all(Path);
+    std::filesystem::create_directories(Path);
+  }
+  ~TScratchFolder() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(Path, Ignored);
+  }
+  std::string Settings() const { return (Path / "vodrel.dat").string(); }
+};
+
+constexpr TKeyModifiers NoModifiers{};
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() { Out.Game = &Game; }
+
+  // Start-up: the generator seeded, the first piece dealt, the title entered.
+  void Begin(std::uint32_t Seed = 20261215) {
+    RandSeed = Seed;
+    Game.Start();
+  }
+  void Press(TGameKey Key, TKeyModifiers Modifiers = NoModifiers) {
+    Game.KeyDown(Key, Modifiers);
+    Game.KeyUp(Key, Modifiers);
+  }
+  // Ticks until Done holds (at most Limit frames); false when it never did.
+  bool TickUntil(const std::function<bool()>& Done, int Limit = 2000) {
+    for (int Frame = 0; Frame < Limit && !Done(); ++Frame) Game.Tick();
+    return Done();
+  }
+  // F2 on the title, then the frames of ready/go: a piece falls under the player's control.
+  void StartPlaying() {
+    Press(TGameKey::F2);
+    ASSERT_EQ(Game.GameMode, gmPlay);
+    ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  }
+  const TPictureLook* Look(const char* Name) const { return &Looks.Find(Name); }
+  // The mode, the falling piece and everything the output was asked for, in one line.
+  std::string Fingerprint() const {
+    return std::to_string(Game.GameMode) + " " + std::to_string(Game.Field.PieceX) + "," +
+           std::to_string(Game.Field.PieceY) + " " + Game.Field.CurrentPiece.Cells + " type " +
+           std::to_string(Config.GetGameType()) + " sound " + std::to_string(Config.GetSound()) + " effects " +
+           std::to_string(Out.Effects.size()) + " questions " + std::to_string(Out.Questions.size()) +
+           " switched " + std::to_string(Out.Switched.size()) + " help " + std::to_string(Out.Helps) +
+           " about " + std::to_string(Out.Abouts) + " minimised " + std::to_string(Out.Minimised);
+  }
+
+  TScratchFolder Folder;
+  TGameConfig Config{Folder.Settings()};
+  const TPictureLooks Looks = HandMadeLooks();
+  TFakeOutput Out;
+  TGame Game{Config, Looks, Out};
+};
+
+// ---------------------------------------------------------------------------------------
+// A whole game of each type
+
+// What a game went through.
+struct TPlayLog {
+  std::vector<TGameMode> Modes;
+  int Landings = 0;
+  int Cleared = 0;  // rows (Game A) or cells (Game B) over every level
+  int LevelUps = 0;
+};
+
+struct GameCase {
+  const char* Name;
+  bool SwitchToB;  // F4 on the title first
+  int PointsPerCleared;
+  int LevelUps;  // on this seed's game
+  const char* Typed;            // the name typed for the high score
+  const char* Kept;
+};
+
+class WholeGame : public GameTest, public ::testing::WithParamInterface<GameCase> {
+ protected:
+  // Each piece is steered to a column of its own (the next of every third column, so the
+  // board fills across and rows and colours can match), then dropped with Down, until the
+  // game is lost. One key a frame.
+  TPlayLog PlayToGameOver() {
+    TPlayLog Log;
+    Log.Modes.push_back(Game.GameMode);
+    TPlayState State = Game.PlayState;
+    int Heat = Game.Heat, Target = 0;
+    auto Note = [&] {
+      if (Game.GameMode != Log.Modes.back()) Log.Modes.push_back(Game.GameMode);
+      if (State == psFalling && (Game.PlayState == psLanded || Game.PlayState == psClearing)) {
+        ++Log.Landings;
+        Target = Log.Landings * 3 % BoardColumns;
+      }
+      if (State != psLevelUp && Game.PlayState == psLevelUp) ++Log.LevelUps;
+      if (Game.Heat > Heat) Log.Cleared += Game.Heat - Heat;
+      State = Game.PlayState;
+      Heat = Game.Heat;
+    };
+    for (int Step = 0; Step < 20000 && Game.GameMode == gmPlay; ++Step) {
+      if (Game.PlayState == psFalling) {
+        const int X = Game.Field.PieceX;
+        const TGameKey Key = X < Target ? TGameKey::Right : X > Target ? TGameKey::Left : TGameKey::Down;
+        Game.KeyDown(Key, NoModifiers);
+        if (Key != TGameKey::Down && Game.Field.PieceX == X) Target = X;  // blocked: drop it here
+        Note();
+      }
+      Game.Tick();
+      Note();
+    }
+    return Log;
+  }
+};
+
+TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
+  const GameCase& C = GetParam();
+  const std::uint8_t Type = C.SwitchToB ? 1 : 0;
+  Begin(13);
+  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle"}));
+  EXPECT_EQ(Out.Effects, (std::vector<TEffect>{{"sea", false}}));
+  Game.Tick();
+  EXPECT_EQ(Game.Scene().Background, Look("title"));
+  EXPECT_FALSE(Game.Scene().Scores);
+  if (C.SwitchToB) Press(TGameKey::F4);  // outside a game: switched at once, no question
+  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Config.GetGameType(), Type);
+  EXPECT_TRUE(Out.Questions.empty());
+
+  Press(TGameKey::F2);
+  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.PlayState, psReadyGo);
+  EXPECT_EQ(Game.Field.GameType, Type);
+  // Pieces of the game's type: the Game B column is the only one of one by three. The piece
+  // held on the title was dealt for Game A.
+  auto IsColumn = [](const TBlock& Piece) { return Piece.Width == 1 && Piece.Height == 3; };
+  EXPECT_EQ(IsColumn(Game.Field.CurrentPiece), C.SwitchToB);
+  EXPECT_EQ(IsColumn(Game.NextPiece), C.SwitchToB);
+  EXPECT_EQ(Out.Effects.back(), TEffect("ready", false));
+  EXPECT_EQ(Out.Music.back(), "mpb1");
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  EXPECT_TRUE(Out.Played("go"));
+  EXPECT_FALSE(Out.Played("drown"));
+
+  const TPlayLog Log = PlayToGameOver();
+  ASSERT_EQ(Game.GameMode, gmGameOver);
+  EXPECT_EQ(Log.Modes, (std::vector<TGameMode>{gmPlay, gmGameOver}));
+  EXPECT_GT(Log.Landings, 10);
+  EXPECT_GT(Log.Cleared, 0);
+  EXPECT_EQ(Log.LevelUps, C.LevelUps);
+  EXPECT_EQ(Game.Level(), 1 + Log.LevelUps);
+  EXPECT_EQ(Out.Played("levelup"), C.LevelUps > 0);
+  EXPECT_EQ(Game.Score(), Log.Landings * LandingPoints + Log.Cleared * C.PointsPerCleared +
+                              Log.LevelUps * LevelPoints)
+      << Log.Landings << " landings, " << Log.Cleared << " cleared, " << Log.LevelUps << " level-ups";
+  EXPECT_EQ(std::count(Out.Effects.begin(), Out.Effects.end(), TEffect("drown", false)), 1);
+  // The place in the table is asked for at once; the name box waits for the frame to end.
+  EXPECT_EQ(Out.NamesWanted, 1);
+
+  // The stack turns grey row by row, then the picture plays and the music follows once.
+  ASSERT_TRUE(TickUntil([&] { return Out.Music.back() == "mgameover"; }, 200));
+  for (int Row = 0; Row < BoardRows; ++Row)
+    for (int Column = 0; Column < BoardColumns; ++Column) {
+      const std::uint8_t Colour = Game.Field.Board.At(Column, Row).Colour;
+      EXPECT_TRUE(Colour == EmptyColour || Colour == GreyColour) << Column << "," << Row;
+    }
+  for (int Frame = 0; Frame < 50; ++Frame) Game.Tick();
+  EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle", "mpb1", "mgameover"}));
+  EXPECT_EQ(Game.MusicName(), "mgameover");
+  const TFrameScene& Over = Game.Scene();
+  EXPECT_EQ(Over.Background, Look("pb"));
+  EXPECT_TRUE(Over.ShowBoard);
+  EXPECT_FALSE(Over.ShowPiece);
+  ASSERT_EQ(Over.Sprites.size(), 1u);
+  EXPECT_EQ(Over.Sprites[0].Look, Look("gameover"));
+  EXPECT_EQ(Over.Sprites[0].Pattern, 3);
+
+  // The name box: the game that earned the place, the type's own name offered.
+  TNameRequest Request;
+  ASSERT_TRUE(Game.NextNameRequest(Request));
+  EXPECT_EQ(Request.Score, Game.Score());
+  EXPECT_EQ(Request.Level, Game.Level());
+  EXPECT_EQ(Request.GameType, Type);
+  EXPECT_EQ(Game.DefaultName(Request), DefaultScoreName(Type));
+  EXPECT_EQ(Game.PlaceFor(Request), 0);
+  EXPECT_EQ(Game.EnterHighScoreName(C.Typed), 0);
+  EXPECT_FALSE(Game.NextNameRequest(Request));
+  EXPECT_EQ(Game.EnterHighScoreName("again"), -1);
+  EXPECT_EQ(Game.DefaultName(Request), C.Kept);
+
+  // In the table of its type, saved at once; the other type's table is untouched.
+  const TScoreEntry Entry = ReadScoreEntry(Config.GetScoreTable(Type), 0);
+  EXPECT_EQ(Entry.Name, C.Kept);
+  EXPECT_EQ(Entry.Score, Game.Score());
+  EXPECT_EQ(Entry.Level, Game.Level());
+  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(Config.GetScoreTable(Type), 1), Type));
+  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(Config.GetScoreTable(1 - Type), 0), 1 - Type));
+  const TGameConfig Saved(Folder.Settings());
+  EXPECT_EQ(Saved.GetScoreTable(Type), Config.GetScoreTable(Type));
+  EXPECT_EQ(Saved.GetGameType(), Type);
+
+  // F5: the title with the table, the new entry highlighted.
+  Press(TGameKey::F5);
+  EXPECT_EQ(Game.GameMode, gmTitle);
+  Game.Tick();
+  const TFrameScene& Table = Game.Scene();
+  EXPECT_TRUE(Table.Scores);
+  EXPECT_EQ(Table.ScoreType, Type);
+  EXPECT_EQ(Table.ScoreHighlight, 0);
+  EXPECT_EQ(Table.ScoreTable, Config.GetScoreTable(Type));
+  EXPECT_EQ(Out.Music.back(), "mtitle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WholeGame,
+                         ::testing::Values(GameCase{"GameA", false, RowPoints, 0, "  Nemo  ", "Nemo"},
+                                           GameCase{"GameB", true, CellPoints, 2, "   ", "GAME B"}),
+                         [](const ::testing::TestParamInfo<GameCase>& Info) { return Info.param.Name; });
+
+// ---------------------------------------------------------------------------------------
+// Pause and focus
+
+TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
+  Begin();
+  StartPlaying();
+  Game.Tick();
+  const int Y = Game.Field.PieceY, Score = Game.Score();
+  Press(TGameKey::F2);
+  ASSERT_EQ(Game.GameMode, gmPaused);
+  ASSERT_NE(Game.PausedSprite, nullptr);
+  for (int Frame = 0; Frame < 3 * Game.FallDelay; ++Frame) Game.Tick();
+  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.Field.PieceY, Y);
+  EXPECT_EQ(Game.Score(), Score);
+  // The frame shows the game beneath the animated paused picture, centred.
+  const TFrameScene& Scene = Game.Scene();
+  EXPECT_EQ(Scene.Background, Look("pb"));
+  EXPECT_TRUE(Scene.ShowBoard);
+  EXPECT_TRUE(Scene.ShowPiece);
+  EXPECT_EQ(Scene.PieceY, Y);
+  ASSERT_EQ(Scene.Sprites.size(), 1u);
+  EXPECT_EQ(Scene.Sprites[0].Look, Look("paused"));
+  EXPECT_EQ(Scene.Sprites[0].Y, (PlayfieldHeight - 60) / 2);
+  EXPECT_EQ(Scene.Sprites[0].Pattern, 1);  // a fifteenth of a pattern a frame, looping
+
+  Press(TGameKey::F2);
+  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.PausedSprite, nullptr);
+  EXPECT_EQ(Game.Sprites.Count(), 0);
+  EXPECT_TRUE(TickUntil([&] { return Game.Field.PieceY == Y + 1; }, Game.FallDelay + 1));
+}
+
+TEST_F(GameTest, LosingFocusPausesARunningGameAtTheNextFrame) {
+  Begin();
+  Game.SetActive(false);
+  Game.Tick();
+  EXPECT_EQ(Game.GameMode, gmTitle) << "the title runs on without focus";
+  Game.SetActive(true);
+  StartPlaying();
+
+  Game.SetActive(false);
+  EXPECT_EQ(Game.GameMode, gmPlay) << "nothing happens before the frame";
+  Game.Tick();
+  EXPECT_EQ(Game.GameMode, gmPaused);
+  Game.SetActive(true);
+  Game.Tick();
+  EXPECT_EQ(Game.GameMode, gmPaused) << "focus back does not resume";
+  Press(TGameKey::F2);
+  EXPECT_EQ(Game.GameMode, gmPlay);
+
+  // A frame the window cannot draw still looks at the focus.
+  Game.SetActive(false);
+  Game.CheckFocus();
+  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_TRUE(Out.Questions.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Questions
+
+struct QuestionCase {
+  const char* Name;
+  TGameKey Key;  // F4 acts when pressed, F10 when released
+  bool PausedFirst;
+  bool Yes;
+  TGameMode After;
+  bool NewGameB;  // a new game of the other type has started
+};
+
+class Question : public GameTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
+  const QuestionCase& C = GetParam();
+  Begin();
+  StartPlaying();
+  // A landing first, so that a new game shows in the score.
+  ASSERT_TRUE(TickUntil([&] {
+    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    return Game.Score() > 0;
+  }));
+  if (C.PausedFirst) Press(TGameKey::F2);
+  const int Score = Game.Score();
+  Out.Answers.push_back(C.Yes);
+  Press(C.Key);
+
+  ASSERT_EQ(Out.Questions.size(), 1u);
+  EXPECT_EQ(Out.Questions[0], C.Key == TGameKey::F4
+                                  ? "Are you sure want to switch into\r\nGame B and restart the game?"
+                                  : "Are you sure want to reset\r\nthe game?");
+  EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
+  EXPECT_EQ(Game.GameMode, C.After);
+  EXPECT_EQ(Config.GetGameType(), C.NewGameB ? 1 : 0);
+  if (C.NewGameB) {
+    EXPECT_EQ(Game.Field.GameType, gtGameB);
+    EXPECT_EQ(Game.PlayState, psReadyGo);
+    EXPECT_EQ(Game.Score(), 0);
+  } else if (C.After != gmTitle) {
+    EXPECT_EQ(Game.Score(), Score);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Question,
+    ::testing::Values(QuestionCase{"SwitchNo", TGameKey::F4, false, false, gmPlay, false},
+                      QuestionCase{"SwitchYes", TGameKey::F4, false, true, gmPlay, true},
+                      QuestionCase{"SwitchNoWhilePaused", TGameKey::F4, true, false, gmPaused, false},
+                      QuestionCase{"SwitchYesWhilePaused", TGameKey::F4, true, true, gmPlay, true},
+                      QuestionCase{"ResetNo", TGameKey::F10, false, false, gmPlay, false},
+                      QuestionCase{"ResetYes", TGameKey::F10, false, true, gmTitle, false},
+                      QuestionCase{"ResetNoWhilePaused", TGameKey::F10, true, false, gmPaused, false}),
+    [](const ::testing::TestParamInfo<QuestionCase>& Info) { return Info.param.Name; });
+
+// ---------------------------------------------------------------------------------------
+// Keys with modifiers
+
+struct KeyCase {
+  const char* Name;
+  TGameKey Key;
+};
+
+class ModifiedKey : public GameTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// With Shift, Alt or Ctrl held a key does nothing; alone it acts (it plays, moves, pauses,
+// asks or opens something).
+TEST_P(ModifiedKey, IsIgnoredAndActsAlone) {
+  const TGameKey Key = GetParam().Key;
+  Begin();
+  StartPlaying();
+  for (int I = 0; I < 3; ++I) Game.KeyDown(TGameKey::Down, NoModifiers);  // room to turn
+  const std::string Before = Fingerprint();
+  const TKeyModifiers Held[] = {{true, false, false}, {false, true, false}, {false, false, true},
+                                {true, false, true}};
+  for (const TKeyModifiers& Modifiers : Held) {
+    if (Key == TGameKey::Space && Modifiers.Alt && !Modifiers.Shift && !Modifiers.Ctrl) continue;  // About
+    Press(Key, Modifiers);
+    EXPECT_EQ(Fingerprint(), Before) << Modifiers.Shift << Modifiers.Alt << Modifiers.Ctrl;
+  }
+  Press(Key);
+  EXPECT_NE(Fingerprint(), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ModifiedKey,
+                         ::testing::Values(KeyCase{"Left", TGameKey::Left}, KeyCase{"Right", TGameKey::Right},
+                                           KeyCase{"Up", TGameKey::Up}, KeyCase{"Down", TGameKey::Down},
+                                           KeyCase{"Space", TGameKey::Space}, KeyCase{"Escape", TGameKey::Escape},
+                                           KeyCase{"F1", TGameKey::F1}, KeyCase{"F2", TGameKey::F2},
+                                           KeyCase{"F3", TGameKey::F3}, KeyCase{"F4", TGameKey::F4},
+                                           KeyCase{"F10", TGameKey::F10}),
+                         [](const ::testing::TestParamInfo<KeyCase>& Info) { return Info.param.Name; });
+
+TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {
+  Begin();
+  StartPlaying();
+  Game.KeyDown(TGameKey::Space, {true, true, false});
+  Game.KeyDown(TGameKey::Space, {false, true, true});
+  EXPECT_EQ(Out.Abouts, 0);
+  Game.KeyDown(TGameKey::Space, {false, true, false});
+  EXPECT_EQ(Out.Abouts, 1);
+  EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
+  EXPECT_EQ(Game.GameMode, gmPlay);
+  // F1: the help, the same way.
+  Press(TGameKey::F1);
+  EXPECT_EQ(Out.Helps, 1);
+  EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused, gmPaused}));
+  EXPECT_EQ(Game.GameMode, gmPlay);
+}
+
+TEST_F(GameTest, F3SwitchesTheSoundWhenReleased) {
+  Begin();
+  ASSERT_EQ(Config.GetSound(), 1);
+  Game.KeyDown(TGameKey::F3, NoModifiers);
+  EXPECT_TRUE(Out.Switched.empty());
+  Game.KeyUp(TGameKey::F3, NoModifiers);
+  EXPECT_EQ(Out.Switched, (std::vector<bool>{false}));
+  EXPECT_EQ(Config.GetSound(), 0);
+  EXPECT_EQ(TGameConfig(Folder.Settings()).GetSound(), 0) << "saved at once";
+  Press(TGameKey::F3);
+  EXPECT_EQ(Out.Switched, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Config.GetSound(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shots on the title
+
+TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
+  Begin();
+  std::vector<TFish1*> Fish;
+  TStarFish* Star = nullptr;
+  for (int I = 0; I < Game.Sprites.Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I])) Fish.push_back(F);
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  }
+  ASSERT_GE(Fish.size(), 4u);
+  ASSERT_LE(Fish.size(), 7u);
+  ASSERT_NE(Star, nullptr);
+
+  // One fish alone near the top, where no other swims.
+  TFish1* Target = Fish[0];
+  Target->X = 10;
+  Target->Y = 20;
+  Out.Effects.clear();
+  Game.Shoot(15, 25);
+  EXPECT_EQ(Out.Effects, (std::vector<TEffect>{{"fish", true}}));
+  EXPECT_TRUE(Target->FDead);
+  Game.Tick();
+  const auto Shown = std::find_if(Game.Scene().Sprites.begin(), Game.Scene().Sprites.end(),
+                                  [](const TSceneSprite& S) { return S.X == 10 && S.Y == 20; });
+  ASSERT_NE(Shown, Game.Scene().Sprites.end());
+  EXPECT_GE(Shown->Pattern, 2) << "turned over";
+  Game.Shoot(15, 25);
+  EXPECT_EQ(Out.Effects.back(), TEffect("dead", true));
+  Game.Shoot(100, 5);
+  EXPECT_EQ(Out.Effects.back(), TEffect("miss", false));
+  Game.Shoot(Star->X + 5, Star->Y + 5);
+  EXPECT_EQ(Out.Effects.back(), TEffect("starfish", true));
+  EXPECT_EQ(Out.Effects.size(), 4u);
+
+  // Outside the title a shot does nothing.
+  Press(TGameKey::F2);
+  const std::size_t Effects = Out.Effects.size();
+  Game.Shoot(15, 25);
+  Game.Shoot(100, 5);
+  EXPECT_EQ(Out.Effects.size(), Effects);
+}
+
+// ---------------------------------------------------------------------------------------
+// The one random generator
+
+// Start-up deals the first piece and then makes the title's fish; a new game deals afresh
+// (the held piece may be of the other type) and hands its piece on; every spawn hands out
+// the held piece and deals the following one. All from the one generator, in that order.
+TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
+  constexpr std::uint32_t Seed = 987654321;
+  RandSeed = Seed;
+  const TBlock First = GeneratePiece(gtGameA);
+  const int FishCount = Random(4) + 4;
+  struct TFishDraw {
+    int X, Right, Look, Speed, Y, Wavy;
+  };
+  std::vector<TFishDraw> Draws;
+  for (int I = 0; I < FishCount; ++I) {
+    TFishDraw D{};
+    D.X = Random(130);
+    D.Right = Random(2);
+    D.Look = Random(2);
+    D.Speed = Random(15);
+    D.Y = Random(100);
+    D.Wavy = Random(2);
+    Draws.push_back(D);
+  }
+  const std::uint32_t AfterTitle = RandSeed;
+  const TBlock Current = GeneratePiece(gtGameA), Held = GeneratePiece(gtGameA);
+  const std::uint32_t AfterStart = RandSeed;
+  const TBlock Following = GeneratePiece(gtGameA);
+
+  Begin(Seed);
+  EXPECT_EQ(Game.NextPiece, First);
+  EXPECT_EQ(RandSeed, AfterTitle);
+  ASSERT_EQ(Game.Sprites.Count(), 1 + FishCount);
+  ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites[0]), nullptr);
+  for (int I = 0; I < FishCount; ++I) {
+    const auto* Fish = dynamic_cast<const TFish1*>(Game.Sprites[I + 1]);
+    ASSERT_NE(Fish, nullptr);
+    const TFishDraw& D = Draws[static_cast<std::size_t>(I)];
+    EXPECT_EQ(Fish->X, D.X + 30) << I;
+    EXPECT_EQ(Fish->FSwimSpeed > 0, D.Right == 1) << I;
+    EXPECT_EQ(Fish->Look, Look(D.Look == 1 ? "fish2" : "fish1")) << I;
+    EXPECT_FLOAT_EQ(std::abs(Fish->FSwimSpeed), static_cast<float>(D.Speed / 10.0 + 0.4)) << I;
+    EXPECT_EQ(Fish->Y, D.Y + 170) << I;
+    EXPECT_EQ(Fish->FWavy, D.Wavy == 1) << I;
+  }
+
+  Press(TGameKey::F2);
+  EXPECT_EQ(Game.Field.CurrentPiece, Current);
+  EXPECT_EQ(Game.NextPiece, Held);
+  EXPECT_EQ(RandSeed, AfterStart);
+
+  // The play turn draws nothing else: the next spawn hands out the held piece.
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  ASSERT_TRUE(TickUntil([&] {
+    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    return Game.PlayState == psLanded;
+  }));
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  EXPECT_EQ(Game.Field.CurrentPiece, Held);
+  EXPECT_EQ(Game.NextPiece, Following);
+}
+
+// Pieces pinned by their seed: the draw order of a piece (shape, colours, mirror) is part of
+// every recorded game.
+TEST_F(GameTest, TheFirstPieceIsDealtForTheSettingsGameType) {
+  struct Case {
+    std::uint8_t Type;
+    std::uint32_t Seed;
+    const char* Cells;
+    int Width;
+  };
+  for (const Case& C : {Case{1, 2024, "421", 1}, Case{0, 14, nullptr, 4}}) {
+    TScratchFolder Scratch;
+    TGameConfig Settings(Scratch.Settings());
+    if (Settings.GetGameType() != C.Type) Settings.ToggleGameType();
+    TFakeOutput Output;
+    TGame Fresh(Settings, Looks, Output);
+    RandSeed = C.Seed;
+    Fresh.Start();
+    EXPECT_EQ(Fresh.NextPiece.Width, C.Width) << int(C.Type);
+    if (C.Cells) {
+      EXPECT_EQ(Fresh.NextPiece.Cells, C.Cells);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// A pack without a picture
+
+struct MissingCase {
+  const char* Name;
+  int Stage;  // 0 start-up, 1 a new game, 2 its "go", 3 a pause
+};
+
+class MissingPicture : public GameTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPicture, RaisesTheListsMessageWhenTheGameFirstNeedsIt) {
+  const MissingCase& C = GetParam();
+  TPictureLooks Pack = HandMadeLooks();
+  Pack.Remove(C.Name);
+  TFakeOutput Output;
+  TGame Short(Config, Pack, Output);
+  RandSeed = 1;
+  int Reached = -1;
+  try {
+    Short.Start();
+    Reached = 0;
+    if (C.Stage >= 1) Short.KeyDown(TGameKey::F2, NoModifiers);
+    Reached = 1;
+    for (int Frame = 0; C.Stage >= 2 && Frame < 20; ++Frame) Short.Tick();
+    Reached = 2;
+    if (C.Stage == 3) Short.KeyDown(TGameKey::F2, NoModifiers);
+    Reached = 3;
+    FAIL() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Image '" + std::string(C.Name) + "' not found");
+    EXPECT_EQ(Reached, C.Stage - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, MissingPicture,
+                         ::testing::Values(MissingCase{"title", 0}, MissingCase{"fish1", 0},
+                                           MissingCase{"fish2", 0}, MissingCase{"pb", 0},
+                                           MissingCase{"starfish", 0}, MissingCase{"block", 1},
+                                           MissingCase{"ready", 1}, MissingCase{"go", 2},
+                                           MissingCase{"paused", 3}),
+                         [](const ::testing::TestParamInfo<MissingCase>& Info) { return Info.param.Name; });
+
+// ---------------------------------------------------------------------------------------
+// The title
+
+TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
+  Begin();
+  for (int Frame = 1; Frame <= 300; ++Frame) {
+    Game.Tick();
+    ASSERT_FALSE(Game.Scene().Scores) << Frame;
+    ASSERT_EQ(Game.Scene().Background, Look("title"));
+  }
+  // Fish waiting out of sight are not in the frame; the starfish always is, beneath them.
+  const TFrameScene& Scene = Game.Scene();
+  ASSERT_FALSE(Scene.Sprites.empty());
+  EXPECT_LE(Scene.Sprites.size(), static_cast<std::size_t>(Game.Sprites.Count()));
+  EXPECT_EQ(Scene.Sprites.front().Look, Look("starfish"));
+  for (int Frame = 1; Frame <= 200; ++Frame) {
+    Game.Tick();
+    ASSERT_TRUE(Game.Scene().Scores) << Frame;
+    ASSERT_EQ(Game.Scene().Background, Look("pb"));
+  }
+  EXPECT_EQ(Game.Scene().ScoreHighlight, -1);
+  EXPECT_FALSE(Game.Scene().Sprites.empty());
+  Game.Tick();
+  EXPECT_FALSE(Game.Scene().Scores);
+}
+
+}  // namespace
