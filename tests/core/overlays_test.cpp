@@ -118,11 +118,21 @@ TEST(ReadyGo, ShowsReadyAndThenGoOverIt) {
   };
 
   R.Step();  // "ready" at y = -30: its lowest 10 rows show
+  // Shown in a frame that drew nothing (none has started), it leaves the surface as it was;
+  // without a surface nothing is drawn either.
+  TFrameScene Undrawn;
+  R.Draw(Undrawn);
+  SDL_Surface* Back = F.Paint(TFrameScene{});
+  FillRGB(Back, 0x123456);
+  F.Painter.Draw(Back, Undrawn);
+  F.Painter.Draw(nullptr, Frame());
+  EXPECT_EQ(RGBAt(Back, 0, 5), 0x123456u);
+
   TFrameScene Scene = Frame();
   EXPECT_EQ(Scene.Ready, &Ready);
   EXPECT_EQ(Scene.ReadyY, -30);
   EXPECT_TRUE(Scene.Sprites.empty());
-  SDL_Surface* Back = F.Paint(Scene);
+  Back = F.Paint(Scene);
   EXPECT_EQ(RGBAt(Back, 0, 9), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 19, 0), PatternColour(0));
   EXPECT_EQ(RGBAt(Back, 0, 10), 0u);
