@@ -5,6 +5,7 @@
 
 #include "gamesound.h"
 #include "random.h"
+#include "scene.h"
 
 // ---------------------------------------------------------------------------------------
 // TStarFish
@@ -124,8 +125,31 @@ void TFish1::DoMove(int) {
 // ---------------------------------------------------------------------------------------
 // Shots
 
+namespace {
+
+// Of the visible sprites that show at least one pixel on the playfield (where they are
+// drawn) and whose rectangle holds the point, as the sprite root finds them: X and Y rounded
+// to the nearest integer, halves to even, all four edges included; the highest depth, on
+// equal depth the earliest created. A fish waiting out of sight at either edge is not there.
+TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y) {
+  TSprite* Best = nullptr;
+  for (int I = 0; I < Root.Count(); ++I) {
+    TSprite* S = Root[I];
+    if (!S->Visible) continue;
+    const double DrawnL = std::trunc(S->X), DrawnT = std::trunc(S->Y);
+    if (DrawnL + S->Width <= 0 || DrawnL >= PlayfieldWidth || DrawnT + S->Height <= 0 || DrawnT >= PlayfieldHeight)
+      continue;
+    const double L = std::nearbyint(S->X), T = std::nearbyint(S->Y);
+    if (X < L || X > L + S->Width || Y < T || Y > T + S->Height) continue;
+    if (!Best || S->Z() > Best->Z()) Best = S;
+  }
+  return Best;
+}
+
+}  // namespace
+
 void ShootAt(TSpriteEngine& Root, IGameSound& Sound, double X, double Y) {
-  TSprite* Target = Root.SpriteAt(X, Y);
+  TSprite* Target = SpriteInSightAt(Root, X, Y);
   if (!Target) {
     Sound.PlaySound("miss", false);
   } else if (auto* Fish = dynamic_cast<TFish1*>(Target)) {

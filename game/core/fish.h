@@ -61,7 +61,7 @@ private:
 
 // A shot on the title screen at playfield point (X, Y), for the left button alone: finds
 // the sprite under the point (the highest depth, of equal depths the one created first)
-// and answers with a sound. Nothing there: "miss", not forced. A sinking fish: "dead",
+// among those at least partly on the playfield, and answers with a sound. Nothing there: "miss", not forced. A sinking fish: "dead",
 // forced. A swimming fish is hit: "fish", forced. The starfish: "starfish", forced, and it
 // is not changed. Any other sprite: nothing.
 void ShootAt(TSpriteEngine& Root, IGameSound& Sound, double X, double Y);

@@ -201,7 +201,9 @@ void TGame::PausedFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
   FScene.SetBoard(Field.Board, 1);
-  FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
+  // Only a falling piece is shown: one that has landed is part of the board already, which
+  // may have been cleared since.
+  if (PlayState == psFalling && Field.CurrentFits()) FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
   FScene.AddSprites(Sprites);
   Sprites.Move(1);
 }

@@ -20,6 +20,8 @@ const TPictureLook& TPictureLooks::Find(const std::string& Name) const {
   return It->second;
 }
 
+void TPictureLooks::Remove(const std::string& Name) { FLooks.erase(Key(Name)); }
+
 void TLookSprite::TakeLook(const TPictureLook& Value) {
   Look = &Value;
   Width = Value.Width;

@@ -13,7 +13,6 @@ struct TPictureLook {
   int Width = 0;         // one pattern cell
   int Height = 0;
   int PatternCount = 0;
-  int Index = -1;        // the picture's place in the list it was read from, for drawing
 };
 
 // The looks of every picture of the pack, by name (compared without regard to case, as
@@ -24,6 +23,8 @@ class TPictureLooks {
   // Raises "Image '<Name>' not found" when there is no such picture.
   const TPictureLook& Find(const std::string& Name) const;
   bool Empty() const { return FLooks.empty(); }
+  // Forgets a picture (a pack without it; tests).
+  void Remove(const std::string& Name);
 
  private:
   std::map<std::string, TPictureLook> FLooks;  // keyed by the upper-case name

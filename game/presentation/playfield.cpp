@@ -7,16 +7,19 @@ TPictureLooks LooksOf(const TPictureCollection& List) {
   TPictureLooks Looks;
   for (int I = 0; I < List.Count(); ++I) {
     const TPictureCollectionItem& Item = List.Items(I);
-    Looks.Add({Item.Name, Item.Width(), Item.Height(), Item.PatternCount(), I});
+    Looks.Add({Item.Name, Item.Width(), Item.Height(), Item.PatternCount()});
   }
   return Looks;
 }
 
+const TPictureCollectionItem& TPlayfieldPainter::Picture(const TPictureLook& Look) {
+  const TPictureCollectionItem*& Found = FFound[&Look];
+  if (!Found) Found = &FPictures.Find(Look.Name);
+  return *Found;
+}
+
 void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   if (!Back || !Scene.Drawn) return;
-  auto Picture = [this](const TPictureLook& Look) -> const TPictureCollectionItem& {
-    return FPictures.Items(Look.Index);
-  };
   if (Scene.Scores && Scene.Background) {
     FScoreBoard.Draw(Back, Picture(*Scene.Background), Scene.ScoreTable, Scene.ScoreType, Scene.ScoreHighlight);
   } else if (Scene.Background) {

@@ -5,17 +5,20 @@
 
 #include <SDL.h>
 
+#include <unordered_map>
+
 #include "scene.h"
 #include "scoreboard.h"
 
 class TPictureCollection;
 
-// The looks of every picture of List: name, cell size, pattern count and place in the list.
+// The looks of every picture of List: name, cell size and pattern count.
 TPictureLooks LooksOf(const TPictureCollection& List);
 
 class TPlayfieldPainter {
  public:
-  // Pictures: the list the scene's looks were read from (LooksOf); it must outlive the painter.
+  // Pictures: the list that holds a picture for every look a scene shows (by name); it
+  // must outlive the painter.
   explicit TPlayfieldPainter(TPictureCollection& Pictures) : FPictures(Pictures) {}
 
   // Draws Scene on Back, layer by layer. A scene of a frame that drew nothing leaves Back as
@@ -23,6 +26,10 @@ class TPlayfieldPainter {
   void Draw(SDL_Surface* Back, const TFrameScene& Scene);
 
  private:
+  // The picture of a look, found by name the first time it is shown.
+  const TPictureCollectionItem& Picture(const TPictureLook& Look);
+
   TPictureCollection& FPictures;
+  std::unordered_map<const TPictureLook*, const TPictureCollectionItem*> FFound;
   TScoreBoard FScoreBoard;
 };

@@ -5,5 +5,5 @@ target_include_directories(kp_boarddraw_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/
 
 kp_add_test(kp_panels_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp LIBS kp_panels)
 
-kp_add_test(kp_scoreboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scoreboard_test.cpp LIBS kp_panels)
-target_include_directories(kp_scoreboard_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/dx)
+kp_add_test(kp_scoreboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scoreboard_test.cpp LIBS kp_playfield)
+target_include_directories(kp_scoreboard_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/core ${CMAKE_SOURCE_DIR}/tests/dx)

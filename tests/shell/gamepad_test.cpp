@@ -58,19 +58,19 @@ class GamepadPlayTest : public ::testing::Test {
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     PreviousAnswers = SetDialogAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    Application->CreateForm(frmain);
-    ASSERT_NE(frmain, nullptr);
-    ASSERT_TRUE(CreateDialogs(frmain, *frmain->ItemList, ExeFolder));
+    Application->CreateForm(MainWindow);
+    ASSERT_NE(MainWindow, nullptr);
+    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, ExeFolder));
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
     // The frame timer runs only when the test ticks; the game counts as the active program.
-    frmain->DXTimer1.SetClock([] { return std::uint64_t{0}; });
-    frmain->ApplicationActive = [] { return true; };
+    MainWindow->FrameTimer.SetClock([] { return std::uint64_t{0}; });
+    MainWindow->ApplicationActive = [] { return true; };
     Gamepads().Clock = [this] { return PadClock; };
   }
 
   void TearDown() override {
-    delete frmain;
-    frmain = nullptr;
+    delete MainWindow;
+    MainWindow = nullptr;
     frconfirm = nullptr;
     fraboutsh = nullptr;
     frhelp = nullptr;
@@ -84,16 +84,16 @@ class GamepadPlayTest : public ::testing::Test {
   }
 
   void Tap(TPadButton B) {
-    PadButton(*frmain, B, true);
-    PadButton(*frmain, B, false);
+    PadButton(*MainWindow, B, true);
+    PadButton(*MainWindow, B, false);
   }
 
   // Frames until a piece falls under the player's control.
   void PlayUntilFalling() {
-    for (int I = 0; I < 1000 && !(frmain->GameMode == gmPlay && frmain->PlayState == psFalling); ++I)
-      frmain->DXTimer1Timer(nullptr);
-    ASSERT_EQ(frmain->GameMode, gmPlay);
-    ASSERT_EQ(frmain->PlayState, psFalling);
+    for (int I = 0; I < 1000 && !(MainWindow->Game->GameMode == gmPlay && MainWindow->Game->PlayState == psFalling); ++I)
+      MainWindow->FrameTimerTick(nullptr);
+    ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
+    ASSERT_EQ(MainWindow->Game->PlayState, psFalling);
   }
 
   fs::path Folder;
@@ -120,19 +120,19 @@ std::ostream& operator<<(std::ostream& Out, const TPieceView& V) {
 TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
   for (int Type : {0, 1}) {
     SCOPED_TRACE(Type == 0 ? "Game A" : "Game B");
-    ASSERT_EQ(frmain->GameMode, gmTitle);
-    if (frmain->Config->GetGameType() != Type) frmain->Config->ToggleGameType();
+    ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+    if (MainWindow->Config->GetGameType() != Type) MainWindow->Config->ToggleGameType();
 
     // Start starts a game as F2 does.
     Tap(TPadButton::Start);
-    EXPECT_EQ(frmain->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
     PlayUntilFalling();
 
     // Down drops one row at once; the moves and the turns are those of the arrow keys and
     // Space in this game type: A rotates (Game B: cycles the colours), B mirrors (turns).
-    const int Y0 = frmain->Field.PieceY;
+    const int Y0 = MainWindow->Game->Field.PieceY;
     Tap(TPadButton::Down);
-    EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+    EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
     struct Move {
       TPadButton Button;
       bool (TGameField::*Rule)();
@@ -141,53 +141,53 @@ TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
                           Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
                           Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
       SCOPED_TRACE(PadButtonName(M.Button));
-      TGameField Expected = frmain->Field;
+      TGameField Expected = MainWindow->Game->Field;
       Expected.Sound = nullptr;
       (Expected.*M.Rule)();
       Tap(M.Button);
-      EXPECT_EQ(View(frmain->Field), View(Expected));
+      EXPECT_EQ(View(MainWindow->Game->Field), View(Expected));
     }
     // Buttons without a key leave the game alone; so does the d-pad's up (A rotates).
-    const TPieceView Before = View(frmain->Field);
+    const TPieceView Before = View(MainWindow->Game->Field);
     for (TPadButton B : {TPadButton::Up, TPadButton::X, TPadButton::Guide, TPadButton::LeftShoulder,
                          TPadButton::RightShoulder, TPadButton::LeftStick, TPadButton::RightStick})
       Tap(B);
-    EXPECT_EQ(View(frmain->Field), Before);
-    EXPECT_EQ(frmain->GameMode, gmPlay);
+    EXPECT_EQ(View(MainWindow->Game->Field), Before);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
 
     // Start pauses and resumes; the game buttons do nothing while paused.
     Tap(TPadButton::Start);
-    EXPECT_EQ(frmain->GameMode, gmPaused);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
     Tap(TPadButton::Left);
     Tap(TPadButton::A);
-    EXPECT_EQ(View(frmain->Field), Before);
+    EXPECT_EQ(View(MainWindow->Game->Field), Before);
     Tap(TPadButton::Start);
-    EXPECT_EQ(frmain->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
 
     // Y switches the sound as F3 does: when it is let go.
-    const int Sound = frmain->Config->GetSound();
-    PadButton(*frmain, TPadButton::Y, true);
-    EXPECT_EQ(frmain->Config->GetSound(), Sound);
-    PadButton(*frmain, TPadButton::Y, false);
-    EXPECT_EQ(frmain->Config->GetSound(), 1 - Sound);
+    const int Sound = MainWindow->Config->GetSound();
+    PadButton(*MainWindow, TPadButton::Y, true);
+    EXPECT_EQ(MainWindow->Config->GetSound(), Sound);
+    PadButton(*MainWindow, TPadButton::Y, false);
+    EXPECT_EQ(MainWindow->Config->GetSound(), 1 - Sound);
 
     // Back asks to reset as F10 does, when it is let go; no goes on with the game, yes
     // ends it on the title.
     Answers.Questions.clear();
     Answers.Answer = false;
-    PadButton(*frmain, TPadButton::Back, true);
+    PadButton(*MainWindow, TPadButton::Back, true);
     EXPECT_TRUE(Answers.Questions.empty());
-    PadButton(*frmain, TPadButton::Back, false);
+    PadButton(*MainWindow, TPadButton::Back, false);
     EXPECT_EQ(Answers.Questions, std::vector<std::string>{"Are you sure want to reset\r\nthe game?"});
-    EXPECT_EQ(frmain->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
     Answers.Answer = true;
     Tap(TPadButton::Back);
-    EXPECT_EQ(frmain->GameMode, gmTitle);
+    EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
   }
 }
 
 TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindowAndIsPulledOutSafely) {
-  frmain->Show();
+  MainWindow->Show();
   Application->ProcessMessages();
   ASSERT_TRUE(Application->Active());
   TVirtualPad Pad;
@@ -199,23 +199,23 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   Application->ProcessMessages();
   Pad.Button(SDL_CONTROLLER_BUTTON_START, false);
   Application->ProcessMessages();
-  ASSERT_EQ(frmain->GameMode, gmPlay);
+  ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
   PlayUntilFalling();
 
   // Down held: one row at once, then a row at each repeat of the held direction.
-  const int Y0 = frmain->Field.PieceY;
+  const int Y0 = MainWindow->Game->Field.PieceY;
   Pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   Application->ProcessMessages();
-  EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
   PadClock += 249;
   RunGamepadRepeats();
-  EXPECT_EQ(frmain->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
   PadClock += 1;
   RunGamepadRepeats();
-  EXPECT_EQ(frmain->Field.PieceY, Y0 + 2);
+  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 2);
   PadClock += 33;
   RunGamepadRepeats();
-  EXPECT_EQ(frmain->Field.PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
 
   // Pulled out while down is held: the direction is let go and nothing repeats any more.
   Pad.Unplug();
@@ -224,8 +224,8 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   EXPECT_FALSE(Gamepads().Held(TPadButton::Down));
   PadClock += 1000;
   EXPECT_EQ(RunGamepadRepeats(), -1);
-  EXPECT_EQ(frmain->Field.PieceY, Y0 + 3);
-  EXPECT_EQ(frmain->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
 
   // Another pad, plugged in now: while a modal window is up its buttons go nowhere, as
   // the keys do.
@@ -239,11 +239,11 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   });
   Modal->ShowModal();
   EXPECT_TRUE(Gamepads().Held(TPadButton::Start));
-  EXPECT_EQ(frmain->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
   Other.Button(SDL_CONTROLLER_BUTTON_START, false);
   Other.Button(SDL_CONTROLLER_BUTTON_START, true);
   Application->ProcessMessages();
-  EXPECT_EQ(frmain->GameMode, gmPaused);
+  EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
 }
 
 }  // namespace

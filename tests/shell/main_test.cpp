@@ -10,7 +10,10 @@
 
 #include "binutil.h"
 #include "config.h"
+#include "fish.h"
 #include "main.h"
+#include "mmp.h"
+#include "vclkeys.h"
 #include "vcldialogs.h"
 
 namespace fs = std::filesystem;
@@ -41,8 +44,8 @@ protected:
   }
 
   void TearDown() override {
-    delete frmain;
-    frmain = nullptr;
+    delete MainWindow;
+    MainWindow = nullptr;
     SetMessageBoxProvider(PreviousBoxes);
     ProgramFolderOverride.clear();
     fs::remove_all(Folder);
@@ -54,9 +57,9 @@ protected:
   }
 
   void CreateMainWindow() {
-    Application->CreateForm(frmain);
-    ASSERT_NE(frmain, nullptr);
-    frmain->DXTimer1.SetClock([this] { return Now; });
+    Application->CreateForm(MainWindow);
+    ASSERT_NE(MainWindow, nullptr);
+    MainWindow->FrameTimer.SetClock([this] { return Now; });
   }
 
   fs::path Folder;
@@ -71,54 +74,54 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
   // The title: a starfish and 4 to 7 fish under the target cursor, its music playing.
-  EXPECT_EQ(frmain->GameMode, gmTitle);
-  EXPECT_GE(frmain->DXSpriteEngine1.Engine.Count(), 5);
-  EXPECT_LE(frmain->DXSpriteEngine1.Engine.Count(), 8);
-  EXPECT_EQ(frmain->DXDraw1View->Cursor(), TargetCursor);
+  EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
+  EXPECT_GE(MainWindow->Game->Sprites.Count(), 5);
+  EXPECT_LE(MainWindow->Game->Sprites.Count(), 8);
+  EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), TargetCursor);
   EXPECT_EQ(ExeFolder, Folder.string() + "/");
   EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
-  EXPECT_TRUE(frmain->DXTimer1.Enabled());
-  EXPECT_TRUE(frmain->DXDraw1.CanDraw());
-  EXPECT_GT(frmain->DXImageList1.Items.Count(), 0);
-  ASSERT_NE(frmain->ItemList->FindStream("frframesh"), nullptr);
-  EXPECT_NE(frmain->Panels.NextBox, nullptr);
-  EXPECT_NE(frmain->Panels.TempBox, nullptr);
-  EXPECT_EQ(GameConfig, frmain->Config.get());
+  EXPECT_TRUE(MainWindow->FrameTimer.Enabled());
+  EXPECT_TRUE(MainWindow->Playfield.CanDraw());
+  EXPECT_GT(MainWindow->Pictures.Items.Count(), 0);
+  ASSERT_NE(MainWindow->ItemList->FindStream("frframesh"), nullptr);
+  EXPECT_NE(MainWindow->Panels.NextBox, nullptr);
+  EXPECT_NE(MainWindow->Panels.TempBox, nullptr);
+  EXPECT_EQ(GameConfig, MainWindow->Config.get());
 
   // The settings file was written with its defaults on the first run.
   EXPECT_EQ(fs::file_size(Folder / "vodrel.dat"), 542u);
 
   // The skin gave the window its outline, whether or not the driver can shape windows.
-  EXPECT_NE(frmain->WindowRgn(), nullptr);
-  EXPECT_FALSE(frmain->WindowRgn()->Contains(0, 0));
-  EXPECT_TRUE(frmain->WindowRgn()->Contains(108 + 89, 53 + 178));
+  EXPECT_NE(MainWindow->WindowRgn(), nullptr);
+  EXPECT_FALSE(MainWindow->WindowRgn()->Contains(0, 0));
+  EXPECT_TRUE(MainWindow->WindowRgn()->Contains(108 + 89, 53 + 178));
 
   // Buttons follow the settings and the mode: Game A, sound as stored, the play button.
-  EXPECT_EQ(frmain->gameabut->Visible(), frmain->Config->GetGameType() == 0);
-  EXPECT_EQ(frmain->gamebbut->Visible(), frmain->Config->GetGameType() == 1);
-  EXPECT_EQ(frmain->soundonbut->Visible(), frmain->Config->GetSound() == 1);
-  EXPECT_EQ(frmain->soundoffbut->Visible(), frmain->Config->GetSound() == 0);
-  EXPECT_TRUE(frmain->playbut->Visible());
-  EXPECT_FALSE(frmain->pausebut->Visible());
+  EXPECT_EQ(MainWindow->gameabut->Visible(), MainWindow->Config->GetGameType() == 0);
+  EXPECT_EQ(MainWindow->gamebbut->Visible(), MainWindow->Config->GetGameType() == 1);
+  EXPECT_EQ(MainWindow->soundonbut->Visible(), MainWindow->Config->GetSound() == 1);
+  EXPECT_EQ(MainWindow->soundoffbut->Visible(), MainWindow->Config->GetSound() == 0);
+  EXPECT_TRUE(MainWindow->playbut->Visible());
+  EXPECT_FALSE(MainWindow->pausebut->Visible());
 
   // Controls sit at their places.
   struct Place {
     TControl* Control;
     int L, T, W, H;
   };
-  for (const Place& P : std::vector<Place>{{frmain->nextimg, 302, 67, 79, 78},
-                                           {frmain->scoreimg, 298, 165, 94, 28},
-                                           {frmain->levelimg, 320, 217, 49, 28},
-                                           {frmain->tempimg, 397, 72, 17, 121},
-                                           {frmain->DXDraw1View, 108, 53, 178, 356},
-                                           {frmain->gameabut, 9, 67, 84, 36},
-                                           {frmain->playbut, 9, 106, 84, 36},
-                                           {frmain->soundoffbut, 9, 145, 84, 36},
-                                           {frmain->homebut, 71, 26, 22, 23},
-                                           {frmain->resetbut, 72, 239, 22, 23},
-                                           {frmain->helpbut, 314, 22, 13, 14},
-                                           {frmain->minbut, 333, 22, 13, 14},
-                                           {frmain->closebut, 352, 22, 13, 14}}) {
+  for (const Place& P : std::vector<Place>{{MainWindow->nextimg, 302, 67, 79, 78},
+                                           {MainWindow->scoreimg, 298, 165, 94, 28},
+                                           {MainWindow->levelimg, 320, 217, 49, 28},
+                                           {MainWindow->tempimg, 397, 72, 17, 121},
+                                           {MainWindow->PlayfieldView, 108, 53, 178, 356},
+                                           {MainWindow->gameabut, 9, 67, 84, 36},
+                                           {MainWindow->playbut, 9, 106, 84, 36},
+                                           {MainWindow->soundoffbut, 9, 145, 84, 36},
+                                           {MainWindow->aboutbut, 71, 26, 22, 23},
+                                           {MainWindow->resetbut, 72, 239, 22, 23},
+                                           {MainWindow->helpbut, 314, 22, 13, 14},
+                                           {MainWindow->minbut, 333, 22, 13, 14},
+                                           {MainWindow->closebut, 352, 22, 13, 14}}) {
     SCOPED_TRACE(P.Control->Name);
     EXPECT_EQ(P.Control->Left(), P.L);
     EXPECT_EQ(P.Control->Top(), P.T);
@@ -131,25 +134,25 @@ TEST_F(MainWindowTest, TicksComeFromTheIdleLoopAndPresentTheFrame) {
   CopyGamePack();
   CreateMainWindow();
   ASSERT_TRUE(Boxes.Shown.empty());
-  frmain->DXTimer1.SetEnabled(true);  // restart the interval on the test's clock
+  MainWindow->FrameTimer.SetEnabled(true);  // restart the interval on the test's clock
 
   int Presented = 0;
-  auto Show = frmain->DXDraw1.OnPresent;
-  frmain->DXDraw1.OnPresent = [&](SDL_Surface* Back) {
+  auto Show = MainWindow->Playfield.OnPresent;
+  MainWindow->Playfield.OnPresent = [&](SDL_Surface* Back) {
     ++Presented;
     Show(Back);
   };
-  EXPECT_GT(frmain->DXTimer1.DoIdle(), 0);  // not due yet
+  EXPECT_GT(MainWindow->FrameTimer.DoIdle(), 0);  // not due yet
   EXPECT_EQ(Presented, 0);
   Now += 30;
-  EXPECT_EQ(frmain->DXTimer1.DoIdle(), 30);
+  EXPECT_EQ(MainWindow->FrameTimer.DoIdle(), 30);
   EXPECT_EQ(Presented, 1);
-  EXPECT_NE(frmain->DXDraw1View->Picture(), nullptr);
+  EXPECT_NE(MainWindow->PlayfieldView->Picture(), nullptr);
 
   // While the surface cannot draw, nothing is drawn or presented.
-  frmain->DXDraw1.Finalize();
+  MainWindow->Playfield.Finalize();
   Now += 30;
-  frmain->DXTimer1.DoIdle();
+  MainWindow->FrameTimer.DoIdle();
   EXPECT_EQ(Presented, 1);
 }
 
@@ -161,7 +164,7 @@ TEST_F(MainWindowTest, MissingPackShowsTheOneErrorBoxAndNeverStartsTheTimer) {
             "requirements.");
   EXPECT_EQ(Boxes.Shown[0].Type, mtError);
   EXPECT_TRUE(Boxes.Shown[0].Buttons == TMsgDlgButtons{mbOK});
-  EXPECT_FALSE(frmain->DXTimer1.Enabled());
+  EXPECT_FALSE(MainWindow->FrameTimer.Enabled());
   EXPECT_TRUE(Application->Terminated());
   Application->Run();  // ends at once: the handler asked the loop to end
 }
@@ -170,13 +173,13 @@ TEST_F(MainWindowTest, AnErrorInATickStopsTheTimerAndEndsTheProgram) {
   CopyGamePack();
   CreateMainWindow();
   ASSERT_TRUE(Boxes.Shown.empty());
-  frmain->DXDraw1.OnPresent = [](SDL_Surface*) { throw Exception("Image 'pb' not found"); };
-  frmain->DXTimer1.SetEnabled(true);
+  MainWindow->Playfield.OnPresent = [](SDL_Surface*) { throw Exception("Image 'pb' not found"); };
+  MainWindow->FrameTimer.SetEnabled(true);
   Now += 31;
   Application->HandleMessage();
   ASSERT_EQ(Boxes.Shown.size(), 1u);
   EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
-  EXPECT_FALSE(frmain->DXTimer1.Enabled());
+  EXPECT_FALSE(MainWindow->FrameTimer.Enabled());
   EXPECT_TRUE(Application->Terminated());
   Application->Run();
 }
@@ -190,14 +193,60 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
   EXPECT_FALSE(SoundAvailable);
-  EXPECT_EQ(frmain->Config->GetSound(), 0);
-  EXPECT_TRUE(frmain->soundoffbut->Visible());
-  EXPECT_FALSE(frmain->soundonbut->Visible());
+  EXPECT_EQ(MainWindow->Config->GetSound(), 0);
+  EXPECT_TRUE(MainWindow->soundoffbut->Visible());
+  EXPECT_FALSE(MainWindow->soundonbut->Visible());
   // No wave was loaded, and the setting is on disk.
-  EXPECT_EQ(frmain->DXWaveList1.Items.Count(), 0);
+  EXPECT_EQ(MainWindow->Waves.Items.Count(), 0);
   TGameConfig Stored((Folder / "vodrel.dat").string());
   EXPECT_EQ(Stored.GetSound(), 0);
 }
+
+TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
+  CopyGamePack();
+  CreateMainWindow();
+  ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+  // A shot counts with the left button alone: with Shift held the fish swims on.
+  TFish1* Fish = nullptr;
+  for (int I = 0; I < MainWindow->Game->Sprites.Count() && !Fish; ++I)
+    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites[I]); F && F->X > 5 && F->X + F->Width < 173)
+      Fish = F;
+  if (Fish && MainWindow->Game->Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+    const int X = static_cast<int>(Fish->X + Fish->Width / 2.0), Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
+    MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft, ssShift}, X, Y);
+    MainWindow->PlayfieldMouseDown(nullptr, mbRight, TShiftState{ssRight}, X, Y);
+    EXPECT_FALSE(Fish->FDead);
+    MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft}, X, Y);
+    EXPECT_TRUE(Fish->FDead);
+  }
+  // F4 on the title: the other game type's button.
+  Word Key = VK_F4;
+  MainWindow->FormKeyDown(nullptr, Key, {});
+  EXPECT_TRUE(MainWindow->gamebbut->Visible());
+  EXPECT_FALSE(MainWindow->gameabut->Visible());
+  // F3 (on release): the music stops and the sound-off button shows; again, it plays anew.
+  ASSERT_NE(MainWindow->Player, nullptr);
+  Key = VK_F3;
+  MainWindow->FormKeyUp(nullptr, Key, {});
+  EXPECT_TRUE(MainWindow->soundoffbut->Visible());
+  EXPECT_FALSE(MainWindow->Player->Playing());
+  Key = VK_F3;
+  MainWindow->FormKeyUp(nullptr, Key, {});
+  EXPECT_TRUE(MainWindow->soundonbut->Visible());
+  EXPECT_TRUE(MainWindow->Player->Playing());
+  EXPECT_EQ(MainWindow->Player->MusicName(), "mtitle");
+  // F2: a game, the pause button and the plain cursor; the panels show the game's values.
+  Key = VK_F2;
+  MainWindow->FormKeyDown(nullptr, Key, {});
+  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_TRUE(MainWindow->pausebut->Visible());
+  EXPECT_FALSE(MainWindow->playbut->Visible());
+  EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), crDefault);
+  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece);
+  EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
+  EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
+}
+
 
 }  // namespace
 

@@ -56,7 +56,7 @@ class PlayTest : public ::testing::Test {
     S.pop_back();
     return S.substr(S.rfind('\n') + 1);
   }
-  Tfrmain& M() { return *frmain; }
+  TGame& M() { return Sim.Game(); }
 
   fs::path Dir;
   TSimulator Sim;
@@ -145,7 +145,7 @@ TEST_F(PlayTest, GameAToTheFirstClearedRowAndItsReplay) {
   EXPECT_EQ(M().Score(), 0);
   EXPECT_EQ(M().HeatLimit, 15);
   EXPECT_EQ(M().FallDelay, 30);
-  EXPECT_EQ(M().Player->MusicName(), "mpb1");
+  EXPECT_EQ(M().MusicName(), "mpb1");
   // The first piece waits for the ready/go overlay; the panel already holds the second.
   TickUntil([&] { return M().PlayState == psFalling; });
 
@@ -188,7 +188,7 @@ TEST_F(PlayTest, GameAToTheFirstClearedRowAndItsReplay) {
   EXPECT_EQ(M().PlayState, psFalling);
   EXPECT_EQ(M().Heat, Rows);
   EXPECT_EQ(M().Score(), ScoreBefore + 400 + Rows * 1000);
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), TemperatureOf(Rows, 15));
+  EXPECT_EQ(M().Temperature(), TemperatureOf(Rows, 15));
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) EXPECT_EQ(M().Field.Board.At(C, R).Mark, 0);
   const long long Last = Sim.Frame();
@@ -213,7 +213,7 @@ class PreparedGameB : public PlayTest {
   void StartGameB(const std::string& Colours) {
     Start(5);
     Key(SDLK_F4);  // on the title: the game type switches at once
-    ASSERT_EQ(M().Config->GetGameType(), 1);
+    ASSERT_EQ(M().Config().GetGameType(), 1);
     Key(SDLK_F2);
     TickUntil([&] { return M().PlayState == psFalling; });
     ASSERT_EQ(M().Field.PieceX, 3);
@@ -241,15 +241,38 @@ TEST_F(PreparedGameB, AChainBlinksAgainAndScoresEveryRoundBeforeTheHeatCounts) {
   EXPECT_EQ(M().Heat, 3);
   EXPECT_EQ(M().PlayState, psClearing);  // the blocks fell into a new run
   EXPECT_EQ(M().FlashCounter, 20);
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), 0);  // not yet: the board has not settled
+  EXPECT_EQ(M().Temperature(), 0);  // not yet: the board has not settled
   Tick(21);
   EXPECT_EQ(M().Score(), 400 + 900 + 900);
   EXPECT_EQ(M().Heat, 6);
   EXPECT_EQ(M().PlayState, psClearing);  // the last block still fell
   Tick();
   EXPECT_EQ(M().PlayState, psFalling);
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), 20);
+  EXPECT_EQ(M().Temperature(), 20);
   EXPECT_EQ(M().Field.Board.At(3, 13).Colour, 3);
+}
+
+// The paused screen shows the falling piece, and only it: paused during a level-up (or a
+// landing, a blink, the ready/go) the piece has landed already and the board may have been
+// cleared under it.
+TEST_F(PreparedGameB, ThePausedScreenShowsOnlyAFallingPiece) {
+  StartGameB("331");
+  Key(SDLK_F2);
+  Tick();
+  EXPECT_TRUE(M().Scene().ShowPiece);
+  Key(SDLK_F2);
+  Put(1, 13, 1);
+  Put(2, 13, 1);
+  M().Heat = M().HeatLimit - 1;
+  Drop();
+  Tick(22);
+  ASSERT_EQ(M().PlayState, psLevelUp);
+  Key(SDLK_F2);
+  ASSERT_EQ(M().GameMode, gmPaused);
+  Tick();
+  EXPECT_FALSE(M().Scene().ShowPiece);
+  EXPECT_TRUE(M().Scene().ShowBoard);
+  EXPECT_FALSE(M().Scene().Sprites.empty());  // the paused picture
 }
 
 TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
@@ -260,9 +283,9 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
   Drop();
   Tick(22);  // blinking, the removal (the twos fall), then the settled board
   // The level is complete: the gauge is full, the level-up picture flies.
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), 100);
+  EXPECT_EQ(M().Temperature(), 100);
   EXPECT_EQ(M().PlayState, psLevelUp);
-  EXPECT_EQ(M().DXSpriteEngine1.Engine.Count(), 1);
+  EXPECT_EQ(M().Sprites.Count(), 1);
   EXPECT_NE(Field(LastLine(), "sounds").find("[\"levelup\",false]"), std::string::npos);
   const int Score = M().Score();
   TickUntil([&] { return M().PlayState != psLevelUp; });
@@ -270,11 +293,11 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
   EXPECT_EQ(M().Score(), Score + 5000);
   EXPECT_EQ(M().Heat, 0);  // heat beyond the limit is not carried over
   EXPECT_EQ(M().HeatLimit, 40);
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), 0);
-  EXPECT_EQ(M().Player->MusicName(), "mpb1");
+  EXPECT_EQ(M().Temperature(), 0);
+  EXPECT_EQ(M().MusicName(), "mpb1");
 
   // Level 3, one run short of its limit.
-  M().Panels.LevelBox->SetLevel(3);
+  M().SetLevel(3);
   M().StartLevel();
   EXPECT_EQ(M().HeatLimit, 50);
   EXPECT_EQ(M().FallDelay, 25);
@@ -289,11 +312,9 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
   EXPECT_EQ(M().GameMode, gmWin);
   EXPECT_EQ(M().Score(), Before + 400 + 900 + 10000);  // no 5000 for the last level
   EXPECT_EQ(M().Level(), 3);
-  EXPECT_EQ(M().Panels.TempBox->Temperature(), 100);
-  EXPECT_EQ(M().DXSpriteEngine1.Engine.Count(), 0);
-  EXPECT_EQ(M().Player->MusicName(), "mwinsh");
-  EXPECT_TRUE(M().DXTimer1.Enabled());
-  EXPECT_TRUE(M().playbut->Visible());
+  EXPECT_EQ(M().Temperature(), 100);
+  EXPECT_EQ(M().Sprites.Count(), 0);
+  EXPECT_EQ(M().MusicName(), "mwinsh");
   // F2 starts a new game from the win screen.
   Key(SDLK_F2);
   EXPECT_EQ(M().GameMode, gmPlay);

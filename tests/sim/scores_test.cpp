@@ -61,10 +61,10 @@ TEST_F(TitleScores, TheTitleTakesTurnsWithTheTableAndF5ShowsItAtOnceOutsideAGame
   EXPECT_TRUE(M().TitleShowsScores);
   Tick();
   EXPECT_FALSE(M().TitleShowsScores) << "the picture's turn again, after about 6 s";
-  const int Fish = M().DXSpriteEngine1.Engine.Count();
+  const int Fish = M().Sprites.Count();
   Key(SDLK_F5);
   EXPECT_TRUE(M().TitleShowsScores);
-  EXPECT_EQ(M().DXSpriteEngine1.Engine.Count(), Fish) << "the fish swim on in front";
+  EXPECT_EQ(M().Sprites.Count(), Fish) << "the fish swim on in front";
   Tick(150);
   EXPECT_TRUE(M().TitleShowsScores) << "a whole turn from the key";
 
@@ -84,7 +84,7 @@ TEST_F(TitleScores, TheTitleTakesTurnsWithTheTableAndF5ShowsItAtOnceOutsideAGame
   }
   ASSERT_EQ(M().GameMode, gmGameOver);
   Tick(40);
-  Application->ProcessMessages();
+  Send(TSimEventKind::Activate);  // the name box runs with the next event
   EXPECT_EQ(M().ScoreHighlight, 0);
   Key(SDLK_F5);
   EXPECT_EQ(M().GameMode, gmTitle);

@@ -104,11 +104,9 @@ class CommandTest : public TSimGame {
 
 TEST_F(CommandTest, TheTitleSwitchesTheGameTypeAtOnceAndSavesIt) {
   EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_TRUE(M().gameabut->Visible());
   Key(SDLK_F4);
   EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_EQ(M().Config->GetGameType(), 1);
-  EXPECT_TRUE(M().gamebbut->Visible());
+  EXPECT_EQ(M().Config().GetGameType(), 1);
   EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), 1);
 }
 
@@ -119,7 +117,7 @@ TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
   Answer(false);
   Key(SDLK_F4);
   EXPECT_EQ(M().GameMode, gmPlay);
-  EXPECT_EQ(M().Config->GetGameType(), 0);
+  EXPECT_EQ(M().Config().GetGameType(), 0);
   EXPECT_EQ(M().Field.CurrentPiece, Piece);
   // F10 acts on release only.
   Send(TSimEventKind::Down, SDLK_F10);
@@ -130,14 +128,14 @@ TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
   // Yes: Game B starts anew.
   Answer(true);
   Key(SDLK_F4);
-  EXPECT_EQ(M().Config->GetGameType(), 1);
+  EXPECT_EQ(M().Config().GetGameType(), 1);
   EXPECT_EQ(M().GameMode, gmPlay);
   EXPECT_EQ(M().PlayState, psReadyGo);
   // Reset, yes: back to the title with new fish.
   Answer(true);
   Key(SDLK_F10);
   EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_GE(M().DXSpriteEngine1.Engine.Count(), 5);
+  EXPECT_GE(M().Sprites.Count(), 5);
   // On the title, reset asks nothing and starts the title again.
   Key(SDLK_F10);
   EXPECT_EQ(M().GameMode, gmTitle);
@@ -171,49 +169,72 @@ TEST_F(CommandTest, ModifiersSilenceTheKeysAndHelpAroundAPauseResumes) {
   EXPECT_EQ(M().GameMode, gmPlay);
 }
 
-TEST_F(CommandTest, SoundOffStopsTheMusicAndOnRestartsIt) {
-  ASSERT_EQ(M().Config->GetSound(), 1);
+TEST_F(CommandTest, TheSoundSwitchGoesOffAndOnAndTheMusicStaysNamed) {
+  ASSERT_EQ(M().Config().GetSound(), 1);
   Key(SDLK_F3);
-  EXPECT_EQ(M().Config->GetSound(), 0);
-  EXPECT_TRUE(M().soundoffbut->Visible());
-  EXPECT_FALSE(M().Player->Playing());
+  EXPECT_EQ(M().Config().GetSound(), 0);
   Key(SDLK_F3);
-  EXPECT_EQ(M().Config->GetSound(), 1);
-  EXPECT_TRUE(M().Player->Playing());
-  EXPECT_EQ(M().Player->MusicName(), "mtitle");
+  EXPECT_EQ(M().Config().GetSound(), 1);
+  EXPECT_EQ(M().MusicName(), "mtitle");
+}
+
+// A fish waiting out of sight, just beyond either edge, cannot be shot: nobody sees it.
+// Partly in sight, it can.
+TEST_F(CommandTest, AFishOutOfSightCannotBeShot) {
+  TFish1* Fish = nullptr;
+  for (int I = 0; I < M().Sprites.Count() && !Fish; ++I) Fish = dynamic_cast<TFish1*>(M().Sprites.Items(I));
+  ASSERT_NE(Fish, nullptr);
+  // Every other fish far below, out of the way.
+  for (int I = 0; I < M().Sprites.Count(); ++I)
+    if (auto* F = dynamic_cast<TFish1*>(M().Sprites.Items(I)); F && F != Fish) F->Y = 400;
+  Fish->FWait = 50;
+  Fish->Y = 200;
+  auto ShootAtEdge = [&](int X) {
+    Sounds();
+    TSimEvent E;
+    E.Kind = TSimEventKind::Click;
+    E.X = X;
+    E.Y = 210;
+    Sim.Deliver(E);
+    return Sounds();
+  };
+  Fish->X = -Fish->Width;  // waiting at the left edge: its right edge lies on column 0
+  EXPECT_TRUE(HasSound(ShootAtEdge(0), "miss", false));
+  EXPECT_FALSE(Fish->FDead);
+  Fish->X = TFish1::FieldRight;  // waiting at the right edge
+  EXPECT_TRUE(HasSound(ShootAtEdge(177), "miss", false));
+  EXPECT_FALSE(Fish->FDead);
+  Fish->X = 1 - Fish->Width;  // one column in sight
+  EXPECT_TRUE(HasSound(ShootAtEdge(0), "fish", true));
+  EXPECT_TRUE(Fish->FDead);
 }
 
 TEST_F(CommandTest, ShotsAtTheTitle) {
   Sounds();
   TFish1* Fish = nullptr;
   TSprite* Star = nullptr;
-  for (int I = 0; I < M().DXSpriteEngine1.Engine.Count(); ++I) {
-    TSprite* S = M().DXSpriteEngine1.Engine.Items(I);
+  for (int I = 0; I < M().Sprites.Count(); ++I) {
+    TSprite* S = M().Sprites.Items(I);
     if (auto* F = dynamic_cast<TFish1*>(S); F && !Fish && F->X > 5 && F->X + F->Width < 173) Fish = F;
     if (dynamic_cast<TStarFish*>(S)) Star = S;
   }
   ASSERT_NE(Star, nullptr);
-  auto Click = [&](double X, double Y, std::uint16_t Mod = 0) {
-    SDL_SetModState(static_cast<SDL_Keymod>(Mod));
+  auto Click = [&](double X, double Y) {
     TSimEvent E;
     E.Kind = TSimEventKind::Click;
     E.X = static_cast<int>(X);
     E.Y = static_cast<int>(Y);
     Sim.Deliver(E);
-    SDL_SetModState(KMOD_NONE);
   };
   // A miss (the sky above every fish) plays "miss".
   Click(5, 20);
   EXPECT_TRUE(HasSound(Sounds(), "miss", false));
   Click(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0);
   std::string S = Sounds();
-  if (M().DXSpriteEngine1.Engine.SpriteAt(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0) == Star) {
+  if (M().Sprites.SpriteAt(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0) == Star) {
     EXPECT_TRUE(HasSound(S, "starfish", true)) << S;
   }
-  // With Shift held nothing happens, not even a sound.
-  Click(5, 20, KMOD_LSHIFT);
-  EXPECT_EQ(Field(Sounds(), "sounds"), "[]");
-  if (Fish && M().DXSpriteEngine1.Engine.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+  if (Fish && M().Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
     Click(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0);
     EXPECT_TRUE(Fish->FDead);
     EXPECT_TRUE(HasSound(Sounds(), "fish", true));
@@ -255,22 +276,12 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
       } else if (What == 6) {
         Send(TSimEventKind::Up, Key, Mod);
       } else if (What == 7) {
-        // Any button, any modifier, single or double press, anywhere on the playfield.
-        SDL_SetModState(static_cast<SDL_Keymod>(Mod));
-        SDL_Event E{};
-        E.type = SDL_MOUSEBUTTONDOWN;
-        E.button.windowID = SDL_GetWindowID(M().Window());
-        E.button.button = static_cast<Uint8>(1 + Next(3));
-        E.button.state = SDL_PRESSED;
-        E.button.clicks = static_cast<Uint8>(1 + Next(2));
-        E.button.x = 108 + Next(178);
-        E.button.y = 53 + Next(356);
-        SDL_PushEvent(&E);
-        E.type = SDL_MOUSEBUTTONUP;
-        E.button.state = SDL_RELEASED;
-        SDL_PushEvent(&E);
-        Application->ProcessMessages();
-        SDL_SetModState(KMOD_NONE);
+        // A shot anywhere on the playfield.
+        TSimEvent E;
+        E.Kind = TSimEventKind::Click;
+        E.X = Next(178);
+        E.Y = Next(356);
+        Sim.Deliver(E);
       } else if (What == 8) {
         Answer(Next(2) == 1);
       } else {
@@ -288,8 +299,8 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
     ASSERT_LE(M().Score(), 999999999);
     ASSERT_GE(M().Level(), 1);
     ASSERT_LE(M().Level(), 3);
-    ASSERT_GE(M().Panels.TempBox->Temperature(), 0);
-    ASSERT_LE(M().Panels.TempBox->Temperature(), 100);
+    ASSERT_GE(M().Temperature(), 0);
+    ASSERT_LE(M().Temperature(), 100);
     for (int R = 0; R < BoardRows; ++R)
       for (int C = 0; C < BoardColumns; ++C) {
         ASSERT_LE(M().Field.Board.At(C, R).Colour, 7);
@@ -316,13 +327,12 @@ namespace {
 
 TEST_F(CommandTest, APictureMissingFromThePackEndsTheGameThroughTheGeneralErrorHandler) {
   // The play background is gone: starting a game cannot draw its screen.
-  M().DXImageList1.Items.Find("pb").Name = "gone";
+  Sim.Looks().Remove("pb");
   ::testing::internal::CaptureStderr();
   Key(SDLK_F2);
   const std::string Errors = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Sim.Failed());
   EXPECT_TRUE(Sim.Gone());
-  EXPECT_FALSE(M().DXTimer1.Enabled());
   EXPECT_NE(Errors.find("Image 'pb' not found"), std::string::npos) << Errors;
   EXPECT_NE(Errors.find(GeneralErrorMessage), std::string::npos) << Errors;
 }

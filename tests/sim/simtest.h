@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "main.h"
-#include "mmp.h"
 #include "simulator.h"
 
 namespace simtest {
@@ -122,7 +121,7 @@ class TSimGame : public ::testing::Test {
   void Tick(int N = 1) {
     for (int I = 0; I < N; ++I) Sim.Tick();
   }
-  Tfrmain& M() { return *frmain; }
+  TGame& M() { return Sim.Game(); }
   fs::path Dir;
   TSimulator Sim;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -26,6 +27,9 @@ constexpr TKeyName KeyNames[] = {
   throw TScriptError("line " + std::to_string(Line) + ": " + Message);
 }
 
+// A word of the script in quotes, as a message may show it on a terminal.
+std::string Quoted(const std::string& Word) { return "'" + ShownText(Word) + "'"; }
+
 bool ReadInt(const std::string& Word, long long& Value) {
   const char* End = Word.data() + Word.size();
   auto [P, Ec] = std::from_chars(Word.data(), End, Value);
@@ -35,7 +39,7 @@ bool ReadInt(const std::string& Word, long long& Value) {
 int KeyFromName(const std::string& Name, int Line) {
   for (const TKeyName& K : KeyNames)
     if (Name == K.Name) return K.Key;
-  Fail(Line, "unknown key '" + Name + "'");
+  Fail(Line, "unknown key " + Quoted(Name));
 }
 
 std::uint16_t ModsFromText(const std::string& Text, int Line) {
@@ -52,8 +56,8 @@ std::uint16_t ModsFromText(const std::string& Text, int Line) {
     else if (Part == "ctrl")
       Bit = KMOD_LCTRL;
     else
-      Fail(Line, "unknown modifier '" + Part + "'");
-    if (Mod & Bit) Fail(Line, "modifier '" + Part + "' given twice");
+      Fail(Line, "unknown modifier " + Quoted(Part));
+    if (Mod & Bit) Fail(Line, "modifier " + Quoted(Part) + " given twice");
     Mod |= Bit;
     if (Plus == std::string::npos) break;
     Start = Plus + 1;
@@ -62,6 +66,25 @@ std::uint16_t ModsFromText(const std::string& Text, int Line) {
 }
 
 }  // namespace
+
+std::string ShownText(const std::string& Text, std::size_t Limit) {
+  std::string Out;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (I == Limit) {
+      Out += "...";
+      break;
+    }
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C >= 0x20 && C < 0x7F && C != '\\') {
+      Out += static_cast<char>(C);
+    } else {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "\\x%02x", C);
+      Out += Buf;
+    }
+  }
+  return Out;
+}
 
 std::vector<TSimEvent> ParseScript(const std::string& Text) {
   std::vector<TSimEvent> Events;
@@ -83,7 +106,7 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
     const std::string& Name = W[1];
     const std::size_t Args = W.size() - 2;
     auto Expect = [&](std::size_t Min, std::size_t Max) {
-      if (Args < Min || Args > Max) Fail(Line, "wrong number of arguments for '" + Name + "'");
+      if (Args < Min || Args > Max) Fail(Line, "wrong number of arguments for " + Quoted(Name));
     };
     if (Name == "key" || Name == "down" || Name == "up") {
       Expect(1, 2);
@@ -93,7 +116,7 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
     } else if (Name == "pad") {
       Expect(1, 2);
       std::optional<TPadButton> Button = PadButtonFromName(W[2]);
-      if (!Button) Fail(Line, "unknown pad button '" + W[2] + "'");
+      if (!Button) Fail(Line, "unknown pad button " + Quoted(W[2]));
       if (Args == 2 && W[3] != "down" && W[3] != "up") Fail(Line, "a pad button is held 'down' or let 'up'");
       E.Kind = TSimEventKind::Pad;
       E.Key = static_cast<int>(*Button);
@@ -127,7 +150,7 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
       E.Kind = TSimEventKind::Shot;
       E.Path = W[2];
     } else {
-      Fail(Line, "unknown event '" + Name + "'");
+      Fail(Line, "unknown event " + Quoted(Name));
     }
     Events.push_back(std::move(E));
   }

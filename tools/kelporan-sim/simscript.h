@@ -30,6 +30,11 @@ class TScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Text from a script or the command line as a message shows it on a terminal: printable
+// ASCII as it is, every other byte (and the backslash) as \xNN, cut after Limit bytes
+// with "...".
+std::string ShownText(const std::string& Text, std::size_t Limit = 40);
+
 // Reads a whole script; events come out ordered by frame, lines of one frame in script
 // order. Raises TScriptError at the first bad line.
 std::vector<TSimEvent> ParseScript(const std::string& Text);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -299,10 +300,18 @@ bool TSimulator::SaveShot(const std::string& Path) {
   return S && IMG_SavePNG(S, Path.c_str()) == 0;
 }
 
-int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out) {
+int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out,
+                  bool LastOnly) {
   TSimulator Sim;
   if (!Sim.Start(Options)) return 1;
-  Sim.WriteState(Out);
+  // Each frame's line, or only the last one: the others are made and dropped unwritten.
+  auto State = [&](bool Last) {
+    if (!LastOnly || Last)
+      Sim.WriteState(Out);
+    else
+      Sim.DropState();
+  };
+  State(Options.Frames == 0);
   std::size_t Next = 0;
   std::vector<const TSimEvent*> Shots;
   for (long long Frame = 1; Frame <= Options.Frames && !Sim.Gone(); ++Frame) {
@@ -313,10 +322,15 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
         Sim.Deliver(Events[Next]);
     }
     Sim.Tick();
-    if (Sim.Gone()) break;
+    if (Sim.Gone()) {
+      // The window closed or the game failed: no line for this frame. With only the last
+      // line asked for, it is the state the run ended in.
+      if (LastOnly) Sim.WriteState(Out);
+      break;
+    }
     for (const TSimEvent* S : Shots) Sim.Deliver(*S);
     Shots.clear();
-    Sim.WriteState(Out);
+    State(Frame == Options.Frames || Sim.ShotFailed());
     if (Sim.ShotFailed()) break;
   }
   Out.flush();
@@ -325,11 +339,49 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
 
 void TSimulator::WriteState(std::ostream& Out) { WriteStateLine(Out, FFrame, *FGame, FSounds); }
 
+namespace {
+
+// Scripts are text of a few megabytes at most (a million frames of restless play); more is
+// not a script.
+constexpr std::uintmax_t MaxScriptBytes = 64u << 20;
+
+// Reads the script file whole; false (with the reason on stderr) for a folder, a file that
+// cannot be read or one larger than any script.
+bool ReadScript(const std::string& Path, std::string& Text) {
+  const std::string Shown = "'" + ShownText(Path, 200) + "'";
+  std::error_code Error;
+  if (std::filesystem::is_directory(Path, Error)) {
+    std::cerr << "kelporan-sim: the script " << Shown << " is a folder\n";
+    return false;
+  }
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) {
+    std::cerr << "kelporan-sim: cannot read the script " << Shown << "\n";
+    return false;
+  }
+  char Buffer[65536];
+  while (In.read(Buffer, sizeof Buffer) || In.gcount() > 0) {
+    Text.append(Buffer, static_cast<std::size_t>(In.gcount()));
+    if (Text.size() > MaxScriptBytes) {
+      std::cerr << "kelporan-sim: the script " << Shown << " is larger than " << (MaxScriptBytes >> 20)
+                << " MB: no script is\n";
+      return false;
+    }
+  }
+  if (In.bad()) {
+    std::cerr << "kelporan-sim: cannot read the script " << Shown << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int SimMain(int argc, char** argv) {
-  const char* Usage = "usage: kelporan-sim --seed N --frames F --dir DIR SCRIPT\n";
+  const char* Usage = "usage: kelporan-sim [--last] --seed N --frames F --dir DIR SCRIPT\n";
   TSimOptions Options;
   std::string ScriptPath;
-  bool HaveSeed = false, HaveFrames = false, HaveDir = false;
+  bool HaveSeed = false, HaveFrames = false, HaveDir = false, LastOnly = false;
   auto Number = [](const char* Text, long long Max, long long& Value) {
     char* End = nullptr;
     errno = 0;
@@ -356,13 +408,19 @@ int SimMain(int argc, char** argv) {
         Options.Frames = N;
         HaveFrames = true;
       } else {
+        if (!*V) {
+          std::cerr << "kelporan-sim: --dir needs a folder\n";
+          return 2;
+        }
         Options.Dir = V;
         HaveDir = true;
       }
+    } else if (A == "--last") {
+      LastOnly = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
       ScriptPath = A;
     } else {
-      std::cerr << "kelporan-sim: unexpected argument '" << A << "'\n" << Usage;
+      std::cerr << "kelporan-sim: unexpected argument '" << ShownText(A) << "'\n" << Usage;
       return 2;
     }
   }
@@ -370,20 +428,20 @@ int SimMain(int argc, char** argv) {
     std::cerr << Usage;
     return 2;
   }
-  std::ifstream In(ScriptPath, std::ios::binary);
-  if (!In) {
-    std::cerr << "kelporan-sim: cannot read the script '" << ScriptPath << "'\n";
+  std::error_code Error;
+  if (!std::filesystem::is_directory(Options.Dir, Error)) {
+    std::cerr << "kelporan-sim: the game folder '" << ShownText(Options.Dir, 200) << "' is no folder\n";
     return 2;
   }
-  std::stringstream Text;
-  Text << In.rdbuf();
+  std::string Text;
+  if (!ReadScript(ScriptPath, Text)) return 2;
   std::vector<TSimEvent> Events;
   try {
-    Events = ParseScript(Text.str());
+    Events = ParseScript(Text);
   } catch (const TScriptError& E) {
-    std::cerr << "kelporan-sim: " << ScriptPath << ": " << E.what() << "\n";
+    std::cerr << "kelporan-sim: " << ShownText(ScriptPath, 200) << ": " << E.what() << "\n";
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return RunSimulation(Options, Events, std::cout);
+  return RunSimulation(Options, Events, std::cout, LastOnly);
 }

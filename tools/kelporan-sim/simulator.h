@@ -51,10 +51,14 @@ class TSimulator : public IGameOutput {
   long long Frame() const { return FFrame; }
   // The state line of the current frame; clears the list of sounds since the last line.
   void WriteState(std::ostream& Out);
+  // The frame goes by without a line: its effects are forgotten.
+  void DropState() { FSounds.clear(); }
   // Every effect asked for since the last state line.
   const std::vector<TSoundCall>& Sounds() const { return FSounds; }
   bool ShotFailed() const { return FShotFailed; }
   TGame& Game() { return *FGame; }
+  // The looks of the pack's pictures the game plays with.
+  TPictureLooks& Looks() { return FLooks; }
 
   // What the game asks of whoever shows it.
   void PlaySound(const std::string& Name, bool Restart) override { FSounds.push_back({Name, Restart}); }
@@ -92,10 +96,13 @@ class TSimulator : public IGameOutput {
   std::vector<TSoundCall> FSounds;
 };
 
-// Runs the game. Returns the exit code: 0 after the last frame or when the window closed,
-// 1 when the game ended through its general error handler or could not start.
-int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out);
+// Runs the game, writing a line after start-up and after every frame, or with LastOnly
+// only the line of the state the run ended in. Returns the exit code: 0 after the last
+// frame or when the window closed, 1 when the game ended through its general error handler
+// or could not start.
+int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out,
+                  bool LastOnly = false);
 
-// The command line: kelporan-sim --seed N --frames F --dir DIR SCRIPT. Exit code 2 for a
-// bad command line or script.
+// The command line: kelporan-sim [--last] --seed N --frames F --dir DIR SCRIPT. Exit code 2
+// for a bad command line, game folder or script.
 int SimMain(int argc, char** argv);
