@@ -95,7 +95,7 @@ newest=$(zcat "$stage/usr/share/doc/kelporan/changelog.gz" | head -1)
 if command -v lintian > /dev/null; then
   # Every tag is listed; only errors fail the test (the warnings left are explained in
   # packaging/README.md).
-  lintian --no-tag-display-limit --fail-on error "$deb" > "$work/lintian.log" 2>&1 ||
+  lintian --tag-display-limit 0 --fail-on error "$deb" > "$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian finds errors in the package"; }
   sed 's/^/install: lintian: /' "$work/lintian.log"
 else
