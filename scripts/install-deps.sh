@@ -28,8 +28,8 @@ packages=(
   # the setup program for Linux
   xdg-utils desktop-file-utils
   # the system-wide install and its Debian package: checking the metainfo, the package's
-  # library dependencies
-  appstream dpkg-dev file
+  # library dependencies, the package itself and its manual page
+  appstream dpkg-dev file lintian man-db
 )
 
 missing=()

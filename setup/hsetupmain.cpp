@@ -223,7 +223,7 @@ std::vector<std::string> TSetup::GameFiles() const {
   const std::string D(1, Names.PathDelim);
   const std::string HelpDir = std::string(HelpFolderInPaths) + D;
   std::vector<std::string> Files = {GameProgramStem + Names.ProgramExt, GamePackFile, GameSettingsFile,
-                                    HelpDir + HelpPageFile};
+                                    GameSettingsNewFile, HelpDir + HelpPageFile};
   for (const char* Picture : HelpPictureFiles) Files.push_back(HelpDir + Picture);
   return Files;
 }
@@ -306,6 +306,25 @@ void TSetup::UninstallStart() {
   StartProgram(CopyPath, "/ux \"" + InstallFolder + "\"", false);
 }
 
+bool TSetup::RemoveEmptiedFolder(const std::string& Folder) {
+  if (Sys.FolderExists(Folder) && Sys.FolderHoldsAnything(Folder)) {
+    Kept.push_back(ExcludeTrailingDelimiter(Folder));
+    return false;
+  }
+  RemoveFolder(Folder, false);
+  return true;
+}
+
+std::string TSetup::FinishedText() const {
+  std::string Text = std::string(UninstallWord) + FinishedSuffix;
+  if (Kept.empty()) return Text;
+  Text += Kept.size() == 1 ? "\r\nThis folder holds files that were not installed with \""
+                           : "\r\nThese folders hold files that were not installed with \"";
+  Text += std::string(InstallName) + (Kept.size() == 1 ? "\" and was kept:" : "\" and were kept:");
+  for (const std::string& Folder : Kept) Text += "\r\n" + Folder;
+  return Text;
+}
+
 void TSetup::UninstallFinish(const std::string& Folder) {
   FailMessage = std::string(UninstallWord) + FailedSuffix;
   ReadProgramsFolder();
@@ -316,12 +335,14 @@ void TSetup::UninstallFinish(const std::string& Folder) {
   InstallFolder = Folder;
   if (!Sys.IsPathDelimiter(InstallFolder.back())) InstallFolder += Names.PathDelim;
 
+  // Files the user put into the game's folders (saved notes, screenshots) are not the game's:
+  // they stay, with the folders that hold them, and the uninstall goes on with the rest.
+  Kept.clear();
   for (const std::string& File : GameFiles()) RemoveFile(InstallFolder + File);
-  RemoveFolder(InstallFolder + Names.HelpFolder, false);
+  RemoveEmptiedFolder(InstallFolder + Names.HelpFolder);
   RemoveFile(InstallFolder + SelfName + Names.ProgramExt);
 
-  if (!Sys.IsFolderRoot(InstallFolder)) {
-    RemoveFolder(InstallFolder, false);
+  if (!Sys.IsFolderRoot(InstallFolder) && RemoveEmptiedFolder(InstallFolder)) {
     // A game installed in a folder of the maker's own (…\Halvek Software\Kelporan\) takes the
     // maker's folder with it when nothing else is left there.
     if (LowerAscii(InstallFolder).find(MakerName) != std::string::npos)
@@ -332,12 +353,11 @@ void TSetup::UninstallFinish(const std::string& Folder) {
   RemoveFile(GroupFolder + InstallName + Lnk);
   RemoveFile(GroupFolder + HelpName + Lnk);
   RemoveFile(GroupFolder + UninstallWord + Lnk);
-  RemoveFolder(GroupFolder, false);
-  RemoveFolder(MakerFolder, true);
+  if (RemoveEmptiedFolder(GroupFolder)) RemoveFolder(MakerFolder, true);
   Sys.RemoveMenuIcon();
 
   Sys.DeleteKeyTree(TRegRoot::LocalMachine, std::string(UninstallKeyPrefix) + InstallName);
-  InfoBox(std::string(UninstallWord) + FinishedSuffix);
+  InfoBox(FinishedText());
   StartProgram(WithExtension(SelfPath, Names.BatchExt), "", true);
 }
 

@@ -39,6 +39,9 @@ inline constexpr const char* BatchGoto = "goto";
 inline constexpr const char* GameProgramStem = "vodrelsh";
 inline constexpr const char* GamePackFile = "vodrelsh.gsl";
 inline constexpr const char* GameSettingsFile = "vodrel.dat";
+// The new settings file a save writes before it takes the settings file's place; a save that
+// was cut off leaves it behind.
+inline constexpr const char* GameSettingsNewFile = "vodrel.dat.new";
 inline constexpr const char* HelpFolderInPaths = "help";  // as the game's own paths name it
 inline constexpr const char* HelpPageFile = "help.html";
 inline constexpr const char* HelpPictureFiles[] = {"back.jpg", "vdtitlesh.gif", "check.gif"};
@@ -104,6 +107,14 @@ class TSetup {
   std::vector<std::string> GameFiles() const;
 
  private:
+  // Removes a folder the uninstall empties (the help folder, the game folder, the program
+  // group). One that still holds what the user put there is kept with it, and noted in Kept
+  // for the closing message; false then.
+  bool RemoveEmptiedFolder(const std::string& Folder);
+  // The closing message: Uninstall Finished, and which folders were kept.
+  std::string FinishedText() const;
+  std::vector<std::string> Kept;
+
   // Reads "Programs" from the user's shell folders and builds MakerFolder and GroupFolder.
   // The key stays open in ShellFolders.
   void ReadProgramsFolder();

@@ -93,6 +93,8 @@ class ISetupSystem {
   virtual bool CreateFolder(const std::string& Path) = 0;  // one level
   virtual bool EraseFile(const std::string& Path) = 0;
   virtual bool RemoveFolder(const std::string& Path) = 0;                             // only an empty folder
+  // True when the folder can be listed and holds a file or folder.
+  virtual bool FolderHoldsAnything(const std::string& Path) = 0;
   virtual bool CopyFileOver(const std::string& Source, const std::string& Dest) = 0;  // replaces Dest
   virtual bool WriteNewFile(const std::string& Path, const std::string& Bytes) = 0;   // replaces Path
 

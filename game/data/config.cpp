@@ -59,6 +59,7 @@ void TGameConfig::SetScoreTable(std::uint8_t GameType, const std::array<std::uin
 }
 
 TGameConfig::TGameConfig(const std::string& SettingsPath) : FSettingsPath(SettingsPath) {
+  RemoveLeftover();
   struct stat St;
   if (::stat(FSettingsPath.c_str(), &St) == 0) {
     Load();
@@ -146,25 +147,30 @@ void TGameConfig::Load() {
 }
 
 void TGameConfig::Save() {
-  // The record is written to a new file beside the settings file, which replaces it only
-  // once all 542 bytes are on disk: a write that fails halfway leaves the old settings and
-  // scores whole. Where no new file can be made there (a shared install that lets players
-  // write the settings file but not its folder) or it cannot take the settings file's
-  // place, the settings file itself is overwritten instead. A settings file that is not
+  // The record is written to a new file beside the settings file, which then replaces the
+  // name "vodrel.dat" in its folder, once all 542 bytes are on disk: a write that fails
+  // halfway leaves the old settings and scores whole. The name is replaced, never the file
+  // a link of that name points to: a link to a player's notes, or a system file, stays as
+  // it is. Where no new file can be made there (a shared install that lets players write
+  // the settings file but not its folder) or it cannot take the name's place, the settings
+  // file itself is overwritten instead, unless it is a link. A settings file that is not
   // writable stays as it is.
   ClampScores();
-  std::string Target = FSettingsPath;
-  char Resolved[4096];
-  if (::realpath(FSettingsPath.c_str(), Resolved)) Target = Resolved;
+  if (FSettingsPath.empty()) return;
+  const char* Path = FSettingsPath.c_str();
+  struct stat Named;
+  const bool Exists = ::lstat(Path, &Named) == 0;
+  // A link is judged by the file it reaches; one that reaches nothing is only a name.
+  if (Exists && ::access(Path, W_OK) != 0 && errno != ENOENT) return;
 
-  struct stat St;
-  const bool Exists = ::stat(Target.c_str(), &St) == 0;
-  if (Exists && ::access(Target.c_str(), W_OK) != 0) return;
-
-  const std::string Temp = Target + ".new";
-  int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The new file's name is the store's own: whatever stands there is the leftover of a save
+  // that was cut off, or was put there by someone else, and goes first. The file is then
+  // made anew, so that nothing already there (a link above all) is ever written through.
+  const std::string Temp = FSettingsPath + ".new";
+  ::unlink(Temp.c_str());
+  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd >= 0) {
-    if (Exists) (void)::fchmod(Fd, St.st_mode & 07777);
+    if (Exists && S_ISREG(Named.st_mode)) (void)::fchmod(Fd, Named.st_mode & 0777);
     bool Ok = WriteRecord(Fd) && ::fsync(Fd) == 0;
     Ok = ::close(Fd) == 0 && Ok;
     if (!Ok) {
@@ -172,10 +178,20 @@ void TGameConfig::Save() {
       ::unlink(Temp.c_str());
       return;
     }
-    if (::rename(Temp.c_str(), Target.c_str()) == 0) return;
+    if (::rename(Temp.c_str(), Path) == 0) return;
     ::unlink(Temp.c_str());
   }
-  SaveInPlace(Target, Exists);
+  SaveInPlace(FSettingsPath, Exists);
+}
+
+void TGameConfig::RemoveLeftover() {
+  // A save cut off between making its new file and renaming it (the program killed) leaves
+  // the new file behind; the next run takes it away. Only a file goes: a folder of that name
+  // is nobody's leftover.
+  if (FSettingsPath.empty()) return;
+  const std::string Temp = FSettingsPath + ".new";
+  struct stat St;
+  if (::lstat(Temp.c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) ::unlink(Temp.c_str());
 }
 
 bool TGameConfig::WriteRecord(int Fd) {
@@ -187,9 +203,16 @@ bool TGameConfig::WriteRecord(int Fd) {
 
 void TGameConfig::SaveInPlace(const std::string& Target, bool Exists) {
   // The record is written over the start of the file before the rest is cut off, so that
-  // the file is never empty while the new record goes in.
-  const int Fd = ::open(Target.c_str(), Exists ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // the file is never empty while the new record goes in. Only a plain file of that name is
+  // written: never one reached through a link, nor anything that is not a file.
+  const int Flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (Exists ? 0 : O_CREAT | O_EXCL);
+  const int Fd = ::open(Target.c_str(), Flags, 0666);
   if (Fd < 0) return;
+  struct stat St;
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    return;
+  }
   if (WriteRecord(Fd) && ::ftruncate(Fd, off_t(ConfigRecordSize)) == 0) (void)::fsync(Fd);
   ::close(Fd);
 }

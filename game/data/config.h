@@ -30,7 +30,8 @@ using TConfigRecord = std::array<std::uint8_t, ConfigRecordSize>;
 
 class TGameConfig {
 public:
-  // Reads the file when it exists; otherwise puts in the defaults and writes the file.
+  // Reads the file when it exists; otherwise puts in the defaults and writes the file. An
+  // empty path keeps nothing: the defaults, and saves that write nothing.
   explicit TGameConfig(const std::string& SettingsPath);
 
   std::uint8_t GetGameType() const { return FData[0]; }
@@ -63,6 +64,8 @@ private:
   bool WriteRecord(int Fd);
   // Overwrites the settings file itself, for where no new file can take its place.
   void SaveInPlace(const std::string& Target, bool Exists);
+  // Deletes the new file a save that was cut off left beside the settings file.
+  void RemoveLeftover();
   std::string FSettingsPath;
   TConfigRecord FData{};
 };

@@ -56,13 +56,52 @@ bool MakeFolders(const std::string& Folder, unsigned Mode) {
          IsFolder(Folder);
 }
 
+bool InstalledSystemWide(const std::string& ProgramFolder) {
+  struct stat Info {};
+  return stat((ProgramFolder + SystemInstallMarker).c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+namespace {
+
+// Name beside the program is the user's to write: a file or folder of its own kind, not a
+// link (a save replaces the name, so a link there could not be kept), that the user may
+// write to.
+bool WritableItemBeside(const std::string& Path, TUserItem Kind) {
+  struct stat Info {};
+  if (lstat(Path.c_str(), &Info) != 0) return false;
+  if (Kind == TUserItem::File) return S_ISREG(Info.st_mode) && access(Path.c_str(), W_OK) == 0;
+  return S_ISDIR(Info.st_mode) && access(Path.c_str(), W_OK | X_OK) == 0;
+}
+
+// <data home>/<AppName>, made when missing; empty when there is none to be had.
+std::string DataFolder(const std::string& AppName) {
+  const std::string Data = XdgDataHome();
+  if (Data.empty()) return {};
+  std::string Folder = Data + "/" + AppName;
+  return MakeFolders(Folder, 0700) ? Folder : std::string();
+}
+
+}  // namespace
+
+std::string PerUserPath(const std::string& ProgramFolder, const std::string& AppName, const std::string& Name,
+                        TUserItem Kind) {
+  if (InstalledSystemWide(ProgramFolder)) {
+    const std::string Folder = DataFolder(AppName);
+    return Folder.empty() ? std::string() : Folder + "/" + Name;
+  }
+  const std::string Beside = ProgramFolder + Name;
+  if (WritableItemBeside(Beside, Kind)) return Beside;
+  if (FolderWritable(ProgramFolder.empty() ? "." : ProgramFolder)) return Beside;
+  const std::string Folder = DataFolder(AppName);
+  return Folder.empty() ? Beside : Folder + "/" + Name;
+}
+
 std::string PerUserFilePath(const std::string& ProgramFolder, const std::string& AppName,
                             const std::string& FileName) {
-  std::string Beside = ProgramFolder + FileName;
-  if (FolderWritable(ProgramFolder.empty() ? "." : ProgramFolder)) return Beside;
-  std::string Data = XdgDataHome();
-  if (Data.empty()) return Beside;
-  std::string Folder = Data + "/" + AppName;
-  if (!MakeFolders(Folder, 0700)) return Beside;
-  return Folder + "/" + FileName;
+  return PerUserPath(ProgramFolder, AppName, FileName, TUserItem::File);
+}
+
+std::string PerUserFolderPath(const std::string& ProgramFolder, const std::string& AppName,
+                              const std::string& FolderName) {
+  return PerUserPath(ProgramFolder, AppName, FolderName, TUserItem::Folder);
 }

@@ -17,11 +17,37 @@ bool FolderWritable(const std::string& Folder);
 // afterwards.
 bool MakeFolders(const std::string& Folder, unsigned Mode);
 
-// The path of the per-user file FileName of the program in ProgramFolder (ending in '/'):
-// beside the program when its folder is writable (a copy unpacked or installed by the user,
-// a build folder), otherwise <data home>/<AppName>/FileName, whose folder is made (0700) when
-// missing, so that a program installed into a system folder still keeps its files. When no
-// data folder can be had, the path beside the program is returned: reads then give the
-// defaults and writes fail quietly, as they would have.
+// The file a system-wide install puts beside the program. A program folder that holds it is
+// never written to by the program, whoever runs it (root included): the player's files then
+// always live in the data folder.
+inline constexpr const char* SystemInstallMarker = "installed-system-wide";
+
+// True when ProgramFolder (ending in '/', or empty for the current folder) holds the marker.
+bool InstalledSystemWide(const std::string& ProgramFolder);
+
+// What a per-user item of the program is.
+enum class TUserItem { File, Folder };
+
+// The path of the program's per-user item Name (a settings file, a folder of recordings) for
+// the program in ProgramFolder (ending in '/'). In order:
+//  - a system-wide install (the marker beside the program): <data home>/<AppName>/Name, and
+//    empty when no data folder can be had, so that nothing is kept rather than written into
+//    the install;
+//  - Name beside the program when the user may write it there: a file (not a link) the user
+//    may write, or a folder (not a link) the user may add files to, even when the program's
+//    folder itself is read-only (a shared install that lets players write their files but
+//    not the folder);
+//  - beside the program when its folder is writable (a copy unpacked or installed by the
+//    user, a build folder);
+//  - otherwise <data home>/<AppName>/Name;
+//  - when no data folder can be had, the path beside the program: reads then give the
+//    defaults and writes fail quietly, as they would have.
+// A data folder <data home>/<AppName> is made (0700) when it is missing; Name itself is not.
+std::string PerUserPath(const std::string& ProgramFolder, const std::string& AppName, const std::string& Name,
+                        TUserItem Kind);
+
+// PerUserPath for a file and for a folder.
 std::string PerUserFilePath(const std::string& ProgramFolder, const std::string& AppName,
                             const std::string& FileName);
+std::string PerUserFolderPath(const std::string& ProgramFolder, const std::string& AppName,
+                              const std::string& FolderName);

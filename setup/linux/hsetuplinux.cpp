@@ -1,6 +1,7 @@
 #include "hsetuplinux.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -213,6 +214,20 @@ bool TLinuxSystem::CreateFolder(const std::string& Path) { return mkdir(Path.c_s
 bool TLinuxSystem::EraseFile(const std::string& Path) { return unlink(Path.c_str()) == 0; }
 
 bool TLinuxSystem::RemoveFolder(const std::string& Path) { return rmdir(Path.c_str()) == 0; }
+
+bool TLinuxSystem::FolderHoldsAnything(const std::string& Path) {
+  DIR* Folder = opendir(Path.c_str());
+  if (!Folder) return false;
+  bool Any = false;
+  while (const dirent* Item = readdir(Folder)) {
+    if (std::strcmp(Item->d_name, ".") != 0 && std::strcmp(Item->d_name, "..") != 0) {
+      Any = true;
+      break;
+    }
+  }
+  closedir(Folder);
+  return Any;
+}
 
 bool TLinuxSystem::CopyFileOver(const std::string& Source, const std::string& Dest) {
   return files::CopyFile(Source, Dest);

@@ -45,6 +45,7 @@ class TLinuxSystem : public ISetupSystem {
   bool CreateFolder(const std::string& Path) override;
   bool EraseFile(const std::string& Path) override;
   bool RemoveFolder(const std::string& Path) override;
+  bool FolderHoldsAnything(const std::string& Path) override;
   bool CopyFileOver(const std::string& Source, const std::string& Dest) override;
   bool WriteNewFile(const std::string& Path, const std::string& Bytes) override;
   std::string TempFolder() override;

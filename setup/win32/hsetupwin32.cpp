@@ -188,6 +188,22 @@ class TWin32System : public ISetupSystem {
   bool EraseFile(const std::string& Path) override { return DeleteFileW(Wide(Path).c_str()); }
   bool RemoveFolder(const std::string& Path) override { return RemoveDirectoryW(Wide(Path).c_str()); }
 
+  bool FolderHoldsAnything(const std::string& Path) override {
+    std::wstring Pattern = Wide(Path);
+    if (!Pattern.empty() && Pattern.back() != L'\\') Pattern += L'\\';
+    Pattern += L'*';
+    WIN32_FIND_DATAW Found;
+    const HANDLE Search = FindFirstFileW(Pattern.c_str(), &Found);
+    if (Search == INVALID_HANDLE_VALUE) return false;
+    bool Any = false;
+    do {
+      const std::wstring Name = Found.cFileName;
+      Any = Name != L"." && Name != L"..";
+    } while (!Any && FindNextFileW(Search, &Found));
+    FindClose(Search);
+    return Any;
+  }
+
   bool CopyFileOver(const std::string& Source, const std::string& Dest) override {
     return CopyFileW(Wide(Source).c_str(), Wide(Dest).c_str(), FALSE);
   }

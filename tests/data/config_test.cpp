@@ -1,6 +1,7 @@
 // The settings and score store: first run, damaged and odd-sized files, clamping, the
-// switches, saves that fail without losing the file, and saves where the file can only be
-// written in place.
+// switches, saves that fail without losing the file, saves where the file can only be
+// written in place, links that a save must never write through, and the new file a save cut
+// off leaves behind.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -314,6 +316,131 @@ TEST_F(ConfigTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_EQ(fs::is_directory(Path + ".new"), C.Blocked);
     EXPECT_EQ(fs::exists(Path + ".new"), C.Blocked) << "no new file is left behind";
   }
+}
+
+// A settings file that is a link: reading goes through it, but a save replaces the name
+// vodrel.dat in its folder and never the file the link points to, which must survive byte
+// for byte. The new file's own name may be a link too.
+TEST_F(ConfigTest, ASaveNeverWritesThroughALink) {
+  TBytes Record = Defaults();
+  Record[0] = 1;
+  SetScore(Record, 1, 0, 777, 2);
+  const TBytes Notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+  struct Case {
+    const char* Name;
+    const char* LinkName;  // the name in the game's folder that is a link
+    bool TargetIsRecord;   // the link reaches a settings record rather than the notes
+    bool FolderReadOnly;   // the folder takes no new files (only the file could be written)
+  };
+  const Case Cases[] = {
+      {"vodrel.dat links to the player's notes", "vodrel.dat", false, false},
+      {"vodrel.dat links to a settings record", "vodrel.dat", true, false},
+      {"the new file's name links to the player's notes", "vodrel.dat.new", false, false},
+      {"vodrel.dat links to the notes in a read-only folder", "vodrel.dat", false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::permissions(Dir, fs::perms::all);
+    for (const auto& Item : fs::directory_iterator(Dir)) fs::remove_all(Item.path());
+    const fs::path Outside = Dir / "outside";
+    fs::create_directory(Outside);
+    fs::permissions(Outside, fs::perms::all);
+    const std::string Target = (Outside / "notes.txt").string();
+    const TBytes Before = C.TargetIsRecord ? Scrambled(Record) : Notes;
+    {
+      std::ofstream F(Target, std::ios::binary);
+      F.write(reinterpret_cast<const char*>(Before.data()), std::streamsize(Before.size()));
+    }
+    fs::permissions(Target, fs::perms(0666));
+    // A link in the new file's place is made once the store has started (which clears that
+    // name), as someone sharing the folder could.
+    const bool LinkAfterStart = std::string(C.LinkName) == "vodrel.dat.new";
+    if (!LinkAfterStart) fs::create_symlink(Target, Dir / C.LinkName);
+    if (C.FolderReadOnly) fs::permissions(Dir, fs::perms(0555));
+
+    const int Result = RunAsPlayer(Target, [&] {
+      TGameConfig Config(Path);
+      // Reading through the link stays: a record it reaches is the player's settings.
+      if (Config.GetGameType() != (C.TargetIsRecord ? 1 : 0)) return false;
+      if (LinkAfterStart) {
+        std::error_code Error;
+        fs::create_symlink(Target, Dir / C.LinkName, Error);
+        if (Error) return false;
+      }
+      Config.ToggleSound();
+      Config.ToggleGameType();
+      return true;
+    });
+    fs::permissions(Dir, fs::perms::all);
+    if (Result == 77) GTEST_SKIP() << "no unprivileged player can reach the test folder";
+    EXPECT_EQ(Result, 0);
+    std::ifstream F(Target, std::ios::binary);
+    EXPECT_EQ(TBytes(std::istreambuf_iterator<char>(F), {}), Before) << "the linked file is untouched";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path + ".new"))) << "no new file and no link is left behind";
+    if (C.FolderReadOnly) {
+      // Nothing can take the name's place, and the link is not written through: no save.
+      EXPECT_TRUE(fs::is_symlink(Path));
+      continue;
+    }
+    // The name vodrel.dat is now a plain file holding the changed record.
+    ASSERT_FALSE(fs::is_symlink(Path));
+    TBytes Want = C.TargetIsRecord ? Record : Defaults();
+    Want[0] = C.TargetIsRecord ? 0 : 1;
+    Want[1] = 0;
+    EXPECT_EQ(PlainFile(), Want);
+  }
+}
+
+// A save killed at any moment leaves the record whole; the new file it may leave behind is
+// gone as soon as the store is made again, and a later save never trips over it.
+TEST_F(ConfigTest, ASaveCutOffLeavesNoNewFileForLong) {
+  { TGameConfig Make(Path); }
+  int LeftBehind = 0;
+  for (int Try = 0; Try < 60; ++Try) {
+    const pid_t Pid = ::fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+      TGameConfig C(Path);
+      for (;;) C.ToggleGameType();
+    }
+    ::usleep(useconds_t(200 + (Try * 397) % 3000));
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+    if (fs::exists(Path + ".new")) ++LeftBehind;
+    ASSERT_EQ(fs::file_size(Path), ConfigRecordSize) << "try " << Try;
+    TGameConfig Next(Path);
+    EXPECT_FALSE(fs::exists(Path + ".new")) << "try " << Try;
+    EXPECT_LE(Next.GetGameType(), 1);
+  }
+  // Seen on most tries; what matters is that none outlives the next start.
+  RecordProperty("LeftBehind", LeftBehind);
+
+  // A leftover whose mode would refuse writing is replaced all the same.
+  {
+    std::ofstream F(Path + ".new");
+    F << "half a record";
+  }
+  fs::permissions(Path + ".new", fs::perms::owner_read);
+  TGameConfig C(Path);
+  EXPECT_FALSE(fs::exists(Path + ".new"));
+  C.ToggleSound();
+  EXPECT_EQ(ReadFile().size(), ConfigRecordSize);
+  EXPECT_FALSE(fs::exists(Path + ".new"));
+}
+
+// A store with nowhere to keep its file (an installed game whose player has no data folder)
+// runs on the defaults and writes nothing anywhere.
+TEST_F(ConfigTest, AnEmptyPathKeepsNothing) {
+  const fs::path Before = fs::current_path();
+  fs::current_path(Dir);
+  {
+    TGameConfig C("");
+    EXPECT_EQ(C.GetGameType(), 0);
+    C.ToggleGameType();
+    EXPECT_EQ(C.GetGameType(), 1);
+  }
+  fs::current_path(Before);
+  EXPECT_TRUE(fs::is_empty(Dir));
 }
 
 }  // namespace

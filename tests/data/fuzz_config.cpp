@@ -1,17 +1,21 @@
 // Fuzz target: any settings file. The store must come up with a game type and a sound
-// switch of 0 or 1, clamped scores, and write back exactly one record.
+// switch of 0 or 1, clamped scores, and write back exactly one record. Each input gets a
+// folder of its own in the temporary folder, gone again when the input is done.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "config.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static const std::string Path = "/tmp/kp-fuzz-config-" + std::to_string(::getpid()) + ".dat";
+namespace {
+
+void RunOne(const std::string& Path, const std::uint8_t* Data, std::size_t Size) {
   if (std::FILE* F = std::fopen(Path.c_str(), "wb")) {
     std::fwrite(Data, 1, Size, F);
     std::fclose(F);
@@ -36,5 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (::stat(Path.c_str(), &St) != 0 || St.st_size != std::int64_t(ConfigRecordSize)) std::abort();
   TGameConfig Again(Path);
   if (Again.Data() != C.Data()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  std::error_code Error;
+  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-config-XXXXXX").string();
+  std::string Folder = Error ? "/tmp/kp-fuzz-config-XXXXXX" : Template;
+  if (!::mkdtemp(Folder.data())) std::abort();
+  RunOne(Folder + "/vodrel.dat", Data, Size);
+  std::filesystem::remove_all(Folder, Error);
   return 0;
 }

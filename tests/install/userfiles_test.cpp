@@ -1,5 +1,6 @@
-// Where the game keeps its settings file: beside the program when the player may write
-// there, otherwise in the player's data folder, made on demand.
+// Where the game keeps its settings file (and, by the same rule, a folder of its own):
+// beside the program when the player may write it there, otherwise in the player's data
+// folder, made on demand; always in the data folder for a system-wide install.
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -121,6 +123,108 @@ TEST_F(UserFilesTest, AReadOnlyProgramFolderSendsTheFileToTheDataFolder) {
     }
   }
   EXPECT_FALSE(fs::exists(Root / "game" / "vodrel.dat"));
+}
+
+// A read-only program folder with the player's own item in it: a file the player may write
+// is read and saved there in place (a shared install where players may write the settings
+// file but not the folder), anything else sends the item to the data folder.
+TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
+  ::setenv("XDG_DATA_HOME", (Root / "data").c_str(), 1);
+  const std::string Data = (Root / "data" / "kelporan").string() + "/";
+  const fs::path Notes = Root / "notes.txt";
+  std::ofstream(Notes) << "notes";
+  fs::permissions(Notes, fs::perms(0666));
+  struct Case {
+    const char* Name;
+    std::function<void()> Place;  // puts the item beside the program
+    TUserItem Kind;
+    bool Beside;
+  };
+  const std::string File = Game() + "vodrel.dat";
+  const Case Cases[] = {
+      {"a settings file the player may write",
+       [&] {
+         // Game B with sound off, written by a game that had the folder to itself.
+         { TGameConfig Earlier(File); Earlier.ToggleGameType(); Earlier.ToggleSound(); }
+         fs::permissions(File, fs::perms(0666));
+       },
+       TUserItem::File, true},
+      {"a settings file the player may only read",
+       [&] {
+         { TGameConfig Earlier(File); }
+         fs::permissions(File, fs::perms(0444));
+       },
+       TUserItem::File, false},
+      {"a link to a file the player may write", [&] { fs::create_symlink(Notes, File); }, TUserItem::File, false},
+      {"a folder where a file should be", [&] { fs::create_directory(File); }, TUserItem::File, false},
+      {"a folder the player may add to",
+       [&] {
+         fs::create_directory(Game() + "replays");
+         fs::permissions(Game() + "replays", fs::perms::all);
+       },
+       TUserItem::Folder, true},
+      {"a folder the player may only read", [&] { fs::create_directory(Game() + "replays"); }, TUserItem::Folder,
+       false},
+      {"no folder", [] {}, TUserItem::Folder, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::permissions(Root / "game", fs::perms::all);
+    for (const auto& Item : fs::directory_iterator(Root / "game")) fs::remove_all(Item.path());
+    fs::remove_all(Root / "data" / "kelporan");
+    C.Place();
+    fs::permissions(Root / "game", fs::perms(0555));
+    const std::string Name = C.Kind == TUserItem::File ? "vodrel.dat" : "replays";
+    const std::string Expected = (C.Beside ? Game() : Data) + Name;
+    const int Result = RunAsPlayer([&] {
+      if (PerUserPath(Game(), "kelporan", Name, C.Kind) != Expected) return false;
+      if (C.Kind == TUserItem::Folder) return PerUserFolderPath(Game(), "kelporan", Name) == Expected;
+      if (PerUserFilePath(Game(), "kelporan", Name) != Expected || !C.Beside) return true;
+      // The game reads the player's settings and saves the next change in the same file.
+      TGameConfig Config(Expected);
+      if (Config.GetGameType() != 1 || Config.GetSound() != 0) return false;
+      Config.ToggleGameType();
+      return TGameConfig(Expected).GetGameType() == 0;
+    });
+    if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
+    EXPECT_EQ(Result, 0) << "expected " << Expected;
+    EXPECT_EQ(fs::exists(Root / "data" / "kelporan"), !C.Beside);
+  }
+  fs::permissions(Root / "game", fs::perms::all);
+  EXPECT_EQ(fs::file_size(Notes), 5u);
+}
+
+// A system-wide install (its marker beside the program) keeps the player's items in the data
+// folder whoever runs it, root included, even where the program's folder or a file in it
+// could be written. With no data folder to be had nothing is kept at all.
+TEST_F(UserFilesTest, ASystemWideInstallAlwaysUsesTheDataFolder) {
+  std::ofstream(Game() + SystemInstallMarker) << "installed by the package\n";
+  { TGameConfig Earlier(Game() + "vodrel.dat"); }
+  fs::permissions(Game() + "vodrel.dat", fs::perms(0666));
+  ASSERT_TRUE(InstalledSystemWide(Game()));
+  EXPECT_FALSE(InstalledSystemWide((Root / "data").string() + "/"));
+  std::ofstream(Root / "plain-file") << "x";
+  const std::string Data = (Root / "data" / "kelporan").string();
+  for (const bool AsPlayer : {false, true}) {
+    SCOPED_TRACE(AsPlayer ? "as a player" : "as the test's own user");
+    ::setenv("XDG_DATA_HOME", (Root / "data").c_str(), 1);
+    auto Body = [&] {
+      return PerUserFilePath(Game(), "kelporan", "vodrel.dat") == Data + "/vodrel.dat" &&
+             PerUserFolderPath(Game(), "kelporan", "replays") == Data + "/replays" &&
+             fs::is_directory(Data);
+    };
+    const int Result = AsPlayer ? RunAsPlayer(Body) : (Body() ? 0 : 1);
+    if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
+    EXPECT_EQ(Result, 0);
+    fs::remove_all(Data);
+  }
+  // A data folder below a plain file can be made by nobody.
+  ::setenv("XDG_DATA_HOME", (Root / "plain-file" / "data").c_str(), 1);
+  EXPECT_EQ(PerUserFilePath(Game(), "kelporan", "vodrel.dat"), "");
+  EXPECT_EQ(PerUserFolderPath(Game(), "kelporan", "replays"), "");
+  EXPECT_EQ(TGameConfig("").GetGameType(), 0);
+  EXPECT_EQ(fs::file_size(Game() + "vodrel.dat"), ConfigRecordSize);
+  EXPECT_FALSE(fs::exists(Game() + "vodrel.dat.new"));
 }
 
 TEST(UserFolders, BaseFoldersFollowTheXdgRules) {

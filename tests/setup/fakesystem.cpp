@@ -152,6 +152,15 @@ bool TFakeSystem::RemoveFolder(const std::string& Path) {
   return true;
 }
 
+bool TFakeSystem::FolderHoldsAnything(const std::string& Path) {
+  const std::string Folder = Canon(Strip(Path));
+  for (const auto& [File, Contents] : Files)
+    if (Parent(File) == Folder) return true;
+  for (const std::string& Other : Folders)
+    if (Parent(Other) == Folder) return true;
+  return false;
+}
+
 bool TFakeSystem::CopyFileOver(const std::string& Source, const std::string& Dest) {
   if (CopyFails || !HasFile(Source) || !HasFolder(Parent(Dest))) return false;
   Log.push_back("copy " + Source + " -> " + Dest);

@@ -337,6 +337,52 @@ TEST(SetupLinuxProgram, PhaseTwoFailsWhenItsCleanUpScriptCannotBeStarted) {
   }
 }
 
+// Files the player put into the game folder and its help folder stay with their folders;
+// everything of the game goes: its files (a cut-off settings save's new file too), the menu
+// entries and folders, the icons and the uninstall record. The closing message names the
+// folders it kept.
+TEST(SetupLinuxProgram, ForeignFilesInTheGameFolderStayAndTheRestGoes) {
+  TScratch Scratch;
+  const std::string Home = Scratch.Path() + "/home";
+  const std::string Temp = Scratch.Path() + "/tmp/";
+  const std::string Game = Scratch.Path() + "/" + OddName + "/Kelporan/";
+  fs::create_directories(Home);
+  fs::create_directories(Temp);
+  for (const char* File : UninstalledFiles) WriteText(Game + File, "#!/bin/sh\n", 0755);
+  fs::copy_file(KP_HSETUPSH, Game + "hsetupsh", fs::copy_options::overwrite_existing);
+  const TEnvChanges NoDisplay = {{"HOME", Home},
+                                 {"TMPDIR", Temp},
+                                 {"XDG_DATA_HOME", std::nullopt},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                 {"SDL_VIDEODRIVER", std::nullopt}};
+  ASSERT_EQ(RunProcess({Game + "hsetupsh"}, NoDisplay, 60).Output, "Information: Install Finished\n");
+
+  WriteText(Game + "vodrel.dat.new", "half a save");
+  WriteText(Game + "my notes.txt", "keep me");
+  WriteText(Game + "help/my page.html", "keep me too");
+  // Phase 2 as phase 1 starts it: from the copy in the temporary folder, beside its script.
+  const std::string Copy = Temp + "hsetupsh";
+  const std::string Script = Temp + "hsetupsh.sh";
+  fs::copy_file(KP_HSETUPSH, Copy);
+  WriteText(Script, BatchFileText(TBatchDialect::PosixShell, Temp, Copy, Script));
+  const TRunResult Run = RunProcess({Copy, "/ux", Game}, NoDisplay, 60);
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Output, "Information: Uninstall Finished\nThese folders hold files that were not installed with "
+                        "\"Kelporan Shareware\" and were kept:\n" +
+                            Game + "help\n" + Game.substr(0, Game.size() - 1) + "\n");
+
+  std::vector<std::string> Left = FilesBelow(Game);
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{Game + "help/my page.html", Game + "my notes.txt"}));
+  EXPECT_EQ(ReadText(Game + "my notes.txt"), "keep me");
+  EXPECT_TRUE(WaitUntil([&] { return FilesBelow(Temp).empty(); }, 30)) << "the script cleans up";
+  EXPECT_EQ(FilesBelow(Home), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(Home + "/.local/share/applications/Halvek Software"));
+  EXPECT_FALSE(fs::exists(Home + "/.local/share/halvek-installer"));
+  EXPECT_FALSE(fs::exists(Home + "/.local/share/icons"));
+}
+
 TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrace) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display || !ProgramAvailable("xdotool")) GTEST_SKIP() << "needs an X display and xdotool";

@@ -330,18 +330,52 @@ TEST(SetupUninstallFinish, TheMakersFolderAboveTheGameStaysWhenNotEmpty) {
   EXPECT_TRUE(Sys.HasFile("C:\\Halvek Software\\Other Game\\game.exe"));
 }
 
-TEST(SetupUninstallFinish, AForeignFileStopsItAfterTheGameFiles) {
-  TFakeSystem Sys;
-  InstallGame(Sys, Game);
-  Sys.AddFile(Game + "mysave.txt");
-  Sys.Module = Temp + "hsetupsh.exe";
-  RunSetupWith(Sys, {"/ux", Game});
-  EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Uninstall Failed"}));
-  EXPECT_EQ(Sys.LogOf("del").size(), 8u);  // the seven game files and the setup program
-  EXPECT_TRUE(Sys.HasFile(Game + "mysave.txt"));
-  EXPECT_TRUE(Sys.HasFile(Group + "Uninstall.lnk"));
-  EXPECT_TRUE(Sys.Keys.count(UninstallKey));
-  EXPECT_TRUE(Sys.LogOf("start").empty());
+// Files the user put into the game's folders stay, with the folders that hold them; the rest
+// of the uninstall is done all the same, and the closing message names the folders kept.
+TEST(SetupUninstallFinish, ForeignFilesKeepTheirFolderAndTheRestGoes) {
+  const std::string Finished = "box Information: Uninstall Finished";
+  const std::string One = "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was kept:";
+  const std::string Many =
+      "\r\nThese folders hold files that were not installed with \"Kelporan Shareware\" and were kept:";
+  const std::string GameFolder = Game.substr(0, Game.size() - 1);
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Foreign;
+    std::string Box;
+  } Cases[] = {
+      {"a file in the game folder", {Game + "mysave.txt"}, Finished + One + "\r\n" + GameFolder},
+      {"a folder in the game folder", {Game + "Shots\\one.png"}, Finished + One + "\r\n" + GameFolder},
+      {"a file in the help folder",
+       {Game + "help\\notes.html"},
+       Finished + Many + "\r\n" + Game + "Help\r\n" + GameFolder},
+      {"a file in the program group",
+       {Group + "Readme.lnk"},
+       Finished + One + "\r\n" + Group.substr(0, Group.size() - 1)},
+      // The new file of a settings save that was cut off is the game's own: it goes too.
+      {"a settings save's leftover", {}, Finished},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFakeSystem Sys;
+    InstallGame(Sys, Game);
+    Sys.AddFile(Game + "vodrel.dat.new");
+    for (const std::string& File : C.Foreign) Sys.AddFile(File);
+    Sys.Module = Temp + "hsetupsh.exe";
+    Sys.AddFile(Sys.Module);
+    RunSetupWith(Sys, {"/ux", Game});
+    EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{C.Box}));
+    for (const std::string& File : C.Foreign) EXPECT_TRUE(Sys.HasFile(File)) << File;
+    for (const char* File : GameFileNames) EXPECT_FALSE(Sys.HasFile(Game + File)) << File;
+    EXPECT_FALSE(Sys.HasFile(Game + "vodrel.dat.new"));
+    EXPECT_FALSE(Sys.HasFile(Game + "hsetupsh.exe"));
+    for (const char* Link : {"Kelporan Shareware.lnk", "Help.lnk", "Uninstall.lnk"})
+      EXPECT_FALSE(Sys.HasFile(Group + Link)) << Link;
+    EXPECT_EQ(Sys.LogOf("icon"), (std::vector<std::string>{"icon remove"}));
+    EXPECT_EQ(Sys.Keys.count(UninstallKey), 0u);
+    EXPECT_EQ(Sys.LogOf("start"), (std::vector<std::string>{"start " + Temp + "hsetupsh.bat [] hidden"}));
+    EXPECT_EQ(Sys.HasFolder(Game), !C.Foreign.empty() && C.Foreign[0].rfind(Game, 0) == 0);
+    EXPECT_EQ(Sys.HasFolder(Group), !C.Foreign.empty() && C.Foreign[0].rfind(Group, 0) == 0);
+  }
 }
 
 TEST(SetupUninstallFinish, RunFromTheInstallFolderFailsAtItsOwnFile) {
@@ -383,14 +417,24 @@ TEST(SetupUninstallFinish, TouchesNothingOutsideTheFolderItIsGiven) {
   EXPECT_FALSE(Sys.HasFolder("C:\\Games\\Kelporan"));
 }
 
-TEST(SetupUninstallFinish, ShortcutOrGroupThatCannotGoFailsIt) {
+TEST(SetupUninstallFinish, AShortcutOrFolderThatCannotGoFailsIt) {
   TFakeSystem Sys;
   InstallGame(Sys, Game);
-  Sys.AddFile(Group + "Readme.txt");
+  Sys.Lock(Group + "Uninstall.lnk");
   RunSetupWith(Sys, {"/ux", Game});
   EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Uninstall Failed"}));
   EXPECT_TRUE(Sys.Keys.count(UninstallKey));
   EXPECT_FALSE(Sys.HasFile(Group + "Help.lnk"));
+
+  // An empty folder that cannot be removed is no foreign file: that still fails.
+  Sys.Locked.clear();
+  InstallGame(Sys, Game);
+  Sys.Lock(Game.substr(0, Game.size() - 1));
+  Sys.Log.clear();
+  RunSetupWith(Sys, {"/ux", Game});
+  EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Uninstall Failed"}));
+  EXPECT_TRUE(Sys.Keys.count(UninstallKey));
+  EXPECT_TRUE(Sys.HasFile(Group + "Help.lnk"));
 }
 
 TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {

@@ -4,6 +4,7 @@
 // it cannot delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,38 +141,65 @@ TEST(SetupUnderWine, CleanUpBatchGivesUpOnFilesThatCannotBeDeleted) {
   RunProcess({"wineserver", "-k"}, WineEnv(), 60);
 }
 
+// The scene of a whole install and uninstall: Wine's temporary folder set to one whose name
+// holds a %, which the batch file must keep from cmd.exe; no leftovers of an earlier run; and
+// the game folder, with blanks in its path, holding the game's files and the setup program.
+struct TWineScene {
+  std::string GroupWin;  // the program group in the start menu
+  std::string Temp;      // the temporary folder, on the Unix side, ending in '/'
+  std::string Game;      // the game folder, on the Unix side
+};
+
+void PrepareScene(TWineScene& Scene) {
+  const std::string Programs = QueryKey(ShellFolders)["Programs"];
+  ASSERT_FALSE(Programs.empty());
+  Scene.GroupWin = Programs + "\\Halvek Software\\Kelporan Shareware\\";
+  const std::string TempWin = "C:\\Temp 50% kelp";
+  fs::create_directories(UnixPath(TempWin));
+  for (const char* Name : {"TEMP", "TMP"})
+    Wine({"reg", "add", "HKCU\\Environment", "/v", Name, "/d", TempWin, "/f"});
+  ASSERT_EQ(WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output), TempWin + "\n");
+  Scene.Temp = UnixPath(TempWin) + "/";
+
+  Wine({"reg", "delete", UninstallKey, "/f"});
+  std::error_code Ignored;
+  fs::remove_all(UnixPath("C:\\Games With Blanks\\"), Ignored);
+  fs::remove_all(UnixPath(Programs + "\\Halvek Software\\"), Ignored);
+  fs::remove(Scene.Temp + "hsetupsh.exe", Ignored);
+  fs::remove(Scene.Temp + "hsetupsh.bat", Ignored);
+
+  Scene.Game = UnixPath(GameWin);
+  fs::create_directories(Scene.Game + "help");
+  for (const char* File : {"vodrelsh.exe", "vodrelsh.gsl", "vodrel.dat", "help/help.html", "help/back.jpg",
+                           "help/vdtitlesh.gif", "help/check.gif"})
+    std::ofstream(Scene.Game + File) << File;
+  fs::copy_file(KP_SETUP_EXE, Scene.Game + "hsetupsh.exe");
+}
+
+// Both phases of the uninstall, answered Yes and OK; then the wait for the batch file, which
+// Wine's cmd.exe keeps open while it runs, so that its own deletion loop would give up only
+// after a minute: the test ends it sooner with the Wine server.
+void UninstallThroughBothPhases(const TWineScene& Scene) {
+  TRunning PhaseOne = StartProcess({"wine", GameWin + "hsetupsh.exe", "/u"}, WineEnv(), 90);
+  EXPECT_TRUE(AnswerBox("Warning", 60));
+  EXPECT_EQ(WaitProcess(PhaseOne).ExitCode, 0);
+  EXPECT_TRUE(AnswerBox("Information", 60));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Scene.Temp + "hsetupsh.exe"); }, 60));
+  EXPECT_NE(ReadText(Scene.Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""),
+            std::string::npos);
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Scene.Temp + "hsetupsh.bat"); }, 10));
+}
+
 TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
   const TDisplayLock Lock;
   ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
   ASSERT_NO_FATAL_FAILURE(MakePrefix());
-
+  TWineScene Scene;
+  ASSERT_NO_FATAL_FAILURE(PrepareScene(Scene));
   const std::string Programs = QueryKey(ShellFolders)["Programs"];
-  ASSERT_FALSE(Programs.empty());
-  const std::string GroupWin = Programs + "\\Halvek Software\\Kelporan Shareware\\";
-  // A temporary folder whose name holds a %, which the batch file must keep from cmd.exe.
-  const std::string TempWin = "C:\\Temp 50% kelp";
-  fs::create_directories(UnixPath(TempWin));
-  for (const char* Name : {"TEMP", "TMP"})
-    Wine({"reg", "add", "HKCU\\Environment", "/v", Name, "/d", TempWin, "/f"});
-  ASSERT_EQ(WithoutReturns(Wine({"cmd", "/c", "echo %TEMP%"}).Output), TempWin + "\n");
-  const std::string Temp = UnixPath(TempWin) + "/";
-
-  // Leftovers of an earlier run go first.
-  Wine({"reg", "delete", UninstallKey, "/f"});
-  std::error_code Ignored;
-  fs::remove_all(UnixPath("C:\\Games With Blanks\\"), Ignored);
-  fs::remove_all(UnixPath(Programs + "\\Halvek Software\\"), Ignored);
-  fs::remove(Temp + "hsetupsh.exe", Ignored);
-  fs::remove(Temp + "hsetupsh.bat", Ignored);
-
-  const std::string Game = UnixPath(GameWin);
-  fs::create_directories(Game + "help");
-  for (const char* File : {"vodrelsh.exe", "vodrelsh.gsl", "vodrel.dat", "help/help.html", "help/back.jpg",
-                           "help/vdtitlesh.gif", "help/check.gif"})
-    std::ofstream(Game + File) << File;
-  fs::copy_file(KP_SETUP_EXE, Game + "hsetupsh.exe");
 
   // Install.
   TRunning Install = StartProcess({"wine", GameWin + "hsetupsh.exe"}, WineEnv(), 90);
@@ -195,24 +223,13 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
       {"Uninstall.lnk", GameWin + "hsetupsh.exe\n/u\n"},
   };
   for (const auto& [Link, TargetAndArgs] : Links) {
-    const TRunResult Read = Wine({KP_LNKINFO_EXE, GroupWin + Link});
+    const TRunResult Read = Wine({KP_LNKINFO_EXE, Scene.GroupWin + Link});
     EXPECT_EQ(Read.ExitCode, 0) << Link;
     EXPECT_EQ(WithoutReturns(Read.Output), TargetAndArgs) << Link;
   }
 
   // Uninstall: phase 1 asks and starts the copy, phase 2 removes everything and starts the batch.
-  TRunning PhaseOne = StartProcess({"wine", GameWin + "hsetupsh.exe", "/u"}, WineEnv(), 90);
-  EXPECT_TRUE(AnswerBox("Warning", 60));
-  EXPECT_EQ(WaitProcess(PhaseOne).ExitCode, 0);
-  EXPECT_TRUE(AnswerBox("Information", 60));
-  // The batch file deletes the copy once phase 2 has ended. Wine's cmd.exe keeps the running
-  // batch file open, so its own deletion loop would give up only after a minute; the test
-  // ends it sooner with the Wine server.
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.exe"); }, 60));
-  EXPECT_NE(ReadText(Temp + "hsetupsh.bat").find("del \"C:\\Temp 50%% kelp\\hsetupsh.exe\""),
-            std::string::npos);
-  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Temp + "hsetupsh.bat"); }, 10));
+  UninstallThroughBothPhases(Scene);
 
   EXPECT_FALSE(fs::exists(UnixPath("C:\\Games With Blanks\\Halvek Software")));
   EXPECT_TRUE(fs::is_directory(UnixPath("C:\\Games With Blanks")));
@@ -220,6 +237,43 @@ TEST(SetupUnderWine, InstallsAndUninstallsThroughBothPhases) {
   EXPECT_TRUE(fs::is_directory(UnixPath(Programs)));
   EXPECT_TRUE(QueryKey(UninstallKey).empty());
   EXPECT_NE(Wine({"reg", "query", UninstallKey}).ExitCode, 0);
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+}
+
+// Files the player put into the game folder and its help folder stay with those folders;
+// the game's files (a cut-off settings save's new file too), the shortcuts, the program group
+// and the uninstall entry go all the same.
+TEST(SetupUnderWine, ForeignFilesStayAndTheRestGoes) {
+  const char* Display = getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const TDisplayLock Lock;
+  ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
+  ASSERT_NO_FATAL_FAILURE(MakePrefix());
+  TWineScene Scene;
+  ASSERT_NO_FATAL_FAILURE(PrepareScene(Scene));
+  const std::string Programs = QueryKey(ShellFolders)["Programs"];
+
+  TRunning Install = StartProcess({"wine", GameWin + "hsetupsh.exe"}, WineEnv(), 90);
+  EXPECT_TRUE(AnswerBox("Information", 60));
+  EXPECT_EQ(WaitProcess(Install).ExitCode, 0);
+  ASSERT_FALSE(QueryKey(UninstallKey).empty());
+  std::ofstream(Scene.Game + "vodrel.dat.new") << "half a save";
+  std::ofstream(Scene.Game + "my notes.txt") << "keep me";
+  std::ofstream(Scene.Game + "help/my page.html") << "keep me too";
+
+  UninstallThroughBothPhases(Scene);
+
+  std::vector<std::string> Left;
+  for (const auto& Item : fs::recursive_directory_iterator(Scene.Game))
+    if (!Item.is_directory()) Left.push_back(fs::relative(Item.path(), Scene.Game).string());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"help/my page.html", "my notes.txt"}));
+  EXPECT_EQ(ReadText(Scene.Game + "my notes.txt"), "keep me");
+  EXPECT_FALSE(fs::exists(UnixPath(Programs + "\\Halvek Software")));
+  EXPECT_TRUE(QueryKey(UninstallKey).empty());
+  EXPECT_NE(Wine({"reg", "query", UninstallKey}).ExitCode, 0);
+  std::error_code Ignored;
+  fs::remove_all(UnixPath("C:\\Games With Blanks\\"), Ignored);
   RunProcess({"wineserver", "-k"}, WineEnv(), 60);
 }
 
