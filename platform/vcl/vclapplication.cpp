@@ -148,7 +148,7 @@ void TApplication::Run() {
   if (FEndedBySignal && FMainForm) {
     FEndedBySignal = false;
     try {
-      FMainForm->Close();
+      FMainForm->CloseForEnd();
     } catch (...) {
       HandleException(FMainForm);
     }
