@@ -19,6 +19,13 @@ int WakePipe[2] = {-1, -1};
 std::atomic<void (*)()> WakeCall{nullptr};
 
 void OnSignal(int Signal) {
+  // A second request while the first is still being acted on (a program stuck outside its
+  // loops) ends the process the system's way.
+  if (Noted) {
+    signal(Signal, SIG_DFL);
+    raise(Signal);
+    return;
+  }
   const int Saved = errno;
   Noted = Signal;
   const char Byte = 1;

@@ -7,7 +7,8 @@ namespace vclsignals {
 
 // Installs the handlers for SIGTERM, SIGINT and SIGHUP (once). A signal is noted, and Wake
 // is called from a thread of its own so that a loop asleep in its wait notices it; Wake
-// must be safe to call from any thread.
+// must be safe to call from any thread. A second signal while one is noted ends the process
+// as the system would.
 void Watch(void (*Wake)());
 // The signal that asked the program to end, or 0.
 int Pending();
