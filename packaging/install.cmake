@@ -80,9 +80,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; the rest it finds at run time:
-# the panel font, the soundfont of the built-in synthesizer, and xdg-open for the help
-# page's web links.
+# the panel font, the soundfont of the built-in synthesizer, xdg-open for the help page's web
+# links, and the synthesizer library, loaded when the music first plays.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, timgm6mb-soundfont | fluid-soundfont-gm, xdg-utils")
+if(KP_FLUIDSYNTH_PACKAGE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KP_FLUIDSYNTH_PACKAGE}")
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 include(CPack)

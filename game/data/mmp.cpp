@@ -1,6 +1,9 @@
 #include "mmp.h"
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +17,9 @@ namespace {
 // Every player ever made gets its own number, so that an end event still on its way when
 // its player has been released (or its sound player freed) is never taken for a newer one.
 std::atomic<std::uint32_t> NextGeneration{1};
+// The event that says the synthesizer has been made (or could not be) carries no player and
+// this mark.
+const char SynthesizerMadeMark = 0;
 
 bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() != 0; }
 
@@ -89,9 +95,53 @@ void tmmp::PlayMusic(const std::string& Name) {
     FMusicData->SetFileName(FMusicName);
   }
   FMusicData->SetActive(true);
-  FMusicOutputs->SetActive(true);
+  if (FMusicUnavailable || FSynthesizerComing) {
+    // The piece is checked and remembered; it starts when the synthesizer is ready.
+    ReleaseMusic();
+    FPlaying = true;
+    return;
+  }
+  if (const int Port = FMusicOutputs->DefaultOutputPort(); FStartInBackground && !MidiOutputPortReady(Port)) {
+    ReleaseMusic();
+    FPlaying = true;
+    FSynthesizerComing = true;
+    // Posted to the main thread; a player freed meanwhile leaves it unheard.
+    PrepareMidiOutputPort(Port, [] {
+      SDL_Event E{};
+      E.type = MusicEndedEventType();
+      E.user.data2 = const_cast<char*>(&SynthesizerMadeMark);
+      SDL_PushEvent(&E);
+    });
+    return;
+  }
+  try {
+    FMusicOutputs->SetActive(true);
+  } catch (const Exception& E) {
+    ReleaseMusic();
+    FPlaying = true;
+    NoMusic(E.Message());
+    return;
+  }
   if (SoundSwitchOn()) FPlayer->SetPlay(true);
   FPlaying = true;
+}
+
+void tmmp::SynthesizerMade() {
+  if (!FSynthesizerComing) return;
+  FSynthesizerComing = false;
+  if (!MidiOutputPortReady(0)) {
+    NoMusic(TMidiSynthesizer::SharedFailure());
+    return;
+  }
+  if (FPlaying && !FPlayer) PlayMusic("");
+}
+
+void tmmp::NoMusic(const std::string& Why) {
+  if (FMusicUnavailable) return;
+  FMusicUnavailable = true;
+  std::string Text = Why.empty() ? "the synthesizer could not be made" : Why;
+  Text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[0])));
+  std::fprintf(stderr, "%s: %s; the game runs without music\n", program_invocation_short_name, Text.c_str());
 }
 
 void tmmp::StopMusic() {
@@ -141,7 +191,12 @@ void tmmp::PostMusicEnded(std::uint32_t Generation) {
 }
 
 bool tmmp::HandleEvent(const SDL_Event& Event) {
-  if (Event.type != MusicEndedEventType() || Event.user.data1 != this) return false;
+  if (Event.type != MusicEndedEventType()) return false;
+  if (Event.user.data1 == nullptr && Event.user.data2 == &SynthesizerMadeMark) {
+    SynthesizerMade();
+    return true;
+  }
+  if (Event.user.data1 != this) return false;
   // The end of a player that has since been released or replaced is of no interest.
   if (static_cast<std::uint32_t>(Event.user.code) == FGeneration && FPlayer && !FPlayer->Play()) MusicEnded();
   return true;

@@ -31,8 +31,12 @@ class tmmp : public IGameSound {
 
   // (Re)starts a piece from its beginning; an empty name means the current piece. With the
   // sound switch off the piece is prepared and remembered but stays silent. Raises
-  // "Invalid MIDI file ID", "Invalid MIDI header size" (damaged piece) or "Unable to open
-  // port" (no synthesizer).
+  // "Invalid MIDI file ID" or "Invalid MIDI header size" (damaged piece).
+  //
+  // The first piece does not wait for the synthesizer: it is made on a thread of its own
+  // (see StartInBackground) and the piece asked for meanwhile starts once it is ready. A
+  // synthesizer that cannot be made (no soundfont, no synthesizer library) leaves the game
+  // without music: that is said once on stderr, and effects still play.
   void PlayMusic(const std::string& Name);
   // Stops the music; the piece is remembered for RestartMusic.
   void StopMusic();
@@ -57,7 +61,16 @@ class tmmp : public IGameSound {
   bool MusicFromItems() const { return FMusicFromItems; }
   void SetMusicFromItems(bool Value) { FMusicFromItems = Value; }
 
-  // The music is meant to sound; the current piece's name; its player (none when idle).
+  // Whether the first piece waits for the synthesizer to be made (false) or starts once a
+  // thread of its own has made it (true, the default), so that the program's start does
+  // not wait for a soundfont to be read.
+  bool StartInBackground() const { return FStartInBackground; }
+  void SetStartInBackground(bool Value) { FStartInBackground = Value; }
+  // No synthesizer could be made: the game runs without music.
+  bool MusicUnavailable() const { return FMusicUnavailable; }
+
+  // The music is meant to sound; the current piece's name; its player (none when idle, and
+  // none while the synthesizer is still being made).
   bool Playing() const { return FPlaying; }
   const std::string& MusicName() const { return FMusicName; }
   TMidiPlayer* Player() const { return FPlayer.get(); }
@@ -67,15 +80,21 @@ class tmmp : public IGameSound {
   // found" when the pack has none).
   static void ApplyWaveRules(TDXWaveList& WaveList);
 
-  // The end of a piece arrives on the player's timer thread. It is carried to the main
-  // thread as an SDL user event of this type; the main window's event loop hands every
-  // such event to HandleEvent, which restarts the music there.
+  // The end of a piece arrives on the player's timer thread, and the news that the
+  // synthesizer is ready on the thread that made it. Both are carried to the main thread as
+  // SDL user events of this type; the main window's event loop hands every such event to
+  // HandleEvent, which restarts or starts the music there.
   static std::uint32_t MusicEndedEventType();
-  // True when the event was this player's end-of-piece event (and has been handled).
+  // True when the event was this player's end-of-piece event or the synthesizer's news (and
+  // has been handled).
   bool HandleEvent(const SDL_Event& Event);
 
  private:
   void PostMusicEnded(std::uint32_t Generation);
+  // The synthesizer is ready, or could not be made.
+  void SynthesizerMade();
+  // Says once why there is no music, and plays none from now on.
+  void NoMusic(const std::string& Why);
 
   std::unique_ptr<TMidiPlayer> FPlayer;
   std::unique_ptr<TMidiData> FMusicData;
@@ -87,6 +106,10 @@ class tmmp : public IGameSound {
   TBinList* FItemList = nullptr;
   // The synthesizer has been told the instruments of the music among the items.
   bool FInstrumentsPlanned = false;
+  bool FStartInBackground = true;
+  // The synthesizer is being made on its own thread; it could not be made.
+  bool FSynthesizerComing = false;
+  bool FMusicUnavailable = false;
   // Tells the end events of the current player from those of players already released.
   std::uint32_t FGeneration = 0;
   TMixer* FMixer = nullptr;

@@ -31,18 +31,28 @@ TGrid GridOf(const TPictureCollectionItem& Item) {
 // A colour that no visible pixel of the picture has, to key out its masked pixels when the
 // item has no key colour of its own.
 std::uint32_t FreeColour(const SDL_Surface* Src) {
-  std::vector<bool> Used(1u << 24);
+  // The picture's own colours, sorted: far fewer than the 2^24 there are, so this costs no
+  // 2 MB table of every colour, zero-filled for each picture.
+  std::vector<std::uint32_t> Used;
+  Used.reserve(static_cast<std::size_t>(Src->w) * static_cast<std::size_t>(Src->h));
   for (int Y = 0; Y < Src->h; ++Y) {
     auto Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
                                                       static_cast<std::ptrdiff_t>(Y) * Src->pitch);
     for (int X = 0; X < Src->w; ++X)
-      if ((Row[X] >> 24) != 0) Used[Row[X] & 0xFFFFFF] = true;
+      if ((Row[X] >> 24) != 0) Used.push_back(Row[X] & 0xFFFFFF);
   }
-  // Magenta first: the usual key colour, and easy to recognize when debugging.
-  std::uint32_t C = 0xFF00FF;
-  for (std::uint32_t N = 0; N < (1u << 24); ++N, C = (C + 1) & 0xFFFFFF)
-    if (!Used[C]) return C;
-  return 0xFF00FF;  // unreachable: a picture has fewer than 2^24 pixels of its own
+  std::sort(Used.begin(), Used.end());
+  Used.erase(std::unique(Used.begin(), Used.end()), Used.end());
+  // Magenta first: the usual key colour, and easy to recognize when debugging. Then the
+  // colours above it, then from black up.
+  auto FirstFreeFrom = [&Used](std::uint32_t C, std::uint32_t End) -> std::int64_t {
+    for (auto It = std::lower_bound(Used.begin(), Used.end(), C); C < End; ++C, ++It)
+      if (It == Used.end() || *It != C) return C;
+    return -1;
+  };
+  if (std::int64_t C = FirstFreeFrom(0xFF00FF, 1u << 24); C >= 0) return static_cast<std::uint32_t>(C);
+  if (std::int64_t C = FirstFreeFrom(0, 0xFF00FF); C >= 0) return static_cast<std::uint32_t>(C);
+  return 0xFF00FF;  // unreachable: a picture has fewer than 2^24 colours of its own
 }
 
 }  // namespace

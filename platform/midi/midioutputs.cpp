@@ -30,6 +30,19 @@ void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port) {
   }
 }
 
+bool MidiOutputPortReady(int Index) {
+  {
+    std::lock_guard<std::mutex> L(PortsLock);
+    if (ReplacedPorts.count(Index)) return true;
+  }
+  return Index != 0 || TMidiSynthesizer::SharedReady();
+}
+
+void PrepareMidiOutputPort(int Index, std::function<void()> Done) {
+  if (MidiOutputPortReady(Index)) return;
+  TMidiSynthesizer::PrepareShared(std::move(Done));
+}
+
 TTrackOutputs::~TTrackOutputs() { SetActive(false); }
 
 void TTrackOutputs::SetMidiData(TMidiData* Value) {

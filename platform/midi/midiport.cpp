@@ -1,6 +1,27 @@
 #include "midiport.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// With KELPORAN_FIRST_FRAME_STAMP set, the first note the program plays prints the monotonic
+// clock to stderr, so that the benchmarks can time the music's start from outside.
+void StampFirstNote() {
+  static const bool Wanted = std::getenv("KELPORAN_FIRST_FRAME_STAMP") != nullptr;
+  static bool Done = false;
+  if (!Wanted || Done) return;
+  Done = true;
+  timespec T{};
+  clock_gettime(CLOCK_MONOTONIC, &T);
+  std::fprintf(stderr, "%s: first note of music at %lld.%09ld\n", program_invocation_short_name,
+               static_cast<long long>(T.tv_sec), T.tv_nsec);
+}
+
+}  // namespace
 
 void TMixerMidiPort::Send(std::uint64_t Frame, const TMidiMessage& Msg) {
   std::lock_guard<std::mutex> L(FQueueLock);
@@ -49,6 +70,7 @@ void TMixerMidiPort::MixInto(float* Out, int Frames) {
       }
       ApplyReset();
     } else {
+      if ((Q.Msg.Status & 0xF0) == 0x90 && Q.Msg.Data2 > 0) StampFirstNote();
       ApplyMessage(Q.Msg);
       FQuiet = 0;
     }

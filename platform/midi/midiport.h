@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -91,3 +92,10 @@ class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
 IMidiOutputPort& OpenMidiOutputPort(int Index);
 // Puts another port in place of a numbered one (tests, tools); nullptr restores it.
 void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port);
+// Whether OpenMidiOutputPort(Index) would return at once: the port exists already (or stands
+// replaced), or cannot exist. False while the built-in synthesizer is still to be made.
+bool MidiOutputPortReady(int Index);
+// Starts making port Index on a thread of its own, when it still has to be made, and runs
+// Done on that thread once it is made or could not be; does nothing (Done does not run) when
+// the port is ready already. For one thread at a time.
+void PrepareMidiOutputPort(int Index, std::function<void()> Done);

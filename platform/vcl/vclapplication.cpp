@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "vcldialogs.h"
 #include "vclforms.h"
 #include "vclscale.h"
+#include "vclsignals.h"
 
 namespace {
 
@@ -18,6 +20,17 @@ namespace {
 // hint font) and outlives it (the application frees the cursors when it goes).
 TScreen TheScreen;
 TApplication TheApplication;
+
+// The event type that wakes the loop when a signal asks the program to end (0: none yet).
+std::atomic<Uint32> SignalWakeType{0};
+
+void WakeForSignal() {
+  if (Uint32 Type = SignalWakeType.load()) {
+    SDL_Event E{};
+    E.type = Type;
+    SDL_PushEvent(&E);
+  }
+}
 
 bool DriverIs(const char* Name) {
   const char* D = SDL_GetCurrentVideoDriver();
@@ -63,10 +76,16 @@ void TApplication::Initialize() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Every queued event counts as waiting, also those queued after SDL last looked.
   SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+  // SIGTERM, SIGINT and SIGHUP end the program from any loop (see EndRequested), in place
+  // of SDL's quit event, which only SIGINT and SIGTERM give.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  vclsignals::Watch(WakeForSignal);
   StartVideo();
+  vclsignals::WatchDisplayConnection();
   FVideoStarted = true;
   FWakeEvent = SDL_RegisterEvents(2);
   FCallEvent = FWakeEvent + 1;
+  SignalWakeType.store(FWakeEvent);
   SDL_StartTextInput();
 }
 
@@ -124,15 +143,34 @@ void TApplication::Run() {
     }
   }
   while (!FTerminated) HandleMessage();
+  // A signal ended every loop at once; the main form now closes as it would for the
+  // player, without asking anything.
+  if (FEndedBySignal && FMainForm) {
+    FEndedBySignal = false;
+    try {
+      FMainForm->CloseForEnd();
+    } catch (...) {
+      HandleException(FMainForm);
+    }
+  }
   // The loop is over; a later Run starts a new one.
   FTerminated = false;
 }
 
+bool TApplication::EndRequested() {
+  if (!vclsignals::Pending() || FEndedBySignal) return FEndedBySignal;
+  // Modal loops end with Cancel as soon as they see Terminated; no question is asked.
+  FEndedBySignal = true;
+  Terminate();
+  return true;
+}
+
 void TApplication::HandleMessage() {
   Initialize();
+  if (EndRequested()) return;
   ReleaseQueued();
   DrainEvents();
-  if (FTerminated) return;
+  if (FTerminated || EndRequested()) return;
   int Wait = RunIdle();
   ReleaseQueued();
   PaintAll();
@@ -144,11 +182,13 @@ void TApplication::HandleMessage() {
   if (TForm* Modal = ModalForm(); Modal && Modal->ModalResult() != mrNone) return;
   SDL_Event E;
   int Got = Wait < 0 ? SDL_WaitEvent(&E) : SDL_WaitEventTimeout(&E, Wait);
+  if (EndRequested()) return;
   if (Got) Dispatch(E);
 }
 
 void TApplication::ProcessMessages() {
   Initialize();
+  if (EndRequested()) return;
   DrainEvents();
   CheckDeactivation();
   ReleaseQueued();
@@ -243,8 +283,7 @@ void TApplication::Dispatch(const SDL_Event& E) {
         if ((F = KeyboardForm(E.text.windowID))) F->HandleText(E.text);
         break;
       case SDL_QUIT:
-        // A signal or the session asks the program to end: close the main form as the
-        // user would.
+        // The session asks the program to end: close the main form as the user would.
         if (FMainForm)
           FMainForm->Close();
         else

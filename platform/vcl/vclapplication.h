@@ -77,6 +77,10 @@ class TApplication : public TComponent {
   // Ends the loop after the current event.
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // True once SIGTERM, SIGINT or SIGHUP has asked the program to end: every loop, the main
+  // one and the modal ones, then ends (Terminate), and once the main loop is over the main
+  // form closes as it would for the player. Checked by each round of the loops.
+  bool EndRequested();
 
   void AddIdleHandler(IIdleHandler* Handler);
   void RemoveIdleHandler(IIdleHandler* Handler);
@@ -167,6 +171,7 @@ class TApplication : public TComponent {
   SurfacePtr FIcon;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FEndedBySignal = false;
   TActivationTracker FActivation;
   TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;

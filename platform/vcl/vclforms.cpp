@@ -236,6 +236,11 @@ void TForm::Close() {
   }
 }
 
+void TForm::CloseForEnd() {
+  TCloseAction Action = caHide;
+  DoClose(Action);
+}
+
 void TForm::Release() { Application->QueueRelease(this); }
 
 int TForm::ShowModal() {

@@ -158,6 +158,9 @@ class TForm : public TCustomControl {
   // The application's scale changed from OldScale: the window takes its new size around its
   // centre (kept on its screen while shown), its new shape and its picture magnified anew.
   void ScaleChanged(int OldScale);
+  // The program is told to end (a signal): OnClose runs as for a close by the player, but
+  // nothing is asked (no OnCloseQuery) and the form stays as it is.
+  void CloseForEnd();
 
  protected:
   void EraseBackground(TCanvas& C) override;

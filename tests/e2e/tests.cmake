@@ -23,3 +23,12 @@ if(NOT KELPORAN_SANITIZE)
     set_tests_properties(e2e_${flow} PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)
   endforeach()
 endif()
+
+# Signals and a lost display end the game from a modal loop.
+add_test(NAME e2e_ending
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/ending.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_ending PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRUE)
+
+add_test(NAME e2e_no_soundfont
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_soundfont.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_no_soundfont PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)

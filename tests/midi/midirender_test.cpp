@@ -84,3 +84,31 @@ TEST(MidiRender, DamagedOrMissingInputFailsWithoutOutput) {
   EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr);
   std::remove(In.c_str());
 }
+
+// No soundfont where the synthesizer looks: the tool stops with a message that says so and
+// where it looked, with a failure status rather than a crash, and writes no file.
+TEST(MidiRender, MissingSoundFontFailsWithAClearMessage) {
+  std::string Dir = testing::TempDir();
+  std::string In = Dir + "kp_midirender_nosf.mid", Out = Dir + "kp_midirender_nosf.wav",
+              Err = Dir + "kp_midirender_nosf.txt";
+  TSmfTrack T;
+  T.Tempo(0, 500000).NoteOn(0, 0, 60).NoteOff(96, 0, 60).End();
+  TMemoryStream(Smf(0, 96, {T})).SaveToFile(In);
+  std::remove(Out.c_str());
+  std::string Cmd = std::string("KELPORAN_SOUNDFONT=/nonexistent/kp.sf2 '") + MIDIRENDER_EXE + "' '" + In + "' '" +
+                    Out + "' 2>'" + Err + "'";
+  int Status = std::system(Cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 1);
+  std::string Said;
+  if (std::FILE* F = std::fopen(Err.c_str(), "rb")) {
+    char Buf[4096];
+    Said.assign(Buf, std::fread(Buf, 1, sizeof Buf, F));
+    std::fclose(F);
+  }
+  EXPECT_EQ(Said.rfind("midirender: No soundfont could be read (looked for /nonexistent/kp.sf2; ", 0), 0u) << Said;
+  EXPECT_EQ(Said.find("Unable to open port"), std::string::npos) << Said;
+  EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr);
+  std::remove(In.c_str());
+  std::remove(Err.c_str());
+}

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "dxmixer.h"
+#include "midioutputs.h"
 #include "vclclasses.h"
 
 namespace {
@@ -57,20 +63,73 @@ TEST(MidiSynthesizer, ResetFadesEverySoundOutAndRestoresTheChannels) {
   EXPECT_GT(Peak(Mix(S, 4096), 256, 4096), 0.01f);
 }
 
-TEST(MidiSynthesizer, NoSoundFontMeansNoPort) {
+TEST(MidiSynthesizer, NoSoundFontMeansNoPortAndSaysWhereItLooked) {
   std::string Junk = testing::TempDir() + "kp_not_a_soundfont.sf2";
   if (std::FILE* F = std::fopen(Junk.c_str(), "wb")) {
     std::fputs("RIFF....sfbk but not really", F);
     std::fclose(F);
   }
-  for (const std::vector<std::string>& Fonts :
-       {std::vector<std::string>{}, {"/nonexistent/kp.sf2"}, {Junk}, {"/usr/share/sounds/sf2"}}) {
+  struct {
+    std::vector<std::string> Fonts;
+    std::string Looked;
+  } Cases[] = {{{}, "none"},
+               {{"/nonexistent/kp.sf2"}, "/nonexistent/kp.sf2"},
+               {{Junk}, Junk},
+               {{"/usr/share/sounds/sf2", "/nonexistent/kp.sf2"}, "/usr/share/sounds/sf2, /nonexistent/kp.sf2"}};
+  for (const auto& C : Cases) {
     try {
-      TMidiSynthesizer S(Fonts);
-      ADD_FAILURE() << "opened with " << (Fonts.empty() ? "nothing" : Fonts[0]);
+      TMidiSynthesizer S(C.Fonts);
+      ADD_FAILURE() << "opened with " << C.Looked;
     } catch (const Exception& E) {
-      EXPECT_EQ(E.Message(), "Unable to open port");
+      EXPECT_EQ(E.Message().rfind("No soundfont could be read (looked for " + C.Looked + "; ", 0), 0u) << E.Message();
     }
   }
   std::remove(Junk.c_str());
+}
+
+TEST(MidiSynthesizer, SoundFontOfThePlayersOwnTakesThePlaceOfTheSystems) {
+  unsetenv("KELPORAN_SOUNDFONT");
+  const std::vector<std::string> System = TMidiSynthesizer::DefaultSoundFonts();
+  ASSERT_FALSE(System.empty());
+  setenv("KELPORAN_SOUNDFONT", "/somewhere/mine.sf2", 1);
+  EXPECT_EQ(TMidiSynthesizer::DefaultSoundFonts(), std::vector<std::string>{"/somewhere/mine.sf2"});
+  setenv("KELPORAN_SOUNDFONT", "", 1);
+  EXPECT_EQ(TMidiSynthesizer::DefaultSoundFonts(), System);
+  unsetenv("KELPORAN_SOUNDFONT");
+}
+
+// The shared synthesizer made on a thread of its own: the news comes on that thread, and
+// the port is then ready (or says why it is not, and is tried again when asked for).
+TEST(MidiSynthesizer, SharedSynthesizerIsMadeInTheBackground) {
+  auto MadeInBackground = [] {
+    std::mutex Lock;
+    std::condition_variable Told;
+    bool Done = false;
+    std::thread::id Caller = std::this_thread::get_id(), Teller;
+    PrepareMidiOutputPort(0, [&] {
+      std::lock_guard<std::mutex> L(Lock);
+      Teller = std::this_thread::get_id();
+      Done = true;
+      Told.notify_one();
+    });
+    std::unique_lock<std::mutex> L(Lock);
+    EXPECT_TRUE(Told.wait_for(L, std::chrono::seconds(60), [&] { return Done; }));
+    EXPECT_NE(Teller, Caller);
+  };
+  setenv("KELPORAN_SOUNDFONT", "/nonexistent/kp.sf2", 1);
+  EXPECT_FALSE(MidiOutputPortReady(0));
+  MadeInBackground();
+  EXPECT_FALSE(MidiOutputPortReady(0));
+  EXPECT_NE(TMidiSynthesizer::SharedFailure().find("/nonexistent/kp.sf2"), std::string::npos);
+  EXPECT_THROW(OpenMidiOutputPort(0), Exception);
+
+  unsetenv("KELPORAN_SOUNDFONT");
+  MadeInBackground();
+  EXPECT_TRUE(MidiOutputPortReady(0));
+  EXPECT_EQ(TMidiSynthesizer::SharedFailure(), "");
+  EXPECT_EQ(&OpenMidiOutputPort(0), &TMidiSynthesizer::Shared());
+  // Ready: nothing more is made, and no news comes.
+  bool Called = false;
+  PrepareMidiOutputPort(0, [&] { Called = true; });
+  EXPECT_FALSE(Called);
 }

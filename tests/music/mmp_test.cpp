@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -320,6 +321,8 @@ TEST_F(SoundPlayerTest, MusicSoundsThroughTheSoundDeviceAndStopsDead) {
   Player = std::make_unique<tmmp>(&Waves);
   Player->SetItemList(&Items);
   Player->SetMusicFromItems(true);
+  // Made here and now: this test has no event loop to hear of a synthesizer made meanwhile.
+  Player->SetStartInBackground(false);
   Player->PlayMusic("mpb1");
   auto Peak = [&](int Blocks, int Enough = 1 << 16) {
     int P = 0;
@@ -337,4 +340,106 @@ TEST_F(SoundPlayerTest, MusicSoundsThroughTheSoundDeviceAndStopsDead) {
   EXPECT_LE(Peak(8), 40);
   Player.reset();
   ReplaceMidiOutputPort(0, &Port());
+}
+
+namespace {
+
+// The built-in synthesizer in place of the recording port, made from KELPORAN_SOUNDFONT
+// (unset: the system's soundfont) on the player's own thread.
+class SynthesizerStartTest : public SoundPlayerTest {
+ protected:
+  void UseBuiltInSynthesizer(const char* SoundFont) {
+    ReplaceMidiOutputPort(0, nullptr);
+    Sound.Mixer().SetMusicSource(nullptr);
+    if (SoundFont)
+      setenv("KELPORAN_SOUNDFONT", SoundFont, 1);
+    else
+      unsetenv("KELPORAN_SOUNDFONT");
+  }
+  void TearDown() override {
+    unsetenv("KELPORAN_SOUNDFONT");
+    SoundPlayerTest::TearDown();
+  }
+  // Waits for the news that the synthesizer has been made (or could not be) and hands it
+  // to the player; false when none comes.
+  bool DeliverSynthesizerNews() {
+    SDL_Event E;
+    for (int I = 0; I < 3000; ++I) {
+      while (SDL_PollEvent(&E))
+        if (E.type == tmmp::MusicEndedEventType() && E.user.data1 == nullptr) return Player->HandleEvent(E);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // The loudest sample of the next Seconds of the mix.
+  int PeakOfMix(double Seconds) {
+    int Peak = 0;
+    std::vector<std::int16_t> Buf(1024);
+    for (int Frames = 0; Frames < Seconds * MixerSampleRate; Frames += 512) {
+      Sound.Mixer().Render(Buf.data(), 512);
+      for (std::int16_t S : Buf) Peak = std::max(Peak, std::abs(int(S)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return Peak;
+  }
+};
+
+}  // namespace
+
+TEST_F(SynthesizerStartTest, FirstPieceStartsOnceTheSynthesizerIsMadeWithoutHoldingUpTheCaller) {
+  UseBuiltInSynthesizer(nullptr);
+  Player->PlayMusic("mtitle");
+  // The caller goes on at once: the piece is meant to sound, but no player runs yet.
+  EXPECT_TRUE(Player->Playing());
+  EXPECT_EQ(Player->Player(), nullptr);
+  // A piece asked for meanwhile is the one that starts.
+  Player->PlayMusic("mwinsh");
+  ASSERT_TRUE(DeliverSynthesizerNews());
+  ASSERT_NE(Player->Player(), nullptr);
+  EXPECT_TRUE(Player->Player()->Play());
+  EXPECT_EQ(Player->MusicName(), "mwinsh");
+  EXPECT_FALSE(Player->MusicUnavailable());
+  EXPECT_GT(PeakOfMix(1.0), 100);
+}
+
+TEST_F(SynthesizerStartTest, StoppedBeforeTheSynthesizerIsMadeStaysSilent) {
+  UseBuiltInSynthesizer(nullptr);
+  Player->PlayMusic("mtitle");
+  Player->StopMusic();
+  ASSERT_TRUE(DeliverSynthesizerNews());
+  EXPECT_EQ(Player->Player(), nullptr);
+  EXPECT_EQ(PeakOfMix(0.5), 0);
+}
+
+TEST_F(SynthesizerStartTest, WithoutASoundFontTheGameRunsWithoutMusicSaysSoOnceAndEffectsPlay) {
+  const std::string Missing = testing::TempDir() + "kp_no_such_soundfont.sf2";
+  for (bool Background : {true, false}) {
+    SCOPED_TRACE(Background ? "made in the background" : "made by the caller");
+    UseBuiltInSynthesizer(Missing.c_str());
+    Player = std::make_unique<tmmp>(&Waves);
+    Player->SetItemList(&Items);
+    Player->SetMusicFromItems(true);
+    Player->SetStartInBackground(Background);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Player->PlayMusic("mtitle"));
+    if (Background) {
+      ASSERT_TRUE(DeliverSynthesizerNews());
+    }
+    EXPECT_TRUE(Player->MusicUnavailable());
+    EXPECT_EQ(Player->Player(), nullptr);
+    // Later pieces, the sound button and the end of the title say nothing more.
+    EXPECT_NO_THROW(Player->PlayMusic("mpb1"));
+    EXPECT_NO_THROW(Player->RestartMusic());
+    Player->StopMusic();
+    const std::string Said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
+    EXPECT_NE(Said.find("no soundfont could be read (looked for " + Missing), std::string::npos) << Said;
+    EXPECT_NE(Said.find("the game runs without music"), std::string::npos) << Said;
+    // Damaged pieces are still refused as before.
+    EXPECT_THROW(Player->PlayMusic("mbroken"), Exception);
+    // Effects still play.
+    Player->PlaySound("rotate", true);
+    EXPECT_EQ(Sound.Mixer().SoundingCount(), 1);
+    Advance(WaveFrames + 10);
+  }
 }

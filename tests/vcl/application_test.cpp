@@ -1,6 +1,8 @@
 // The application: the message loop with idle processing, modal forms, termination, the
 // active state, the general error handler and message boxes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "dxform.h"
+#include "vclsignals.h"
 #include "vcltestutil.h"
 
 namespace {
@@ -142,6 +145,44 @@ TEST(Loop, TerminateEndsRunAfterTheCurrentEvent) {
   Application->Run();
   delete Main;
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// SIGTERM, SIGINT and SIGHUP, sent while a modal form is up and every loop is asleep (no
+// idle work), end the modal loop with Cancel and then the main loop; the main form then
+// closes as it would for the player, and its close question is not asked.
+TEST(Loop, EndSignalsEndModalAndMainLoopsAndCloseTheMainForm) {
+  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(Signal);
+    TForm* Main = nullptr;
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+    int Closes = 0, Questions = 0;
+    Main->OnClose = [&](TObject*, TCloseAction&) { ++Closes; };
+    Main->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      ++Questions;
+      CanClose = false;
+    };
+    std::unique_ptr<TForm> Dlg(NewForm<TForm>(nullptr));
+    int Answer = -1;
+    Application->Post([&] {
+      std::thread Sender([Signal] {
+        SDL_Delay(50);
+        kill(getpid(), Signal);
+      });
+      Sender.detach();
+      Answer = Dlg->ShowModal();
+    });
+    const Uint32 Start = SDL_GetTicks();
+    Application->Run();
+    EXPECT_LT(SDL_GetTicks() - Start, 2000u);
+    EXPECT_EQ(Answer, mrCancel);
+    EXPECT_FALSE(Dlg->Visible());
+    EXPECT_EQ(Closes, 1);
+    EXPECT_EQ(Questions, 0);
+    vclsignals::Clear();
+    Dlg.reset();
+    delete Main;
+  }
 }
 
 TEST(Loop, EventsAndCallsFromOtherThreadsWakeTheLoop) {
