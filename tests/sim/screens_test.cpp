@@ -45,6 +45,18 @@ TEST(ScreenScriptTest, DroppingEveryPieceAtOnceEndsInTheGameOverSequence) {
   fs::remove_all(Dir);
 }
 
+// The first line lists what start-up asked for: the sea murmurs as the title begins.
+TEST(ScreenScriptTest, TheFirstLineHasTheEffectsOfStartUp) {
+  fs::path Dir = MakeGameFolder();
+  TRun R = RunSimProgram(Dir, "", 7, 1);
+  ASSERT_EQ(R.ExitCode, 0) << R.Errors;
+  ASSERT_EQ(R.Lines.size(), 2u);
+  EXPECT_EQ(Field(R.Lines[0], "sounds"), "[[\"sea\",false]]");
+  EXPECT_EQ(Field(R.Lines[0], "music"), "\"mtitle\"");
+  EXPECT_EQ(Field(R.Lines[1], "sounds"), "[]");
+  fs::remove_all(Dir);
+}
+
 TEST(ScreenScriptTest, GamepadButtonsPlayAsTheirKeys) {
   fs::path Dir = MakeGameFolder();
   // Start begins a game, Left moves, Start pauses and resumes, B mirrors; a held Left

@@ -154,8 +154,7 @@ bool TSimulator::Start(const TSimOptions& Options) {
     FFailed = true;
     return false;
   }
-  // The effects of start-up are not part of the first line.
-  FSounds.clear();
+  // The effects of start-up (the sea as the title begins) belong to frame 0's line.
   return true;
 }
 
