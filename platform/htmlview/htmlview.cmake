@@ -14,7 +14,10 @@ add_library(kp_htmlview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/htmlpage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlimages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/htmlsource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlencoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlnesting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlstylecheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlprepare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlstyle.cpp)
