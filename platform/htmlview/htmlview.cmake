@@ -26,5 +26,5 @@ target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_include_directories(kp_htmlview SYSTEM PUBLIC ${KP_LITEHTML_INCLUDE_DIR} ${KP_GUMBO_INCLUDE_DIR})
 target_compile_definitions(kp_htmlview PUBLIC LITEHTML_UTF8)
 target_link_libraries(kp_htmlview PUBLIC
-  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::FONTCONFIG
+  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE kp_fontlookup
   ${KP_LITEHTML_LIBRARY} ${KP_GUMBO_LIBRARY} Threads::Threads)
