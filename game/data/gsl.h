@@ -30,7 +30,7 @@ constexpr std::size_t PackBlockSize = 32768;
 constexpr std::size_t PackPictureSizeAt = 10;
 constexpr std::size_t PackWaveSizeAt = 14;
 constexpr std::size_t PackItemSizeAt = 18;
-// The most a pack's inflated body may hold: some twenty times the game's own pack, yet a
+// The most a pack's inflated body may hold: some ten times the game's own pack, yet a
 // bound that a damaged or hostile pack cannot talk the loader past. Section
 // sizes beyond it are refused before anything is inflated, and a body that inflates past it
 // is refused as soon as it does.
