@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL_image.h>
@@ -260,14 +262,33 @@ TPackHeader ReadPackHeader(TStream& File) {
   return H;
 }
 
-void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize) {
+std::uint64_t DeclaredBodySize(const TPackHeader& Header) {
+  std::uint64_t Sum = 0;
+  const std::pair<std::int32_t, const char*> Sections[] = {
+      {Header.PictureSectionSize, "picture"}, {Header.WaveSectionSize, "wave"}, {Header.ItemSectionSize, "item"}};
+  for (const auto& [Size, Name] : Sections) {
+    if (Size <= 0) continue;
+    if (std::uint64_t(Size) > MaxPackBodySize)
+      throw EReadError(std::string("Invalid pack: the ") + Name + " section's size, " + std::to_string(Size) +
+                       " bytes, is more than a pack can hold");
+    Sum += std::uint64_t(Size);
+  }
+  if (Sum > MaxPackBodySize)
+    throw EReadError("Invalid pack: the sections' sizes add up to " + std::to_string(Sum) +
+                     " bytes, more than a pack can hold");
+  return Sum;
+}
+
+void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize, std::uint64_t Limit) {
   // Size the body once. The size fields are only a claim: reserve no more than the
-  // compressed bytes can give, and let the body grow if the stream really gives more.
+  // compressed bytes can give, nor than a body may hold, and let the body grow if the
+  // stream really gives more.
   const std::int64_t Here = File.Position(), End = File.Size();
   if (Here >= 0 && End >= Here)
     InitialSize = std::min<std::uint64_t>(InitialSize, std::uint64_t(End - Here) * MaxInflateRatio);
-  Body.SetSize(std::size_t(InitialSize));
-  Body.SetPosition(0);
+  InitialSize = std::min(InitialSize, Limit);
+  std::vector<std::uint8_t> Data;
+  Data.reserve(std::size_t(InitialSize));
 
   z_stream Z{};
   int R = inflateInit(&Z);
@@ -279,6 +300,7 @@ void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSi
 
   std::vector<std::uint8_t> In(PackBlockSize), Out(PackBlockSize);
   bool Ended = false;
+  std::uint64_t Inflated = 0;
   auto Step = [&](int Flush) {
     Z.next_out = Out.data();
     Z.avail_out = uInt(Out.size());
@@ -288,7 +310,14 @@ void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSi
     // block kept the stream from ending; otherwise the stream ended before its end mark.
     if (R < 0 && !(R == Z_BUF_ERROR && (Flush == Z_NO_FLUSH || Z.avail_out == 0))) ZlibError(R);
     std::size_t Produced = Out.size() - Z.avail_out;
-    if (Produced) Body.WriteBuffer(Out.data(), Produced);
+    Inflated += Produced;
+    if (Inflated > Limit)
+      throw EReadError("Invalid pack: the body inflates to more than " + std::to_string(Limit) +
+                       " bytes, more than a pack can hold");
+    // A body that outgrows its claim gets room for all a body may hold at once: only what
+    // is written takes memory, and nothing is copied again.
+    if (Data.size() + Produced > Data.capacity()) Data.reserve(std::size_t(Limit));
+    Data.insert(Data.end(), Out.begin(), Out.begin() + std::ptrdiff_t(Produced));
     if (R == Z_STREAM_END) Ended = true;
   };
 
@@ -306,13 +335,14 @@ void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSi
   // Finish: drain what is left until the stream's end. Every round either fills an output
   // block, ends the stream or raises, so this ends.
   while (!Ended) Step(Z_FINISH);
+  // At least as long as its claim, zeros after what was inflated.
+  if (Data.size() < InitialSize) Data.resize(std::size_t(InitialSize));
+  Body = TMemoryStream(std::move(Data));
 }
 
 void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
   const TPackHeader H = ReadPackHeader(File);
-  std::uint64_t Sum = 0;
-  for (std::int32_t S : {H.PictureSectionSize, H.WaveSectionSize, H.ItemSectionSize})
-    if (S > 0) Sum += std::uint64_t(S);
+  const std::uint64_t Sum = DeclaredBodySize(H);
 
   TMemoryStream Body;
   InflatePackBody(File, Body, Sum);

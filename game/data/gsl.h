@@ -30,6 +30,11 @@ constexpr std::size_t PackBlockSize = 32768;
 constexpr std::size_t PackPictureSizeAt = 10;
 constexpr std::size_t PackWaveSizeAt = 14;
 constexpr std::size_t PackItemSizeAt = 18;
+// The most a pack's inflated body may hold: some ten times the game's own pack, yet a
+// bound that a damaged or hostile pack cannot talk the loader past. Section
+// sizes beyond it are refused before anything is inflated, and a body that inflates past it
+// is refused as soon as it does.
+constexpr std::uint64_t MaxPackBodySize = 32u << 20;
 
 // A pack read from a stream (the file, or memory in tests).
 void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
@@ -43,12 +48,19 @@ struct TPackHeader {
 // Reads the 87-byte header; a stream shorter than that has no body ("buffer error").
 TPackHeader ReadPackHeader(TStream& File);
 
-// Inflates the rest of File, read in 32768-byte blocks, into Body from its first byte.
-// Body is first sized to InitialSize, reduced to what the compressed bytes left in File
-// can give at most, and grows when the stream really gives more. Raises zlib's text for a
+// The body's size as the header declares it: the sum of the positive section sizes.
+// Raises "Invalid pack: ..." when a section or their sum is larger than MaxPackBodySize.
+std::uint64_t DeclaredBodySize(const TPackHeader& Header);
+
+// Inflates the rest of File, read in 32768-byte blocks, into Body, which then holds the
+// body from its first byte. Room for InitialSize bytes, reduced to what the compressed bytes
+// left in File can give at most, is made first, and the body grows when the stream really
+// gives more; it is at least InitialSize bytes long. Raises zlib's text for a
 // negative result code ("need dictionary" for a stream that needs a preset dictionary).
-// Bytes after the end of the zlib stream are ignored.
-void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize);
+// Bytes after the end of the zlib stream are ignored. A stream that inflates to more than
+// Limit bytes raises "Invalid pack: ..." once it passes it, so no more than that is made.
+void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSize,
+                     std::uint64_t Limit = MaxPackBodySize);
 
 // The section readers: each reads one section from the reader's position and leaves it
 // right after the section. The list is emptied first and its EndLoad called at the end.

@@ -21,7 +21,8 @@ class Tfrhelp : public TShapeForm {
   // follow) and the source hears DialogShown("help").
   void Execute();
 
-  // The page the window opens.
+  // The page the window opens. When it is missing or empty, the view shows a short notice
+  // naming this file instead of a blank page.
   std::string HelpPath() const { return FExeFolder + "help/help.html"; }
 
   TImage* Image1 = nullptr;

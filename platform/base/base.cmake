@@ -8,3 +8,9 @@ target_link_libraries(kp_base PUBLIC PkgConfig::SDL2)
 # Windows bitmaps (packed DIBs, BMP files, icons) into ARGB8888 surfaces.
 add_library(kp_dib STATIC ${CMAKE_CURRENT_LIST_DIR}/dib.cpp)
 target_link_libraries(kp_dib PUBLIC kp_base)
+
+# The font lookup both the window layer and the HTML view use: family names to font files
+# through fontconfig, whose configuration is read once for the program.
+add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup.cpp)
+target_include_directories(kp_fontlookup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_fontlookup PUBLIC PkgConfig::FONTCONFIG Threads::Threads)

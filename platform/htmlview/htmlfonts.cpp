@@ -1,11 +1,11 @@
 #include "htmlfonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
+
+#include "fontlookup.h"
 
 namespace {
 
@@ -57,84 +57,6 @@ std::string GenericFamily(const std::string& LowerName) {
   return "";
 }
 
-struct TMatch {
-  std::string File;
-  std::string Family;  // lower case
-  int Index = 0;
-  int Weight = FC_WEIGHT_REGULAR;
-  int Slant = FC_SLANT_ROMAN;
-};
-
-// fontconfig's configuration, loaded once for the process and freed at its end.
-class TFontConfig {
- public:
-  ~TFontConfig() {
-    if (FConfig) FcConfigDestroy(FConfig);
-  }
-
-  // The best scalable face for a family name; empty File when fontconfig has nothing.
-  TMatch Match(const std::string& Family, bool Bold, bool Italic) {
-    TMatch M;
-    if (!FConfig) FConfig = FcInitLoadConfigAndFonts();
-    if (!FConfig) return M;
-    FcPattern* Pattern = FcPatternCreate();
-    FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
-    FcDefaultSubstitute(Pattern);
-    FcResult Result = FcResultNoMatch;
-    FcFontSet* Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
-    if (Set) {
-      for (int i = 0; i < Set->nfont && M.File.empty(); ++i) {
-        FcPattern* Font = Set->fonts[i];
-        FcChar8* File = nullptr;
-        FcBool Scalable = FcFalse;
-        if (FcPatternGetString(Font, FC_FILE, 0, &File) != FcResultMatch) continue;
-        if (FcPatternGetBool(Font, FC_SCALABLE, 0, &Scalable) == FcResultMatch && !Scalable) continue;
-        M.File = reinterpret_cast<const char*>(File);
-        FcPatternGetInteger(Font, FC_INDEX, 0, &M.Index);
-        FcPatternGetInteger(Font, FC_WEIGHT, 0, &M.Weight);
-        FcPatternGetInteger(Font, FC_SLANT, 0, &M.Slant);
-        FcChar8* Name = nullptr;
-        if (FcPatternGetString(Font, FC_FAMILY, 0, &Name) == FcResultMatch)
-          M.Family = Lower(reinterpret_cast<const char*>(Name));
-      }
-      FcFontSetDestroy(Set);
-    }
-    FcPatternDestroy(Pattern);
-    return M;
-  }
-
-  // Whether fontconfig really has the family (or a face it names as its stand-in, such as
-  // Liberation Sans for Arial), rather than falling back to its default face.
-  bool Resolve(const std::string& Family, bool Bold, bool Italic, TMatch& Out) {
-    std::string Key = Lower(Family);
-    std::string Generic = GenericFamily(Key);
-    TMatch M = Match(Generic.empty() ? Family : Generic, Bold, Italic);
-    if (M.File.empty()) return false;
-    if (Generic.empty() && M.Family != Key) {
-      // What an unknown name gives is fontconfig's default: the same file means the family
-      // is missing.
-      int Slot = (Bold ? 1 : 0) + (Italic ? 2 : 0);
-      if (FFallback[Slot].empty()) FFallback[Slot] = Match("kelporan-no-such-family", Bold, Italic).File;
-      if (M.File == FFallback[Slot]) return false;
-    }
-    Out = M;
-    return true;
-  }
-
- private:
-  FcConfig* FConfig = nullptr;
-  std::string FFallback[4];
-};
-
-TFontConfig& Config() {
-  static TFontConfig TheConfig;
-  return TheConfig;
-}
-
 }  // namespace
 
 int THtmlFont::Advance(const char* Text) const {
@@ -149,9 +71,16 @@ int THtmlFont::Advance(const char* Text) const {
   return std::max(0, W - ProbeWidth);
 }
 
+// The face for one family name of a page, generic names mapped to fontconfig's; false when
+// the family is not installed.
+bool ResolveFamily(const std::string& Family, bool Bold, bool Italic, TFontMatch& Out) {
+  std::string Generic = GenericFamily(Lower(Family));
+  return MatchInstalledFont(Generic.empty() ? Family : Generic, Bold, Italic, Out);
+}
+
 std::string ResolveHtmlFontFamily(const std::string& Family, bool Bold, bool Italic) {
-  TMatch M;
-  return Config().Resolve(Family, Bold, Italic, M) ? M.File : std::string();
+  TFontMatch M;
+  return ResolveFamily(Family, Bold, Italic, M) ? M.File : std::string();
 }
 
 THtmlFontCache::THtmlFontCache() {
@@ -180,12 +109,12 @@ const THtmlFontCache::TFace* THtmlFontCache::Face(const std::string& Families, b
     auto Known = FFamilies.find(One);
     if (Known == FFamilies.end()) {
       TFace Found;
-      TMatch M;
-      if (Config().Resolve(Name, Bold, Italic, M)) {
+      TFontMatch M;
+      if (ResolveFamily(Name, Bold, Italic, M)) {
         Found.File = M.File;
         Found.Index = M.Index;
-        Found.SynthesizeBold = Bold && M.Weight < FC_WEIGHT_DEMIBOLD;
-        Found.SynthesizeItalic = Italic && M.Slant == FC_SLANT_ROMAN;
+        Found.SynthesizeBold = M.SynthesizeBold;
+        Found.SynthesizeItalic = M.SynthesizeItalic;
       }
       Known = FFamilies.emplace(One, Found).first;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ constexpr std::size_t MaxStyleSheetBytes = 1024 * 1024;
 constexpr int MaxImports = 16;
 constexpr std::size_t TextCacheBudget = 16u * 1024 * 1024;
 constexpr std::size_t MaxTextEntries = 20000;
+constexpr std::size_t MaxKeptWidths = 16384;
 
 std::uint32_t Argb(const litehtml::web_color& C) {
   return (std::uint32_t(C.alpha) << 24) | (std::uint32_t(C.red) << 16) | (std::uint32_t(C.green) << 8) | C.blue;
@@ -138,8 +140,10 @@ THtmlPage::~THtmlPage() {
 
 void THtmlPage::Clear() {
   FDocument.reset();
+  FWidths.clear();
   FPath.clear();
   FTitle.clear();
+  FNotice.clear();
   FCursor = "auto";
   FClicked.clear();
   FLayoutWidth = FLayoutHeight = -1;
@@ -163,13 +167,45 @@ bool THtmlPage::LoadFile(const std::string& Path) {
     std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
     return LoadFile(Slashed);
   }
-  FPath = Absolute;
   std::string Bytes;
-  if (!ReadRegularFile(Absolute, Bytes, MaxPageBytes)) return false;
+  if (!ReadRegularFile(Absolute, Bytes, MaxPageBytes)) {
+    struct stat Info;
+    const bool Exists = stat(Absolute.c_str(), &Info) == 0;
+    const bool Missing = !Exists && (errno == ENOENT || errno == ENOTDIR);
+    ShowNotice("The page " + Absolute +
+               (Missing                              ? " was not found."
+                : Exists && S_ISDIR(Info.st_mode)   ? " is a folder, not a page."
+                : Exists && !S_ISREG(Info.st_mode)  ? " is not a file."
+                                                    : " cannot be read."));
+    FPath = Absolute;
+    return false;
+  }
   std::string Utf8 = HtmlToUtf8(Bytes);
+  if (Utf8.find_first_not_of(" \t\r\n\f") == std::string::npos) {
+    // An empty page would show nothing at all: a blank view that says nothing of why.
+    ShowNotice("The page " + Absolute + " is empty.");
+    FPath = Absolute;
+    return false;
+  }
+  FPath = Absolute;
   CutAtCharacter(Utf8, MaxPageBytes);
   Build(std::move(Utf8), FolderOf(Absolute));
   return true;
+}
+
+void THtmlPage::ShowNotice(const std::string& Text) {
+  std::string Escaped;
+  for (char C : Text) {
+    if (C == '&') Escaped += "&amp;";
+    else if (C == '<') Escaped += "&lt;";
+    else if (C == '>') Escaped += "&gt;";
+    else Escaped += C;
+  }
+  Build("<!DOCTYPE html><html><body style=\"margin: 12px; font-family: sans-serif; font-size: 13px; "
+        "color: #1B2B3A; background-color: #FFFFFF\"><p style=\"font-weight: bold\">This page cannot be "
+        "shown.</p><p>" + HtmlToUtf8(Escaped) + "</p></body></html>",
+        "/");
+  FNotice = Text;
 }
 
 void THtmlPage::LoadHtml(const std::string& Html, const std::string& BaseFolder) {
@@ -339,7 +375,19 @@ void THtmlPage::delete_font(litehtml::uint_ptr hFont) {
 int THtmlPage::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
   if (!hFont || !text || !*text) return 0;
   const THtmlFont& Font = **reinterpret_cast<std::shared_ptr<THtmlFont>*>(hFont);
-  return Font.Advance(text);
+  // Each word is measured once per page: the layout asks for the same words over and over.
+  // The fonts live as long as the page's document, so their handles name them while the
+  // widths are kept.
+  std::size_t Length = std::strlen(text);
+  if (Length > 64) return Font.Advance(text);
+  std::string Key(reinterpret_cast<const char*>(&Font.Font), sizeof Font.Font);
+  Key.append(text, Length);
+  auto It = FWidths.find(Key);
+  if (It != FWidths.end()) return It->second;
+  if (FWidths.size() >= MaxKeptWidths) FWidths.clear();
+  int Width = Font.Advance(text);
+  FWidths.emplace(std::move(Key), Width);
+  return Width;
 }
 
 SDL_Surface* THtmlPage::RenderText(const THtmlFont& Font, const char* Text, SDL_Color Color) {

@@ -28,8 +28,12 @@ class THtmlPage : public litehtml::document_container {
   THtmlPage(const THtmlPage&) = delete;
   THtmlPage& operator=(const THtmlPage&) = delete;
 
-  // Loads a local page. A missing or unreadable file leaves an empty page and returns false.
+  // Loads a local page. A file that cannot be shown (missing, a folder, unreadable, or
+  // empty) gives instead a short notice naming it, and LoadFile returns false.
   bool LoadFile(const std::string& Path);
+  // The notice shown in place of the last file that could not be shown ("" otherwise), as
+  // plain text: "The page /x/help.html was not found."
+  const std::string& Notice() const { return FNotice; }
   // Shows HTML text (any encoding HtmlToUtf8 reads); references resolve against BaseFolder.
   void LoadHtml(const std::string& Html, const std::string& BaseFolder);
   void Clear();
@@ -117,6 +121,7 @@ class THtmlPage : public litehtml::document_container {
   std::string FPath;
   std::string FBaseFolder;
   std::string FTitle;
+  std::string FNotice;
   std::string FCursor = "auto";
   std::string FClicked;
   int FImports = 0;
@@ -134,8 +139,11 @@ class THtmlPage : public litehtml::document_container {
   std::unordered_map<std::string, TTextEntry> FTextCache;
   std::size_t FTextBytes = 0;
   std::uint64_t FTextClock = 0;
+  // The widths of the page's words, by font and text; kept until the page goes.
+  std::unordered_map<std::string, int> FWidths;
 
   void Build(std::string Utf8, const std::string& BaseFolder);
+  void ShowNotice(const std::string& Text);
   std::string ResolveResource(const char* Src, const char* BaseUrl) const;
   SDL_Surface* RenderText(const THtmlFont& Font, const char* Text, SDL_Color Color);
   void TrimTextCache();

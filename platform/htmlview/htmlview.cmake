@@ -14,7 +14,10 @@ add_library(kp_htmlview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/htmlpage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlimages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/htmlsource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlencoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlnesting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlstylecheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlprepare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlstyle.cpp)
@@ -23,5 +26,5 @@ target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_include_directories(kp_htmlview SYSTEM PUBLIC ${KP_LITEHTML_INCLUDE_DIR} ${KP_GUMBO_INCLUDE_DIR})
 target_compile_definitions(kp_htmlview PUBLIC LITEHTML_UTF8)
 target_link_libraries(kp_htmlview PUBLIC
-  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::FONTCONFIG
+  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE kp_fontlookup
   ${KP_LITEHTML_LIBRARY} ${KP_GUMBO_LIBRARY} Threads::Threads)

@@ -20,7 +20,8 @@ class THtmlView : public TCustomControl {
   explicit THtmlView(TComponent* AOwner);
   ~THtmlView() override;
   // Opens a local HTML file given by a plain path (no scheme) and shows it from its top.
-  // A missing or unreadable page shows an empty view; nothing is raised.
+  // A page that cannot be shown (missing, unreadable, empty) shows a short notice naming
+  // the file instead (THtmlPage::Notice); nothing is raised.
   void Navigate(const std::string& Path);
   // The current page's title ("" when it has none).
   const std::string& LocationName() const;

@@ -17,4 +17,4 @@ add_library(kp_vcl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vclregion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclsignals.cpp)
 target_include_directories(kp_vcl PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_vcl PUBLIC kp_base kp_dib PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(kp_vcl PUBLIC kp_base kp_dib kp_fontlookup PkgConfig::SDL2 PkgConfig::SDL2_TTF Threads::Threads ${CMAKE_DL_LIBS})

@@ -1,12 +1,11 @@
 #include "vclfonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
 
+#include "fontlookup.h"
 #include "vclgraphics.h"
 
 namespace {
@@ -28,7 +27,6 @@ class TFontCache {
     for (auto& [Key, Font] : FFonts) TTF_CloseFont(Font);
     FFonts.clear();
     if (FTtfStarted) TTF_Quit();
-    if (FConfig) FcConfigDestroy(FConfig);
   }
 
   const TFaceChoice& Face(const std::string& Name, bool Bold, bool Italic) {
@@ -64,9 +62,6 @@ class TFontCache {
   std::map<TFaceKey, TFaceChoice> FFaces;
   std::map<TFontKey, TTF_Font*> FFonts;
   bool FTtfStarted = false;
-  // A configuration of our own, so that other users of fontconfig's default one are
-  // never disturbed when the cache goes.
-  FcConfig* FConfig = nullptr;
 
   void StartTtf() {
     if (FTtfStarted) return;
@@ -86,42 +81,11 @@ class TFontCache {
     return F;
   }
 
-  TFaceChoice Resolve(const std::string& Name, bool Bold, bool Italic) {
-    if (!FConfig) {
-      FConfig = FcInitLoadConfigAndFonts();
-      if (!FConfig) throw Exception("Cannot read the font configuration");
-    }
-    TFaceChoice Choice;
-    FcPattern* Pattern = FcPatternCreate();
-    FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
-    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
-    FcDefaultSubstitute(Pattern);
-    FcResult Result = FcResultNoMatch;
-    FcFontSet* Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
-    if (Set) {
-      // The best match that is an outline font SDL_ttf can scale.
-      for (int i = 0; i < Set->nfont && Choice.File.empty(); ++i) {
-        FcPattern* Font = Set->fonts[i];
-        FcChar8* File = nullptr;
-        FcBool Scalable = FcFalse;
-        if (FcPatternGetString(Font, FC_FILE, 0, &File) != FcResultMatch) continue;
-        if (FcPatternGetBool(Font, FC_SCALABLE, 0, &Scalable) == FcResultMatch && !Scalable) continue;
-        Choice.File = reinterpret_cast<const char*>(File);
-        FcPatternGetInteger(Font, FC_INDEX, 0, &Choice.Index);
-        int Weight = FC_WEIGHT_REGULAR, Slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(Font, FC_WEIGHT, 0, &Weight);
-        FcPatternGetInteger(Font, FC_SLANT, 0, &Slant);
-        Choice.SynthesizeBold = Bold && Weight < FC_WEIGHT_DEMIBOLD;
-        Choice.SynthesizeItalic = Italic && Slant == FC_SLANT_ROMAN;
-      }
-      FcFontSetDestroy(Set);
-    }
-    FcPatternDestroy(Pattern);
-    if (Choice.File.empty()) throw Exception("No font is installed for \"" + Name + "\"");
-    return Choice;
+  static TFaceChoice Resolve(const std::string& Name, bool Bold, bool Italic) {
+    if (!FontConfigLoaded()) throw Exception("Cannot read the font configuration");
+    TFontMatch M = MatchFont(Name, Bold, Italic);
+    if (M.File.empty()) throw Exception("No font is installed for \"" + Name + "\"");
+    return TFaceChoice{M.File, M.Index, M.SynthesizeBold, M.SynthesizeItalic};
   }
 };
 

@@ -246,8 +246,8 @@ TEST(ResourcePack, IconWithAPngImage) {
 TEST(ResourcePack, SectionSizes) {
   const TBytes Pack = StandardPack();
   // With all lists given the sizes only size the body: wrong ones change nothing, and
-  // huge ones reserve no more than the compressed data can give.
-  for (std::uint32_t Wrong : {0u, 1u, 0x7FFFFFFFu}) {
+  // large ones reserve no more than the compressed data can give.
+  for (std::uint32_t Wrong : {0u, 1u, std::uint32_t(MaxPackBodySize / 3)}) {
     TBytes P = Pack;
     SetSize(P, PackPictureSizeAt, Wrong);
     SetSize(P, PackWaveSizeAt, Wrong);
@@ -287,6 +287,92 @@ TEST(ResourcePack, SectionSizes) {
   std::remove(File.c_str());
 }
 
+// A pack whose body is the given raw bytes.
+TBytes RawPack(const TBytes& Body) {
+  TBytes P(PackHeaderSize, 0);
+  P.insert(P.end(), Body.begin(), Body.end());
+  return P;
+}
+
+// Zeros deflated in blocks, so that a stream inflating to many megabytes is made without
+// holding them.
+TBytes DeflatedZeros(const TBytes& Start, std::uint64_t Total) {
+  z_stream Z{};
+  deflateInit(&Z, 9);
+  TBytes Out, Block(1 << 20);
+  TBytes Zeros(1 << 20);
+  std::uint64_t Left = Total;
+  auto Feed = [&](const std::uint8_t* Data, std::size_t N, int Flush) {
+    Z.next_in = const_cast<Bytef*>(Data);
+    Z.avail_in = uInt(N);
+    do {
+      Z.next_out = Block.data();
+      Z.avail_out = uInt(Block.size());
+      deflate(&Z, Flush);
+      Out.insert(Out.end(), Block.begin(), Block.end() - Z.avail_out);
+    } while (Z.avail_out == 0);
+  };
+  Feed(Start.data(), Start.size(), Z_NO_FLUSH);
+  Left -= Start.size();
+  while (Left > 0) {
+    std::size_t N = std::size_t(std::min<std::uint64_t>(Left, Zeros.size()));
+    Left -= N;
+    Feed(Zeros.data(), N, Left ? Z_NO_FLUSH : Z_FINISH);
+  }
+  deflateEnd(&Z);
+  return Out;
+}
+
+// Sizes no game pack can have are refused with the pack's error before anything is
+// inflated, and a body that inflates far past its sections is refused once it passes what
+// a pack may hold, never inflated whole.
+TEST(ResourcePack, SizesNoPackCanHaveAreRefused) {
+  const TBytes Pack = StandardPack();
+  const std::uint32_t Huge = 0x7FFFFFFF, Half = std::uint32_t(MaxPackBodySize / 2);
+  struct TCase {
+    std::uint32_t Picture, Wave, Item;
+    const char* Says;
+  };
+  for (const TCase& C : {TCase{Huge, Huge, Huge, "picture section's size, 2147483647 bytes"},
+                         TCase{100, Huge, 70, "wave section's size"},
+                         TCase{100, 100, Huge, "item section's size"},
+                         TCase{Half, Half, Half, "sizes add up to"}}) {
+    TBytes P = Pack;
+    SetSize(P, PackPictureSizeAt, C.Picture);
+    SetSize(P, PackWaveSizeAt, C.Wave);
+    SetSize(P, PackItemSizeAt, C.Item);
+    for (bool WithWaves : {true, false}) {
+      const std::string Error = LoadError(P, WithWaves);
+      EXPECT_EQ(Error.rfind("Invalid pack: ", 0), 0u) << Error;
+      EXPECT_NE(Error.find(C.Says), std::string::npos) << Error;
+      EXPECT_NE(Error.find("more than a pack can hold"), std::string::npos) << Error;
+    }
+  }
+
+  // The standard pack's sections, then zeros until the body is past the bound.
+  TMemoryStream Sections(Pack);
+  ReadPackHeader(Sections);
+  TMemoryStream Inflated;
+  InflatePackBody(Sections, Inflated, 0);
+  TBytes Swollen(Pack.begin(), Pack.begin() + PackHeaderSize);
+  const TBytes Body = DeflatedZeros(Inflated.Bytes(), MaxPackBodySize + 1);
+  Swollen.insert(Swollen.end(), Body.begin(), Body.end());
+  EXPECT_EQ(LoadError(Swollen), "Invalid pack: the body inflates to more than " + std::to_string(MaxPackBodySize) +
+                                    " bytes, more than a pack can hold");
+  // One byte less is a pack, if an odd one.
+  TBytes Padded(Pack.begin(), Pack.begin() + PackHeaderSize);
+  const TBytes Fits = DeflatedZeros(Inflated.Bytes(), MaxPackBodySize);
+  Padded.insert(Padded.end(), Fits.begin(), Fits.end());
+  EXPECT_EQ(LoadError(Padded), "no error");
+
+  // Inflating stops at the bound given: the body never holds more than it.
+  TMemoryStream File(RawPack(DeflatedZeros({}, 8u << 20)));
+  File.SetPosition(PackHeaderSize);
+  TMemoryStream Out;
+  EXPECT_THROW(InflatePackBody(File, Out, 1u << 30, 1u << 20), EReadError);
+  EXPECT_LE(Out.Bytes().size(), 1u << 20);
+}
+
 TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   const TWrite Dup1 = [](TComponentWriter& W) {
     W.WriteString("Name", "fish1");
@@ -304,13 +390,6 @@ TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   EXPECT_EQ(L.Pictures.Items.Find("fish1").PatternWidth, 2);  // the one read last
   EXPECT_EQ(L.Waves.Items.Count(), 0);
   EXPECT_EQ(L.Items.FindStream("a")->Size(), 5);  // the first one
-}
-
-// A pack whose body is the given raw bytes.
-TBytes RawPack(const TBytes& Body) {
-  TBytes P(PackHeaderSize, 0);
-  P.insert(P.end(), Body.begin(), Body.end());
-  return P;
 }
 
 TEST(ResourcePack, DamagedBodies) {

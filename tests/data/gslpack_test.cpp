@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include "compstream.h"
 #include "dib.h"
 #include "fixtures.h"
 #include "packtool.h"
@@ -196,3 +198,73 @@ TEST(GslPackEncoding, EightBitsUpTo256Colours) {
 }
 
 }  // namespace
+
+// What goes to the terminal is escaped and kept short: a pack's names cannot move the cursor,
+// clear the screen or fake lines of the listing.
+TEST(GslPackTerminal, TextIsEscapedAndShortened) {
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"FRMAIN", "FRMAIN"},
+      {"A\x1B[2J", "A\\x1b[2J"},
+      {"a\rb", "a\\x0db"},
+      {std::string("n\0l", 3), "n\\x00l"},
+      {"two\nitem FAKE bytes 0", "two\\x0aitem\\x20FAKE\\x20bytes\\x200"},
+      {"back\\slash", "back\\\\slash"},
+      {"del\x7F", "del\\x7f"},
+      {"k\xC3\xA9lp", "k\xC3\xA9lp"},             // é stays
+      {"c1\xC2\x9B" "2J", "c1\\xc2\\x9b2J"},       // the C1 control sequence introducer
+      {"rtl\xE2\x80\xAE" "x", "rtl\\xe2\\x80\\xaex"},  // right-to-left override
+      {"bad\xFF\xC3", "bad\\xff\\xc3"},
+  };
+  for (const auto& [In, Out] : Cases) EXPECT_EQ(TerminalText(In), Out) << In;
+  EXPECT_EQ(TerminalText("a b", true), "a b");
+
+  const std::string Long(1000, 'x');
+  EXPECT_EQ(TerminalText(Long), std::string(80, 'x') + "...(1000-bytes)");
+  // An escape is never cut in half.
+  const std::string Shown = TerminalText(std::string(79, 'x') + "\x1B" + "y");
+  EXPECT_EQ(Shown, std::string(79, 'x') + "...(81-bytes)");
+}
+
+TEST_F(GslPack, ListShowsHostileNamesAsOneLineEach) {
+  const std::vector<std::string> Names = {"PLAIN", "ESC\x1B[31mRED", "CR\rOVER", std::string("NUL\0X", 5),
+                                          "NL\nitem FAKE bytes 1 crc32 00000000", std::string(5000, 'L')};
+  TComponentWriter W;
+  W.BeginSection("TBinList");
+  W.BeginCollection("items");
+  for (const std::string& N : Names) {
+    W.BeginItem();
+    W.WriteString("name", N);
+    W.WriteBinary("bin", TBytes{1, 2, 3});
+    W.EndItem();
+  }
+  W.EndCollection();
+  W.EndSection();
+  TComponentWriter Pictures, Waves;
+  Pictures.BeginSection("TPictureCollectionComponent");
+  Pictures.BeginCollection("List");
+  Pictures.EndCollection();
+  Pictures.EndSection();
+  Waves.BeginSection("TWaveCollectionComponent");
+  Waves.BeginCollection("List");
+  Waves.EndCollection();
+  Waves.EndSection();
+  WriteBytes(Dir / "names.gsl", AssemblePack({Pictures.TakeBytes(), Waves.TakeBytes(), W.TakeBytes()}));
+
+  TRun R = RunTool("list " + (Dir / "names.gsl").string(), Dir);
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  std::vector<std::string> Lines;
+  std::istringstream In(R.Out);
+  for (std::string L; std::getline(In, L);) Lines.push_back(L);
+  ASSERT_EQ(Lines.size(), Names.size()) << R.Out;
+  for (const std::string& L : Lines) {
+    EXPECT_EQ(L.rfind("item ", 0), 0u) << L;
+    EXPECT_LT(L.size(), 200u);
+    for (char C : L) EXPECT_GE(static_cast<unsigned char>(C), 0x20) << L;
+    // "item", the name, "bytes", the size, "crc32", the crc: the name is one field.
+    std::istringstream Fields(L);
+    std::vector<std::string> F{std::istream_iterator<std::string>(Fields), {}};
+    EXPECT_EQ(F.size(), 6u) << L;
+  }
+  EXPECT_EQ(Lines[1], "item ESC\\x1b[31mRED bytes 3 crc32 " + Crc({1, 2, 3}));
+  EXPECT_NE(Lines[5].find("...(5000-bytes)"), std::string::npos);
+}

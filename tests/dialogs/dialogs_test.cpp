@@ -446,7 +446,8 @@ TEST_F(Dialogs, HelpWithoutItsPageStillOpensAndCloses) {
   EXPECT_NO_THROW(H->Execute());
   EXPECT_TRUE(Open);
   EXPECT_FALSE(H->Visible());
-  EXPECT_EQ(H->WebBrowser1->ContentHeight(), 0) << "an empty view";
+  EXPECT_EQ(H->WebBrowser1->Page().Notice(), "The page " + H->HelpPath() + " was not found.")
+      << "a notice naming the page instead of a blank view";
   EXPECT_EQ(H->Caption(), "Help") << "a page without a title leaves the window's own caption";
   EXPECT_FALSE(Watchdog.Fired);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "htmlsource.h"
@@ -135,6 +137,27 @@ TEST(HtmlNesting, DeepPagesAreFlattenedAndKeepTheirText) {
     // The text alone is already within what the parser can take in good time.
     EXPECT_LE(ShapeOf(LimitTextNesting(C.Html)).Depth, Limits.MaxTextDepth + 16);
   }
+}
+
+// Pages are prepared on a thread that stays, or on one of their own when their tree could
+// outgrow its stack or the thread is busy: from several threads at once, each page comes
+// back as it does alone.
+TEST(HtmlNesting, PagesPreparedFromSeveralThreadsAtOnce) {
+  const std::string Deep = Repeat("<div>", 20000) + "deep text";  // fits the thread that stays
+  const std::string Big = Repeat("<span>", 50000) + "big text";   // needs a larger stack
+  const std::string WantDeep = PrepareHtml(Deep), WantBig = PrepareHtml(Big);
+  ASSERT_NE(WantDeep.find("deep text"), std::string::npos);
+  std::atomic<int> Wrong{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < 4; ++T)
+    Threads.emplace_back([&, T] {
+      for (int I = 0; I < 6; ++I) {
+        const bool UseBig = (T + I) % 3 == 0;
+        if (PrepareHtml(UseBig ? Big : Deep) != (UseBig ? WantBig : WantDeep)) ++Wrong;
+      }
+    });
+  for (std::thread& T : Threads) T.join();
+  EXPECT_EQ(Wrong, 0);
 }
 
 TEST(HtmlNesting, RebuiltPagesKeepTheirStylesTitlesAndLinks) {

@@ -2,10 +2,12 @@
 // scroll bar, anchors, links and the pointer over them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "htmllinks.h"
 #include "htmltestutil.h"
 #include "htmlview.h"
 #include "vcltestutil.h"
@@ -98,30 +100,48 @@ TEST_F(HtmlView, NavigateShowsThePageFromItsTopEachTime) {
   EXPECT_EQ(View->ScrollTop(), 0);
 }
 
-TEST_F(HtmlView, MissingPageShowsAnEmptyViewWithoutError) {
+// A page that cannot be shown leaves no blank white view: a short notice names the file the
+// view looked for and why it is not shown, the title stays empty, and nothing is raised.
+TEST_F(HtmlView, PageThatCannotBeShownShowsANoticeNamingIt) {
   std::string Good = Dir.Write("good.html", TallPage(3000));
-  View->Navigate(Good);
-  View->SetScrollTop(700);
-  EXPECT_NO_THROW(View->Navigate(Dir / "missing.html"));
-  EXPECT_EQ(View->LocationName(), "");
-  EXPECT_EQ(Titles.back(), "");
-  EXPECT_EQ(View->ContentHeight(), 0);
-  EXPECT_EQ(View->ScrollTop(), 0);
-  EXPECT_FALSE(View->ScrollBarVisible());
-  SDL_Surface* S = Painted();
-  SDL_Rect Area{ViewLeft, ViewTop, ViewWidth, ViewHeight};
-  EXPECT_EQ(CountPixels(S, Area, [](std::uint32_t P) { return P != 0xFFFFFF; }), 0);
-  // A folder and an unreadable file are no pages either.
-  EXPECT_NO_THROW(View->Navigate(Dir.Path()));
-  EXPECT_EQ(View->ContentHeight(), 0);
+  std::string Empty = Dir.Write("empty.html", "");
+  std::string Blank = Dir.Write("blank.html", "\xEF\xBB\xBF \r\n\t ");
   std::string Locked = Dir.Write("locked.html", Page("Locked", "<p>x</p>"));
   std::filesystem::permissions(Locked, std::filesystem::perms::none);
-  if (std::FILE* F = std::fopen(Locked.c_str(), "rb")) {
-    std::fclose(F);  // running as a user who reads everything
-  } else {
-    EXPECT_NO_THROW(View->Navigate(Locked));
-    EXPECT_EQ(View->ContentHeight(), 0);
+  std::FILE* Readable = std::fopen(Locked.c_str(), "rb");  // running as a user who reads everything
+  if (Readable) std::fclose(Readable);
+  struct TCase {
+    std::string Path, Says;
+  };
+  std::vector<TCase> Cases = {{Dir / "missing.html", " was not found."},
+                              {Dir / "no/such/folder/help.html", " was not found."},
+                              {Empty, " is empty."},
+                              {Blank, " is empty."},
+                              {Dir.Path(), " is a folder, not a page."},
+                              {"/dev/null", " is not a file."}};
+  if (!Readable) Cases.push_back({Locked, " cannot be read."});
+  for (const TCase& C : Cases) {
+    View->Navigate(Good);
+    View->SetScrollTop(700);
+    EXPECT_NO_THROW(View->Navigate(C.Path));
+    EXPECT_EQ(View->Page().Notice(), "The page " + NormalizePath(C.Path) + C.Says);
+    EXPECT_EQ(View->LocationURL(), NormalizePath(C.Path));
+    EXPECT_EQ(View->LocationName(), "");
+    EXPECT_EQ(Titles.back(), "");
+    EXPECT_EQ(View->ScrollTop(), 0);
+    EXPECT_GT(View->ContentHeight(), 20);
+    // The notice shows as dark text on the view's white.
+    SDL_Surface* S = Painted();
+    SDL_Rect Area{ViewLeft, ViewTop, ViewWidth, ViewHeight};
+    EXPECT_GT(CountPixels(S, Area, [](std::uint32_t P) { return (P & 0xFF) < 0x80; }), 50) << C.Path;
   }
+  // A page that opens again shows no notice.
+  View->Navigate(Good);
+  EXPECT_EQ(View->Page().Notice(), "");
+  EXPECT_EQ(View->ContentHeight(), 3000);
+  // Markup in a file's name is shown as text.
+  View->Navigate(Dir / "<b>x</b>&amp;.html");
+  EXPECT_EQ(View->Page().Notice(), "The page " + (Dir / "<b>x</b>&amp;.html") + " was not found.");
 }
 
 TEST_F(HtmlView, TakesAPathWrittenWithBackslashes) {

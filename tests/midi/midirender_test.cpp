@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "smfbuilder.h"
 
@@ -22,6 +24,18 @@ int RunMidiRender(const std::string& In, const std::string& Out) {
   std::string Cmd = std::string("'") + MIDIRENDER_EXE + "' '" + In + "' '" + Out + "'";
   int Status = std::system(Cmd.c_str());
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// The tool's status and what it printed on both streams.
+std::pair<int, std::string> RunMidiRenderArgs(const std::string& Args) {
+  std::string Cmd = std::string("'") + MIDIRENDER_EXE + "' " + Args + " 2>&1";
+  std::string Out;
+  std::FILE* P = popen(Cmd.c_str(), "r");
+  if (!P) return {-1, ""};
+  char Buf[4096];
+  for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, P)) > 0;) Out.append(Buf, N);
+  int Status = pclose(P);
+  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
 }
 
 }  // namespace
@@ -111,4 +125,31 @@ TEST(MidiRender, MissingSoundFontFailsWithAClearMessage) {
   EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr);
   std::remove(In.c_str());
   std::remove(Err.c_str());
+}
+
+// Wrong arguments are an error, asked-for help is not; a folder or a device as the piece is
+// refused with a message naming it, before anything is read from it.
+TEST(MidiRender, UsageAndInputsThatAreNoFiles) {
+  const std::string Dir = testing::TempDir(), Out = Dir + "kp_midirender_nofile.wav";
+  struct TCase {
+    std::string Args;
+    int Status;
+    std::string Says;
+  };
+  const std::vector<TCase> Cases = {
+      {"", 2, "usage: midirender IN.mid OUT.wav"},
+      {"x.mid", 2, "usage: midirender IN.mid OUT.wav"},
+      {"a b c", 2, "usage:"},
+      {"--help", 0, "usage:"},
+      {"'" + Dir + "' '" + Out + "'", 1, "is a folder, not a MIDI file"},
+      {"/dev/zero '" + Out + "'", 1, "\"/dev/zero\" is not a regular file"},
+  };
+  for (const TCase& C : Cases) {
+    std::remove(Out.c_str());
+    auto [Status, Text] = RunMidiRenderArgs(C.Args);
+    EXPECT_EQ(Status, C.Status) << C.Args;
+    EXPECT_NE(Text.find(C.Says), std::string::npos) << C.Args << ": " << Text;
+    EXPECT_EQ(Text.find("bad_alloc"), std::string::npos) << Text;
+    EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr) << C.Args;
+  }
 }

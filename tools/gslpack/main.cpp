@@ -56,7 +56,8 @@ int main(int Argc, char** Argv) {
     return Run(Argc, Argv);
   } catch (const std::exception& E) {
     std::cout.flush();
-    std::cerr << E.what() << '\n';
+    // Messages may quote names and values from the pack.
+    std::cerr << TerminalText(E.what(), true, 2000) << '\n';
     return 1;
   }
 }

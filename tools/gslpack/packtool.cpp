@@ -1,5 +1,6 @@
 #include "packtool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -406,8 +407,11 @@ TPackSections BuildSections(const std::vector<TManifestEntry>& Entries) {
 }
 
 TByteVector AssemblePack(const TPackSections& Sections) {
-  for (const TByteVector* S : {&Sections.Pictures, &Sections.Waves, &Sections.Items})
-    if (S->size() > 0x7FFFFFFFu) throw Exception("A section of the pack is larger than 2 GB");
+  // The game refuses a body larger than this, so no such pack is made.
+  const std::uint64_t Total = std::uint64_t(Sections.Pictures.size()) + Sections.Waves.size() + Sections.Items.size();
+  if (Total > MaxPackBodySize)
+    throw Exception("The pack's sections come to " + std::to_string(Total) + " bytes; the game loads at most " +
+                    std::to_string(MaxPackBodySize));
   TByteVector Body;
   Body.reserve(Sections.Pictures.size() + Sections.Waves.size() + Sections.Items.size());
   for (const TByteVector* S : {&Sections.Pictures, &Sections.Waves, &Sections.Items})
@@ -455,7 +459,7 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
   for (int K = 0; K < Pictures.Items.Count(); ++K) {
     const TPictureCollectionItem& P = Pictures.Items[K];
     SDL_Surface* S = P.Picture.get();
-    Out << "picture " << P.Name << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern " << P.PatternWidth
+    Out << "picture " << TerminalText(P.Name) << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern " << P.PatternWidth
         << 'x' << P.PatternHeight << " skip " << P.SkipWidth << 'x' << P.SkipHeight << " count " << P.PatternCount()
         << " transparent " << (P.Transparent ? 1 : 0) << " key " << Hex8(P.TransparentColor) << " crc32 "
         << Hex8(PictureCrc(S)) << '\n';
@@ -465,14 +469,14 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
       const TWaveCollectionItem& W = Waves.Items.Items(K);
       const auto& F = W.Wave.Format;
       const bool Full = F.size() >= 16;
-      Out << "wave " << W.Name << " fmt " << (Full ? Rd16(F.data()) : 0) << " ch " << (Full ? Rd16(F.data() + 2) : 0)
+      Out << "wave " << TerminalText(W.Name) << " fmt " << (Full ? Rd16(F.data()) : 0) << " ch " << (Full ? Rd16(F.data() + 2) : 0)
           << " rate " << (Full ? Rd32(F.data() + 4) : 0) << " bits " << (Full ? Rd16(F.data() + 14) : 0) << " bytes "
           << W.Wave.Data.size() << " looped " << (W.Looped ? 1 : 0) << " max " << W.MaxPlayingCount() << " crc32 "
           << Hex8(BytesCrc(W.Wave.Data)) << '\n';
     }
   for (int K = 0; K < Items.items().Count(); ++K) {
     tbinitem& I = Items.items().Items(K);
-    Out << "item " << I.name() << " bytes " << I.bin().Bytes().size() << " crc32 " << Hex8(BytesCrc(I.bin().Bytes()))
+    Out << "item " << TerminalText(I.name()) << " bytes " << I.bin().Bytes().size() << " crc32 " << Hex8(BytesCrc(I.bin().Bytes()))
         << '\n';
   }
 }
@@ -483,8 +487,74 @@ std::string SafeFileName(const std::string& Name) {
     unsigned char U = static_cast<unsigned char>(C);
     S += (C == '/' || C == '\\' || U < 0x20 || U == 0x7F) ? '_' : C;
   }
+  if (S.size() > MaxFileNameBytes) {
+    std::size_t Cut = MaxFileNameBytes;
+    while (Cut > 0 && (static_cast<unsigned char>(S[Cut]) & 0xC0) == 0x80) --Cut;
+    S.resize(Cut);
+  }
   if (S.empty() || S == "." || S == "..") S = "_" + S;
   return S;
+}
+
+namespace {
+
+// The length of the UTF-8 character at S[I] and its code point; 0 when the bytes there are
+// not one well-formed character.
+std::size_t Utf8Char(const std::string& S, std::size_t I, std::uint32_t& Code) {
+  const auto B = [&](std::size_t K) { return static_cast<unsigned char>(S[K]); };
+  const unsigned char C = B(I);
+  std::size_t N = C >= 0xF0 && C <= 0xF4 ? 4 : C >= 0xE0 ? 3 : C >= 0xC2 && C < 0xE0 ? 2 : 0;
+  if (C >= 0xF5 || N == 0 || I + N > S.size()) return 0;
+  Code = C & (0xFF >> (N + 1));
+  for (std::size_t K = 1; K < N; ++K) {
+    if ((B(I + K) & 0xC0) != 0x80) return 0;
+    Code = (Code << 6) | (B(I + K) & 0x3F);
+  }
+  const std::uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Code < Least[N] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return 0;
+  return N;
+}
+
+bool ReordersText(std::uint32_t Code) {
+  return Code == 0x200E || Code == 0x200F || Code == 0x061C || (Code >= 0x202A && Code <= 0x202E) ||
+         (Code >= 0x2066 && Code <= 0x2069);
+}
+
+}  // namespace
+
+std::string TerminalText(const std::string& Text, bool KeepSpaces, std::size_t MaxBytes) {
+  std::string Out;
+  bool Cut = false;
+  auto Put = [&](const std::string& Piece) {
+    if (Out.size() + Piece.size() > MaxBytes) Cut = true;
+    else Out += Piece;
+  };
+  for (std::size_t I = 0; I < Text.size() && !Cut;) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    std::uint32_t Code = 0;
+    const std::size_t Char = C >= 0x80 ? Utf8Char(Text, I, Code) : 0;
+    if (C == '\\') {
+      Put("\\\\");
+      ++I;
+    } else if ((C > 0x20 && C < 0x7F) || (C == ' ' && KeepSpaces)) {
+      Put(std::string(1, char(C)));
+      ++I;
+    } else if (Char && Code >= 0xA0 && !ReordersText(Code)) {
+      Put(Text.substr(I, Char));
+      I += Char;
+    } else {
+      // Control characters, C1 controls, reordering marks and stray bytes: each byte as its code.
+      const std::size_t N = std::max<std::size_t>(Char, 1);
+      for (std::size_t K = 0; K < N && !Cut; ++K) {
+        char Esc[8];
+        std::snprintf(Esc, sizeof Esc, "\\x%02x", static_cast<unsigned char>(Text[I + K]));
+        Put(Esc);
+      }
+      I += N;
+    }
+  }
+  if (Cut) Out += "...(" + std::to_string(Text.size()) + "-bytes)";
+  return Out;
 }
 
 void ExtractPack(const std::string& PackFile, const std::string& Dir, std::ostream& Out) {
@@ -509,23 +579,23 @@ void ExtractPack(const std::string& PackFile, const std::string& Dir, std::ostre
     const TPictureCollectionItem& P = Pictures.Items[K];
     const std::string File = Target("pictures", P.Name, ".png");
     if (!P.Picture) {
-      Out << "picture " << P.Name << ": empty, not written\n";
+      Out << "picture " << TerminalText(P.Name) << ": empty, not written\n";
       continue;
     }
     if (IMG_SavePNG(P.Picture.get(), File.c_str()) != 0)
       throw Exception("Cannot create file \"" + File + "\". " + SDL_GetError());
-    Out << File << '\n';
+    Out << TerminalText(File, true, std::string::npos) << '\n';
   }
   for (int K = 0; K < Waves.Items.Count(); ++K) {
     const TWaveCollectionItem& W = Waves.Items.Items(K);
     const std::string File = Target("waves", W.Name, ".wav");
     WriteWholeFile(File, BuildWaveFile(W.Wave.Format, W.Wave.Data));
-    Out << File << '\n';
+    Out << TerminalText(File, true, std::string::npos) << '\n';
   }
   for (int K = 0; K < Items.items().Count(); ++K) {
     tbinitem& I = Items.items().Items(K);
     const std::string File = Target("items", I.name(), "");
     WriteWholeFile(File, I.bin().Bytes());
-    Out << File << '\n';
+    Out << TerminalText(File, true, std::string::npos) << '\n';
   }
 }

@@ -3,6 +3,7 @@
 // game's own loader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -64,5 +65,15 @@ void BuildPack(const std::string& ManifestFile, const std::string& OutFile);
 void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out);
 void ExtractPack(const std::string& PackFile, const std::string& Dir, std::ostream& Out);
 
-// A name made safe as one file name: no folder separators, no "." or "..", not empty.
+// A name made safe as one file name: no folder separators or control characters, no "."
+// or "..", not empty, and at most MaxFileNameBytes long (cut at a character's boundary).
+constexpr std::size_t MaxFileNameBytes = 200;
 std::string SafeFileName(const std::string& Name);
+
+// Text from a pack made safe to print on a terminal, so that it can neither move the cursor
+// nor fake lines of the listing: control characters (ESC, CR, NUL, newline, ...), DEL, C1
+// controls, the characters that reorder text, and bytes that are not UTF-8 become \xNN
+// escapes (a backslash becomes \\). Spaces are escaped too unless KeepSpaces, so that a name
+// stays one field of its line. Text longer than MaxBytes (counted after escaping) is cut
+// there and ends in "...(N-bytes)", N its whole length (one field, like the name).
+std::string TerminalText(const std::string& Text, bool KeepSpaces = false, std::size_t MaxBytes = 80);

@@ -9,9 +9,14 @@
 #include "vclclasses.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::string(argv[1]) == "--help") {
-    std::fprintf(stderr, "usage: midirender IN.mid OUT.wav\n");
-    return argc == 2 ? 0 : 2;
+  const char* const Usage = "usage: midirender IN.mid OUT.wav\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs(Usage, stderr);
+    return 2;
   }
   try {
     TMidiRenderStats S = RenderMidiFile(argv[1], argv[2]);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "midisynth.h"
 #include "vclclasses.h"
 
@@ -78,6 +80,12 @@ std::vector<std::uint8_t> WaveHeader(std::uint64_t Frames) {
 TMidiRenderStats RenderMidiFile(const std::string& InFile, const std::string& OutFile) {
   TMidiData Piece;
   {
+    // Only a file can be a piece: a folder or a device would be read as one endless one.
+    struct stat St;
+    if (stat(InFile.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+      throw Exception("\"" + InFile + "\" is a folder, not a MIDI file");
+    if (stat(InFile.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+      throw Exception("\"" + InFile + "\" is not a regular file");
     TFileStream In(InFile, TFileMode::fmOpenRead);
     Piece.LoadFromStream(In);
   }

@@ -54,5 +54,6 @@ struct TMidiRenderStats {
 constexpr std::uint64_t MaxRenderMicroseconds = 60ull * 60 * 1000000;
 
 // Reads a MIDI file and writes it as a 44100 Hz 16-bit stereo WAV file. Raises on an
-// unreadable or damaged piece, a piece over an hour long, or an unwritable output.
+// unreadable or damaged piece, an input that is a folder or no regular file, a piece over
+// an hour long, or an unwritable output.
 TMidiRenderStats RenderMidiFile(const std::string& InFile, const std::string& OutFile);
