@@ -17,7 +17,7 @@
 #include "gamepad.h"
 #include "gsl.h"
 #include "help.h"
-#include "mmp.h"
+#include "soundplayer.h"
 #include "nameentry.h"
 #include "random.h"
 #include "resources.h"
@@ -152,7 +152,7 @@ TMainWindow::~TMainWindow() {
   Game = nullptr;
   if (Application) {
     Application->RemoveIdleHandler(&FrameTimer);
-    Application->SetEventHandler(tmmp::MusicEndedEventType(), nullptr);
+    Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
   }
   if (GameConfig == Config.get()) GameConfig = nullptr;
   if (MainWindow == this) MainWindow = nullptr;
@@ -220,7 +220,7 @@ void TMainWindow::FormCreate(TObject*) {
   // 8. The resource pack: pictures, waves (only with a sound device) and named items.
   if (Own && SoundAvailable) {
     LoadResourcePack(PackPath, &Pictures, &Waves, ItemList.get());
-    tmmp::ApplyWaveRules(Waves);
+    TSoundPlayer::ApplyWaveRules(Waves);
   } else {
     LoadResourcePack(PackPath, &Pictures, nullptr, ItemList.get());
   }
@@ -228,10 +228,10 @@ void TMainWindow::FormCreate(TObject*) {
 
   if (Own) {
     // 9. The sound and music player, reading its music from the named items.
-    Player = std::make_unique<tmmp>(&Waves);
+    Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(ItemList.get());
     Player->SetMusicFromItems(true);
-    Application->SetEventHandler(tmmp::MusicEndedEventType(), [this](const SDL_Event& E) {
+    Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
       if (Player) Player->HandleEvent(E);
     });
   }
@@ -246,7 +246,7 @@ void TMainWindow::FormCreate(TObject*) {
   // 12. The side panels: next piece, score, level, temperature.
   Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
   // The name box of a new high score, in its skin from the named items.
-  frnameentry = NewForm<Tfrnameentry>(this, *ItemList);
+  NameBox = NewForm<TNameBox>(this, *ItemList);
 
   if (!Own) {
     Game = ShownGame;
@@ -316,8 +316,8 @@ void TMainWindow::UpdateControls() {
 void TMainWindow::AppActivate(TObject*) {
   // Brings the visible dialogs to the front once every window exists.
   if (!FormsReady) return;
-  for (TForm* Dialog : {static_cast<TForm*>(fraboutsh), static_cast<TForm*>(frconfirm),
-                        static_cast<TForm*>(frhelp), static_cast<TForm*>(frnameentry)})
+  for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
+                        static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
 }
 
@@ -357,17 +357,17 @@ void TMainWindow::SoundSwitched(bool On) {
 
 bool TMainWindow::AskQuestion(const std::string& Text) {
   UpdateControls();
-  return frconfirm->Ask(Text);
+  return ConfirmBox->Ask(Text);
 }
 
 void TMainWindow::ShowHelp() {
   UpdateControls();
-  frhelp->Execute();
+  HelpWindow->Execute();
 }
 
 void TMainWindow::ShowAbout() {
   UpdateControls();
-  fraboutsh->Execute();
+  AboutBox->Execute();
 }
 
 void TMainWindow::Minimise() {
@@ -389,11 +389,11 @@ void TMainWindow::AskHighScoreName() {
   TNameRequest Request;
   if (!Game || !Game->NextNameRequest(Request)) return;
   const int Place = Game->PlaceFor(Request);
-  if (Place < 0 || !frnameentry) {
+  if (Place < 0 || !NameBox) {
     Game->DropNameRequest();
     return;
   }
-  const std::string Name = frnameentry->Execute(Request.Score, Place, Game->DefaultName(Request));
+  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request));
   if (!Continuing()) {
     Game->DropNameRequest();
     return;

@@ -21,7 +21,7 @@
 
 class TGameConfig;
 class TBinList;
-class tmmp;
+class TSoundPlayer;
 
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
@@ -83,7 +83,7 @@ public:
   // The game's objects.
   std::unique_ptr<TGameConfig> Config;
   std::unique_ptr<TBinList> ItemList;
-  std::unique_ptr<tmmp> Player;
+  std::unique_ptr<TSoundPlayer> Player;
   TSidePanels Panels;
   TPictureLooks Looks;
   std::unique_ptr<TPlayfieldPainter> Painter;

@@ -2,40 +2,40 @@
 
 #include "aboutsh.h"
 
-tfraboutsh* fraboutsh = nullptr;
+TAboutBox* AboutBox = nullptr;
 
-tfraboutsh::tfraboutsh(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
+TAboutBox::TAboutBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
   dialogparts::SetUpDialog(*this, "fraboutsh", "About", 265, 260);
 
-  Image1 = dialogparts::MakeSkinImage(*this, Items, "fraboutsh");
+  SkinImage = dialogparts::MakeSkinImage(*this, Items, "fraboutsh");
   closebut = dialogparts::MakeButton(*this, "closebut", "DLGCLOSE", 231, 8, false, "Close");
-  ShapeButton3 = dialogparts::MakeButton(*this, "ShapeButton3", "ABOUTOK", 155, 226, true);
+  okbut = dialogparts::MakeButton(*this, "okbut", "ABOUTOK", 155, 226, true);
 
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
-  ShapeButton3->OnClick = [this](TObject* S) { ShapeButton3Click(S); };
+  okbut->OnClick = [this](TObject* S) { okbutClick(S); };
   OnKeyPress = [this](TObject* S, char32_t& Key) { FormKeyPress(S, Key); };
 }
 
-tfraboutsh::~tfraboutsh() {
-  if (fraboutsh == this) fraboutsh = nullptr;
+TAboutBox::~TAboutBox() {
+  if (AboutBox == this) AboutBox = nullptr;
 }
 
-void tfraboutsh::Execute() {
+void TAboutBox::Execute() {
   if (Visible()) return;
-  dialogparts::CentreAndShape(*this, Image1);
+  dialogparts::CentreAndShape(*this, SkinImage);
   if (IDialogAnswers* Answers = DialogAnswers())
     Answers->DialogShown("about");
   else
     ShowModal();
 }
 
-void tfraboutsh::FormKeyPress(TObject*, char32_t& Key) {
+void TAboutBox::FormKeyPress(TObject*, char32_t& Key) {
   if (Key == 27 || Key == 13) {  // Esc, Enter
     Key = 0;
     Close();
   }
 }
 
-void tfraboutsh::ShapeButton3Click(TObject*) { Close(); }
+void TAboutBox::okbutClick(TObject*) { Close(); }
 
-void tfraboutsh::closebutClick(TObject*) { Close(); }
+void TAboutBox::closebutClick(TObject*) { Close(); }

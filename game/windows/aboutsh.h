@@ -4,25 +4,25 @@
 
 #include "dialogs.h"
 
-class tfraboutsh : public TShapeForm {
+class TAboutBox : public TShapeForm {
  public:
   // Created hidden, its skin read from the named item "fraboutsh" of Items (raises when the
   // item is missing or no picture).
-  tfraboutsh(TComponent* AOwner, TBinList& Items);
-  ~tfraboutsh() override;
+  TAboutBox(TComponent* AOwner, TBinList& Items);
+  ~TAboutBox() override;
 
   // Shows the box modally, centred and shaped, and returns when it is closed. Returns at
   // once while it is already showing. With an answer source set (SetDialogAnswers) it does
   // not show: the source hears DialogShown("about").
   void Execute();
 
-  TImage* Image1 = nullptr;
+  TImage* SkinImage = nullptr;
   TShapeButton* closebut = nullptr;
-  TShapeButton* ShapeButton3 = nullptr;  // OK, cut to its picture
+  TShapeButton* okbut = nullptr;  // OK, cut to its picture
 
   void FormKeyPress(TObject* Sender, char32_t& Key);
-  void ShapeButton3Click(TObject* Sender);
+  void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 };
 
-extern tfraboutsh* fraboutsh;
+extern TAboutBox* AboutBox;

@@ -2,45 +2,45 @@
 
 #include "confirm.h"
 
-Tfrconfirm* frconfirm = nullptr;
+TConfirmBox* ConfirmBox = nullptr;
 
-Tfrconfirm::Tfrconfirm(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
+TConfirmBox::TConfirmBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
   dialogparts::SetUpDialog(*this, "frconfirm", "Confirm", 265, 129);
 
-  Image1 = dialogparts::MakeSkinImage(*this, Items, "frconfirm");
+  SkinImage = dialogparts::MakeSkinImage(*this, Items, "frconfirm");
 
-  Label1 = new TLabel(this);
-  Label1->Name = "Label1";
-  Label1->SetParent(this);
-  Label1->SetLeft(63);
-  Label1->SetTop(43);
-  Label1->SetTransparent(true);
-  Label1->Font().SetName("Arial");
-  Label1->Font().SetHeight(-13);
-  Label1->Font().SetStyle(TFontStyles{});
-  Label1->Font().SetColor(clWindowText);
-  Label1->SetAutoSize(true);
+  QuestionLabel = new TLabel(this);
+  QuestionLabel->Name = "QuestionLabel";
+  QuestionLabel->SetParent(this);
+  QuestionLabel->SetLeft(63);
+  QuestionLabel->SetTop(43);
+  QuestionLabel->SetTransparent(true);
+  QuestionLabel->Font().SetName("Arial");
+  QuestionLabel->Font().SetHeight(-13);
+  QuestionLabel->Font().SetStyle(TFontStyles{});
+  QuestionLabel->Font().SetColor(clWindowText);
+  QuestionLabel->SetAutoSize(true);
 
-  ShapeButton1 = dialogparts::MakeButton(*this, "ShapeButton1", "YES", 58, 89, false);
-  ShapeButton2 = dialogparts::MakeButton(*this, "ShapeButton2", "NO", 137, 89, false);
+  yesbut = dialogparts::MakeButton(*this, "yesbut", "YES", 58, 89, false);
+  nobut = dialogparts::MakeButton(*this, "nobut", "NO", 137, 89, false);
   closebut = dialogparts::MakeButton(*this, "closebut", "DLGCLOSE", 231, 8, false, "Close");
 
-  ShapeButton1->OnClick = [this](TObject* S) { ShapeButton1Click(S); };
-  ShapeButton2->OnClick = [this](TObject* S) { ShapeButton2Click(S); };
+  yesbut->OnClick = [this](TObject* S) { yesbutClick(S); };
+  nobut->OnClick = [this](TObject* S) { nobutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
   OnKeyPress = [this](TObject* S, char32_t& Key) { FormKeyPress(S, Key); };
 }
 
-Tfrconfirm::~Tfrconfirm() {
-  if (frconfirm == this) frconfirm = nullptr;
+TConfirmBox::~TConfirmBox() {
+  if (ConfirmBox == this) ConfirmBox = nullptr;
 }
 
-bool Tfrconfirm::Ask(const std::string& Text) {
+bool TConfirmBox::Ask(const std::string& Text) {
   // A question already on the screen keeps it; the second asker hears no.
   if (Visible()) return false;
-  Label1->SetCaption(Text);
+  QuestionLabel->SetCaption(Text);
   Tag = 0;
-  dialogparts::CentreAndShape(*this, Image1);
+  dialogparts::CentreAndShape(*this, SkinImage);
   if (IDialogAnswers* Answers = DialogAnswers())
     Tag = Answers->AnswerQuestion(Text) ? 1 : 0;
   else
@@ -48,7 +48,7 @@ bool Tfrconfirm::Ask(const std::string& Text) {
   return Tag == 1;
 }
 
-void Tfrconfirm::FormKeyPress(TObject*, char32_t& Key) {
+void TConfirmBox::FormKeyPress(TObject*, char32_t& Key) {
   switch (Key) {
     case U'Y':
     case U'y':
@@ -70,11 +70,11 @@ void Tfrconfirm::FormKeyPress(TObject*, char32_t& Key) {
   }
 }
 
-void Tfrconfirm::ShapeButton1Click(TObject*) {
+void TConfirmBox::yesbutClick(TObject*) {
   Tag = 1;
   Close();
 }
 
-void Tfrconfirm::ShapeButton2Click(TObject*) { Close(); }
+void TConfirmBox::nobutClick(TObject*) { Close(); }
 
-void Tfrconfirm::closebutClick(TObject*) { Close(); }
+void TConfirmBox::closebutClick(TObject*) { Close(); }

@@ -6,12 +6,12 @@
 
 #include "dialogs.h"
 
-class Tfrconfirm : public TShapeForm {
+class TConfirmBox : public TShapeForm {
  public:
   // Created hidden, its skin read from the named item "frconfirm" of Items (raises when
   // the item is missing or no picture).
-  Tfrconfirm(TComponent* AOwner, TBinList& Items);
-  ~Tfrconfirm() override;
+  TConfirmBox(TComponent* AOwner, TBinList& Items);
+  ~TConfirmBox() override;
 
   // Shows Text (a CR LF inside it starts a second line) modally, centred and shaped, and
   // returns true when the user chose yes, false for every other way of closing. Returns
@@ -21,16 +21,16 @@ class Tfrconfirm : public TShapeForm {
 
   // Tag holds the answer: 1 after yes, 0 while open and after any other way of closing.
 
-  TImage* Image1 = nullptr;
-  TLabel* Label1 = nullptr;
-  TShapeButton* ShapeButton1 = nullptr;  // Yes
-  TShapeButton* ShapeButton2 = nullptr;  // No
+  TImage* SkinImage = nullptr;
+  TLabel* QuestionLabel = nullptr;
+  TShapeButton* yesbut = nullptr;  // Yes
+  TShapeButton* nobut = nullptr;  // No
   TShapeButton* closebut = nullptr;
 
   void FormKeyPress(TObject* Sender, char32_t& Key);
-  void ShapeButton1Click(TObject* Sender);
-  void ShapeButton2Click(TObject* Sender);
+  void yesbutClick(TObject* Sender);
+  void nobutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 };
 
-extern Tfrconfirm* frconfirm;
+extern TConfirmBox* ConfirmBox;

@@ -27,9 +27,9 @@ IDialogAnswers* SetDialogAnswers(IDialogAnswers* Value) {
 
 bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
   try {
-    frconfirm = NewForm<Tfrconfirm>(Owner, Items);
-    fraboutsh = NewForm<tfraboutsh>(Owner, Items);
-    frhelp = NewForm<Tfrhelp>(Owner, Items, ExeFolder);
+    ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
+    AboutBox = NewForm<TAboutBox>(Owner, Items);
+    HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
   } catch (...) {
     if (!Application) throw;
     Application->HandleException(Owner);
@@ -55,14 +55,14 @@ void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int Cl
 }
 
 TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item) {
-  auto* Image1 = new TImage(&Form);
-  Image1->Name = "Image1";
-  Image1->SetParent(&Form);
-  Image1->SetBounds(0, 0, Form.ClientWidth(), Form.ClientHeight());
+  auto* SkinImage = new TImage(&Form);
+  SkinImage->Name = "SkinImage";
+  SkinImage->SetParent(&Form);
+  SkinImage->SetBounds(0, 0, Form.ClientWidth(), Form.ClientHeight());
   TMemoryStream* S = Items.FindStream(Item);
   if (!S) throw Exception(FormatMessage("Item '%s' not found", Item));
-  Image1->Picture()->LoadFromStream(*S);
-  return Image1;
+  SkinImage->Picture()->LoadFromStream(*S);
+  return SkinImage;
 }
 
 TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
@@ -85,13 +85,13 @@ TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resourc
   return B;
 }
 
-void CentreAndShape(TShapeForm& Form, TImage* Image1) {
+void CentreAndShape(TShapeForm& Form, TImage* SkinImage) {
   SDL_Rect Bounds;
   int Display = SDL_GetWindowDisplayIndex(Form.Window());
   if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &Bounds) == 0)
     Form.SetBounds(Bounds.x + (Bounds.w - Form.Width()) / 2, Bounds.y + (Bounds.h - Form.Height()) / 2,
                    Form.Width(), Form.Height());
-  Form.SetShape(Image1->Picture()->Bitmap());
+  Form.SetShape(SkinImage->Picture()->Bitmap());
 }
 
 }  // namespace dialogparts

@@ -37,7 +37,7 @@ IDialogAnswers* DialogAnswers();
 IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
 
 // Creates the three dialogs hidden, in the order question box, about box, help window, and
-// sets the globals frconfirm, fraboutsh and frhelp. Items is the named item list that holds
+// sets the globals ConfirmBox, AboutBox and HelpWindow. Items is the named item list that holds
 // the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder, ending
 // in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them.
 // Like the application's CreateForm, a failure (a missing skin item, say) goes to the
@@ -53,7 +53,7 @@ namespace dialogparts {
 void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth,
                  int ClientHeight);
 
-// The picture control Image1 over the whole client area, holding the skin read from the
+// The picture control SkinImage over the whole client area, holding the skin read from the
 // named item Item (a BMP). Raises when the list has no such item or it is no picture.
 TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item);
 
@@ -62,7 +62,7 @@ TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item);
 TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
                          bool Shaped, const char* Hint = "");
 
-// Places the form at the centre of its screen and cuts it to the skin of Image1.
-void CentreAndShape(TShapeForm& Form, TImage* Image1);
+// Places the form at the centre of its screen and cuts it to the skin of SkinImage.
+void CentreAndShape(TShapeForm& Form, TImage* SkinImage);
 
 }  // namespace dialogparts

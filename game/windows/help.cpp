@@ -2,36 +2,36 @@
 
 #include "help.h"
 
-Tfrhelp* frhelp = nullptr;
+THelpWindow* HelpWindow = nullptr;
 
-Tfrhelp::Tfrhelp(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder)
+THelpWindow::THelpWindow(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder)
     : TShapeForm(AOwner), FExeFolder(ExeFolder) {
   dialogparts::SetUpDialog(*this, "frhelp", "Help", 500, 400);
 
-  Image1 = dialogparts::MakeSkinImage(*this, Items, "frhelp");
+  SkinImage = dialogparts::MakeSkinImage(*this, Items, "frhelp");
   closebut = dialogparts::MakeButton(*this, "closebut", "DLGCLOSE", 465, 8, false, "Close");
-  ShapeButton1 = dialogparts::MakeButton(*this, "ShapeButton1", "HELPOK", 424, 362, false);
+  okbut = dialogparts::MakeButton(*this, "okbut", "HELPOK", 424, 362, false);
 
-  WebBrowser1 = new THtmlView(this);
-  WebBrowser1->Name = "WebBrowser1";
-  WebBrowser1->SetParent(this);
-  WebBrowser1->SetBounds(37, 39, 423, 310);
-  WebBrowser1->OnTitleChange = [this](TObject* S, const std::string& Title) { WebBrowser1TitleChange(S, Title); };
+  HtmlView = new THtmlView(this);
+  HtmlView->Name = "HtmlView";
+  HtmlView->SetParent(this);
+  HtmlView->SetBounds(37, 39, 423, 310);
+  HtmlView->OnTitleChange = [this](TObject* S, const std::string& Title) { HtmlViewTitleChange(S, Title); };
 
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
-  ShapeButton1->OnClick = [this](TObject* S) { ShapeButton1Click(S); };
+  okbut->OnClick = [this](TObject* S) { okbutClick(S); };
   OnShow = [this](TObject* S) { FormShow(S); };
   OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { FormKeyDown(S, Key, Shift); };
   OnKeyPress = [this](TObject* S, char32_t& Key) { FormKeyPress(S, Key); };
 }
 
-Tfrhelp::~Tfrhelp() {
-  if (frhelp == this) frhelp = nullptr;
+THelpWindow::~THelpWindow() {
+  if (HelpWindow == this) HelpWindow = nullptr;
 }
 
-void Tfrhelp::Execute() {
+void THelpWindow::Execute() {
   if (Visible()) return;
-  dialogparts::CentreAndShape(*this, Image1);
+  dialogparts::CentreAndShape(*this, SkinImage);
   if (IDialogAnswers* Answers = DialogAnswers()) {
     FormShow(this);
     Answers->DialogShown("help");
@@ -40,31 +40,31 @@ void Tfrhelp::Execute() {
   }
 }
 
-void Tfrhelp::FormShow(TObject*) {
+void THelpWindow::FormShow(TObject*) {
   // The page opens afresh at every showing, so it starts from its top.
-  WebBrowser1->Navigate(HelpPath());
-  WebBrowser1->SetScrollTop(0);
+  HtmlView->Navigate(HelpPath());
+  HtmlView->SetScrollTop(0);
   // No control holds the focus: every key reaches the window's own handling.
   SetActiveControl(nullptr);
 }
 
-void Tfrhelp::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+void THelpWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
   // The page scrolls with the arrows, the page keys, Home, End and Space.
-  if (WebBrowser1->ScrollKey(Key, Shift)) Key = 0;
+  if (HtmlView->ScrollKey(Key, Shift)) Key = 0;
 }
 
-void Tfrhelp::FormKeyPress(TObject*, char32_t& Key) {
+void THelpWindow::FormKeyPress(TObject*, char32_t& Key) {
   if (Key == 27 || Key == 13) {  // Esc, Enter
     Key = 0;
     Close();
   }
 }
 
-void Tfrhelp::ShapeButton1Click(TObject*) { Close(); }
+void THelpWindow::okbutClick(TObject*) { Close(); }
 
-void Tfrhelp::closebutClick(TObject*) { Close(); }
+void THelpWindow::closebutClick(TObject*) { Close(); }
 
-void Tfrhelp::WebBrowser1TitleChange(TObject*, const std::string& Title) {
+void THelpWindow::HtmlViewTitleChange(TObject*, const std::string& Title) {
   // A page without a title leaves the window its own name.
   SetCaption(Title.empty() ? "Help" : Title);
 }

@@ -7,13 +7,13 @@
 #include "dialogs.h"
 #include "htmlview.h"
 
-class Tfrhelp : public TShapeForm {
+class THelpWindow : public TShapeForm {
  public:
   // Created hidden, its skin read from the named item "frhelp" of Items (raises when the
   // item is missing or no picture). ExeFolder is the program's folder, ending in a path
   // separator; the help page is ExeFolder + "help/help.html".
-  Tfrhelp(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder);
-  ~Tfrhelp() override;
+  THelpWindow(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder);
+  ~THelpWindow() override;
 
   // Shows the help page from its top, modally, centred and shaped, and returns when the
   // window is closed. Returns at once while it is already showing. With an answer source
@@ -25,20 +25,20 @@ class Tfrhelp : public TShapeForm {
   // naming this file instead of a blank page.
   std::string HelpPath() const { return FExeFolder + "help/help.html"; }
 
-  TImage* Image1 = nullptr;
+  TImage* SkinImage = nullptr;
   TShapeButton* closebut = nullptr;
-  TShapeButton* ShapeButton1 = nullptr;  // OK
-  THtmlView* WebBrowser1 = nullptr;
+  TShapeButton* okbut = nullptr;  // OK
+  THtmlView* HtmlView = nullptr;
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyPress(TObject* Sender, char32_t& Key);
-  void ShapeButton1Click(TObject* Sender);
+  void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
-  void WebBrowser1TitleChange(TObject* Sender, const std::string& Title);
+  void HtmlViewTitleChange(TObject* Sender, const std::string& Title);
 
  private:
   std::string FExeFolder;
 };
 
-extern Tfrhelp* frhelp;
+extern THelpWindow* HelpWindow;

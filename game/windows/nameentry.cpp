@@ -5,17 +5,17 @@
 #include "highscores.h"
 #include "scorebox.h"
 
-Tfrnameentry* frnameentry = nullptr;
+TNameBox* NameBox = nullptr;
 
 namespace {
 // Shows the placeholder in the shell metal's shadow colour (#5E7A8C, as BGR).
 constexpr TColor PlaceholderColour = 0x8C7A5E;
 }  // namespace
 
-Tfrnameentry::Tfrnameentry(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
+TNameBox::TNameBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
   dialogparts::SetUpDialog(*this, "frnameentry", "High score", 265, 152);
 
-  Image1 = dialogparts::MakeSkinImage(*this, Items, "frname");
+  SkinImage = dialogparts::MakeSkinImage(*this, Items, "frname");
 
   auto MakeLabel = [this](const char* LabelName, int Left, int Top) {
     auto* L = new TLabel(this);
@@ -30,7 +30,7 @@ Tfrnameentry::Tfrnameentry(TComponent* AOwner, TBinList& Items) : TShapeForm(AOw
     L->SetAutoSize(true);
     return L;
   };
-  Label1 = MakeLabel("Label1", 63, 40);
+  NewsLabel = MakeLabel("NewsLabel", 63, 40);
   NameLabel = MakeLabel("NameLabel", 26, 83);
   NameLabel->Font().SetStyle(TFontStyles{fsBold});
 
@@ -42,19 +42,19 @@ Tfrnameentry::Tfrnameentry(TComponent* AOwner, TBinList& Items) : TShapeForm(AOw
   OnKeyPress = [this](TObject* S, char32_t& Key) { FormKeyPress(S, Key); };
 }
 
-Tfrnameentry::~Tfrnameentry() {
-  if (frnameentry == this) frnameentry = nullptr;
+TNameBox::~TNameBox() {
+  if (NameBox == this) NameBox = nullptr;
 }
 
-std::string Tfrnameentry::Execute(int Score, int Place, const std::string& DefaultName) {
+std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultName) {
   if (Visible()) return CleanScoreName("", DefaultName);
   FDefaultName = CleanScoreName("", DefaultName);
   FTyped.clear();
   Tag = 0;
-  Label1->SetCaption("A new high score: place " + std::to_string(Place + 1) + "\r\nwith " +
+  NewsLabel->SetCaption("A new high score: place " + std::to_string(Place + 1) + "\r\nwith " +
                      FormatThousands(Score, UserThousandSeparator()) + " points. Your name?");
   ShowName();
-  dialogparts::CentreAndShape(*this, Image1);
+  dialogparts::CentreAndShape(*this, SkinImage);
   if (IDialogAnswers* Answers = DialogAnswers()) {
     FTyped = Answers->AnswerName(FDefaultName);
     Tag = 1;
@@ -64,7 +64,7 @@ std::string Tfrnameentry::Execute(int Score, int Place, const std::string& Defau
   return Tag == 1 ? CleanScoreName(FTyped, FDefaultName) : FDefaultName;
 }
 
-void Tfrnameentry::ShowName() {
+void TNameBox::ShowName() {
   if (FTyped.empty()) {
     // The name that Enter or Esc would keep, in grey, with the caret before it.
     NameLabel->Font().SetColor(PlaceholderColour);
@@ -75,7 +75,7 @@ void Tfrnameentry::ShowName() {
   }
 }
 
-void Tfrnameentry::FormKeyPress(TObject*, char32_t& Key) {
+void TNameBox::FormKeyPress(TObject*, char32_t& Key) {
   switch (Key) {
     case 13:  // Enter
       Key = 0;
@@ -100,12 +100,12 @@ void Tfrnameentry::FormKeyPress(TObject*, char32_t& Key) {
   }
 }
 
-void Tfrnameentry::okbutClick(TObject*) {
+void TNameBox::okbutClick(TObject*) {
   Tag = 1;
   Close();
 }
 
-void Tfrnameentry::closebutClick(TObject*) {
+void TNameBox::closebutClick(TObject*) {
   Tag = 0;
   Close();
 }

@@ -8,12 +8,12 @@
 
 #include "dialogs.h"
 
-class Tfrnameentry : public TShapeForm {
+class TNameBox : public TShapeForm {
  public:
   // Created hidden, its skin read from the named item "frname" of Items (raises when the
   // item is missing or no picture).
-  Tfrnameentry(TComponent* AOwner, TBinList& Items);
-  ~Tfrnameentry() override;
+  TNameBox(TComponent* AOwner, TBinList& Items);
+  ~TNameBox() override;
 
   // Shows the news of Score at Place (0 = first) modally, centred and shaped, and returns
   // the name to keep: what was typed, or DefaultName when the box was closed another way or
@@ -24,8 +24,8 @@ class Tfrnameentry : public TShapeForm {
   // The name as typed so far.
   const std::string& Typed() const { return FTyped; }
 
-  TImage* Image1 = nullptr;
-  TLabel* Label1 = nullptr;    // the news
+  TImage* SkinImage = nullptr;
+  TLabel* NewsLabel = nullptr;    // the news
   TLabel* NameLabel = nullptr;  // the name being typed, or the default name in grey
   TShapeButton* okbut = nullptr;
   TShapeButton* closebut = nullptr;
@@ -40,4 +40,4 @@ class Tfrnameentry : public TShapeForm {
   std::string FDefaultName;
 };
 
-extern Tfrnameentry* frnameentry;
+extern TNameBox* NameBox;

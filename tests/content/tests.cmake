@@ -3,6 +3,6 @@
 kp_add_test(kp_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp LIBS kp_resources kp_dib)
 
 if(TARGET kp_content)
-  kp_add_test(kp_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_test.cpp LIBS kp_data kp_music kp_resources)
+  kp_add_test(kp_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_test.cpp LIBS kp_data kp_sound kp_resources)
   add_dependencies(kp_content_test kp_content)
 endif()

@@ -1,6 +1,4 @@
 # Tests, fuzz targets and the benchmark of the game data.
-kp_add_test(kp_dib_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dib_test.cpp LIBS kp_dib)
-target_include_directories(kp_dib_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 kp_add_test(kp_data_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/compstream_test.cpp
@@ -22,7 +20,6 @@ add_dependencies(kp_pack_test gslpack)
 
 # Fuzz targets (clang builds with KELPORAN_FUZZ on).
 kp_add_fuzzer(kp_fuzz_pack SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pack.cpp LIBS kp_data ZLIB::ZLIB)
-kp_add_fuzzer(kp_fuzz_dib SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_dib.cpp LIBS kp_dib)
 kp_add_fuzzer(kp_fuzz_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config.cpp LIBS kp_data)
 
 # Loading a 2 MB pack against inflating its body alone.

@@ -46,9 +46,9 @@ class Dialogs : public testing::Test {
     Page << "</body></html>";
   }
 
-  Tfrconfirm* Confirm() { return NewForm<Tfrconfirm>(Main.get(), Items); }
-  tfraboutsh* About() { return NewForm<tfraboutsh>(Main.get(), Items); }
-  Tfrhelp* Help() { return NewForm<Tfrhelp>(Main.get(), Items, ExeFolder()); }
+  TConfirmBox* Confirm() { return NewForm<TConfirmBox>(Main.get(), Items); }
+  TAboutBox* About() { return NewForm<TAboutBox>(Main.get(), Items); }
+  THelpWindow* Help() { return NewForm<THelpWindow>(Main.get(), Items, ExeFolder()); }
 
   std::filesystem::path Folder;
   TBinList Items;
@@ -59,26 +59,26 @@ class Dialogs : public testing::Test {
 // ---- Layout --------------------------------------------------------------------------------
 
 TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
-  Tfrconfirm* C = Confirm();
-  tfraboutsh* A = About();
-  Tfrhelp* H = Help();
+  TConfirmBox* C = Confirm();
+  TAboutBox* A = About();
+  THelpWindow* H = Help();
   struct Row {
     const char* Name;
     TControl* Control;
     TRect Bounds;
   };
   const Row Rows[] = {
-      {"confirm Image1", C->Image1, {0, 0, 265, 129}},
-      {"confirm Yes", C->ShapeButton1, {58, 89, 58 + 68, 89 + 32}},
-      {"confirm No", C->ShapeButton2, {137, 89, 137 + 68, 89 + 32}},
+      {"confirm skin", C->SkinImage, {0, 0, 265, 129}},
+      {"confirm Yes", C->yesbut, {58, 89, 58 + 68, 89 + 32}},
+      {"confirm No", C->nobut, {137, 89, 137 + 68, 89 + 32}},
       {"confirm close", C->closebut, {231, 8, 231 + 13, 8 + 14}},
-      {"about Image1", A->Image1, {0, 0, 265, 260}},
+      {"about skin", A->SkinImage, {0, 0, 265, 260}},
       {"about close", A->closebut, {231, 8, 231 + 13, 8 + 14}},
-      {"about OK", A->ShapeButton3, {155, 226, 155 + 66, 226 + 28}},
-      {"help Image1", H->Image1, {0, 0, 500, 400}},
+      {"about OK", A->okbut, {155, 226, 155 + 66, 226 + 28}},
+      {"help skin", H->SkinImage, {0, 0, 500, 400}},
       {"help close", H->closebut, {465, 8, 465 + 13, 8 + 14}},
-      {"help OK", H->ShapeButton1, {424, 362, 424 + 68, 362 + 31}},
-      {"help page", H->WebBrowser1, {37, 39, 37 + 423, 39 + 310}},
+      {"help OK", H->okbut, {424, 362, 424 + 68, 362 + 31}},
+      {"help page", H->HtmlView, {37, 39, 37 + 423, 39 + 310}},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Name);
@@ -86,7 +86,7 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
     EXPECT_TRUE(R.Control->Visible());
     if (auto* B = dynamic_cast<TShapeButton*>(R.Control)) {
       EXPECT_EQ(B->Cursor(), crHandPoint);
-      EXPECT_EQ(B->ShapeButton(), B == A->ShapeButton3) << "only the about box's OK is cut to its picture";
+      EXPECT_EQ(B->ShapeButton(), B == A->okbut) << "only the about box's OK is cut to its picture";
       EXPECT_EQ(B->Glyph()->Width(), 3 * B->Width()) << "three frames side by side";
     }
   }
@@ -114,14 +114,14 @@ TEST_F(Dialogs, ControlsSitWhereTheFormsPutThem) {
   EXPECT_EQ(A->Caption(), "About");
   EXPECT_EQ(H->Caption(), "Help");
 
-  EXPECT_EQ(C->Label1->Left(), 63);
-  EXPECT_EQ(C->Label1->Top(), 43);
-  EXPECT_TRUE(C->Label1->Transparent());
-  EXPECT_TRUE(C->Label1->AutoSize());
-  EXPECT_EQ(C->Label1->Font().Name(), "Arial");
-  EXPECT_EQ(C->Label1->Font().Height(), -13);
-  EXPECT_EQ(C->Label1->Font().Style(), TFontStyles{});
-  EXPECT_EQ(C->Label1->Font().Color(), clWindowText);
+  EXPECT_EQ(C->QuestionLabel->Left(), 63);
+  EXPECT_EQ(C->QuestionLabel->Top(), 43);
+  EXPECT_TRUE(C->QuestionLabel->Transparent());
+  EXPECT_TRUE(C->QuestionLabel->AutoSize());
+  EXPECT_EQ(C->QuestionLabel->Font().Name(), "Arial");
+  EXPECT_EQ(C->QuestionLabel->Font().Height(), -13);
+  EXPECT_EQ(C->QuestionLabel->Font().Style(), TFontStyles{});
+  EXPECT_EQ(C->QuestionLabel->Font().Color(), clWindowText);
 }
 
 TEST_F(Dialogs, MissingSkinItemRaises) {
@@ -130,9 +130,9 @@ TEST_F(Dialogs, MissingSkinItemRaises) {
     std::function<TForm*(TBinList&)> Make;
   };
   const Row Rows[] = {
-      {"frconfirm", [this](TBinList& L) { return NewForm<Tfrconfirm>(Main.get(), L); }},
-      {"fraboutsh", [this](TBinList& L) { return NewForm<tfraboutsh>(Main.get(), L); }},
-      {"frhelp", [this](TBinList& L) { return NewForm<Tfrhelp>(Main.get(), L, ExeFolder()); }},
+      {"frconfirm", [this](TBinList& L) { return NewForm<TConfirmBox>(Main.get(), L); }},
+      {"fraboutsh", [this](TBinList& L) { return NewForm<TAboutBox>(Main.get(), L); }},
+      {"frhelp", [this](TBinList& L) { return NewForm<THelpWindow>(Main.get(), L, ExeFolder()); }},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Skin);
@@ -150,15 +150,15 @@ TEST_F(Dialogs, MissingSkinItemRaises) {
 TEST_F(Dialogs, CreateDialogsMakesAllThreeInOrder) {
   ASSERT_TRUE(CreateDialogs(Main.get(), Items, ExeFolder()));
   ASSERT_EQ(Main->ComponentCount(), 3);
-  EXPECT_EQ(Main->Components(0), frconfirm);
-  EXPECT_EQ(Main->Components(1), fraboutsh);
-  EXPECT_EQ(Main->Components(2), frhelp);
-  EXPECT_EQ(frhelp->HelpPath(), ExeFolder() + "help/help.html");
-  for (TForm* F : std::vector<TForm*>{frconfirm, fraboutsh, frhelp}) EXPECT_FALSE(F->Visible());
+  EXPECT_EQ(Main->Components(0), ConfirmBox);
+  EXPECT_EQ(Main->Components(1), AboutBox);
+  EXPECT_EQ(Main->Components(2), HelpWindow);
+  EXPECT_EQ(HelpWindow->HelpPath(), ExeFolder() + "help/help.html");
+  for (TForm* F : std::vector<TForm*>{ConfirmBox, AboutBox, HelpWindow}) EXPECT_FALSE(F->Visible());
   Main.reset();
-  EXPECT_EQ(frconfirm, nullptr) << "the globals go with the windows";
-  EXPECT_EQ(fraboutsh, nullptr);
-  EXPECT_EQ(frhelp, nullptr);
+  EXPECT_EQ(ConfirmBox, nullptr) << "the globals go with the windows";
+  EXPECT_EQ(AboutBox, nullptr);
+  EXPECT_EQ(HelpWindow, nullptr);
 }
 
 TEST_F(Dialogs, CreateDialogsSendsAFailureToTheGeneralErrorHandler) {
@@ -171,23 +171,23 @@ TEST_F(Dialogs, CreateDialogsSendsAFailureToTheGeneralErrorHandler) {
   Application->OnException = Before;
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_NE(Errors[0].find("frhelp"), std::string::npos) << Errors[0];
-  EXPECT_NE(frconfirm, nullptr);
-  EXPECT_NE(fraboutsh, nullptr);
-  EXPECT_EQ(frhelp, nullptr);
+  EXPECT_NE(ConfirmBox, nullptr);
+  EXPECT_NE(AboutBox, nullptr);
+  EXPECT_EQ(HelpWindow, nullptr);
 }
 
 // ---- The question box --------------------------------------------------------------------------
 
 TEST_F(Dialogs, AskAnswersByTheWayTheBoxWasClosed) {
-  Tfrconfirm* C = Confirm();
+  TConfirmBox* C = Confirm();
   struct Way {
     const char* Name;
     std::function<void()> Close;
     bool Yes;
   };
   const Way Ways[] = {
-      {"Yes button", [C] { TPoint P = Middle(C->ShapeButton1); PushClick(C, P.X, P.Y); }, true},
-      {"No button", [C] { TPoint P = Middle(C->ShapeButton2); PushClick(C, P.X, P.Y); }, false},
+      {"Yes button", [C] { TPoint P = Middle(C->yesbut); PushClick(C, P.X, P.Y); }, true},
+      {"No button", [C] { TPoint P = Middle(C->nobut); PushClick(C, P.X, P.Y); }, false},
       {"close button", [C] { TPoint P = Middle(C->closebut); PushClick(C, P.X, P.Y); }, false},
       {"y", [C] { PushText(C, "y"); }, true},
       {"Y", [C] { PushText(C, "Y"); }, true},
@@ -195,7 +195,7 @@ TEST_F(Dialogs, AskAnswersByTheWayTheBoxWasClosed) {
       {"N", [C] { PushText(C, "N"); }, false},
       {"Esc", [C] { PushKey(C, true, SDLK_ESCAPE); PushKey(C, false, SDLK_ESCAPE); }, false},
       {"system close", [C] { PushWindowEvent(C, SDL_WINDOWEVENT_CLOSE); }, false},
-      {"Yes again after a no", [C] { TPoint P = Middle(C->ShapeButton1); PushClick(C, P.X, P.Y); }, true},
+      {"Yes again after a no", [C] { TPoint P = Middle(C->yesbut); PushClick(C, P.X, P.Y); }, true},
   };
   for (const Way& W : Ways) {
     SCOPED_TRACE(W.Name);
@@ -211,7 +211,7 @@ TEST_F(Dialogs, AskAnswersByTheWayTheBoxWasClosed) {
 }
 
 TEST_F(Dialogs, EnterAndOtherKeysNeitherAnswerNorClose) {
-  Tfrconfirm* C = Confirm();
+  TConfirmBox* C = Confirm();
   PushKey(C, true, SDLK_RETURN);
   PushKey(C, false, SDLK_RETURN);
   PushKey(C, true, SDLK_KP_ENTER);
@@ -233,12 +233,12 @@ TEST_F(Dialogs, EnterAndOtherKeysNeitherAnswerNorClose) {
 }
 
 TEST_F(Dialogs, AskWhileTheBoxShowsAnswersNoAtOnce) {
-  Tfrconfirm* C = Confirm();
+  TConfirmBox* C = Confirm();
   bool Second = true;
   std::string CaptionAfter;
   Application->Post([&] {
     Second = C->Ask("Another question");
-    CaptionAfter = C->Label1->Caption();
+    CaptionAfter = C->QuestionLabel->Caption();
   });
   PushText(C, "y");
   EXPECT_TRUE(C->Ask("First question"));
@@ -247,17 +247,17 @@ TEST_F(Dialogs, AskWhileTheBoxShowsAnswersNoAtOnce) {
 }
 
 TEST_F(Dialogs, QuestionWithALineBreakShowsOnTwoLines) {
-  Tfrconfirm* C = Confirm();
-  C->Label1->SetCaption("Are you sure want to reset");
-  C->Label1->AdjustBounds();
-  const int LineHeight = C->Label1->Height();
+  TConfirmBox* C = Confirm();
+  C->QuestionLabel->SetCaption("Are you sure want to reset");
+  C->QuestionLabel->AdjustBounds();
+  const int LineHeight = C->QuestionLabel->Height();
   ASSERT_GT(LineHeight, 8);
 
   // While the box shows, count dark (text) pixels per row band of the label's lines.
   int Ink[3] = {0, 0, 0};
   TRect Label;
   Application->Post([&] {
-    Label = C->Label1->BoundsRect();
+    Label = C->QuestionLabel->BoundsRect();
     for (int Y = Label.Top; Y < Label.Bottom + LineHeight && Y < C->Height(); ++Y)
       for (int X = 50; X < C->Width() - 8; ++X) {
         TColor P = FormPixel(C, X, Y);
@@ -269,7 +269,7 @@ TEST_F(Dialogs, QuestionWithALineBreakShowsOnTwoLines) {
   });
   PushText(C, "n");
   EXPECT_FALSE(C->Ask("Are you sure want to reset\r\nthe game?"));
-  EXPECT_EQ(C->Label1->Caption(), "Are you sure want to reset\r\nthe game?");
+  EXPECT_EQ(C->QuestionLabel->Caption(), "Are you sure want to reset\r\nthe game?");
   EXPECT_EQ(Label.Left, 63);
   EXPECT_EQ(Label.Top, 43);
   EXPECT_EQ(Label.Bottom - Label.Top, 2 * LineHeight) << "two lines, no more";
@@ -281,9 +281,9 @@ TEST_F(Dialogs, QuestionWithALineBreakShowsOnTwoLines) {
 // ---- Every opening -------------------------------------------------------------------------------
 
 TEST_F(Dialogs, EveryOpeningCentresAndShapesTheWindow) {
-  Tfrconfirm* C = Confirm();
-  tfraboutsh* A = About();
-  Tfrhelp* H = Help();
+  TConfirmBox* C = Confirm();
+  TAboutBox* A = About();
+  THelpWindow* H = Help();
   struct Seen {
     TPoint At;
     bool Visible = false, Shaped = false;
@@ -326,7 +326,7 @@ TEST_F(Dialogs, EveryOpeningCentresAndShapesTheWindow) {
 }
 
 TEST_F(Dialogs, TheFrameTimerKeepsTickingBehindAModalBox) {
-  Tfrconfirm* C = Confirm();
+  TConfirmBox* C = Confirm();
   TDXTimer Timer;
   int Ticks = 0;
   Timer.Interval = 30;
@@ -345,8 +345,8 @@ TEST_F(Dialogs, TheFrameTimerKeepsTickingBehindAModalBox) {
 
 TEST_F(Dialogs, AboutAndHelpCloseByOkCloseEscAndEnterOnly) {
   WriteHelpPage("Help page", 3);
-  tfraboutsh* A = About();
-  Tfrhelp* H = Help();
+  TAboutBox* A = About();
+  THelpWindow* H = Help();
   struct Window {
     const char* Name;
     TForm* Form;
@@ -355,8 +355,8 @@ TEST_F(Dialogs, AboutAndHelpCloseByOkCloseEscAndEnterOnly) {
     std::function<void()> Execute;
   };
   const Window Windows[] = {
-      {"about", A, A->ShapeButton3, A->closebut, [A] { A->Execute(); }},
-      {"help", H, H->ShapeButton1, H->closebut, [H] { H->Execute(); }},
+      {"about", A, A->okbut, A->closebut, [A] { A->Execute(); }},
+      {"help", H, H->okbut, H->closebut, [H] { H->Execute(); }},
   };
   for (const Window& W : Windows) {
     TForm* F = W.Form;
@@ -393,7 +393,7 @@ TEST_F(Dialogs, AboutAndHelpCloseByOkCloseEscAndEnterOnly) {
 
 TEST_F(Dialogs, HelpOpensItsPageFromTheTopAtEveryOpening) {
   WriteHelpPage("Kelporan Help, first", 300);
-  Tfrhelp* H = Help();
+  THelpWindow* H = Help();
   struct Seen {
     bool Visible = false;
     int ScrollTop = -1;
@@ -403,7 +403,7 @@ TEST_F(Dialogs, HelpOpensItsPageFromTheTopAtEveryOpening) {
   };
   auto Look = [H](Seen& S) {
     Application->Post([H, &S] {
-      S = Seen{H->Visible(), H->WebBrowser1->ScrollTop(), H->Caption(), H->WebBrowser1->LocationURL(),
+      S = Seen{H->Visible(), H->HtmlView->ScrollTop(), H->Caption(), H->HtmlView->LocationURL(),
                H->ActiveControl() == nullptr};
     });
   };
@@ -423,11 +423,11 @@ TEST_F(Dialogs, HelpOpensItsPageFromTheTopAtEveryOpening) {
   EXPECT_EQ(First.Location, H->HelpPath());
   EXPECT_TRUE(First.NoneFocused);
   EXPECT_TRUE(Scrolled.Visible) << "scroll keys do not close the window";
-  EXPECT_GT(Scrolled.ScrollTop, 2 * H->WebBrowser1->PageStep());
+  EXPECT_GT(Scrolled.ScrollTop, 2 * H->HtmlView->PageStep());
 
   // The page is opened afresh: from its top, with its title as it is now.
   WriteHelpPage("Kelporan Help, second", 300);
-  H->WebBrowser1->SetFocus();
+  H->HtmlView->SetFocus();
   Look(Second);
   PushKey(H, true, SDLK_RETURN);
   H->Execute();
@@ -439,14 +439,14 @@ TEST_F(Dialogs, HelpOpensItsPageFromTheTopAtEveryOpening) {
 }
 
 TEST_F(Dialogs, HelpWithoutItsPageStillOpensAndCloses) {
-  Tfrhelp* H = Help();
+  THelpWindow* H = Help();
   bool Open = false;
   Application->Post([&] { Open = H->Visible(); });
   PushKey(H, true, SDLK_ESCAPE);
   EXPECT_NO_THROW(H->Execute());
   EXPECT_TRUE(Open);
   EXPECT_FALSE(H->Visible());
-  EXPECT_EQ(H->WebBrowser1->Page().Notice(), "The page " + H->HelpPath() + " was not found.")
+  EXPECT_EQ(H->HtmlView->Page().Notice(), "The page " + H->HelpPath() + " was not found.")
       << "a notice naming the page instead of a blank view";
   EXPECT_EQ(H->Caption(), "Help") << "a page without a title leaves the window's own caption";
   EXPECT_FALSE(Watchdog.Fired);
@@ -454,8 +454,8 @@ TEST_F(Dialogs, HelpWithoutItsPageStillOpensAndCloses) {
 
 TEST_F(Dialogs, ExecuteWhileTheWindowShowsReturnsAtOnce) {
   WriteHelpPage("Help", 3);
-  tfraboutsh* A = About();
-  Tfrhelp* H = Help();
+  TAboutBox* A = About();
+  THelpWindow* H = Help();
   for (auto [F, Execute] : {std::pair<TForm*, std::function<void()>>{A, [A] { A->Execute(); }},
                             std::pair<TForm*, std::function<void()>>{H, [H] { H->Execute(); }}}) {
     SCOPED_TRACE(F->Name);
@@ -475,8 +475,8 @@ TEST_F(Dialogs, ExecuteWhileTheWindowShowsReturnsAtOnce) {
 // ---- The answer source --------------------------------------------------------------------------
 
 TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
-  Tfrconfirm* C = Confirm();
-  tfraboutsh* A = About();
+  TConfirmBox* C = Confirm();
+  TAboutBox* A = About();
   C->SetBounds(1, 2, C->Width(), C->Height());
   dlgtest::TRecordingAnswers Answers;
   Answers.Script = {true, false};
@@ -485,19 +485,19 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
   EXPECT_FALSE(C->Ask("Three"));
   EXPECT_EQ(C->Tag, 0);
   EXPECT_EQ(Answers.Questions, (std::vector<std::string>{"One\r\ntwo", "Three"}));
-  EXPECT_EQ(C->Label1->Caption(), "Three");
+  EXPECT_EQ(C->QuestionLabel->Caption(), "Three");
   EXPECT_EQ((TPoint{C->Left(), C->Top()}), dlgtest::CentreOf(C));
   EXPECT_NE(C->WindowRgn(), nullptr) << "shaped as at a real opening";
 
   A->Execute();
   WriteHelpPage("Scripted help", 300);
-  Tfrhelp* H = Help();
-  H->WebBrowser1->Navigate(H->HelpPath());
-  H->WebBrowser1->SetScrollTop(500);
+  THelpWindow* H = Help();
+  H->HtmlView->Navigate(H->HelpPath());
+  H->HtmlView->SetScrollTop(500);
   H->Execute();
   EXPECT_EQ(Answers.Shown, (std::vector<std::string>{"about", "help"}));
   EXPECT_EQ(H->Caption(), "Scripted help") << "the page is opened all the same";
-  EXPECT_EQ(H->WebBrowser1->ScrollTop(), 0);
+  EXPECT_EQ(H->HtmlView->ScrollTop(), 0);
   EXPECT_EQ((TPoint{H->Left(), H->Top()}), dlgtest::CentreOf(H));
   EXPECT_FALSE(C->Visible());
   EXPECT_FALSE(A->Visible());
@@ -513,9 +513,9 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
 // the window layer ends with the forms it started with.
 TEST_F(Dialogs, AThousandOpeningsLeaveNothingBehind) {
   WriteHelpPage("Help", 40);
-  Tfrconfirm* C = Confirm();
-  tfraboutsh* A = About();
-  Tfrhelp* H = Help();
+  TConfirmBox* C = Confirm();
+  TAboutBox* A = About();
+  THelpWindow* H = Help();
   const std::size_t Forms = Application->Forms().size();
   const int Components = C->ComponentCount() + A->ComponentCount() + H->ComponentCount();
   dlgtest::TBusyLoop Busy;

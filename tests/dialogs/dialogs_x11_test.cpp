@@ -70,7 +70,7 @@ class DialogsOnX11 : public testing::Test {
   // checks the outline against Before, a screenshot of the screen without it: outside the
   // skin's outline the screen beneath, inside it the skin where no control lies over it,
   // and every button's normal picture.
-  void CheckShown(TShapeForm* Form, TImage* Image1, const std::function<void()>& Open, TScreenShot& Shot) {
+  void CheckShown(TShapeForm* Form, TImage* SkinImage, const std::function<void()>& Open, TScreenShot& Shot) {
     for (int Attempt = 0; Attempt < 3; ++Attempt) {
       TScreenShot Before;
       ASSERT_TRUE(TakeScreenShot(Before));
@@ -84,14 +84,14 @@ class DialogsOnX11 : public testing::Test {
       Open();
       ASSERT_TRUE(Taken) << "import could not read the screen";
       ASSERT_TRUE(Form->Shaped()) << "the X11 driver shapes windows";
-      if (CompareOutline(Form, Image1, Before, Shot)) return;
+      if (CompareOutline(Form, SkinImage, Before, Shot)) return;
       // Another test's window may have passed over the place: look again.
     }
     ADD_FAILURE() << Form->Name << " does not show its outline and skin";
   }
 
-  bool CompareOutline(TShapeForm* Form, TImage* Image1, const TScreenShot& Before, const TScreenShot& After) {
-    SDL_Surface* Skin = Image1->Picture()->Bitmap()->Surface();
+  bool CompareOutline(TShapeForm* Form, TImage* SkinImage, const TScreenShot& Before, const TScreenShot& After) {
+    SDL_Surface* Skin = SkinImage->Picture()->Bitmap()->Surface();
     const TColor Key = SurfacePixel(Skin, 0, 0);
     const int X0 = Form->Left(), Y0 = Form->Top();
     int Checked[2] = {0, 0}, Wrong[2] = {0, 0};
@@ -107,8 +107,8 @@ class DialogsOnX11 : public testing::Test {
         } else if (auto* B = dynamic_cast<TShapeButton*>(Over)) {
           TPoint O = B->ClientOrigin();
           Want = SurfacePixel(B->Frame(1)->Surface(), X - O.X, Y - O.Y);
-        } else if (!Over || Over == Image1 || !Over->IsWindowed()) {
-          if (Over && Over != Image1) continue;  // the question's label
+        } else if (!Over || Over == SkinImage || !Over->IsWindowed()) {
+          if (Over && Over != SkinImage) continue;  // the question's label
           Want = SurfacePixel(Skin, X, Y);
         } else {
           continue;  // the help page
@@ -126,11 +126,11 @@ class DialogsOnX11 : public testing::Test {
 };
 
 TEST_F(DialogsOnX11, QuestionBoxShowsItsSkinButtonsAndQuestion) {
-  auto* C = NewForm<Tfrconfirm>(Main.get(), Items);
+  auto* C = NewForm<TConfirmBox>(Main.get(), Items);
   TScreenShot Shot;
-  CheckShown(C, C->Image1, [C] { C->Ask("Are you sure want to reset\r\nthe game?"); }, Shot);
+  CheckShown(C, C->SkinImage, [C] { C->Ask("Are you sure want to reset\r\nthe game?"); }, Shot);
   // The question: dark text on the light panel, on two lines.
-  TRect L = C->Label1->BoundsRect();
+  TRect L = C->QuestionLabel->BoundsRect();
   int Ink[2] = {0, 0};
   for (int Y = L.Top; Y < L.Bottom; ++Y)
     for (int X = L.Left; X < L.Right; ++X) {
@@ -142,21 +142,21 @@ TEST_F(DialogsOnX11, QuestionBoxShowsItsSkinButtonsAndQuestion) {
 }
 
 TEST_F(DialogsOnX11, AboutBoxShowsItsSkinAndShapedButton) {
-  auto* A = NewForm<tfraboutsh>(Main.get(), Items);
+  auto* A = NewForm<TAboutBox>(Main.get(), Items);
   TScreenShot Shot;
-  CheckShown(A, A->Image1, [A] { A->Execute(); }, Shot);
+  CheckShown(A, A->SkinImage, [A] { A->Execute(); }, Shot);
 }
 
 }  // namespace
 
 TEST_F(DialogsOnX11, HelpWindowShowsItsSkinAndThePage) {
-  auto* H = NewForm<Tfrhelp>(Main.get(), Items, std::string(KP_GAME_DIR) + "/");
+  auto* H = NewForm<THelpWindow>(Main.get(), Items, std::string(KP_GAME_DIR) + "/");
   TScreenShot Shot;
-  CheckShown(H, H->Image1, [H] { H->Execute(); }, Shot);
+  CheckShown(H, H->SkinImage, [H] { H->Execute(); }, Shot);
   EXPECT_EQ(H->Caption(), "Kelporan Help");
   // The page: many pixels that differ from the page's most common colour (its ground), in
   // every part of the view from top to bottom.
-  TRect V = H->WebBrowser1->BoundsRect();
+  TRect V = H->HtmlView->BoundsRect();
   std::map<TColor, int> Count;
   for (int Y = V.Top; Y < V.Bottom; ++Y)
     for (int X = V.Left; X < V.Right; ++X) ++Count[Shot.At(H->Left() + X, H->Top() + Y)];

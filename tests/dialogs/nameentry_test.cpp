@@ -18,13 +18,13 @@ class NameEntry : public testing::Test {
   void SetUp() override {
     dlgtest::AddItem(Items, "frname", dlgtest::SkinBmp(265, 152));
     Main.reset(NewForm<TForm>(nullptr));
-    Box = NewForm<Tfrnameentry>(Main.get(), Items);
+    Box = NewForm<TNameBox>(Main.get(), Items);
   }
   void TearDown() override { Main.reset(); }
 
   TBinList Items;
   std::unique_ptr<TForm> Main;
-  Tfrnameentry* Box = nullptr;
+  TNameBox* Box = nullptr;
   dlgtest::TWatchdog Watchdog;
 };
 
@@ -42,7 +42,7 @@ void Press(TForm* F, SDL_Keycode Key) {
 }
 
 TEST_F(NameEntry, KeysTypeTheNameAndEveryWayOfClosingKeepsTheRightOne) {
-  Tfrnameentry* B = Box;
+  TNameBox* B = Box;
   struct TWay {
     const char* What;
     std::function<void()> Input;
@@ -76,8 +76,8 @@ TEST_F(NameEntry, ShowsThePlaceAndScoreAndTheNameAsTyped) {
   int Looked = 0;
   Application->Post([this, &Looked] {
     ++Looked;
-    EXPECT_NE(Box->Label1->Caption().find("place 3"), std::string::npos) << Box->Label1->Caption();
-    EXPECT_NE(Box->Label1->Caption().find("45"), std::string::npos);
+    EXPECT_NE(Box->NewsLabel->Caption().find("place 3"), std::string::npos) << Box->NewsLabel->Caption();
+    EXPECT_NE(Box->NewsLabel->Caption().find("45"), std::string::npos);
     EXPECT_NE(Box->NameLabel->Caption().find("GAME B"), std::string::npos) << "the default shows while empty";
   });
   Type(Box, "Ann");

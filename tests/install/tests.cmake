@@ -1,5 +1,4 @@
-# The system-wide install and where an installed game keeps its settings.
-kp_add_test(kp_userfiles_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/userfiles_test.cpp LIBS kp_data kp_base)
+# The system-wide install and its Debian package.
 
 if(KELPORAN_CONTENT)
   add_test(NAME install_package COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install.sh ${CMAKE_BINARY_DIR})

@@ -71,9 +71,9 @@ class GamepadPlayTest : public ::testing::Test {
   void TearDown() override {
     delete MainWindow;
     MainWindow = nullptr;
-    frconfirm = nullptr;
-    fraboutsh = nullptr;
-    frhelp = nullptr;
+    ConfirmBox = nullptr;
+    AboutBox = nullptr;
+    HelpWindow = nullptr;
     Gamepads().Clock = nullptr;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     SetDialogAnswers(PreviousAnswers);

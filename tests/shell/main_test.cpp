@@ -12,7 +12,7 @@
 #include "config.h"
 #include "fish.h"
 #include "main.h"
-#include "mmp.h"
+#include "soundplayer.h"
 #include "vclkeys.h"
 #include "vcldialogs.h"
 

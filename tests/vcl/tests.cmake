@@ -32,3 +32,6 @@ target_include_directories(kp_vcl_scale_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 kp_add_benchmark(kp_vcl_bench_magnify
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_magnify.cpp
   LIBS kp_vcl)
+
+# Window regions: rectangles, unions and the outline of a skin.
+kp_add_test(vcl_region_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/region_test.cpp LIBS kp_vcl)

@@ -31,10 +31,10 @@ struct TScene {
   TScene() {
     Form.reset(NewForm<TShapeForm>(nullptr));
     Form->SetClientSize(W, H);
-    auto* Image1 = new TImage(Form.get());
-    Image1->SetParent(Form.get());
-    Image1->SetBounds(0, 0, W, H);
-    TBitmap* Skin = Image1->Picture()->Bitmap();
+    auto* SkinImage = new TImage(Form.get());
+    SkinImage->SetParent(Form.get());
+    SkinImage->SetBounds(0, 0, W, H);
+    TBitmap* Skin = SkinImage->Picture()->Bitmap();
     Skin->SetSize(W, H);
     for (int Y = 0; Y < H; ++Y)
       for (int X = 0; X < W; ++X) Skin->Canvas()->SetPixels(X, Y, SkinOpaque(X, Y) ? RGBColor(0x2E, 0x8B, 0x57) : clFuchsia);

@@ -30,11 +30,11 @@ TEST(ShapedWindowOnX11, OutsideTheOutlineShowsTheRootWindow) {
   if (Driver && *Driver && std::string(Driver) != "x11") GTEST_SKIP() << "needs the x11 video driver";
 
   std::unique_ptr<TShapeForm> F(NewForm<TShapeForm>(nullptr));
-  auto* Image1 = new TImage(F.get());
-  Image1->SetParent(F.get());
-  Image1->SetBounds(0, 0, skin::Width, skin::Height);
-  Image1->Picture()->Bitmap()->LoadFromSurface(skin::MakeSurface());
-  F->SetShape(Image1->Picture()->Bitmap());
+  auto* SkinImage = new TImage(F.get());
+  SkinImage->SetParent(F.get());
+  SkinImage->SetBounds(0, 0, skin::Width, skin::Height);
+  SkinImage->Picture()->Bitmap()->LoadFromSurface(skin::MakeSurface());
+  F->SetShape(SkinImage->Picture()->Bitmap());
   // The bottom-right corner of the screen, out of the way of the centred windows that other
   // tests on the same display may open.
   SDL_Rect Screen{0, 0, 1280, 1024};
@@ -42,7 +42,7 @@ TEST(ShapedWindowOnX11, OutsideTheOutlineShowsTheRootWindow) {
   const int X0 = Screen.x + std::max(0, Screen.w - skin::Width - 8);
   const int Y0 = Screen.y + std::max(0, Screen.h - skin::Height - 8);
   F->SetBounds(X0, Y0, skin::Width, skin::Height);
-  SDL_Surface* Skin = Image1->Picture()->Bitmap()->Surface();
+  SDL_Surface* Skin = SkinImage->Picture()->Bitmap()->Surface();
 
   // Another test's window may pass over the place between the two screenshots: then the
   // comparison is tried again.

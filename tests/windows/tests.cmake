@@ -1,7 +1,4 @@
-# Shaped windows and bitmap buttons: regions, region building, buttons and shaped forms.
-kp_add_test(windows_region_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/region_test.cpp
-  LIBS kp_vcl)
+# Shaped windows and bitmap buttons: region building from skins, buttons and shaped forms.
 kp_add_test(windows_formutil_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/formutil_test.cpp
   LIBS kp_formutil)

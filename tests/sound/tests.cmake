@@ -1,8 +1,8 @@
 # The game's sound and music player.
-kp_add_test(music_mmp_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mmp_test.cpp
-  LIBS kp_music)
-target_include_directories(music_mmp_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/midi)
+kp_add_test(sound_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/soundplayer_test.cpp
+  LIBS kp_sound)
+target_include_directories(sound_player_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/midi)
 
 # The synthesizer's cost on the game's own pieces and on a dense one.
 kp_add_benchmark(music_bench

@@ -19,15 +19,15 @@ class TBinList;
 class TDXWaveList;
 class TWaveCollectionItem;
 
-class tmmp : public IGameSound {
+class TSoundPlayer : public IGameSound {
  public:
   // Create: bound to the wave list (not owned); no music yet. The music renders into the
   // wave list's sound device.
-  explicit tmmp(TDXWaveList* WaveList);
+  explicit TSoundPlayer(TDXWaveList* WaveList);
   // Forgets the piece and releases the music (which stops it).
-  ~tmmp() override;
-  tmmp(const tmmp&) = delete;
-  tmmp& operator=(const tmmp&) = delete;
+  ~TSoundPlayer() override;
+  TSoundPlayer(const TSoundPlayer&) = delete;
+  TSoundPlayer& operator=(const TSoundPlayer&) = delete;
 
   // (Re)starts a piece from its beginning; an empty name means the current piece. With the
   // sound switch off the piece is prepared and remembered but stays silent. Raises

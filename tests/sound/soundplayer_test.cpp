@@ -1,4 +1,4 @@
-#include "mmp.h"
+#include "soundplayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ class SoundPlayerTest : public testing::Test {
       W.Wave = MakeWave(WaveFrames);
     }
     Waves.Items.EndLoad();
-    tmmp::ApplyWaveRules(Waves);
+    TSoundPlayer::ApplyWaveRules(Waves);
 
     AddItem("MTITLE", ShortPiece(60));
     AddItem("MWINSH", ShortPiece(72));
@@ -68,7 +68,7 @@ class SoundPlayerTest : public testing::Test {
     AddItem("MBROKEN", {'N', 'O', 'T', 'M', 'I', 'D', 'I'});
     AddItem("MSHORTHEAD", {'M', 'T', 'h', 'd', 0, 0, 0, 2, 0, 0});
 
-    Player = std::make_unique<tmmp>(&Waves);
+    Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
     Player->SetMusicFromItems(true);
     // The music is heard through the recording port in place of the synthesizer.
@@ -102,7 +102,7 @@ class SoundPlayerTest : public testing::Test {
       Advance(512);
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
       while (SDL_PollEvent(&Event))
-        if (Event.type == tmmp::MusicEndedEventType()) return true;
+        if (Event.type == TSoundPlayer::MusicEndedEventType()) return true;
     }
     return false;
   }
@@ -135,7 +135,7 @@ class SoundPlayerTest : public testing::Test {
   TDXWaveList Waves{&Sound};
   TBinList Items;
   TRecordingPortScope Recorder;
-  std::unique_ptr<tmmp> Player;
+  std::unique_ptr<TSoundPlayer> Player;
 };
 
 }  // namespace
@@ -147,7 +147,7 @@ TEST_F(SoundPlayerTest, WaveRulesGiveOneVoiceEachAndTenToMark) {
 
   TDXWaveList NoMark(&Sound);
   NoMark.Items.Add().Name = "rotate";
-  EXPECT_THROW(tmmp::ApplyWaveRules(NoMark), Exception);
+  EXPECT_THROW(TSoundPlayer::ApplyWaveRules(NoMark), Exception);
   EXPECT_EQ(NoMark.Items.Find("rotate").MaxPlayingCount(), 1);
 }
 
@@ -318,7 +318,7 @@ TEST_F(SoundPlayerTest, MusicSoundsThroughTheSoundDeviceAndStopsDead) {
   Sound.Mixer().SetMusicSource(nullptr);
   ReplaceMidiOutputPort(0, nullptr);
   Player.reset();
-  Player = std::make_unique<tmmp>(&Waves);
+  Player = std::make_unique<TSoundPlayer>(&Waves);
   Player->SetItemList(&Items);
   Player->SetMusicFromItems(true);
   // Made here and now: this test has no event loop to hear of a synthesizer made meanwhile.
@@ -366,7 +366,7 @@ class SynthesizerStartTest : public SoundPlayerTest {
     SDL_Event E;
     for (int I = 0; I < 3000; ++I) {
       while (SDL_PollEvent(&E))
-        if (E.type == tmmp::MusicEndedEventType() && E.user.data1 == nullptr) return Player->HandleEvent(E);
+        if (E.type == TSoundPlayer::MusicEndedEventType() && E.user.data1 == nullptr) return Player->HandleEvent(E);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -416,7 +416,7 @@ TEST_F(SynthesizerStartTest, WithoutASoundFontTheGameRunsWithoutMusicSaysSoOnceA
   for (bool Background : {true, false}) {
     SCOPED_TRACE(Background ? "made in the background" : "made by the caller");
     UseBuiltInSynthesizer(Missing.c_str());
-    Player = std::make_unique<tmmp>(&Waves);
+    Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
     Player->SetMusicFromItems(true);
     Player->SetStartInBackground(Background);

@@ -1,4 +1,4 @@
-#include "mmp.h"
+#include "soundplayer.h"
 
 #include <atomic>
 #include <cctype>
@@ -48,14 +48,14 @@ void PlanInstruments(TBinList& Items) {
 
 }  // namespace
 
-tmmp::tmmp(TDXWaveList* WaveList) : FWaveList(WaveList) {
+TSoundPlayer::TSoundPlayer(TDXWaveList* WaveList) : FWaveList(WaveList) {
   if (FWaveList && FWaveList->DXSound()) {
     FMixer = &FWaveList->DXSound()->Mixer();
     TMidiSynthesizer::SetMixer(FMixer);
   }
 }
 
-tmmp::~tmmp() {
+TSoundPlayer::~TSoundPlayer() {
   FPlaying = false;
   FMusicName.clear();
   FItemList = nullptr;
@@ -64,12 +64,12 @@ tmmp::~tmmp() {
   if (FMixer) TMidiSynthesizer::ReleaseMixer(FMixer);
 }
 
-std::uint32_t tmmp::MusicEndedEventType() {
+std::uint32_t TSoundPlayer::MusicEndedEventType() {
   static const std::uint32_t Type = SDL_RegisterEvents(1);
   return Type;
 }
 
-void tmmp::PlayMusic(const std::string& Name) {
+void TSoundPlayer::PlayMusic(const std::string& Name) {
   if (Name.empty() && FMusicName.empty()) return;
   if (!SoundAvailable) return;
   FPlaying = false;
@@ -126,7 +126,7 @@ void tmmp::PlayMusic(const std::string& Name) {
   FPlaying = true;
 }
 
-void tmmp::SynthesizerMade() {
+void TSoundPlayer::SynthesizerMade() {
   if (!FSynthesizerComing) return;
   FSynthesizerComing = false;
   if (!MidiOutputPortReady(0)) {
@@ -136,7 +136,7 @@ void tmmp::SynthesizerMade() {
   if (FPlaying && !FPlayer) PlayMusic("");
 }
 
-void tmmp::NoMusic(const std::string& Why) {
+void TSoundPlayer::NoMusic(const std::string& Why) {
   if (FMusicUnavailable) return;
   FMusicUnavailable = true;
   std::string Text = Why.empty() ? "the synthesizer could not be made" : Why;
@@ -144,44 +144,44 @@ void tmmp::NoMusic(const std::string& Why) {
   std::fprintf(stderr, "%s: %s; the game runs without music\n", program_invocation_short_name, Text.c_str());
 }
 
-void tmmp::StopMusic() {
+void TSoundPlayer::StopMusic() {
   FPlaying = false;
   ReleaseMusic();
 }
 
-void tmmp::RestartMusic() { PlayMusic(""); }
+void TSoundPlayer::RestartMusic() { PlayMusic(""); }
 
-void tmmp::MusicEnded() {
+void TSoundPlayer::MusicEnded() {
   if (!FPlaying) return;
   if (FMusicData && FMusicData->LengthMicroseconds() == 0) return;
   PlayMusic("");
 }
 
-void tmmp::PlaySound(const std::string& Name, bool Restart) {
+void TSoundPlayer::PlaySound(const std::string& Name, bool Restart) {
   if (!SoundAvailable) return;
   PlayWave(&FWaveList->Items.Find(Name), Restart);
 }
 
-void tmmp::PlayWave(TWaveCollectionItem* Item, bool Restart) {
+void TSoundPlayer::PlayWave(TWaveCollectionItem* Item, bool Restart) {
   if (!SoundAvailable || !SoundSwitchOn() || !Item) return;
   if (!Restart && Item->LatestInstanceSounding()) return;
   Item->Play(false);
 }
 
-void tmmp::ReleaseMusic() {
+void TSoundPlayer::ReleaseMusic() {
   if (!FPlayer) return;
   FPlayer.reset();
   FMusicOutputs.reset();
   FMusicData.reset();
 }
 
-void tmmp::ApplyWaveRules(TDXWaveList& WaveList) {
+void TSoundPlayer::ApplyWaveRules(TDXWaveList& WaveList) {
   if (!SoundAvailable) return;
   for (int I = 0; I < WaveList.Items.Count(); ++I) WaveList.Items.Items(I).SetMaxPlayingCount(1);
   WaveList.Items.Find("mark").SetMaxPlayingCount(10);
 }
 
-void tmmp::PostMusicEnded(std::uint32_t Generation) {
+void TSoundPlayer::PostMusicEnded(std::uint32_t Generation) {
   // On the player's thread: nothing of the music is touched here.
   SDL_Event E{};
   E.type = MusicEndedEventType();
@@ -190,7 +190,7 @@ void tmmp::PostMusicEnded(std::uint32_t Generation) {
   SDL_PushEvent(&E);
 }
 
-bool tmmp::HandleEvent(const SDL_Event& Event) {
+bool TSoundPlayer::HandleEvent(const SDL_Event& Event) {
   if (Event.type != MusicEndedEventType()) return false;
   if (Event.user.data1 == nullptr && Event.user.data2 == &SynthesizerMadeMark) {
     SynthesizerMade();
