@@ -26,6 +26,15 @@ TBoard StackedBoard(int Salt) {
   return B;
 }
 
+// A shaft two columns wide under the place where pieces appear, the rest filled up to the
+// second row: some transforms do not fit there, some pieces do not fit at all.
+TBoard ShaftBoard() {
+  TBoard B;
+  for (int R = 1; R < BoardRows; ++R)
+    for (int C : {0, 1, 4, 5, 6}) B.At(C, R).Colour = static_cast<std::uint8_t>(1 + (R + C) % 6);
+  return B;
+}
+
 // Plays Keys on a field as the game does; returns false at the first key the game refuses
 // (a key that changed nothing would make the script and the plan differ).
 bool PlayKeys(TGameField& F, const std::vector<TPlanKey>& Keys, bool& Landed) {
@@ -67,12 +76,16 @@ TEST(PlacementTest, EveryLandingIsWhereItsKeysTakeThePiece) {
   std::vector<Case> Cases;
   for (const TBlock& Shape : GameAShapes) Cases.push_back({gtGameA, Shape, 2});
   Cases.push_back({gtGameB, GameBPiece, 3});
-  for (int Salt = 0; Salt < 3; ++Salt)
+  for (int Salt = 0; Salt < 4; ++Salt)
     for (const Case& C : Cases) {
       SCOPED_TRACE("game type " + std::to_string(C.GameType) + ", piece '" + C.Piece.Cells + "', board " +
                    std::to_string(Salt));
-      const TBoard Board = Salt == 0 ? TBoard{} : StackedBoard(Salt);
+      const TBoard Board = Salt == 0 ? TBoard{} : Salt == 3 ? ShaftBoard() : StackedBoard(Salt);
       const std::vector<TPlacement> All = Placements(Board, C.Piece, C.X0, 0, C.GameType);
+      if (!PieceFits(Board, C.Piece, C.X0, 0)) {
+        EXPECT_TRUE(All.empty());
+        continue;
+      }
       ASSERT_FALSE(All.empty());
       std::vector<int> Columns;
       for (std::size_t I = 0; I < All.size(); ++I) {
@@ -117,11 +130,12 @@ TEST(PlacementTest, PieceOverTheStackGetsNoKeys) {
 }
 
 TEST(PlacementTest, GameATakesTheRowThatIsThere) {
-  // The bottom row lacks its last cell, the row above its first two: the single cell
-  // completes the bottom row, and the board is left with one row of five.
+  // The bottom row lacks its last cell, the row above its last two: the single cell
+  // completes the bottom row (a hole would weigh less than a low landing beside it), and
+  // the board is left with one row of five.
   TBoard Board;
   for (int C = 0; C < BoardColumns - 1; ++C) Board.At(C, BoardRows - 1).Colour = 2;
-  for (int C = 2; C < BoardColumns; ++C) Board.At(C, BoardRows - 2).Colour = 3;
+  for (int C = 0; C < BoardColumns - 2; ++C) Board.At(C, BoardRows - 2).Colour = 3;
   const TPlacement P = BestPlacement(Board, GameAShapes[6], 2, 0, gtGameA);
   EXPECT_EQ(P.X, BoardColumns - 1);
   EXPECT_EQ(P.Y, BoardRows - 1);

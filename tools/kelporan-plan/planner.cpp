@@ -190,7 +190,11 @@ int PlanMain(int argc, char** argv) {
       O.Seed = static_cast<std::uint32_t>(N);
       HaveSeed = true;
     } else if (A == "--frames") {
-      if (!Value(1LL << 40, "a whole number of 1 or more") || N < 1) return 2;
+      if (!Value(1LL << 40, "a whole number of 1 or more")) return 2;
+      if (N < 1) {
+        std::cerr << "kelporan-plan: --frames takes a whole number of 1 or more\n";
+        return 2;
+      }
       O.FrameLimit = N;
     } else if (A == "--in-flight") {
       if (!Value(100000, "a piece number from 0 to 100000")) return 2;
