@@ -34,3 +34,13 @@ if(TARGET kp_content)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/pinned/check.sh $<TARGET_FILE:kelporan-sim> ${KELPORAN_GAME_DIR}/vodrelsh.gsl)
   set_tests_properties(pinned_behaviour PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()
+
+# kelporan-plan: its landings follow the game's keys, and its scripts replay in kelporan-sim
+# frame for frame.
+kp_add_test(sim_plan_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/plan_test.cpp LIBS kp_plan)
+target_compile_definitions(sim_plan_test PRIVATE
+  KELPORAN_SIM_EXE="$<TARGET_FILE:kelporan-sim>" KELPORAN_PLAN_EXE="$<TARGET_FILE:kelporan-plan>")
+add_dependencies(sim_plan_test kelporan-sim kelporan-plan)
+if(TARGET kp_content)
+  add_dependencies(sim_plan_test kp_content)
+endif()
