@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -43,66 +44,95 @@ class TSilentDialogs : public IDialogAnswers {
   void DialogShown(const char*) override {}
 };
 
-void JsonString(std::ostream& Out, const std::string& S) {
-  Out << '"';
-  for (unsigned char C : S) {
-    if (C == '"' || C == '\\')
-      Out << '\\' << C;
-    else if (C < 0x20) {
-      char Buf[8];
-      std::snprintf(Buf, sizeof Buf, "\\u%04x", C);
-      Out << Buf;
-    } else
-      Out << C;
+// A state line is put together in one string, numbers written with to_chars, and handed to
+// the stream at once: a line every frame is most of what the simulator does.
+class TLine {
+ public:
+  std::string Text;
+  TLine& operator<<(const char* S) {
+    Text += S;
+    return *this;
   }
-  Out << '"';
-}
-
-void JsonPiece(std::ostream& Out, const TBlock& P) {
-  Out << "{\"w\":" << P.Width << ",\"h\":" << P.Height << ",\"cells\":";
-  JsonString(Out, P.Cells);
-  Out << ",\"offsets\":[";
-  for (std::size_t I = 0; I < P.Offsets.size(); ++I)
-    Out << (I ? "," : "") << '[' << P.Offsets[I].X << ',' << P.Offsets[I].Y << ']';
-  Out << "]}";
-}
+  TLine& operator<<(char C) {
+    Text += C;
+    return *this;
+  }
+  TLine& operator<<(long long N) {
+    char Buf[24];
+    auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, N);
+    (void)Ec;
+    Text.append(Buf, End);
+    return *this;
+  }
+  TLine& operator<<(int N) { return *this << static_cast<long long>(N); }
+  void String(const std::string& S) {
+    Text += '"';
+    for (unsigned char C : S) {
+      if (C == '"' || C == '\\') {
+        Text += '\\';
+        Text += static_cast<char>(C);
+      } else if (C < 0x20) {
+        char Buf[8];
+        std::snprintf(Buf, sizeof Buf, "\\u%04x", C);
+        Text += Buf;
+      } else {
+        Text += static_cast<char>(C);
+      }
+    }
+    Text += '"';
+  }
+  void Piece(const TBlock& P) {
+    *this << "{\"w\":" << P.Width << ",\"h\":" << P.Height << ",\"cells\":";
+    String(P.Cells);
+    *this << ",\"offsets\":[";
+    for (std::size_t I = 0; I < P.Offsets.size(); ++I)
+      *this << (I ? "," : "") << '[' << P.Offsets[I].X << ',' << P.Offsets[I].Y << ']';
+    *this << "]}";
+  }
+};
 
 void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vector<TSoundCall>& Sounds) {
-  std::string Board, Marks;
+  static TLine L;
+  L.Text.clear();
+  char Board[BoardRows * BoardColumns], Marks[BoardRows * BoardColumns];
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) {
-      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
-      Marks += static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
+      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
     }
-  Out << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
-      << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
-      << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
-      << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
-      << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
-  JsonPiece(Out, G.Field.CurrentPiece);
-  Out << ",\"next\":";
-  JsonPiece(Out, G.NextPiece);
-  Out << ",\"board\":\"" << Board << "\",\"marks\":\"" << Marks << "\",\"sprites\":" << G.Sprites.Count()
-      << ",\"sounds\":[";
+  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
+    << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
+    << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
+    << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
+    << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
+  L.Piece(G.Field.CurrentPiece);
+  L << ",\"next\":";
+  L.Piece(G.NextPiece);
+  L << ",\"board\":\"";
+  L.Text.append(Board, sizeof Board);
+  L << "\",\"marks\":\"";
+  L.Text.append(Marks, sizeof Marks);
+  L << "\",\"sprites\":" << G.Sprites.Count() << ",\"sounds\":[";
   for (std::size_t I = 0; I < Sounds.size(); ++I) {
-    Out << (I ? "," : "") << '[';
-    JsonString(Out, Sounds[I].Name);
-    Out << ',' << (Sounds[I].Restart ? "true" : "false") << ']';
+    L << (I ? "," : "") << '[';
+    L.String(Sounds[I].Name);
+    L << ',' << (Sounds[I].Restart ? "true" : "false") << ']';
   }
-  Out << "],\"music\":";
-  JsonString(Out, G.MusicName());
+  L << "],\"music\":";
+  L.String(G.MusicName());
   const TGameConfig& Config = G.Config();
-  Out << ",\"gametype\":" << int(Config.GetGameType()) << ",\"sound\":" << int(Config.GetSound());
+  L << ",\"gametype\":" << int(Config.GetGameType()) << ",\"sound\":" << int(Config.GetSound());
   // The current game type's high-score table as stored, names made printable.
   const TScoreTable Table = Config.GetScoreTable(Config.GetGameType());
-  Out << ",\"scores\":[";
+  L << ",\"scores\":[";
   for (std::size_t I = 0; I < ScoreEntryCount; ++I) {
     const TScoreEntry E = ReadScoreEntry(Table, I);
-    Out << (I ? "," : "") << '[';
-    JsonString(Out, PrintableName(E.Name));
-    Out << ',' << E.Score << ',' << int(E.Level) << ']';
+    L << (I ? "," : "") << '[';
+    L.String(PrintableName(E.Name));
+    L << ',' << static_cast<long long>(E.Score) << ',' << int(E.Level) << ']';
   }
-  Out << "]}\n";
+  L << "]}\n";
+  Out.write(L.Text.data(), static_cast<std::streamsize>(L.Text.size()));
   Sounds.clear();
 }
 
