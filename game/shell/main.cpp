@@ -295,7 +295,7 @@ void TMainWindow::DrawFrame() {
 void TMainWindow::UpdateControls() {
   if (!Game) return;
   const TGameMode Mode = Game->GameMode;
-  const int GameType = Config ? Config->GetGameType() : Game->Config().GetGameType();
+  const int GameType = Game->Config().GetGameType();
   const int Sound = Game->Config().GetSound();
   if (Mode != FShownMode || GameType != FShownType || Sound != FShownSound) {
     FShownMode = Mode;
