@@ -1,5 +1,5 @@
-// The main window's game mode, read by the side panels, the key handlers and the
-// playfield's mouse handler.
+// The game mode, read by the side panels, the key handlers and the playfield's mouse
+// handler.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ enum TGameMode : std::uint8_t {
   gmWin = 6,
 };
 
-// The narrow way for objects outside the main window to read the current mode.
+// The narrow way for the panels to read the current mode without the game itself.
 class IGameModeSource {
 public:
   virtual ~IGameModeSource() = default;

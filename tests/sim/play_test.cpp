@@ -1,5 +1,6 @@
-// The play turn on the game's own main window: a Game A game planned piece by piece to its
-// first cleared row and replayed through kelporan-sim, a Game B chain, level-up and the win.
+// The play turn on the game's core through the simulator: a Game A game planned piece by
+// piece to its first cleared row and replayed through kelporan-sim, a Game B chain, level-up
+// and the win.
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-# The play turn, the commands and the screens, played on the game's own main window through
-# the headless simulator; and kelporan-sim itself.
+# The play turn, the commands and the screens, played on the game's core through the headless
+# simulator; and kelporan-sim itself.
 kp_add_test(sim_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/script_test.cpp
