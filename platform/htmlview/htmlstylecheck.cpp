@@ -40,6 +40,24 @@ bool CheckSelectorText(std::string_view Text, const THtmlSourceLimits& Limits, i
   return true;
 }
 
+// At a comment or a quoted string, moves I to its last character (past the end of Css for a
+// comment that is never closed) and answers true; anywhere else leaves I and answers false.
+bool SkipCommentOrString(const std::string& Css, std::size_t& I) {
+  const char C = Css[I];
+  if (C == '/' && I + 1 < Css.size() && Css[I + 1] == '*') {
+    const std::size_t End = Css.find("*/", I + 2);
+    I = End == std::string::npos ? Css.size() : End + 1;
+    return true;
+  }
+  if (C == '"' || C == '\'') {
+    std::size_t J = I + 1;
+    while (J < Css.size() && Css[J] != C && Css[J] != '\n') J += Css[J] == '\\' ? 2 : 1;
+    I = J;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TStyleSheetShape InspectStyleSheet(const std::string& Css, const THtmlSourceLimits& Limits) {
@@ -50,14 +68,8 @@ TStyleSheetShape InspectStyleSheet(const std::string& Css, const THtmlSourceLimi
   std::size_t Start = 0;  // where the current statement's prelude begins
   for (std::size_t I = 0; I < Css.size(); ++I) {
     char C = Css[I];
-    if (C == '/' && I + 1 < Css.size() && Css[I + 1] == '*') {
-      std::size_t End = Css.find("*/", I + 2);
-      if (End == std::string::npos) break;
-      I = End + 1;
-    } else if (C == '"' || C == '\'') {
-      std::size_t J = I + 1;
-      while (J < Css.size() && Css[J] != C && Css[J] != '\n') J += Css[J] == '\\' ? 2 : 1;
-      I = J;
+    if (SkipCommentOrString(Css, I)) {
+      if (I >= Css.size()) break;
     } else if (C == '{') {
       bool InRules = RuleList.back();
       bool Nested = false;
@@ -95,14 +107,8 @@ int StyleNestingDepth(const std::string& Css) {
   int Depth = 0, Max = 0;
   for (std::size_t I = 0; I < Css.size(); ++I) {
     char C = Css[I];
-    if (C == '/' && I + 1 < Css.size() && Css[I + 1] == '*') {
-      std::size_t End = Css.find("*/", I + 2);
-      if (End == std::string::npos) break;
-      I = End + 1;
-    } else if (C == '"' || C == '\'') {
-      std::size_t J = I + 1;
-      while (J < Css.size() && Css[J] != C && Css[J] != '\n') J += Css[J] == '\\' ? 2 : 1;
-      I = J;
+    if (SkipCommentOrString(Css, I)) {
+      if (I >= Css.size()) break;
     } else if (C == '{') {
       Max = std::max(Max, ++Depth);
     } else if (C == '}') {

@@ -3,19 +3,10 @@
 # takes the outline of its skin (the root window shows through outside it) and shows the
 # skin inside it, then closes it with Alt+F4.
 set -u
-game_dir=$1
-if [ -z "${DISPLAY:-}" ]; then echo "needs an X display (run under xvfb-run)"; exit 1; fi
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/scratch.sh
+source "$(dirname "$0")/scratch.sh" "$1"
 # shellcheck source=scripts/xtry.sh
 source "$(dirname "$0")/../../scripts/xtry.sh"
-cp -r "$game_dir"/. "$work"/
-rm -f "$work/vodrel.dat"
 
 xtry import -window root "$work/before.png"
 XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &

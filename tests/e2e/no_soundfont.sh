@@ -4,17 +4,8 @@
 # removed): the game comes up and runs, says once that it plays no music, and the sound
 # device stays open for the effects.
 set -u
-game_dir=$1
-if [ -z "${DISPLAY:-}" ]; then echo "needs an X display (run under xvfb-run)"; exit 1; fi
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$game_dir"/. "$work"/
-rm -f "$work/vodrel.dat"
+# shellcheck source=tests/e2e/scratch.sh
+source "$(dirname "$0")/scratch.sh" "$1"
 
 XDG_CONFIG_HOME=$work KELPORAN_SOUNDFONT=$work/removed.sf2 SDL_AUDIODRIVER=dummy "$work/vodrelsh" \
   >"$work/out.txt" 2>"$work/err.txt" &

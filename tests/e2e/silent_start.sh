@@ -3,17 +3,8 @@
 # not exist): the game comes up silent, says so in one plain line, and the sound library's
 # own complaints stay off the terminal.
 set -u
-game_dir=$1
-if [ -z "${DISPLAY:-}" ]; then echo "needs an X display (run under xvfb-run)"; exit 1; fi
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$game_dir"/. "$work"/
-rm -f "$work/vodrel.dat"
+# shellcheck source=tests/e2e/scratch.sh
+source "$(dirname "$0")/scratch.sh" "$1"
 
 SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 "$work/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
