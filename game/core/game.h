@@ -183,7 +183,6 @@ class TGame : public IGameModeSource {
   // What the last frame showed.
   const TFrameScene& Scene() const { return FScene; }
   TGameConfig& Config() const { return FConfig; }
-  const TPictureLooks& Looks() const { return FLooks; }
 
   // The play turn.
   void StartGame();

@@ -25,6 +25,8 @@ int TemperatureOf(int Heat, int Limit) {
 
 void TGame::StartGame() {
   LeaveMode();
+  // The pictures a mode shows are looked up when it starts: a pack without them fails here,
+  // before anything changes.
   FLooks.Find("block");
   GameMode = gmPlay;
   Field.GameType = FConfig.GetGameType();
@@ -42,7 +44,7 @@ void TGame::StartGame() {
 }
 
 void TGame::StartLevel() {
-  FLooks.Find("pb");
+  FLooks.Find("pb");  // the play background, raising when the pack has none
   const int Type = Field.GameType == gtGameB ? 1 : 0;
   const int Index = std::clamp(Level(), 1, 3) - 1;
   HeatLimit = LevelTable[Type][Index].HeatLimit;

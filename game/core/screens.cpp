@@ -20,6 +20,7 @@ constexpr int TitleScoresFrames = 200;
 
 void TGame::StartTitle() {
   LeaveMode();
+  // The pictures the title shows are looked up as it starts: a pack without them fails here.
   FLooks.Find("title");
   const TPictureLook& Fish1 = FLooks.Find("fish1");
   const TPictureLook& Fish2 = FLooks.Find("fish2");
@@ -90,7 +91,7 @@ void TGame::EnterWin() {
   LeaveMode();
   GameMode = gmWin;
   PlayMusic("mwinsh");
-  FLooks.Find("pb");
+  FLooks.Find("pb");  // the win screen's background, raising when the pack has none
   // The win screen shows at once.
   Tick();
   CheckHighScore();
