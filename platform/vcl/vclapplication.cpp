@@ -93,22 +93,34 @@ void TApplication::StartVideo() {
   // Without a driver asked for by name, SDL falls back to its invisible offscreen driver
   // when the display refuses a connection; a busy X server does that now and then. The
   // game would then run with no window to be seen, so a display that is there but busy
-  // gets a few more tries, and one that stays away is reported.
+  // gets a few more tries, and one that stays away is reported. Only the drivers whose
+  // display is named are tried: SDL's own round would also knock at a Wayland display
+  // that is not there, and the Wayland library complains about that on stderr.
   auto Set = [](const char* Value) { return Value && *Value; };
   const bool AnyDriver = Set(SDL_GetHint(SDL_HINT_VIDEODRIVER));
-  const bool DisplayNamed = Set(std::getenv("DISPLAY")) || Set(std::getenv("WAYLAND_DISPLAY"));
+  std::vector<const char*> Drivers;
+  if (AnyDriver) {
+    Drivers.push_back(nullptr);  // the one asked for
+  } else {
+    if (Set(std::getenv("DISPLAY"))) Drivers.push_back("x11");
+    if (Set(std::getenv("WAYLAND_DISPLAY"))) Drivers.push_back("wayland");
+  }
+  if (Drivers.empty())
+    throw Exception("No display is available for the game's windows: neither DISPLAY nor WAYLAND_DISPLAY is set");
   std::string Why;
   for (int Try = 0; Try < 10; ++Try) {
     if (Try > 0) SDL_Delay(100);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      if (AnyDriver || (!DriverIs("offscreen") && !DriverIs("dummy"))) return;
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      Why = DisplayNamed ? "the display refused the connection" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    } else {
+    for (const char* Driver : Drivers) {
+      if (Driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, Driver);
+      const bool Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      if (Driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      if (Started) return;
       Why = SDL_GetError();
+      if (Driver) {
+        const char* Display = std::getenv(std::strcmp(Driver, "x11") == 0 ? "DISPLAY" : "WAYLAND_DISPLAY");
+        Why = std::string("the display ") + Display + " refused the connection (" + Why + ")";
+      }
     }
-    // With no display named there is nothing to wait for.
-    if (!DisplayNamed) break;
   }
   throw Exception("No display is available for the game's windows: " + Why);
 }
