@@ -11,3 +11,8 @@ target_link_libraries(kp_data PUBLIC kp_settings kp_dib kp_dx kp_base ZLIB::ZLIB
 add_library(kp_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/highscores.cpp)
 target_include_directories(kp_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_settings PUBLIC kp_base)
+
+# Replays: the recorded games' file form and the folder that keeps one per table entry.
+add_library(kp_replays STATIC ${CMAKE_CURRENT_LIST_DIR}/replay.cpp ${CMAKE_CURRENT_LIST_DIR}/replaystore.cpp)
+target_include_directories(kp_replays PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_replays PUBLIC kp_settings PRIVATE ZLIB::ZLIB)

@@ -4,6 +4,7 @@
 // counts out of bounds, and says why in one line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,3 +64,14 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why);
 bool ReadReplayFile(const std::string& Path, TReplay& Out, std::string& Why);
 // Writes the file at Path atomically (a new file beside it takes the name once whole).
 bool WriteReplayFile(const std::string& Path, const TReplay& Replay, std::string& Why);
+
+// The file helpers the replays and their folder's index share. The reasons name the file as
+// What ("replay file").
+// Reads the whole of the plain file at Path (a link to one is followed), at most MaxSize bytes;
+// anything else (a folder, a pipe, a device) is refused without blocking.
+bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
+                   std::string& Why);
+// Writes Bytes to Path + ".new", made anew (never through a link), puts it on disk and then
+// gives it Path's name; on failure the new file is gone and Path is as it was.
+bool WriteFileAtomically(const std::string& Path, const std::string& What, const std::string& Bytes,
+                         std::string& Why);

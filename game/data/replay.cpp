@@ -1,0 +1,305 @@
+#include "replay.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr char Magic[8] = {'K', 'P', 'R', 'E', 'P', 'L', 'A', 'Y'};
+// Magic, version, game type, ending, seed, score, level, frame count, event count.
+constexpr std::size_t HeaderSize = 8 + 2 + 1 + 1 + 4 + 4 + 1 + 4 + 4;
+constexpr std::size_t ChecksumSize = 4;
+// The smallest an event can be: a one-byte frame step, the command and its value.
+constexpr std::size_t MinEventSize = 3;
+// A frame step never needs more than five bytes of seven bits.
+constexpr int MaxVarintBytes = 5;
+
+void Put8(std::string& B, std::uint8_t V) { B.push_back(char(V)); }
+void Put16(std::string& B, std::uint16_t V) {
+  Put8(B, std::uint8_t(V));
+  Put8(B, std::uint8_t(V >> 8));
+}
+void Put32(std::string& B, std::uint32_t V) {
+  Put16(B, std::uint16_t(V));
+  Put16(B, std::uint16_t(V >> 16));
+}
+void PutVarint(std::string& B, std::uint32_t V) {
+  while (V >= 0x80) {
+    Put8(B, std::uint8_t(V | 0x80));
+    V >>= 7;
+  }
+  Put8(B, std::uint8_t(V));
+}
+
+std::uint32_t Crc(const char* P, std::size_t N) {
+  uLong C = crc32(0L, Z_NULL, 0);
+  // zlib takes lengths as uInt; a replay is far below its range, but go in steps anyway.
+  while (N > 0) {
+    const uInt Step = N > 0x40000000u ? 0x40000000u : uInt(N);
+    C = crc32(C, reinterpret_cast<const Bytef*>(P), Step);
+    P += Step;
+    N -= Step;
+  }
+  return std::uint32_t(C);
+}
+
+// Reads little-endian fields from the file's bytes; the caller has checked the room.
+class TReader {
+ public:
+  TReader(const std::string& B, std::size_t End) : FB(B), FEnd(End) {}
+  std::size_t Left() const { return FEnd - FPos; }
+  std::size_t Pos() const { return FPos; }
+  std::uint8_t U8() { return std::uint8_t(FB[FPos++]); }
+  std::uint16_t U16() {
+    const std::uint16_t Lo = U8();
+    return std::uint16_t(Lo | (std::uint16_t(U8()) << 8));
+  }
+  std::uint32_t U32() {
+    const std::uint32_t Lo = U16();
+    return Lo | (std::uint32_t(U16()) << 16);
+  }
+  // An unsigned LEB128 number of at most 32 bits in its shortest form; false when the bytes
+  // run out, it is longer than it needs to be, or it does not fit.
+  bool Varint(std::uint32_t& Out) {
+    std::uint32_t V = 0;
+    for (int K = 0; K < MaxVarintBytes; ++K) {
+      if (FPos >= FEnd) return false;
+      const std::uint8_t B = U8();
+      if (K == MaxVarintBytes - 1 && B > 0x0F) return false;
+      V |= std::uint32_t(B & 0x7F) << (7 * K);
+      if (!(B & 0x80)) {
+        if (K > 0 && B == 0) return false;
+        Out = V;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const std::string& FB;
+  std::size_t FEnd;
+  std::size_t FPos = 0;
+};
+
+bool Fail(std::string& Why, const std::string& Reason) {
+  Why = Reason;
+  return false;
+}
+
+bool Damaged(std::string& Why, const std::string& What) {
+  return Fail(Why, "the replay file is damaged (" + What + ")");
+}
+
+bool ValidValue(TReplayCommand Command, std::uint8_t Value) {
+  switch (Command) {
+    case TReplayCommand::Key: return Value >= 1 && Value <= ReplayLastKey;
+    case TReplayCommand::Pause:
+    case TReplayCommand::Resume: return Value == 0;
+    case TReplayCommand::Focus:
+    case TReplayCommand::Answer: return Value <= 1;
+  }
+  return false;
+}
+
+std::string ErrorText(int Error) { return std::strerror(Error); }
+
+}  // namespace
+
+std::string EncodeReplay(const TReplay& Replay) {
+  std::string B;
+  B.reserve(HeaderSize + Replay.Events.size() * MinEventSize + ChecksumSize);
+  B.append(Magic, sizeof Magic);
+  Put16(B, ReplayFormatVersion);
+  Put8(B, Replay.GameType);
+  Put8(B, std::uint8_t(Replay.Ending));
+  Put32(B, Replay.Seed);
+  Put32(B, std::uint32_t(Replay.FinalScore));
+  Put8(B, Replay.FinalLevel);
+  Put32(B, Replay.FrameCount);
+  Put32(B, std::uint32_t(Replay.Events.size()));
+  // Each event's frame as the step from the one before; events out of order give a step
+  // that wraps round, which the reader refuses as a frame beyond the game's end.
+  std::uint32_t Previous = 0;
+  for (const TReplayEvent& E : Replay.Events) {
+    PutVarint(B, E.Frame - Previous);
+    Previous = E.Frame;
+    Put8(B, std::uint8_t(E.Command));
+    Put8(B, E.Value);
+  }
+  Put32(B, Crc(B.data(), B.size()));
+  return B;
+}
+
+bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
+  const std::size_t Size = Bytes.size();
+  if (Size == 0) return Fail(Why, "the replay file is empty");
+  // A start that is not the magic is another kind of file; a file that stops inside the
+  // magic was cut short.
+  const std::size_t MagicSeen = Size < sizeof Magic ? Size : sizeof Magic;
+  if (std::memcmp(Bytes.data(), Magic, MagicSeen) != 0) return Fail(Why, "not a replay file");
+  if (Size < sizeof Magic + 2) return Fail(Why, "the replay file is cut short");
+
+  // The version comes before the checksum: a newer format may end differently.
+  TReader R(Bytes, Size - (Size >= HeaderSize + ChecksumSize ? ChecksumSize : 0));
+  for (std::size_t K = 0; K < sizeof Magic; ++K) R.U8();
+  const std::uint16_t Version = R.U16();
+  if (Version > ReplayFormatVersion)
+    return Fail(Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
+  if (Version < 1) return Fail(Why, "the replay file is of an unknown format (format 0)");
+  if (Size < HeaderSize + ChecksumSize) return Fail(Why, "the replay file is cut short");
+
+  const std::size_t Body = Size - ChecksumSize;
+  const auto* Tail = reinterpret_cast<const std::uint8_t*>(Bytes.data() + Body);
+  const std::uint32_t Stored =
+      std::uint32_t(Tail[0]) | (std::uint32_t(Tail[1]) << 8) | (std::uint32_t(Tail[2]) << 16) |
+      (std::uint32_t(Tail[3]) << 24);
+  if (Stored != Crc(Bytes.data(), Body)) return Damaged(Why, "its checksum does not match");
+
+  TReplay Replay;
+  Replay.GameType = R.U8();
+  const std::uint8_t Ending = R.U8();
+  Replay.Seed = R.U32();
+  Replay.FinalScore = std::int32_t(R.U32());
+  Replay.FinalLevel = R.U8();
+  Replay.FrameCount = R.U32();
+  const std::uint32_t Count = R.U32();
+  if (Replay.GameType > 1) return Damaged(Why, "unknown game type " + std::to_string(Replay.GameType));
+  if (Ending < std::uint8_t(TReplayEnding::GameOver) || Ending > std::uint8_t(TReplayEnding::Reset))
+    return Damaged(Why, "unknown ending " + std::to_string(Ending));
+  Replay.Ending = TReplayEnding(Ending);
+  if (Replay.FinalScore < 0 || Replay.FinalScore > 999999999) return Damaged(Why, "its score is out of range");
+  if (Replay.FinalLevel < 1 || Replay.FinalLevel > 3)
+    return Damaged(Why, "unknown level " + std::to_string(Replay.FinalLevel));
+  if (Replay.FrameCount > MaxReplayFrames) return Damaged(Why, "the game is longer than any game can be");
+  // The count is held to the bytes that follow before anything is reserved for it.
+  if (Count > MaxReplayEvents) return Damaged(Why, "it claims more commands than any game can hold");
+  if (std::size_t(Count) > R.Left() / MinEventSize)
+    return Damaged(Why, "it claims more commands than it holds");
+
+  Replay.Events.reserve(Count);
+  std::uint64_t Frame = 0;
+  for (std::uint32_t I = 0; I < Count; ++I) {
+    std::uint32_t Step = 0;
+    if (!R.Varint(Step)) return Damaged(Why, "a command's frame cannot be read");
+    Frame += Step;
+    if (Frame > Replay.FrameCount) return Damaged(Why, "a command comes after the game's end");
+    if (R.Left() < 2) return Damaged(Why, "a command is cut short");
+    TReplayEvent E;
+    E.Frame = std::uint32_t(Frame);
+    const std::uint8_t Command = R.U8();
+    E.Value = R.U8();
+    if (Command < std::uint8_t(TReplayCommand::Key) || Command > std::uint8_t(TReplayCommand::Answer))
+      return Damaged(Why, "unknown command " + std::to_string(Command));
+    E.Command = TReplayCommand(Command);
+    if (!ValidValue(E.Command, E.Value))
+      return Damaged(Why, "command " + std::to_string(Command) + " has the unknown value " + std::to_string(E.Value));
+    Replay.Events.push_back(E);
+  }
+  if (R.Left() != 0) return Damaged(Why, "it holds bytes after its last command");
+  Out = std::move(Replay);
+  return true;
+}
+
+bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
+                   std::string& Why) {
+  // Not blocking on open: a pipe or a device of that name must not hang the game.
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) {
+    const int Error = errno;
+    return Fail(Why, "the " + What + " cannot be opened (" + ErrorText(Error) + ")");
+  }
+  struct stat St;
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    return Fail(Why, "the " + What + " is not a plain file");
+  }
+  if (St.st_size < 0 || std::uint64_t(St.st_size) > MaxSize) {
+    ::close(Fd);
+    return Fail(Why, "the " + What + " is too large");
+  }
+  std::string Bytes(std::size_t(St.st_size), '\0');
+  std::size_t Got = 0;
+  // One byte beyond the size it had is read, in case it grew meanwhile.
+  char Extra = 0;
+  for (;;) {
+    char* Into = Got < Bytes.size() ? &Bytes[Got] : &Extra;
+    const std::size_t Want = Got < Bytes.size() ? Bytes.size() - Got : 1;
+    const ssize_t N = ::read(Fd, Into, Want);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      const int Error = errno;
+      ::close(Fd);
+      return Fail(Why, "the " + What + " cannot be read (" + ErrorText(Error) + ")");
+    }
+    if (N == 0) break;
+    if (Got >= Bytes.size()) {
+      ::close(Fd);
+      return Fail(Why, "the " + What + " changed while it was read");
+    }
+    Got += std::size_t(N);
+  }
+  ::close(Fd);
+  Bytes.resize(Got);
+  Out = std::move(Bytes);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& Path, const std::string& What, const std::string& Bytes,
+                         std::string& Why) {
+  // The bytes go to a new file beside Path, which takes Path's name once they are all on
+  // disk: a write cut off halfway leaves the old file whole. Whatever stands at the new
+  // file's name is a leftover of such a write and goes first; the file is then made anew,
+  // so that nothing there (a link above all) is written through.
+  const std::string Temp = Path + ".new";
+  ::unlink(Temp.c_str());
+  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (Fd < 0) {
+    const int Error = errno;
+    return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
+  }
+  const char* P = Bytes.data();
+  std::size_t Left = Bytes.size();
+  int Error = 0;
+  while (Left > 0) {
+    const ssize_t N = ::write(Fd, P, Left);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) {
+      Error = N < 0 ? errno : EIO;
+      break;
+    }
+    P += N;
+    Left -= std::size_t(N);
+  }
+  if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
+  if (::close(Fd) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && ::rename(Temp.c_str(), Path.c_str()) != 0) Error = errno;
+  if (Error != 0) {
+    ::unlink(Temp.c_str());
+    return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
+  }
+  return true;
+}
+
+bool ReadReplayFile(const std::string& Path, TReplay& Out, std::string& Why) {
+  std::string Bytes;
+  return ReadWholeFile(Path, "replay file", MaxReplayFileSize, Bytes, Why) && DecodeReplay(Bytes, Out, Why);
+}
+
+bool WriteReplayFile(const std::string& Path, const TReplay& Replay, std::string& Why) {
+  // A replay no reader would take is not written: it would only fail later, as a damaged file.
+  const std::string Bytes = EncodeReplay(Replay);
+  TReplay Check;
+  if (!DecodeReplay(Bytes, Check, Why)) {
+    const std::string Prefix = "the replay file is damaged";
+    if (Why.compare(0, Prefix.size(), Prefix) == 0) Why.replace(0, Prefix.size(), "the replay is not valid");
+    return false;
+  }
+  return WriteFileAtomically(Path, "replay file", Bytes, Why);
+}
