@@ -24,3 +24,11 @@ kp_add_fuzzer(kp_fuzz_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config.cpp L
 
 # Loading a 2 MB pack against inflating its body alone.
 kp_add_benchmark(kp_pack_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/pack_bench.cpp LIBS kp_gslpack kp_data)
+
+# Replays: the file form, and the folder that keeps one per table entry.
+kp_add_test(kp_replays_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/replaystore_test.cpp
+  LIBS kp_replays ZLIB::ZLIB)
+target_include_directories(kp_replays_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+kp_add_fuzzer(kp_fuzz_replay SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay.cpp LIBS kp_replays)

@@ -1,0 +1,87 @@
+// Fuzz target: any bytes as a replay file and as the replays folder's index.
+// A replay that reads must write back to the same bytes and read again to the same game.
+// As an index, the bytes must link only plain names inside the folder: for tables that hold
+// exactly the entries the index names (and for empty tables), every place's file is either
+// none or the one its row names, and reading it never crashes. Each input gets a folder of
+// its own in the temporary folder, gone again when the input is done.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "replaystore.h"
+
+namespace {
+
+void CheckReplay(const std::string& Bytes) {
+  TReplay Replay;
+  std::string Why;
+  if (!DecodeReplay(Bytes, Replay, Why)) {
+    if (Why.empty() || Why.find('\n') != std::string::npos) std::abort();
+    return;
+  }
+  const std::string Again = EncodeReplay(Replay);
+  if (Again != Bytes) std::abort();
+  TReplay Back;
+  if (!DecodeReplay(Again, Back, Why)) std::abort();
+  if (Back.GameType != Replay.GameType || Back.Seed != Replay.Seed || Back.Ending != Replay.Ending ||
+      Back.FinalScore != Replay.FinalScore || Back.FinalLevel != Replay.FinalLevel ||
+      Back.FrameCount != Replay.FrameCount || !(Back.Events == Replay.Events))
+    std::abort();
+}
+
+void CheckIndex(const std::string& Folder, const std::string& Bytes) {
+  {
+    std::ofstream F(Folder + "/" + ReplayIndexName, std::ios::binary);
+    F << Bytes;
+  }
+  std::vector<TReplayIndexRow> Rows;
+  const bool Parsed = ParseReplayIndex(Bytes, Rows);
+  if (Parsed && FormatReplayIndex(Rows) != Bytes) std::abort();
+  if (!Parsed && !Rows.empty()) std::abort();
+
+  // Tables holding the rows' entries, and a file (not a replay) for each row.
+  TScoreTable Tables[2];
+  for (std::uint8_t Type : {0, 1})
+    for (std::size_t P = 0; P < ScoreEntryCount; ++P) WriteScoreEntry(Tables[Type], P, {DefaultScoreName(Type), 0, 0});
+  for (const TReplayIndexRow& R : Rows) {
+    if (!IsReplayFileName(R.File)) std::abort();
+    WriteScoreEntry(Tables[R.Type], std::size_t(R.Place), {R.Name, R.Score, 1});
+    std::ofstream(Folder + "/" + R.File) << "x";
+  }
+  const TReplayStore Store(Folder);
+  for (std::uint8_t Type : {0, 1, 2})
+    for (int Place = -1; Place <= int(ScoreEntryCount); ++Place)
+      for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+        const std::string Path = Store.FileOf(Type, Place, Table);
+        if (!Path.empty()) {
+          const std::string Name = Path.substr(Folder.size() + 1);
+          if (Path.compare(0, Folder.size() + 1, Folder + "/") != 0 || !IsReplayFileName(Name)) std::abort();
+          bool Named = false;
+          for (const TReplayIndexRow& R : Rows) Named |= R.Type == Type && R.Place == Place && R.File == Name;
+          if (!Named) std::abort();
+        }
+        TReplay Out;
+        if (Store.Find(Type, Place, Table, Out)) std::abort();  // no row's file is a replay here
+      }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
+  CheckReplay(Bytes);
+
+  std::error_code Error;
+  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
+  std::string Folder = Error ? "/tmp/kp-fuzz-replay-XXXXXX" : Template;
+  if (!::mkdtemp(Folder.data())) std::abort();
+  CheckIndex(Folder, Bytes);
+  std::filesystem::remove_all(Folder, Error);
+  return 0;
+}

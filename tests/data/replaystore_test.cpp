@@ -1,0 +1,407 @@
+// The replays folder: ten replays kept in step with ten entries as games push each other
+// out, the index's form, damaged and crafted indexes (no replays, no file touched), entries
+// that changed under their replay, and folders where nothing can be kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "replay_fixtures.h"
+#include "replaystore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TScoreTable EmptyTable(std::uint8_t Type) {
+  TScoreTable T{};
+  for (std::size_t I = 0; I < ScoreEntryCount; ++I) WriteScoreEntry(T, I, {DefaultScoreName(Type), 0, 0});
+  return T;
+}
+
+std::string Slurp(const fs::path& P) {
+  std::ifstream F(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+
+void Put(const fs::path& P, const std::string& Bytes) {
+  std::ofstream F(P, std::ios::binary | std::ios::trunc);
+  F << Bytes;
+}
+
+// Every file under Dir (recursively) with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& Dir) {
+  std::map<std::string, std::string> Out;
+  for (const auto& E : fs::recursive_directory_iterator(Dir))
+    if (fs::is_regular_file(E.symlink_status())) Out[fs::relative(E.path(), Dir).string()] = Slurp(E.path());
+  return Out;
+}
+
+class ReplayStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("kp-replaystore-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Folder = Dir / "replays";
+    Tables[0] = EmptyTable(0);
+    Tables[1] = EmptyTable(1);
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
+    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, Ignored);
+    fs::remove_all(Dir);
+  }
+
+  // A game of Type by Name ends with Score: it goes in the table as the game would put it
+  // there, and its replay is kept. Returns the place (-1: none).
+  int Play(TReplayStore& Store, std::uint8_t Type, const std::string& Name, std::int32_t Score) {
+    const std::uint32_t Seed = NextSeed++;
+    const int Place = InsertScore(Tables[Type], Type, {Name, Score, 2});
+    if (Place >= 0) {
+      SeedOf[Name] = Seed;
+      std::string Why;
+      EXPECT_TRUE(Store.Keep(Type, Place, Tables[Type], MakeReplay(Type, Seed, Score), Why)) << Why;
+    }
+    return Place;
+  }
+
+  // Every taken place finds the replay of the game that took it; exactly those files exist.
+  void ExpectInStep(const TReplayStore& Store) {
+    std::set<std::string> Linked;
+    for (std::uint8_t Type : {0, 1})
+      for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
+        SCOPED_TRACE("type " + std::to_string(Type) + " place " + std::to_string(Place));
+        const TScoreEntry Entry = ReadScoreEntry(Tables[Type], std::size_t(Place));
+        TReplay Found;
+        if (IsEmptyPlace(Entry, Type)) {
+          EXPECT_EQ(Store.FileOf(Type, Place, Tables[Type]), "");
+          continue;
+        }
+        ASSERT_TRUE(Store.Find(Type, Place, Tables[Type], Found)) << Entry.Name;
+        EXPECT_EQ(Found.Seed, SeedOf.at(Entry.Name));
+        EXPECT_EQ(Found.FinalScore, Entry.Score);
+        Linked.insert(fs::path(Store.FileOf(Type, Place, Tables[Type])).filename().string());
+      }
+    std::set<std::string> OnDisk;
+    for (const auto& E : fs::directory_iterator(Folder)) OnDisk.insert(E.path().filename().string());
+    Linked.insert(ReplayIndexName);
+    EXPECT_EQ(OnDisk, Linked) << "only the current entries' files and the index, no new files left behind";
+  }
+
+  fs::path Dir, Folder;
+  TScoreTable Tables[2];
+  std::map<std::string, std::uint32_t> SeedOf;
+  std::uint32_t NextSeed = 1000;
+};
+
+TEST_F(ReplayStoreTest, TenReplaysStayInStepWithTenEntries) {
+  TReplayStore Store(Folder.string());
+  // Scores in an order that puts new entries at the top, the bottom, the middle and below
+  // an equal score; the tables fill and then push out their lowest entries.
+  const std::int32_t Scores[] = {500, 900, 100, 700, 700, 300, 1000, 50, 650, 800,
+                                 400, 120, 2000, 700, 90,  850, 5,    1500, 3000, 60};
+  int Game = 0;
+  for (std::int32_t Score : Scores) {
+    for (std::uint8_t Type : {0, 1}) {
+      const std::string Name = "P" + std::to_string(Game++);
+      Play(Store, Type, Name, Type == 0 ? Score : 3100 - Score);
+      ExpectInStep(Store);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(Store.Rows().size(), 20u);
+  // A game that takes no place keeps nothing.
+  EXPECT_EQ(Play(Store, 0, "LOW", 1), -1);
+  ExpectInStep(Store);
+  const std::string Index = Slurp(Folder / ReplayIndexName);
+  EXPECT_EQ(Index.substr(0, Index.find('\n')), "kelporan replay index 1");
+  EXPECT_EQ(fs::status(Folder).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(ReplayStoreTest, TheIndexFormRoundTripsAnyStoredName) {
+  const std::vector<TReplayIndexRow> Rows = {
+      {0, 0, "ANNA", 12400, "game-a_0012400_ANNA_20261216-101502.kpreplay"},
+      {0, 9, "", 1, "a.kpreplay"},
+      {1, 4, " 100% odd  ", 999999999, "b-2.kpreplay"},
+      {1, 5, std::string("\0\xFF\n\r%%", 6), 7, "c.kpreplay"},
+  };
+  const std::string Text = FormatReplayIndex(Rows);
+  std::vector<TReplayIndexRow> Back;
+  ASSERT_TRUE(ParseReplayIndex(Text, Back)) << Text;
+  EXPECT_TRUE(Back == Rows);
+  EXPECT_NE(Text.find("\n0 1 12400 game-a_0012400_ANNA_20261216-101502.kpreplay ANNA\n"), std::string::npos);
+  EXPECT_NE(Text.find("\n1 6 7 c.kpreplay %00%FF%0A%0D%25%25\n"), std::string::npos) << Text;
+}
+
+TEST_F(ReplayStoreTest, FileNamesAreReadableAndSafe) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const std::time_t When = 1797415502;  // 2026-12-16 10:05:02 UTC
+  struct TCase {
+    std::uint8_t Type;
+    std::int32_t Score;
+    std::string Name;
+    const char* File;
+  } Cases[] = {
+      {0, 12400, "ANNA", "game-a_0012400_ANNA_20261216-100502.kpreplay"},
+      {1, 999999999, "Jo-Ann 2", "game-b_999999999_Jo-Ann_2_20261216-100502.kpreplay"},
+      {0, 5, "../../etc", "game-a_0000005_______etc_20261216-100502.kpreplay"},
+      {0, 5, "a.b/c\\d\xC3\xA9", "game-a_0000005_a_b_c_d___20261216-100502.kpreplay"},
+      {0, 5, "", "game-a_0000005_noname_20261216-100502.kpreplay"},
+  };
+  for (const TCase& C : Cases) {
+    const std::string File = ReplayFileName(C.Type, C.Score, C.Name, When);
+    EXPECT_EQ(File, C.File);
+    EXPECT_TRUE(IsReplayFileName(File));
+  }
+  for (const char* Bad : {"", ".kpreplay", "../x.kpreplay", "a/b.kpreplay", ".hidden.kpreplay", "x.kpreplay.new",
+                          "index", "a b.kpreplay", "x..kpreplay", "/etc/passwd"})
+    EXPECT_FALSE(IsReplayFileName(Bad)) << Bad;
+
+  // A name that is taken gets a counter.
+  fs::create_directories(Folder);
+  const std::string Name = ReplayFileName(0, 1, "A", When);
+  EXPECT_EQ(FreeReplayPath(Folder.string(), Name), (Folder / Name).string());
+  Put(Folder / Name, "x");
+  const std::string Second = FreeReplayPath(Folder.string(), Name);
+  EXPECT_EQ(fs::path(Second).filename(), "game-a_0000001_A_20261216-100502-2.kpreplay");
+  Put(Second, "x");
+  EXPECT_EQ(fs::path(FreeReplayPath(Folder.string(), Name)).filename(), "game-a_0000001_A_20261216-100502-3.kpreplay");
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+// A damaged, foreign or crafted index links nothing, hides nothing in the table and touches
+// no file; the next game starts a fresh index beside the files it could not account for.
+TEST_F(ReplayStoreTest, ADamagedIndexGivesNoReplaysAndTouchesNothing) {
+  TReplayStore Store(Folder.string());
+  for (int I = 0; I < 4; ++I) Play(Store, std::uint8_t(I % 2), "P" + std::to_string(I), 100 * (I + 1));
+  ExpectInStep(Store);
+  const std::string Good = Slurp(Folder / ReplayIndexName);
+  std::vector<TReplayIndexRow> Rows;
+  ASSERT_TRUE(ParseReplayIndex(Good, Rows));
+  auto Sealed = [](const std::vector<std::string>& Lines) {
+    std::string Text;
+    for (const std::string& L : Lines) Text += L + "\n";
+    char Crc[9];
+    std::snprintf(Crc, sizeof Crc, "%08lx", crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Text.size())));
+    return Text + "crc32 " + Crc + "\n";
+  };
+  const std::size_t RowsAt = Good.find('\n', Good.find("entries")) + 1;
+  const std::string FirstRow = Good.substr(RowsAt, Good.find('\n', RowsAt) - RowsAt);
+  std::string Flipped = Good;
+  Flipped[Good.find("P0")] = 'Q';
+  // Eleven rows of one type, all else in form.
+  std::vector<std::string> Eleven = {"kelporan replay index 1", "entries 11"};
+  for (int P = 1; P <= 11; ++P) Eleven.push_back("0 " + std::to_string(P) + " 1 f" + std::to_string(P) + ".kpreplay X");
+  std::vector<std::string> ElevenAlt = Eleven;
+  ElevenAlt[12] = "0 10 1 g.kpreplay X";
+
+  struct TCase {
+    const char* What;
+    std::string Text;
+  } Cases[] = {
+      {"empty", ""},
+      {"cut after the heading", Good.substr(0, Good.find('\n') + 1)},
+      {"cut inside a row", Good.substr(0, Good.find(FirstRow) + 5)},
+      {"cut before the checksum's end", Good.substr(0, Good.size() - 3)},
+      {"no last newline", Good.substr(0, Good.size() - 1)},
+      {"newer version", Sealed({"kelporan replay index 2", "entries 0"})},
+      {"checksum does not match", Flipped},
+      {"huge count", Sealed({"kelporan replay index 1", "entries 4000000000", FirstRow})},
+      {"count beyond the rows", Sealed({"kelporan replay index 1", "entries 20", FirstRow})},
+      {"count below the rows", Sealed({"kelporan replay index 1", "entries 0", FirstRow})},
+      {"count with a leading zero", Sealed({"kelporan replay index 1", "entries 01", FirstRow})},
+      {"eleven places of one type", Sealed(Eleven)},
+      {"eleven rows, a place twice", Sealed(ElevenAlt)},
+      {"place 0", Sealed({"kelporan replay index 1", "entries 1", "0 0 100 a.kpreplay P0"})},
+      {"place 11", Sealed({"kelporan replay index 1", "entries 1", "0 11 100 a.kpreplay P0"})},
+      {"type 2", Sealed({"kelporan replay index 1", "entries 1", "2 1 100 a.kpreplay P0"})},
+      {"negative score", Sealed({"kelporan replay index 1", "entries 1", "0 1 -100 a.kpreplay P0"})},
+      {"score beyond the counter", Sealed({"kelporan replay index 1", "entries 1", "0 1 1000000000 a.kpreplay P0"})},
+      {"name too long", Sealed({"kelporan replay index 1", "entries 1", "0 1 100 a.kpreplay ABCDEFGHIJKLM"})},
+      {"name escaped needlessly", Sealed({"kelporan replay index 1", "entries 1", "0 1 100 a.kpreplay %41"})},
+      {"a file twice", Sealed({"kelporan replay index 1", "entries 2", "0 1 100 a.kpreplay P0", "1 1 100 a.kpreplay P1"})},
+      {"CRLF lines", Sealed({"kelporan replay index 1\r", "entries 0\r"})},
+      {"rows after the checksum", Good + FirstRow + "\n"},
+  };
+  // Files the crafted indexes below point at: none may go.
+  Put(Dir / "vodrel.dat", "settings");
+  Put(Dir / "victim.kpreplay", "not the game's");
+  Put(Folder / "notes.txt", "mine");
+  const char* Escapes[] = {"../victim.kpreplay", "../vodrel.dat", "/etc/passwd", "index", ".hidden.kpreplay",
+                           "notes.txt", "a%2Fb.kpreplay", "sub/x.kpreplay"};
+  std::vector<TCase> All(std::begin(Cases), std::end(Cases));
+  for (const char* File : Escapes)
+    All.push_back({File, Sealed({"kelporan replay index 1", "entries 1", std::string("0 1 100 ") + File + " P0"})});
+  All.push_back({"a huge file", std::string(MaxReplayIndexSize + 1, '\n')});
+
+  for (const TCase& C : All) {
+    SCOPED_TRACE(C.What);
+    Put(Folder / ReplayIndexName, C.Text);
+    std::vector<TReplayIndexRow> Parsed;
+    EXPECT_FALSE(ParseReplayIndex(C.Text, Parsed));
+    EXPECT_TRUE(Parsed.empty());
+    const auto Before = Snapshot(Dir);
+    const TScoreTable Saved[2] = {Tables[0], Tables[1]};
+    for (std::uint8_t Type : {0, 1})
+      for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
+        TReplay Out;
+        EXPECT_EQ(Store.FileOf(Type, Place, Tables[Type]), "");
+        EXPECT_FALSE(Store.Find(Type, Place, Tables[Type], Out));
+      }
+    EXPECT_EQ(Snapshot(Dir), Before);
+    EXPECT_EQ(Tables[0], Saved[0]);
+    EXPECT_EQ(Tables[1], Saved[1]);
+  }
+
+  // The next game that takes a place starts a fresh index; the files the damaged index can
+  // no longer account for stay, and so do the others.
+  Put(Folder / ReplayIndexName, Flipped);
+  const auto Before = Snapshot(Dir);
+  ASSERT_EQ(Play(Store, 0, "NEW", 50), 2);
+  const std::vector<TReplayIndexRow> Fresh = Store.Rows();
+  ASSERT_EQ(Fresh.size(), 1u);
+  EXPECT_EQ(Fresh[0].Name, "NEW");
+  TReplay Out;
+  EXPECT_TRUE(Store.Find(0, 2, Tables[0], Out));
+  EXPECT_FALSE(Store.Find(0, 0, Tables[0], Out));
+  for (const auto& [Path, Bytes] : Before) {
+    if (Path != "replays/index") {
+      EXPECT_EQ(Slurp(Dir / Path), Bytes) << Path;
+    }
+  }
+}
+
+TEST_F(ReplayStoreTest, AnEntryThatChangedHasNoReplay) {
+  TReplayStore Store(Folder.string());
+  Play(Store, 0, "ANNA", 900);
+  Play(Store, 0, "BO", 500);
+  Play(Store, 1, "CY", 700);
+  ExpectInStep(Store);
+  TReplay Out;
+
+  // The settings file replaced: another name, or another score, at the same place.
+  TScoreTable Renamed = Tables[0];
+  WriteScoreEntry(Renamed, 0, {"ANNB", 900, 2});
+  EXPECT_EQ(Store.FileOf(0, 0, Renamed), "");
+  EXPECT_FALSE(Store.Find(0, 0, Renamed, Out));
+  EXPECT_TRUE(Store.Find(0, 1, Renamed, Out)) << "the others keep theirs";
+  TScoreTable Rescored = Tables[0];
+  WriteScoreEntry(Rescored, 0, {"ANNA", 901, 2});
+  EXPECT_FALSE(Store.Find(0, 0, Rescored, Out));
+  // The table reset: no entry has a replay, and the other game type's are untouched.
+  for (int Place = 0; Place < 10; ++Place) EXPECT_FALSE(Store.Find(0, Place, EmptyTable(0), Out));
+  EXPECT_FALSE(Store.Find(1, 0, Tables[0], Out)) << "one type's table does not open the other's replays";
+
+  // A replay file swapped for another game's, or damaged: the entry has none.
+  const std::string AnnaFile = Store.FileOf(0, 0, Tables[0]);
+  const std::string BoFile = Store.FileOf(0, 1, Tables[0]);
+  const std::string AnnaBytes = Slurp(AnnaFile);
+  Put(AnnaFile, Slurp(BoFile));
+  EXPECT_FALSE(Store.Find(0, 0, Tables[0], Out));
+  Put(AnnaFile, AnnaBytes.substr(0, AnnaBytes.size() - 1));
+  EXPECT_FALSE(Store.Find(0, 0, Tables[0], Out));
+  fs::remove(AnnaFile);
+  EXPECT_EQ(Store.FileOf(0, 0, Tables[0]), "");
+  Put(AnnaFile, AnnaBytes);
+
+  // A game on the reset table drops the rows that no longer match and their files, and
+  // leaves the other game type's replay alone.
+  Tables[0] = EmptyTable(0);
+  Play(Store, 0, "DEE", 300);
+  EXPECT_FALSE(fs::exists(AnnaFile));
+  EXPECT_FALSE(fs::exists(BoFile));
+  ExpectInStep(Store);
+}
+
+// Runs Body in a child process with the rights of an ordinary player (a test run as root
+// drops to "nobody"). Returns 0 when Body held, 1 when not, 77 when the rights could not be
+// dropped.
+int RunAsPlayer(const std::function<bool()>& Body) {
+  const pid_t Pid = ::fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(77);
+    ::_exit(Body() ? 0 : 1);
+  }
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+TEST_F(ReplayStoreTest, WhereNothingCanBeKeptKeepFailsCleanly) {
+  const TReplay Game = MakeReplay(0, 1, 400);
+  WriteScoreEntry(Tables[0], 0, {"ANNA", 400, 2});
+  std::string Why;
+  TReplay Out;
+
+  TReplayStore Nowhere("");
+  EXPECT_FALSE(Nowhere.Keep(0, 0, Tables[0], Game, Why));
+  EXPECT_FALSE(Nowhere.Find(0, 0, Tables[0], Out));
+
+  TReplayStore Missing((Dir / "no-such-folder" / "replays").string());
+  EXPECT_FALSE(Missing.Keep(0, 0, Tables[0], Game, Why));
+  EXPECT_NE(Why.find("cannot be made"), std::string::npos) << Why;
+  EXPECT_FALSE(fs::exists(Dir / "no-such-folder"));
+
+  Put(Folder, "a file where the folder goes");
+  TReplayStore NotAFolder(Folder.string());
+  EXPECT_FALSE(NotAFolder.Keep(0, 0, Tables[0], Game, Why));
+  EXPECT_EQ(Slurp(Folder), "a file where the folder goes");
+  fs::remove(Folder);
+
+  TReplayStore Store(Folder.string());
+  TReplay Other = Game;
+  Other.FinalScore = 401;
+  EXPECT_FALSE(Store.Keep(0, 0, Tables[0], Other, Why)) << "not the game of that entry";
+  EXPECT_FALSE(Store.Keep(1, 0, Tables[0], Game, Why)) << "not the game of that entry";
+  EXPECT_FALSE(Store.Keep(0, 10, Tables[0], Game, Why));
+  EXPECT_FALSE(Store.Keep(2, 0, Tables[0], Game, Why));
+
+  // A read-only folder: nothing is written, the index stays as it was.
+  ASSERT_TRUE(Store.Keep(0, 0, Tables[0], Game, Why)) << Why;
+  const auto Before = Snapshot(Dir);
+  fs::permissions(Dir, fs::perms::all);
+  fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int Result = RunAsPlayer([&] {
+    TScoreTable Table = Tables[0];
+    InsertScore(Table, 0, {"BO", 800, 2});
+    std::string ChildWhy;
+    TReplay Found;
+    return !Store.Keep(0, 0, Table, MakeReplay(0, 2, 800), ChildWhy) &&
+           ChildWhy.find("Permission denied") != std::string::npos && Store.Find(0, 0, Tables[0], Found);
+  });
+  fs::permissions(Folder, fs::perms::owner_all);
+  if (Result == 77) GTEST_SKIP() << "the rights of an ordinary player could not be taken";
+  EXPECT_EQ(Result, 0);
+  EXPECT_EQ(Snapshot(Dir), Before);
+}
+
+// A leftover new index that is a link to someone's file is replaced, never written through.
+TEST_F(ReplayStoreTest, TheIndexIsWrittenAtomically) {
+  TReplayStore Store(Folder.string());
+  Play(Store, 1, "ANNA", 100);
+  Put(Dir / "notes.txt", "mine");
+  fs::create_symlink(Dir / "notes.txt", Folder / "index.new");
+  Play(Store, 1, "BO", 200);
+  EXPECT_EQ(Slurp(Dir / "notes.txt"), "mine");
+  ExpectInStep(Store);
+}
+
+}  // namespace
