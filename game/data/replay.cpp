@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include "config.h"
+
 namespace {
 
 constexpr char Magic[8] = {'K', 'P', 'R', 'E', 'P', 'L', 'A', 'Y'};
@@ -174,8 +176,8 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
   if (Ending < std::uint8_t(TReplayEnding::GameOver) || Ending > std::uint8_t(TReplayEnding::Reset))
     return Damaged(Why, "unknown ending " + std::to_string(Ending));
   Replay.Ending = TReplayEnding(Ending);
-  if (Replay.FinalScore < 0 || Replay.FinalScore > 999999999) return Damaged(Why, "its score is out of range");
-  if (Replay.FinalLevel < 1 || Replay.FinalLevel > 3)
+  if (Replay.FinalScore < 0 || Replay.FinalScore > MaxScore) return Damaged(Why, "its score is out of range");
+  if (Replay.FinalLevel < 1 || Replay.FinalLevel > MaxLevel)
     return Damaged(Why, "unknown level " + std::to_string(Replay.FinalLevel));
   if (Replay.FrameCount > MaxReplayFrames) return Damaged(Why, "the game is longer than any game can be");
   // The count is held to the bytes that follow before anything is reserved for it.

@@ -1,10 +1,12 @@
-// Fuzz target: any bytes as a replay file and as the replays folder's index.
+// Fuzz target: any bytes as a replay file and as the replays folder's index, each also with
+// its checksum made right, so that the readers' checks behind the checksum are reached.
 // A replay that reads must write back to the same bytes and read again to the same game.
 // As an index, the bytes must link only plain names inside the folder: for tables that hold
 // exactly the entries the index names (and for empty tables), every place's file is either
 // none or the one its row names, and reading it never crashes. Each input gets a folder of
 // its own in the temporary folder, gone again when the input is done.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,9 @@
 
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include "replay_fixtures.h"
 #include "replaystore.h"
 
 namespace {
@@ -33,6 +38,19 @@ void CheckReplay(const std::string& Bytes) {
       Back.FinalScore != Replay.FinalScore || Back.FinalLevel != Replay.FinalLevel ||
       Back.FrameCount != Replay.FrameCount || !(Back.Events == Replay.Events))
     std::abort();
+}
+
+std::uint32_t Crc(const std::string& B, std::size_t N) {
+  return std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(B.data()), uInt(N)));
+}
+
+// The index with its last line the checksum line of the lines before.
+std::string ResealedIndex(const std::string& B) {
+  const std::size_t Cut = B.empty() ? 0 : B.rfind('\n', B.size() - 2);
+  const std::size_t Body = Cut == std::string::npos ? 0 : Cut + 1;
+  char Line[32];
+  std::snprintf(Line, sizeof Line, "crc32 %08x\n", unsigned(Crc(B, Body)));
+  return B.substr(0, Body) + Line;
 }
 
 void CheckIndex(const std::string& Folder, const std::string& Bytes) {
@@ -55,8 +73,12 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
     std::ofstream(Folder + "/" + R.File) << "x";
   }
   const TReplayStore Store(Folder);
+  // The store reads the index through the same parser: an index it refuses needs only a
+  // look at a few places to show that it links none.
+  const std::vector<int> Places =
+      Parsed ? std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} : std::vector<int>{0, 9};
   for (std::uint8_t Type : {0, 1, 2})
-    for (int Place = -1; Place <= int(ScoreEntryCount); ++Place)
+    for (int Place : Places)
       for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
         const std::string Path = Store.FileOf(Type, Place, Table);
         if (!Path.empty()) {
@@ -76,12 +98,16 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   CheckReplay(Bytes);
+  CheckReplay(Resealed(Bytes));
 
   std::error_code Error;
   const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
   std::string Folder = Error ? "/tmp/kp-fuzz-replay-XXXXXX" : Template;
   if (!::mkdtemp(Folder.data())) std::abort();
   CheckIndex(Folder, Bytes);
+  std::filesystem::remove_all(Folder, Error);
+  if (!::mkdtemp(Folder.replace(Folder.size() - 6, 6, "XXXXXX").data())) std::abort();
+  CheckIndex(Folder, ResealedIndex(Bytes));
   std::filesystem::remove_all(Folder, Error);
   return 0;
 }

@@ -31,4 +31,4 @@ kp_add_test(kp_replays_test
           ${CMAKE_CURRENT_LIST_DIR}/replaystore_test.cpp
   LIBS kp_replays ZLIB::ZLIB)
 target_include_directories(kp_replays_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-kp_add_fuzzer(kp_fuzz_replay SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay.cpp LIBS kp_replays)
+kp_add_fuzzer(kp_fuzz_replay SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay.cpp LIBS kp_replays ZLIB::ZLIB)
