@@ -10,6 +10,9 @@
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"
+#include "random.h"
+#include "replayplayer.h"
+#include "replaystore.h"
 
 namespace {
 
@@ -20,9 +23,12 @@ bool GameOutside(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver 
 TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output)
     : FConfig(Config), FLooks(Looks), FOutput(Output) {
   Field.Sound = &FOutput;
+  // Room for the commands of a long game, so that recording does not allocate as it goes.
+  FRecording.Events.reserve(4096);
 }
 
 TGame::~TGame() {
+  FPlayback.reset();
   // Mode objects and their sprites go before the sprite root.
   ReadyGo.reset();
   GameOver.reset();
@@ -57,7 +63,17 @@ void TGame::Tick() {
   RunFrame();
 }
 
+void TGame::SetActive(bool Active) {
+  if (Active != FActive) Record(TReplayCommand::Focus, Active ? 1 : 0);
+  FActive = Active;
+}
+
 void TGame::RunFrame() {
+  if (FRecordingOn) {
+    // A game longer than any recording can hold (a day of frames) is not recorded.
+    if (FGameFrame >= MaxReplayFrames) FRecordingOn = false;
+    ++FGameFrame;
+  }
   switch (GameMode) {
     case gmTitle:
       TitleFrame();
@@ -108,6 +124,23 @@ void TGame::LeaveMode() {
 // Keys
 
 void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
+  // Any key ends a demo at once, and then does what it does on the title.
+  EndDemo();
+  if (FPlayback && !Modifiers.Any() && PlaybackKey(Key)) return;
+  // On the title's high-score table, Up and Down pick an entry and Enter watches its game.
+  if (FReplays && GameMode == gmTitle && TitleShowsScores && !FPlayback && !Modifiers.Any()) {
+    if (Key == TGameKey::Up || Key == TGameKey::Down) {
+      MoveScoreCursor(Key == TGameKey::Up ? -1 : 1);
+      return;
+    }
+    if (Key == TGameKey::Enter) {
+      if (ScoreCursor < 0)
+        MoveScoreCursor(0);
+      else
+        WatchScoreEntry(ScoreCursor);
+      return;
+    }
+  }
   // With a modifier held only Alt+Space acts (Alt+F4 is left to the window's close key).
   if (Modifiers.Any()) {
     if (Key == TGameKey::Space && Modifiers.Alt && !Modifiers.Shift && !Modifiers.Ctrl) About();
@@ -117,6 +150,7 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // spawned over the stack ends the game at the next frame, and no key may land or move it
   // over the stack's blocks first.
   if (GameMode == gmPlay && PlayState == psFalling && Field.CurrentFits()) {
+    if (Key >= TGameKey::Left && Key <= TGameKey::Space) Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
     switch (Key) {
       case TGameKey::Space:
         Field.Flip();
@@ -159,8 +193,16 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
 }
 
 void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
+  if (FPlayback && Key == TGameKey::Right) {
+    FPlaybackFast = false;
+    return;
+  }
   // F3 and F10 act when the key is released.
   if (Modifiers.Any()) return;
+  if (FPlayback && Key == TGameKey::F10) {
+    EndPlayback();
+    return;
+  }
   if (Key == TGameKey::F3)
     ToggleSound();
   else if (Key == TGameKey::F10)
@@ -171,6 +213,11 @@ void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
 // Commands
 
 void TGame::StartOrPause() {
+  EndDemo();
+  if (FPlayback) {
+    FPlaybackPaused = !FPlaybackPaused;
+    return;
+  }
   if (GameOutside(GameMode))
     StartGame();
   else if (GameMode == gmPlay)
@@ -180,6 +227,8 @@ void TGame::StartOrPause() {
 }
 
 void TGame::PauseGame() {
+  Record(TReplayCommand::Pause, 0);
+  FPausedAt = FGameFrame;
   LeaveMode();
   GameMode = gmPaused;
   const TPictureLook& Look = FLooks.Find("paused");
@@ -193,6 +242,7 @@ void TGame::PauseGame() {
 }
 
 void TGame::ResumeGame() {
+  Record(TReplayCommand::Resume, 0);
   LeaveMode();
   GameMode = gmPlay;
 }
@@ -209,11 +259,14 @@ void TGame::PausedFrame() {
 }
 
 void TGame::ToggleSound() {
+  EndDemo();
   FConfig.ToggleSound();
   FOutput.SoundSwitched(FConfig.GetSound() == 1);
 }
 
 void TGame::SwitchGameType() {
+  EndDemo();
+  EndPlayback();
   if (GameOutside(GameMode)) {
     FConfig.ToggleGameType();
     return;
@@ -223,6 +276,7 @@ void TGame::SwitchGameType() {
   const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
   const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
   if (!FOutput.Continuing()) return;
+  Record(TReplayCommand::Answer, Yes ? 1 : 0);
   if (Yes) {
     FConfig.ToggleGameType();
     StartGame();
@@ -232,6 +286,11 @@ void TGame::SwitchGameType() {
 }
 
 void TGame::Reset() {
+  EndDemo();
+  if (FPlayback) {
+    EndPlayback();
+    return;
+  }
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
   if (GameOutside(GameMode)) {
@@ -241,6 +300,7 @@ void TGame::Reset() {
   if (GameMode != gmPaused) return;
   const bool Yes = FOutput.AskQuestion("Are you sure want to reset\r\nthe game?");
   if (!FOutput.Continuing()) return;
+  Record(TReplayCommand::Answer, Yes ? 1 : 0);
   if (Yes)
     StartTitle();
   else if (WasRunning && GameMode == gmPaused)
@@ -248,6 +308,7 @@ void TGame::Reset() {
 }
 
 void TGame::Minimise() {
+  EndDemo();
   if (GameMode == gmPlay) StartOrPause();
   FOutput.Minimise();
 }
@@ -261,14 +322,75 @@ void TGame::AroundPause(TShow Show) {
 }
 
 void TGame::Help() {
+  EndDemo();
   AroundPause([this] { FOutput.ShowHelp(); });
 }
 
 void TGame::About() {
+  EndDemo();
   AroundPause([this] { FOutput.ShowAbout(); });
 }
 
 void TGame::Shoot(double X, double Y) {
+  EndDemo();
+  // A click ends a replay.
+  if (FPlayback) {
+    EndPlayback();
+    return;
+  }
   if (GameMode != gmTitle) return;
+  // A click on an entry of the table that has a replay watches it.
+  if (FReplays && TitleShowsScores) {
+    const int Place = ScorePlateAt(X, Y);
+    if (Place >= 0 && (FReplayMarks >> Place) & 1) {
+      ScoreCursor = Place;
+      WatchScoreEntry(Place);
+      return;
+    }
+  }
   ShootAt(Sprites, FOutput, X, Y);
+}
+
+// ---------------------------------------------------------------------------------------
+// Recording
+
+void TGame::BeginRecording() {
+  if (!RecordGames) return;
+  // A game restarted as the other type ends the one before.
+  EndRecording(TReplayEnding::Reset);
+  FRecording.GameType = FConfig.GetGameType();
+  FRecording.Seed = RandSeed;
+  FRecording.Events.clear();
+  FRecording.Ending = TReplayEnding::GameOver;
+  FRecording.FinalScore = 0;
+  FRecording.FinalLevel = 1;
+  FRecording.FrameCount = 0;
+  FGameFrame = 0;
+  FPausedAt = 0;
+  FRecordingOn = true;
+}
+
+void TGame::Record(TReplayCommand Command, std::uint8_t Value) {
+  if (!FRecordingOn) return;
+  if (FRecording.Events.size() >= MaxReplayEvents) {
+    // More commands than a recording can hold: this game is not recorded.
+    FRecordingOn = false;
+    return;
+  }
+  FRecording.Events.push_back({FGameFrame, Command, Value});
+}
+
+void TGame::EndRecording(TReplayEnding Ending) {
+  if (!FRecordingOn) return;
+  FRecordingOn = false;
+  FRecording.Ending = Ending;
+  FRecording.FinalScore = Score();
+  FRecording.FinalLevel = static_cast<std::uint8_t>(Level());
+  FRecording.FrameCount = FGameFrame;
+  FOutput.GameRecorded(FRecording);
+}
+
+void TGame::SkipPausedFrames(std::uint32_t Frames) {
+  if (GameMode != gmPaused || !FRecordingOn) return;
+  FGameFrame += std::min(Frames, MaxReplayFrames - FGameFrame);
 }

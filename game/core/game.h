@@ -16,12 +16,15 @@
 #include "highscores.h"
 #include "looks.h"
 #include "moves.h"
+#include "replay.h"
 #include "scene.h"
 
 class TGameConfig;
 class TReadyGo;
 class TGameOver;
 class TLookSprite;
+class TReplayPlayer;
+class TReplayStore;
 
 // The sub-state of a running game.
 enum TPlayState : std::uint8_t {
@@ -56,7 +59,8 @@ constexpr int MaxTemperature = 100;
 int TemperatureOf(int Heat, int Limit);
 
 // The keys the game knows. Every other key is None.
-enum class TGameKey : std::uint8_t { None, Left, Right, Up, Down, Space, Escape, F1, F2, F3, F4, F5, F10 };
+// Enter picks an entry of the high-score table to watch.
+enum class TGameKey : std::uint8_t { None, Left, Right, Up, Down, Space, Escape, F1, F2, F3, F4, F5, F10, Enter };
 
 struct TKeyModifiers {
   bool Shift = false;
@@ -85,6 +89,12 @@ class IGameOutput : public IGameSound {
   // A finished game earned a place in the high-score table: once the current frame or
   // command is done, ask for a name and hand it to TGame::EnterHighScoreName.
   virtual void NameWanted() = 0;
+  // A game's recording ended (game over, win, reset or restart): Replay holds it until the
+  // next game starts.
+  virtual void GameRecorded(const TReplay& Replay) { (void)Replay; }
+  // A replay the player asked to watch cannot be played, or did not end as it was
+  // recorded: one line saying why.
+  virtual void ReplayRefused(const std::string& Why) { (void)Why; }
 };
 
 // A name the game waits for: the game that earned the place.
@@ -92,6 +102,8 @@ struct TNameRequest {
   int Score = 0;
   int Level = 0;
   std::uint8_t GameType = 0;
+  // The game's recording, kept with the entry it earns.
+  TReplay Replay;
 };
 
 class TGame : public IGameModeSource {
@@ -127,7 +139,7 @@ class TGame : public IGameModeSource {
   // A shot of the left button alone at playfield point (X, Y); counts on the title only.
   void Shoot(double X, double Y);
   // Whether the program is the active application; looked at by the next frame.
-  void SetActive(bool Active) { FActive = Active; }
+  void SetActive(bool Active);
   bool Active() const { return FActive; }
 
   // The name box: the oldest game waiting for a name (false when none), and the name the
@@ -142,6 +154,28 @@ class TGame : public IGameModeSource {
   int EnterHighScoreName(const std::string& Typed);
   // Forgets the oldest request without an entry (the box could not be shown).
   void DropNameRequest();
+
+  // Replays. Store keeps the replay of each high-score entry; with it, the table's entries
+  // can be picked and watched, and the title plays the best game as a demo. Null (the
+  // default): nothing is kept and the title shows no demo. It must outlive the game.
+  void SetReplayStore(TReplayStore* Store);
+  // Plays Replay in the playfield on the title, as it was played (Entry: its place in the
+  // current game type's table, lit when it ends; -1 for a replay from a file, after which
+  // the title's picture returns). False (with Why) when it cannot be played.
+  bool Watch(const TReplay& Replay, int Entry, std::string& Why);
+  // A watched replay or the demo is playing.
+  bool PlaybackRunning() const { return FPlayback != nullptr; }
+  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoEntry; }
+  bool PlaybackPaused() const { return FPlaybackPaused; }
+  // The game whose state the side panels show: the replayed one while a replay plays.
+  const TGame& ShownPlay() const;
+  // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
+  int ScoreCursor = -1;
+  // The last game's recording (complete once it ended).
+  const TReplay& Recording() const { return FRecording; }
+  // Whether this game records its games (the game of a playback records itself, to check
+  // that it ends as recorded).
+  bool RecordGames = true;
 
   // State.
   TGameMode CurrentGameMode() const override { return GameMode; }
@@ -205,6 +239,12 @@ class TGame : public IGameModeSource {
   // Releases what belongs to the current mode; the frame routine of the current mode.
   void LeaveMode();
   void RunFrame();
+  // The frames of the current game run so far (while one is recorded).
+  std::uint32_t GameFrame() const { return FGameFrame; }
+  // Frames since the game paused, and frames of a pause that go by without being run (a
+  // replay cuts a long pause short this way; nothing but the frame count changes).
+  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
+  void SkipPausedFrames(std::uint32_t Frames);
 
  private:
   void PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
@@ -217,6 +257,25 @@ class TGame : public IGameModeSource {
   // when it is still paused. Show returns whether to go on.
   template <typename TShow>
   void AroundPause(TShow Show);
+  // Recording: a new game starts (the seed as it stands), a command of the running game,
+  // and its end.
+  void BeginRecording();
+  void Record(TReplayCommand Command, std::uint8_t Value);
+  void EndRecording(TReplayEnding Ending);
+  // Playback on the title: one frame of it, the keys it takes, the demo after the table's
+  // turn, and its end (the title or the table back, the title's music again).
+  void PlaybackFrame();
+  bool PlaybackKey(TGameKey Key);
+  bool StartDemo();
+  void EndPlayback();
+  // A command from the player ends a demo at once.
+  void EndDemo();
+  // Moves the table's cursor by Step places, or watches the entry under it.
+  void MoveScoreCursor(int Step);
+  void WatchScoreEntry(int Place);
+  // Which entries of the shown table have a replay.
+  void RefreshReplayMarks();
+  static constexpr int DemoEntry = -2;
 
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;
@@ -228,4 +287,18 @@ class TGame : public IGameModeSource {
   std::string FMusicName;
   std::deque<TNameRequest> FNameRequests;
   TFrameScene FScene;
+  // The game being recorded, and whether one is.
+  TReplay FRecording;
+  bool FRecordingOn = false;
+  std::uint32_t FGameFrame = 0;
+  std::uint32_t FPausedAt = 0;
+  TReplayStore* FReplays = nullptr;
+  std::unique_ptr<TReplayPlayer> FPlayback;
+  int FPlaybackEntry = -1;
+  bool FPlaybackPaused = false;
+  bool FPlaybackFast = false;
+  int FPlaybackFrames = 0;
+  // Bit I: entry I of the shown table has a replay.
+  std::uint16_t FReplayMarks = 0;
+  std::uint8_t FReplayMarksType = 0;
 };

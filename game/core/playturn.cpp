@@ -28,6 +28,8 @@ void TGame::StartGame() {
   // The pictures a mode shows are looked up when it starts: a pack without them fails here,
   // before anything changes.
   FLooks.Find("block");
+  // The recording starts from the generator as it stands, before the held piece goes.
+  BeginRecording();
   GameMode = gmPlay;
   Field.GameType = FConfig.GetGameType();
   ClearBoard(Field.Board);

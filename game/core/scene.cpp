@@ -10,6 +10,16 @@ void TFrameScene::Clear() {
   ShowPiece = false;
   Ready = nullptr;
   Sprites.clear();
+  ScoreCursor = -1;
+  ScoreReplays = 0;
+  Label = TSceneLabel::None;
+}
+
+int ScorePlateAt(double X, double Y) {
+  if (!(X >= ScorePlateLeft && X < ScorePlateRight && Y >= ScorePlatesTop)) return -1;
+  const int Place = static_cast<int>((Y - ScorePlatesTop) / ScorePlateStep);
+  if (Place >= int(ScoreEntryCount) || Y >= ScorePlatesTop + Place * ScorePlateStep + ScorePlateHeight) return -1;
+  return Place;
 }
 
 void TFrameScene::SetBackground(const TPictureLook& Look) { Background = &Look; }

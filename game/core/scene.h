@@ -15,6 +15,17 @@
 constexpr int PlayfieldWidth = 178;
 constexpr int PlayfieldHeight = 356;
 
+// The high-score table's plates in playfield pixels: place I (0 to 9) at the top
+// ScorePlatesTop + I * ScorePlateStep, ScorePlateHeight high, between ScorePlateLeft and
+// ScorePlateRight.
+constexpr int ScorePlatesTop = 30, ScorePlateStep = 32, ScorePlateHeight = 30;
+constexpr int ScorePlateLeft = 4, ScorePlateRight = 174;
+// The place whose plate holds playfield point (X, Y), or -1.
+int ScorePlateAt(double X, double Y);
+
+// A word shown over a replayed game.
+enum class TSceneLabel : std::uint8_t { None, Replay, ReplayPaused, Demo };
+
 // A sprite as drawn: pattern Pattern of its look with its top-left corner at (X, Y).
 struct TSceneSprite {
   const TPictureLook* Look = nullptr;
@@ -33,6 +44,9 @@ struct TFrameScene {
   std::uint8_t ScoreType = 0;
   int ScoreHighlight = -1;
   TScoreTable ScoreTable{};
+  // The place picked to watch (-1: none), and bit I set when place I has a replay.
+  int ScoreCursor = -1;
+  std::uint16_t ScoreReplays = 0;
   // The board's blocks; marked cells only when their mark shares a bit with BoardMask.
   bool ShowBoard = false;
   TBoard Board;
@@ -47,6 +61,8 @@ struct TFrameScene {
   int ReadyY = 0;
   // The sprites in draw order.
   std::vector<TSceneSprite> Sprites;
+  // Over everything: the word of a replay or a demo.
+  TSceneLabel Label = TSceneLabel::None;
 
   // Starts a new frame: nothing shown (the sprite list keeps its room).
   void Clear();

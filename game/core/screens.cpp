@@ -10,15 +10,26 @@
 #include "highscores.h"
 #include "overlays.h"
 #include "random.h"
+#include "replayplayer.h"
+#include "replaystore.h"
 
 namespace {
 // Frames of each turn of the title: its picture (about 9 s), then the high-score table
 // (about 6 s).
 constexpr int TitlePictureFrames = 300;
 constexpr int TitleScoresFrames = 200;
+// The longest demo (about 30 s).
+constexpr int DemoFrames = 900;
+// Fast playback while Right is held.
+constexpr int FastSteps = 4;
 }  // namespace
 
 void TGame::StartTitle() {
+  // A game reset from its pause ends its recording here.
+  EndRecording(TReplayEnding::Reset);
+  FPlayback.reset();
+  FPlaybackPaused = FPlaybackFast = false;
+  ScoreCursor = -1;
   LeaveMode();
   // The pictures the title shows are looked up as it starts: a pack without them fails here.
   FLooks.Find("title");
@@ -37,6 +48,10 @@ void TGame::StartTitle() {
 }
 
 void TGame::TitleFrame() {
+  if (FPlayback) {
+    PlaybackFrame();
+    return;
+  }
   FScene.Clear();
   if (TitleShowsScores) {
     const std::uint8_t Type = FConfig.GetGameType();
@@ -45,6 +60,11 @@ void TGame::TitleFrame() {
     FScene.ScoreType = Type;
     FScene.ScoreTable = FConfig.GetScoreTable(Type);
     FScene.ScoreHighlight = ScoreHighlightType == Type ? ScoreHighlight : -1;
+    if (FReplays) {
+      if (FReplayMarksType != Type) RefreshReplayMarks();
+      FScene.ScoreCursor = ScoreCursor;
+      FScene.ScoreReplays = FReplayMarks;
+    }
   } else {
     FScene.SetBackground(FLooks.Find("title"));
   }
@@ -53,7 +73,11 @@ void TGame::TitleFrame() {
   Sprites.Move(1);
   if (++TitleTurn >= (TitleShowsScores ? TitleScoresFrames : TitlePictureFrames)) {
     TitleTurn = 0;
+    // After the table's turn, the best game of the type plays as a demo when it has a
+    // replay; the picture's turn follows.
+    if (TitleShowsScores) StartDemo();
     TitleShowsScores = !TitleShowsScores;
+    if (TitleShowsScores) RefreshReplayMarks();
   }
   // The sea murmurs now and then: a chance every 151 frames (the single-precision sum of
   // 1/30 first reaches 5 there), heard half the time.
@@ -65,6 +89,7 @@ void TGame::TitleFrame() {
 }
 
 void TGame::EnterGameOver() {
+  EndRecording(TReplayEnding::GameOver);
   LeaveMode();
   GameMode = gmGameOver;
   GameOver = std::make_unique<TGameOver>(&Sprites, FLooks, Field.Board, [this] { GameOverMusicCue(); });
@@ -88,6 +113,7 @@ void TGame::GameOverFrame() {
 }
 
 void TGame::EnterWin() {
+  EndRecording(TReplayEnding::Win);
   LeaveMode();
   GameMode = gmWin;
   PlayMusic("mwinsh");
@@ -103,20 +129,25 @@ void TGame::WinFrame() {
 }
 
 void TGame::ShowScores() {
+  EndDemo();
+  EndPlayback();
   if (GameMode == gmGameOver || GameMode == gmWin) StartTitle();
   if (GameMode != gmTitle) return;
   TitleShowsScores = true;
   TitleTurn = 0;
+  RefreshReplayMarks();
 }
 
 void TGame::CheckHighScore() {
   // The highlight belongs to the last game only.
   ScoreHighlight = -1;
-  const TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0)};
+  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0), {}};
   if (PlaceFor(Request) < 0) return;
+  // The game's recording goes with it, when the game was recorded whole.
+  if (FRecording.FrameCount > 0 && FRecording.FinalScore == Request.Score) Request.Replay = FRecording;
   // The name box is modal: it opens once this frame is done, never inside it, so that the
   // frames keep coming behind it.
-  FNameRequests.push_back(Request);
+  FNameRequests.push_back(std::move(Request));
   FOutput.NameWanted();
 }
 
@@ -140,7 +171,7 @@ void TGame::DropNameRequest() {
 
 int TGame::EnterHighScoreName(const std::string& Typed) {
   if (FNameRequests.empty()) return -1;
-  const TNameRequest Request = FNameRequests.front();
+  const TNameRequest Request = std::move(FNameRequests.front());
   FNameRequests.pop_front();
   const std::string TypeName = DefaultScoreName(Request.GameType);
   const std::string Name = CleanScoreName(Typed, CleanScoreName("", DefaultName(Request)));
@@ -151,8 +182,145 @@ int TGame::EnterHighScoreName(const std::string& Typed) {
   if (At < 0) return -1;
   // Saved at once; a file that cannot be written still leaves the entry in memory for the run.
   FConfig.SetScoreTable(Request.GameType, Table);
+  // The entry's replay is kept beside the table; the entry pushed out loses its own.
+  if (FReplays && Request.Replay.FrameCount > 0) FReplays->Keep(Request.GameType, At, Table, Request.Replay);
+  FReplayMarksType = 0xFF;
   if (Name != TypeName) LastScoreName = Name;
   ScoreHighlight = At;
   ScoreHighlightType = Request.GameType;
   return At;
+}
+
+// ---------------------------------------------------------------------------------------
+// Replays on the title
+
+void TGame::SetReplayStore(TReplayStore* Store) {
+  FReplays = Store;
+  FReplayMarksType = 0xFF;
+}
+
+const TGame& TGame::ShownPlay() const { return FPlayback ? FPlayback->Game() : *this; }
+
+void TGame::RefreshReplayMarks() {
+  const std::uint8_t Type = FConfig.GetGameType();
+  FReplayMarksType = Type;
+  FReplayMarks = 0;
+  if (!FReplays) return;
+  const TScoreTable Table = FConfig.GetScoreTable(Type);
+  for (int I = 0; I < int(ScoreEntryCount); ++I)
+    if (!FReplays->FileOf(Type, I, Table).empty()) FReplayMarks = static_cast<std::uint16_t>(FReplayMarks | (1u << I));
+}
+
+bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
+  if (GameMode != gmTitle) {
+    Why = "a replay plays on the title screen only";
+    return false;
+  }
+  // Played through once unseen first: a replay that does not end as recorded is refused
+  // before anything changes.
+  if (Entry != DemoEntry && !CheckReplay(Replay, FLooks, Why)) return false;
+  FPlayback.reset();
+  FPlayback = std::make_unique<TReplayPlayer>(Replay, FLooks, FOutput, FConfig.GetSound());
+  FPlaybackEntry = Entry;
+  FPlaybackPaused = false;
+  FPlaybackFast = false;
+  FPlaybackFrames = 0;
+  return true;
+}
+
+void TGame::PlaybackFrame() {
+  TReplayPlayer& Player = *FPlayback;
+  const int Steps = FPlaybackPaused ? 0 : (FPlaybackFast ? FastSteps : 1);
+  for (int I = 0; I < Steps && !Player.Done(); ++I) Player.Step();
+  FScene = Player.Game().Scene();
+  FScene.Drawn = true;
+  FScene.Label = DemoRunning() ? TSceneLabel::Demo : FPlaybackPaused ? TSceneLabel::ReplayPaused : TSceneLabel::Replay;
+  ++FPlaybackFrames;
+  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= DemoFrames)) EndPlayback();
+}
+
+void TGame::EndPlayback() {
+  if (!FPlayback) return;
+  const int Entry = FPlaybackEntry;
+  const bool Music = FPlayback->PlayedMusic();
+  const std::string Why = Entry != DemoEntry ? FPlayback->Mismatch() : std::string();
+  FPlayback.reset();
+  FPlaybackPaused = false;
+  FPlaybackFast = false;
+  // The table comes back with the watched entry picked; after a demo or a file's replay,
+  // the title's picture.
+  TitleTurn = 0;
+  TitleShowsScores = Entry >= 0;
+  if (Entry >= 0) {
+    ScoreCursor = Entry;
+    RefreshReplayMarks();
+  }
+  if (Music) PlayMusic("mtitle");
+  if (!Why.empty()) FOutput.ReplayRefused(Why);
+}
+
+void TGame::EndDemo() {
+  if (DemoRunning()) EndPlayback();
+}
+
+bool TGame::StartDemo() {
+  if (!FReplays || GameMode != gmTitle) return false;
+  const std::uint8_t Type = FConfig.GetGameType();
+  const TScoreTable Table = FConfig.GetScoreTable(Type);
+  TReplay Replay;
+  for (int I = 0; I < int(ScoreEntryCount); ++I) {
+    if (!FReplays->Find(Type, I, Table, Replay)) continue;
+    std::string Why;
+    return Watch(Replay, DemoEntry, Why);
+  }
+  return false;
+}
+
+bool TGame::PlaybackKey(TGameKey Key) {
+  // While a replay is watched: F2 pauses and goes on, Right plays fast while held, Esc and
+  // F10 end it; F4 and F5 end it and then act; help and sound act as always.
+  switch (Key) {
+    case TGameKey::F2:
+      FPlaybackPaused = !FPlaybackPaused;
+      return true;
+    case TGameKey::Right:
+      FPlaybackFast = true;
+      return true;
+    case TGameKey::Escape:
+      EndPlayback();
+      return true;
+    case TGameKey::F4:
+    case TGameKey::F5:
+      EndPlayback();
+      return false;
+    case TGameKey::F1:
+    case TGameKey::F3:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TGame::MoveScoreCursor(int Step) {
+  if (ScoreCursor < 0) {
+    const std::uint8_t Type = FConfig.GetGameType();
+    ScoreCursor = ScoreHighlightType == Type && ScoreHighlight >= 0 ? ScoreHighlight : 0;
+  } else {
+    ScoreCursor = std::clamp(ScoreCursor + Step, 0, int(ScoreEntryCount) - 1);
+  }
+  // The table stays while the player picks.
+  TitleTurn = 0;
+}
+
+void TGame::WatchScoreEntry(int Place) {
+  if (!FReplays || Place < 0 || Place >= int(ScoreEntryCount)) return;
+  const std::uint8_t Type = FConfig.GetGameType();
+  TReplay Replay;
+  // An entry whose replay is missing or damaged just has none.
+  if (!FReplays->Find(Type, Place, FConfig.GetScoreTable(Type), Replay)) {
+    RefreshReplayMarks();
+    return;
+  }
+  std::string Why;
+  if (!Watch(Replay, Place, Why)) FOutput.ReplayRefused(Why);
 }

@@ -2,6 +2,8 @@
 
 #include "boarddraw.h"
 #include "dxdraws.h"
+#include "scorebox.h"
+#include "vclgraphics.h"
 
 TPictureLooks LooksOf(const TPictureCollection& List) {
   TPictureLooks Looks;
@@ -12,6 +14,9 @@ TPictureLooks LooksOf(const TPictureCollection& List) {
   return Looks;
 }
 
+TPlayfieldPainter::TPlayfieldPainter(TPictureCollection& Pictures) : FPictures(Pictures) {}
+TPlayfieldPainter::~TPlayfieldPainter() = default;
+
 const TPictureCollectionItem& TPlayfieldPainter::Picture(const TPictureLook& Look) {
   const TPictureCollectionItem*& Found = FFound[&Look];
   if (!Found) Found = &FPictures.Find(Look.Name);
@@ -21,7 +26,8 @@ const TPictureCollectionItem& TPlayfieldPainter::Picture(const TPictureLook& Loo
 void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   if (!Back || !Scene.Drawn) return;
   if (Scene.Scores && Scene.Background) {
-    FScoreBoard.Draw(Back, Picture(*Scene.Background), Scene.ScoreTable, Scene.ScoreType, Scene.ScoreHighlight);
+    FScoreBoard.Draw(Back, Picture(*Scene.Background), Scene.ScoreTable, Scene.ScoreType, Scene.ScoreHighlight,
+                     Scene.ScoreCursor, Scene.ScoreReplays);
   } else if (Scene.Background) {
     Picture(*Scene.Background).Draw(Back, 0, 0, 0);
   }
@@ -32,4 +38,49 @@ void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   }
   if (Scene.Ready) Picture(*Scene.Ready).Draw(Back, 0, Scene.ReadyY, 0);
   for (const TSceneSprite& S : Scene.Sprites) Picture(*S.Look).Draw(Back, S.X, S.Y, S.Pattern);
+  if (Scene.Label != TSceneLabel::None) DrawLabel(Back, Scene.Label);
+}
+
+namespace {
+
+const char* LabelText(TSceneLabel Label) {
+  switch (Label) {
+    case TSceneLabel::Replay:
+      return "REPLAY";
+    case TSceneLabel::ReplayPaused:
+      return "REPLAY  PAUSED";
+    case TSceneLabel::Demo:
+      return "DEMO";
+    case TSceneLabel::None:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void TPlayfieldPainter::DrawLabel(SDL_Surface* Back, TSceneLabel Label) {
+  if (!FLabel || FLabelShown != Label) {
+    // A dark plate with the word in sunlight, made once for each word.
+    FLabelShown = Label;
+    const std::string Text = LabelText(Label);
+    TBitmap Measure(1, 1);
+    SetPanelFont(*Measure.Canvas());
+    const int Width = Measure.Canvas()->TextWidth(Text) + 10;
+    const int Height = Measure.Canvas()->TextHeight(Text) + 4;
+    FLabel = std::make_unique<TBitmap>(Width, Height);
+    TCanvas& C = *FLabel->Canvas();
+    C.Brush.Style = bsSolid;
+    C.Brush.Color = 0x3C1F0A;  // abyss
+    C.FillRect(TRect{0, 0, Width, Height});
+    C.Brush.Color = 0x57C8FF;  // sun
+    C.FrameRect(TRect{0, 0, Width, Height});
+    SetPanelFont(C, 0x57C8FF);
+    C.TextOut(5, 2, Text);
+    // The board shows through a little.
+    SDL_SetSurfaceBlendMode(FLabel->Surface(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(FLabel->Surface(), 220);
+  }
+  SDL_Rect Where{4, 4, FLabel->Width(), FLabel->Height()};
+  SDL_BlitSurface(FLabel->Surface(), nullptr, Back, &Where);
 }

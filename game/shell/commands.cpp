@@ -20,6 +20,7 @@ TGameKey GameKeyOf(Word Key) {
     case VK_F4: return TGameKey::F4;
     case VK_F5: return TGameKey::F5;
     case VK_F10: return TGameKey::F10;
+    case VK_RETURN: return TGameKey::Enter;
     default: return TGameKey::None;
   }
 }

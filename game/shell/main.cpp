@@ -20,6 +20,8 @@
 #include "soundplayer.h"
 #include "nameentry.h"
 #include "random.h"
+#include "replay.h"
+#include "replaystore.h"
 #include "resources.h"
 #include "userfiles.h"
 #include "vcldialogs.h"
@@ -29,6 +31,7 @@ std::string PackPath;
 bool FormsReady = false;
 std::string ProgramFolderOverride;
 std::optional<std::uint32_t> StartSeed;
+std::optional<std::string> StartReplay;
 TGame* ShownGame = nullptr;
 TMainWindow* MainWindow = nullptr;
 
@@ -257,6 +260,9 @@ void TMainWindow::FormCreate(TObject*) {
   // 13. The game, on its title screen.
   OwnGame = std::make_unique<TGame>(*Config, Looks, *this);
   Game = OwnGame.get();
+  // The high-score entries' replays live in the player's files, beside the settings.
+  Replays = std::make_unique<TReplayStore>(PerUserFolderPath(ExeFolder, "kelporan", "replays"));
+  Game->SetReplayStore(Replays.get());
   Game->Start();
   UpdateControls();
 
@@ -310,7 +316,9 @@ void TMainWindow::UpdateControls() {
     // The title's playfield takes aim at the fish.
     if (Mode != gmStart) PlayfieldView->SetCursor(Mode == gmTitle ? TargetCursor : crDefault);
   }
-  Panels.Show(Mode, Game->NextPiece, Game->Score(), Game->Level(), Game->Temperature());
+  // The panels follow a replayed game while one plays.
+  const TGame& Shown = Game->ShownPlay();
+  Panels.Show(Shown.GameMode, Shown.NextPiece, Shown.Score(), Shown.Level(), Shown.Temperature());
 }
 
 void TMainWindow::AppActivate(TObject*) {
@@ -401,6 +409,27 @@ void TMainWindow::AskHighScoreName() {
   Game->EnterHighScoreName(Name);
 }
 
+void TMainWindow::ReplayRefused(const std::string& Why) {
+  std::cerr << "vodrelsh: " << Why << "\n";
+  TMessageBoxRequest Box;
+  Box.Text = "This replay cannot be played:\n" + Why + ".";
+  Box.Caption = Application->Title();
+  Box.Type = mtInformation;
+  Box.Buttons = TMsgDlgButtons{mbOK};
+  MessageBoxProvider()->ShowMessageBox(Box);
+}
+
+void TMainWindow::WatchReplayFile(const std::string& Path) {
+  if (!Game) return;
+  TReplay Replay;
+  std::string Why;
+  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, -1, Why)) {
+    ReplayRefused("'" + Path + "': " + Why);
+    return;
+  }
+  UpdateControls();
+}
+
 void TMainWindow::FormClose(TObject*, TCloseAction&) {
   FrameTimer.SetEnabled(false);
   if (SoundAvailable) Player.reset();
@@ -446,6 +475,17 @@ bool StartProgram(int Argc, char** Argv) {
   if (Argv) {
     std::vector<std::string> Args;
     for (int I = 1; I < Argc; ++I) Args.emplace_back(Argv[I]);
+    // --replay FILE (or --replay=FILE): a game to watch once the title shows.
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+      if (Args[I] == "--replay") {
+        if (I + 1 < Args.size())
+          StartReplay = Args[++I];
+        else
+          std::fprintf(stderr, "vodrelsh: --replay needs a file\n");
+      } else if (Args[I].rfind("--replay=", 0) == 0) {
+        StartReplay = Args[I].substr(9);
+      }
+    }
     for (const std::string& Problem : Application->StartScaling(Args, std::getenv("KELPORAN_SCALE")))
       std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
   }
@@ -459,6 +499,7 @@ bool StartProgram(int Argc, char** Argv) {
     if (CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) ReleaseItems(*MainWindow->ItemList, DialogPictures);
   }
   FormsReady = true;
+  if (!EndedByError && StartReplay) MainWindow->WatchReplayFile(*StartReplay);
   return !EndedByError;
 }
 

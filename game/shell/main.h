@@ -22,6 +22,7 @@
 class TGameConfig;
 class TBinList;
 class TSoundPlayer;
+class TReplayStore;
 
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
@@ -33,6 +34,8 @@ extern std::string ProgramFolderOverride;
 // When set, start-up seeds the random generator with this value instead of the clock, so
 // that a run can be replayed exactly (tests).
 extern std::optional<std::uint32_t> StartSeed;
+// A replay file to play once the title shows (--replay FILE).
+extern std::optional<std::string> StartReplay;
 // When set, the main window shows this game instead of starting one of its own: it opens
 // no sound device and runs no frame timer (the headless simulator draws its pictures so).
 extern TGame* ShownGame;
@@ -87,6 +90,8 @@ public:
   TSidePanels Panels;
   TPictureLooks Looks;
   std::unique_ptr<TPlayfieldPainter> Painter;
+  // The replays of the high-score tables (the window's own game only).
+  std::unique_ptr<TReplayStore> Replays;
   // The running game: the window's own, or the one it was given to show.
   std::unique_ptr<TGame> OwnGame;
   TGame* Game = nullptr;
@@ -132,6 +137,10 @@ public:
   void Minimise() override;
   bool Continuing() const override;
   void NameWanted() override;
+  void ReplayRefused(const std::string& Why) override;
+  // Plays the replay file at Path on the title; a file that cannot be played gets one
+  // message, and nothing else changes.
+  void WatchReplayFile(const std::string& Path);
 
 private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);

@@ -13,7 +13,9 @@ kp_add_test(kp_core_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/game_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scene_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/replay_test.cpp
   LIBS kp_core)
+target_include_directories(kp_core_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The same, checked on the build's own record of what kp_core links, so that a dependency
 # on a window-side library stops the configuration even before anything is built.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <charconv>
+#include <ctime>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -21,6 +22,9 @@
 #include "main.h"
 #include "playfield.h"
 #include "random.h"
+#include "replay.h"
+#include "replayplayer.h"
+#include "replaystore.h"
 #include "userfiles.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
@@ -91,7 +95,9 @@ class TLine {
   }
 };
 
-void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vector<TSoundCall>& Sounds) {
+// Extra: more members for the line's end (each starting with a comma), or empty.
+void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vector<TSoundCall>& Sounds,
+                    const std::string& Extra = std::string()) {
   static TLine L;
   L.Text.clear();
   char Board[BoardRows * BoardColumns], Marks[BoardRows * BoardColumns];
@@ -131,7 +137,9 @@ void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vec
     L.String(PrintableName(E.Name));
     L << ',' << static_cast<long long>(E.Score) << ',' << int(E.Level) << ']';
   }
-  L << "]}\n";
+  L << "]";
+  L.Text += Extra;
+  L << "}\n";
   Out.write(L.Text.data(), static_cast<std::streamsize>(L.Text.size()));
   Sounds.clear();
 }
@@ -170,6 +178,7 @@ bool TSimulator::Start(const TSimOptions& Options) {
   std::string Dir = Options.Dir;
   if (Dir.empty() || Dir.back() != '/') Dir += '/';
   ProgramFolderOverride = Dir;
+  FRecordDir = Options.RecordDir;
   try {
     RandSeed = Options.Seed;
     FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
@@ -196,11 +205,30 @@ bool TSimulator::AskQuestion(const std::string&) {
   return Yes;
 }
 
+void TSimulator::GameRecorded(const TReplay& Replay) {
+  // A game that earns a place waits for its name (ServeNames writes it then); any other is
+  // written now under its game type's name.
+  TNameRequest Request{Replay.FinalScore, Replay.FinalLevel, Replay.GameType, {}};
+  if (Replay.Ending == TReplayEnding::Reset || FGame->PlaceFor(Request) < 0)
+    RecordReplay(Replay, DefaultScoreName(Replay.GameType));
+}
+
+void TSimulator::RecordReplay(const TReplay& Replay, const std::string& Name) {
+  if (FRecordDir.empty() || Replay.FrameCount == 0) return;
+  // Named as the game names its replays: type, score, name and the time.
+  const std::string Path = FreeReplayPath(FRecordDir, ReplayFileName(Replay.GameType, Replay.FinalScore, Name, std::time(nullptr)));
+  std::string Why;
+  if (Path.empty() || !WriteReplayFile(Path, Replay, Why))
+    std::cerr << "kelporan-sim: the replay cannot be written in '" << ShownText(FRecordDir, 200) << "': "
+              << (Path.empty() ? "no free name" : Why) << "\n";
+}
+
 void TSimulator::ServeNames() {
   Guard([this] {
     TNameRequest Request;
     while (!Gone() && FGame->NextNameRequest(Request)) {
       if (FGame->PlaceFor(Request) < 0) {
+        RecordReplay(Request.Replay, DefaultScoreName(Request.GameType));
         FGame->DropNameRequest();
         continue;
       }
@@ -210,7 +238,9 @@ void TSimulator::ServeNames() {
         Typed = FNames.front();
         FNames.pop_front();
       }
-      FGame->EnterHighScoreName(Typed);
+      const int At = FGame->EnterHighScoreName(Typed);
+      RecordReplay(Request.Replay, At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
+                                           : DefaultScoreName(Request.GameType));
     }
   });
 }
@@ -368,6 +398,54 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
 
 void TSimulator::WriteState(std::ostream& Out) { WriteStateLine(Out, FFrame, *FGame, FSounds); }
 
+int RunReplay(const TSimOptions& Options, const std::string& ReplayPath, std::ostream& Out) {
+  TReplay Replay;
+  std::string Why;
+  if (!ReadReplayFile(ReplayPath, Replay, Why)) {
+    std::cerr << "kelporan-sim: '" << ShownText(ReplayPath, 200) << "': " << Why << "\n";
+    return 2;
+  }
+  TSimulator Sim;
+  if (!Sim.Start(Options)) return 1;
+  // Only the replayed game's effects count.
+  Sim.DropState();
+  std::vector<TSoundCall> Sounds;
+  try {
+    TReplayPlayer Player(Replay, Sim.Looks(), Sim, Sim.Game().Config().GetSound());
+    auto Line = [&](const std::string& Extra) {
+      Sounds = Sim.Sounds();
+      Sim.DropState();
+      WriteStateLine(Out, Player.Frame(), Player.Game(), Sounds, Extra);
+    };
+    Line(std::string());
+    while (!Player.Ended()) {
+      Player.Step();
+      if (!Player.Ended()) {
+        Line(std::string());
+        continue;
+      }
+      const char* Ending = Replay.Ending == TReplayEnding::GameOver ? "gameover"
+                           : Replay.Ending == TReplayEnding::Win    ? "win"
+                                                                    : "reset";
+      std::string Extra = ",\"end\":{\"recorded\":{\"ending\":\"" + std::string(Ending) +
+                          "\",\"score\":" + std::to_string(Replay.FinalScore) +
+                          ",\"level\":" + std::to_string(Replay.FinalLevel) +
+                          ",\"frames\":" + std::to_string(Replay.FrameCount) +
+                          "},\"matches\":" + (Player.Matches() ? "true" : "false") + "}";
+      Line(Extra);
+    }
+    Out.flush();
+    if (!Player.Matches()) {
+      std::cerr << "kelporan-sim: " << Player.Mismatch() << "\n";
+      return 1;
+    }
+  } catch (const std::exception& E) {
+    ReportError(E);
+    return 1;
+  }
+  return 0;
+}
+
 namespace {
 
 // Scripts are text of a few megabytes at most (a million frames of restless play); more is
@@ -407,7 +485,10 @@ bool ReadScript(const std::string& Path, std::string& Text) {
 }  // namespace
 
 int SimMain(int argc, char** argv) {
-  const char* Usage = "usage: kelporan-sim [--last] --seed N --frames F --dir DIR SCRIPT\n";
+  const char* Usage =
+      "usage: kelporan-sim [--last] [--record DIR] --seed N --frames F --dir DIR SCRIPT\n"
+      "       kelporan-sim --replay FILE --dir DIR\n";
+  std::string ReplayPath;
   TSimOptions Options;
   std::string ScriptPath;
   bool HaveSeed = false, HaveFrames = false, HaveDir = false, LastOnly = false;
@@ -444,6 +525,13 @@ int SimMain(int argc, char** argv) {
         Options.Dir = V;
         HaveDir = true;
       }
+    } else if ((A == "--record" || A == "--replay") && I + 1 < argc) {
+      const char* V = argv[++I];
+      if (!*V) {
+        std::cerr << "kelporan-sim: " << A << " needs a " << (A == "--record" ? "folder" : "file") << "\n";
+        return 2;
+      }
+      (A == "--record" ? Options.RecordDir : ReplayPath) = V;
     } else if (A == "--last") {
       LastOnly = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
@@ -453,7 +541,9 @@ int SimMain(int argc, char** argv) {
       return 2;
     }
   }
-  if (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty()) {
+  const bool Replaying = !ReplayPath.empty();
+  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty())
+                : (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty())) {
     std::cerr << Usage;
     return 2;
   }
@@ -461,6 +551,14 @@ int SimMain(int argc, char** argv) {
   if (!std::filesystem::is_directory(Options.Dir, Error)) {
     std::cerr << "kelporan-sim: the game folder '" << ShownText(Options.Dir, 200) << "' is no folder\n";
     return 2;
+  }
+  if (!Options.RecordDir.empty() && !std::filesystem::is_directory(Options.RecordDir, Error)) {
+    std::cerr << "kelporan-sim: the record folder '" << ShownText(Options.RecordDir, 200) << "' is no folder\n";
+    return 2;
+  }
+  if (Replaying) {
+    std::ios::sync_with_stdio(false);
+    return RunReplay(Options, ReplayPath, std::cout);
   }
   std::string Text;
   if (!ReadScript(ScriptPath, Text)) return 2;

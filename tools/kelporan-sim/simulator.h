@@ -21,6 +21,8 @@ struct TSimOptions {
   std::uint32_t Seed = 0;
   long long Frames = 0;
   std::string Dir;  // the game folder: vodrelsh.gsl and vodrel.dat
+  // Where each game's replay is written as it ends (empty: nowhere).
+  std::string RecordDir;
 };
 
 struct TSoundCall {
@@ -70,6 +72,7 @@ class TSimulator : public IGameOutput {
   void Minimise() override {}
   bool Continuing() const override { return !Gone(); }
   void NameWanted() override {}
+  void GameRecorded(const TReplay& Replay) override;
 
  private:
   // Runs a command; an error ends the game as the general error handler would.
@@ -78,6 +81,8 @@ class TSimulator : public IGameOutput {
   // The name boxes the game waits for, answered from the scripted names: what the message
   // loop would run next.
   void ServeNames();
+  // Writes Replay into the record folder under Name (nothing without one).
+  void RecordReplay(const TReplay& Replay, const std::string& Name);
   void Key(int SDLKey, std::uint16_t Mod, bool Down);
   bool SaveShot(const std::string& Path);
 
@@ -94,6 +99,7 @@ class TSimulator : public IGameOutput {
   bool FWindowMade = false;
   long long FFrame = 0;
   std::vector<TSoundCall> FSounds;
+  std::string FRecordDir;
 };
 
 // Runs the game, writing a line after start-up and after every frame, or with LastOnly
@@ -103,6 +109,13 @@ class TSimulator : public IGameOutput {
 int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Events, std::ostream& Out,
                   bool LastOnly = false);
 
-// The command line: kelporan-sim [--last] --seed N --frames F --dir DIR SCRIPT. Exit code 2
-// for a bad command line, game folder or script.
+// Plays the replay file at ReplayPath with the game folder of Options.Dir, writing the
+// replayed game's line at its start and after each of its frames; the last line is the
+// frame on which the game ended, with what the recording says of its end. Returns 0 when it
+// ended as recorded, 1 when not (or the game could not start), 2 when the file is refused.
+int RunReplay(const TSimOptions& Options, const std::string& ReplayPath, std::ostream& Out);
+
+// The command line: kelporan-sim [--last] [--record DIR] --seed N --frames F --dir DIR
+// SCRIPT, or kelporan-sim --replay FILE --dir DIR. Exit code 2 for a bad command line, game
+// folder, script or replay file.
 int SimMain(int argc, char** argv);

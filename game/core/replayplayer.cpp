@@ -1,0 +1,165 @@
+#include "replayplayer.h"
+
+#include <utility>
+
+#include "config.h"
+#include "random.h"
+
+namespace {
+
+// A pause longer than this (a player away from the game) is cut short when it is played
+// again: the frames of a pause change nothing but the "paused" picture.
+constexpr std::uint32_t LongestPause = 45;
+
+const char* EndingName(TReplayEnding Ending) {
+  switch (Ending) {
+    case TReplayEnding::GameOver:
+      return "game over";
+    case TReplayEnding::Win:
+      return "the win";
+    case TReplayEnding::Reset:
+      return "a reset";
+  }
+  return "?";
+}
+
+// Where the effects of a replay played through unseen go: nowhere.
+class TSilentOutput : public IGameOutput {
+ public:
+  void PlaySound(const std::string&, bool) override {}
+  void PlayMusic(const std::string&) override {}
+  void SoundSwitched(bool) override {}
+  bool AskQuestion(const std::string&) override { return false; }
+  void ShowHelp() override {}
+  void ShowAbout() override {}
+  void Minimise() override {}
+  bool Continuing() const override { return true; }
+  void NameWanted() override {}
+};
+
+}  // namespace
+
+bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string& Why) {
+  TSilentOutput Silent;
+  TReplayPlayer Player(Replay, Looks, Silent, 0);
+  while (!Player.Ended()) Player.Step();
+  Why = Player.Mismatch();
+  return Player.Matches();
+}
+
+TReplayPlayer::TReplayPlayer(const TReplay& Replay, const TPictureLooks& Looks, IGameOutput& Output,
+                             std::uint8_t Sound)
+    : FReplay(Replay), FOutput(Output), FConfig(std::make_unique<TGameConfig>(std::string())), FSeed(Replay.Seed) {
+  if (FConfig->GetGameType() != (FReplay.GameType == 1 ? 1 : 0)) FConfig->ToggleGameType();
+  FConfig->SetSound(Sound);
+  FGame = std::make_unique<TGame>(*FConfig, Looks, static_cast<IGameOutput&>(*this));
+  WithOwnSeed([this] { FGame->StartGame(); });
+}
+
+TReplayPlayer::~TReplayPlayer() = default;
+
+template <typename TBody>
+void TReplayPlayer::WithOwnSeed(TBody Body) {
+  struct TSwap {
+    std::uint32_t& Own;
+    explicit TSwap(std::uint32_t& Seed) : Own(Seed) { std::swap(RandSeed, Own); }
+    ~TSwap() { std::swap(RandSeed, Own); }
+  } Swap(FSeed);
+  Body();
+}
+
+void TReplayPlayer::SetSound(std::uint8_t Sound) { FConfig->SetSound(Sound); }
+
+void TReplayPlayer::PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
+
+void TReplayPlayer::PlayMusic(const std::string& Name) {
+  FPlayedMusic = true;
+  FOutput.PlayMusic(Name);
+}
+
+void TReplayPlayer::GameRecorded(const TReplay& Played) {
+  // The game played again recorded itself: it ended here.
+  if (!FEnded) Finish(Played);
+}
+
+void TReplayPlayer::Finish(const TReplay& Played) {
+  FEnded = true;
+  FPlayedEnding = Played.Ending;
+  FPlayedScore = Played.FinalScore;
+  FPlayedLevel = Played.FinalLevel;
+  FPlayedFrames = Played.FrameCount;
+  FMatches = FPlayedEnding == FReplay.Ending && FPlayedScore == FReplay.FinalScore &&
+             FPlayedLevel == FReplay.FinalLevel && FPlayedFrames == FReplay.FrameCount;
+}
+
+std::string TReplayPlayer::Mismatch() const {
+  if (!FEnded || FMatches) return std::string();
+  if (FOverran)
+    return "the replay did not end as it was recorded: its game was still going on after frame " +
+           std::to_string(FReplay.FrameCount) + ", where the recording ends";
+  return "the replay did not end as it was recorded: it ended with " + std::string(EndingName(FPlayedEnding)) +
+         " at frame " + std::to_string(FPlayedFrames) + ", score " + std::to_string(FPlayedScore) + ", level " +
+         std::to_string(FPlayedLevel) + "; the recording says " + EndingName(FReplay.Ending) + " at frame " +
+         std::to_string(FReplay.FrameCount) + ", score " + std::to_string(FReplay.FinalScore) + ", level " +
+         std::to_string(FReplay.FinalLevel);
+}
+
+void TReplayPlayer::Step() {
+  if (Done()) return;
+  WithOwnSeed([this] {
+    if (FEnded) {
+      ++FAfterEnd;
+      // A game that ended by a reset has nothing more to show.
+      if (FPlayedEnding == TReplayEnding::Reset)
+        FAfterEnd = AfterEndFrames;
+      else
+        FGame->Tick();
+      return;
+    }
+    TGame& G = *FGame;
+    const std::uint32_t Frame = G.GameFrame();
+    const auto& Events = FReplay.Events;
+    for (; FNext < Events.size() && Events[FNext].Frame <= Frame; ++FNext) {
+      const TReplayEvent& E = Events[FNext];
+      switch (E.Command) {
+        case TReplayCommand::Key:
+          G.KeyDown(static_cast<TGameKey>(E.Value), TKeyModifiers{});
+          break;
+        case TReplayCommand::Pause:
+          if (G.GameMode == gmPlay) G.StartOrPause();
+          break;
+        case TReplayCommand::Resume:
+          if (G.GameMode == gmPaused) G.StartOrPause();
+          break;
+        case TReplayCommand::Focus:
+        case TReplayCommand::Answer:
+          // The pause a focus loss or a question made, and what the answer led to, are
+          // recorded as such.
+          break;
+      }
+    }
+    if (FReplay.Ending == TReplayEnding::Reset && Frame >= FReplay.FrameCount) {
+      // The player reset the game (or restarted it as the other type) here.
+      TReplay Played;
+      Played.Ending = TReplayEnding::Reset;
+      Played.FinalScore = G.Score();
+      Played.FinalLevel = static_cast<std::uint8_t>(G.Level());
+      Played.FrameCount = Frame;
+      Finish(Played);
+      return;
+    }
+    // A long pause is cut short: on to a few frames before the game goes on.
+    if (G.GameMode == gmPaused && FNext < Events.size() && Events[FNext].Command == TReplayCommand::Resume &&
+        Events[FNext].Frame > Frame + LongestPause && G.PausedFor() >= LongestPause)
+      G.SkipPausedFrames(Events[FNext].Frame - Frame - LongestPause / 3);
+    G.Tick();
+    // A game still going on past the recording's end does not match.
+    if (!FEnded && G.GameFrame() > FReplay.FrameCount) {
+      FEnded = true;
+      FOverran = true;
+      FMatches = false;
+      FPlayedFrames = G.GameFrame();
+      FAfterEnd = AfterEndFrames;
+    }
+  });
+}

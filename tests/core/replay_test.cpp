@@ -1,0 +1,350 @@
+// Replays in the running game: every game is recorded with its commands, a replay plays the
+// same game again frame for frame, and the title lets the player watch the table's games and
+// shows the best one as a demo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "coretestutil.h"
+#include "game.h"
+#include "highscores.h"
+#include "random.h"
+#include "replayplayer.h"
+#include "replaystore.h"
+
+namespace {
+
+using namespace coretest;
+
+constexpr TKeyModifiers NoModifiers{};
+
+// What one frame of a game shows of its state.
+std::string StateOf(const TGame& G) {
+  std::string S = std::to_string(G.GameMode) + " " + std::to_string(G.PlayState) + " " + std::to_string(G.Score()) +
+                  " " + std::to_string(G.Level()) + " " + std::to_string(G.Temperature()) + " " +
+                  std::to_string(G.Field.PieceX) + "," + std::to_string(G.Field.PieceY) + " " +
+                  G.Field.CurrentPiece.Cells + " " + G.NextPiece.Cells + " ";
+  for (int R = 0; R < BoardRows; ++R)
+    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+  return S;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  ReplayTest() { Out.Game = &Game; }
+
+  void Press(TGameKey Key) {
+    Game.KeyDown(Key, NoModifiers);
+    Game.KeyUp(Key, NoModifiers);
+  }
+  // One frame of the live game, its state noted while a game is recorded.
+  void Tick() {
+    Game.Tick();
+    if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
+  }
+
+  // A restless game on Seed: keys from the generator's own numbers, a pause by F2, a lost
+  // focus, help opened, a reset refused, then pieces dropped until the game is lost.
+  void PlayRestlessGame(std::uint32_t Seed, bool GameB) {
+    RandSeed = Seed;
+    Game.Start();
+    if (GameB) Press(TGameKey::F4);
+    Press(TGameKey::F2);
+    std::uint32_t Dice = Seed;
+    for (int Frame = 0; Frame < 30000 && (Game.GameMode == gmPlay || Game.GameMode == gmPaused); ++Frame) {
+      Dice = Dice * 1103515245u + 12345u;
+      const int Roll = static_cast<int>((Dice >> 16) % 100);
+      if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
+      if (Frame == 400) Game.SetActive(false);                 // paused at the next frame
+      if (Frame == 460) Game.SetActive(true);
+      if (Frame == 520) Press(TGameKey::F2);
+      if (Frame == 700) Game.KeyDown(TGameKey::F1, NoModifiers);  // help, around a pause
+      if (Frame == 800) {
+        Out.Answers.push_back(false);
+        Press(TGameKey::F10);  // reset? no
+      }
+      if (Game.GameMode == gmPlay && Game.PlayState == psFalling) {
+        const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
+        if (Roll < 40) Game.KeyDown(Keys[Roll % 5], NoModifiers);
+      }
+      Tick();
+    }
+  }
+
+  // Plays Replay through with its own player, noting each frame's state.
+  std::vector<std::string> PlayBack(const TReplay& Replay, bool& Matches) {
+    std::vector<std::string> Played;
+    TFakeOutput Silent;
+    TReplayPlayer Player(Replay, Looks, Silent, 1);
+    while (!Player.Ended()) {
+      Player.Step();
+      Played.push_back(StateOf(Player.Game()));
+    }
+    Matches = Player.Matches();
+    return Played;
+  }
+
+  TScratchFolder Folder;
+  TGameConfig Config{Folder.Settings()};
+  const TPictureLooks Looks = HandMadeLooks();
+  TFakeOutput Out;
+  TGame Game{Config, Looks, Out};
+  std::vector<std::string> States;
+};
+
+TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
+  for (const bool GameB : {false, true}) {
+    SCOPED_TRACE(GameB ? "Game B" : "Game A");
+    Out.Recorded.clear();
+    States.clear();
+    PlayRestlessGame(GameB ? 77 : 5, GameB);
+    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Out.Recorded.size(), 1u);
+    const TReplay& R = Out.Recorded[0];
+    EXPECT_EQ(R.GameType, GameB ? 1 : 0);
+    EXPECT_EQ(R.Ending, TReplayEnding::GameOver);
+    EXPECT_EQ(R.FinalScore, Game.Score());
+    EXPECT_EQ(R.FrameCount, States.size() + 1) << "every frame of the game, the one that lost it included";
+    // The commands include the pauses, the lost and regained focus and the answer.
+    auto Count = [&](TReplayCommand C) {
+      return std::count_if(R.Events.begin(), R.Events.end(), [&](const TReplayEvent& E) { return E.Command == C; });
+    };
+    EXPECT_EQ(Count(TReplayCommand::Pause), 4);  // F2, focus, help, the question
+    EXPECT_EQ(Count(TReplayCommand::Resume), 4);
+    EXPECT_EQ(Count(TReplayCommand::Focus), 2);
+    EXPECT_EQ(Count(TReplayCommand::Answer), 1);
+    EXPECT_GT(Count(TReplayCommand::Key), 50);
+    // A long game in a few kilobytes.
+    EXPECT_LT(EncodeReplay(R).size(), 4096u);
+
+    const std::uint32_t SeedBefore = RandSeed;
+    bool Matches = false;
+    const std::vector<std::string> Played = PlayBack(R, Matches);
+    EXPECT_TRUE(Matches);
+    EXPECT_EQ(RandSeed, SeedBefore) << "the playback draws from its own seed";
+    // Every frame of play is the same, in the same order (a long pause is cut short when
+    // played again, so the paused frames are left out of the comparison).
+    auto Playing = [](const std::vector<std::string>& V) {
+      std::vector<std::string> Kept;
+      for (const std::string& S : V)
+        if (S[0] == '0' + gmPlay) Kept.push_back(S);
+      return Kept;
+    };
+    const std::vector<std::string> Live = Playing(States), Again = Playing(Played);
+    ASSERT_EQ(Again.size(), Live.size());
+    const auto Differ = std::mismatch(Live.begin(), Live.end(), Again.begin());
+    EXPECT_TRUE(Differ.first == Live.end()) << "first difference at frame of play "
+                                            << (Differ.first - Live.begin()) << ":\n  " << *Differ.first << "\n  "
+                                            << *Differ.second;
+  }
+}
+
+TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
+  struct TCase {
+    const char* Name;
+    TGameKey Key;
+  } Cases[] = {{"reset", TGameKey::F10}, {"other game type", TGameKey::F4}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Out.Recorded.clear();
+    RandSeed = 9;
+    Game.Start();
+    Press(TGameKey::F2);
+    for (int I = 0; I < 150; ++I) {
+      if (Game.PlayState == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
+      Game.Tick();
+    }
+    const int Score = Game.Score();
+    Out.Answers.push_back(true);
+    Press(C.Key);
+    ASSERT_FALSE(Out.Recorded.empty());
+    const TReplay& R = Out.Recorded[0];
+    EXPECT_EQ(R.Ending, TReplayEnding::Reset);
+    EXPECT_EQ(R.FrameCount, 150u);
+    EXPECT_EQ(R.FinalScore, Score);
+    ASSERT_FALSE(R.Events.empty());
+    EXPECT_EQ(R.Events.back().Command, TReplayCommand::Answer);
+    bool Matches = false;
+    PlayBack(R, Matches);
+    EXPECT_TRUE(Matches);
+    if (C.Key == TGameKey::F4) Press(TGameKey::F4);  // back to Game A for the next case
+  }
+}
+
+TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges) {
+  PlayRestlessGame(5, false);
+  ASSERT_EQ(Out.Recorded.size(), 1u);
+  const TReplay Good = Out.Recorded[0];
+  TReplay OtherScore = Good;
+  OtherScore.FinalScore += 400;
+  TReplay Shorter = Good;
+  Shorter.FrameCount -= 10;
+  TReplay OtherSeed = Good;
+  OtherSeed.Seed ^= 0x5A5A;
+  Press(TGameKey::F5);  // the title
+  ASSERT_EQ(Game.GameMode, gmTitle);
+  for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {
+    std::string Why;
+    EXPECT_FALSE(CheckReplay(*R, Looks, Why));
+    EXPECT_NE(Why.find("did not end as it was recorded"), std::string::npos) << Why;
+    Why.clear();
+    EXPECT_FALSE(Game.Watch(*R, -1, Why));
+    EXPECT_FALSE(Game.PlaybackRunning());
+    EXPECT_EQ(Game.GameMode, gmTitle);
+  }
+  std::string Why;
+  EXPECT_TRUE(CheckReplay(Good, Looks, Why)) << Why;
+}
+
+// The title with a replay store: the table's entries are watched, the best game is a demo.
+class TitleReplayTest : public ReplayTest {
+ protected:
+  TitleReplayTest() : Store((Folder.Path / "replays").string()) { Game.SetReplayStore(&Store); }
+
+  // A game lost on the title's seed, its high score entered under Name.
+  void EarnEntry(const char* Name, std::uint32_t Seed) {
+    PlayRestlessGame(Seed, false);
+    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_GE(Game.EnterHighScoreName(Name), 0);
+    Press(TGameKey::F5);
+    ASSERT_EQ(Game.GameMode, gmTitle);
+    ASSERT_TRUE(Game.TitleShowsScores);
+  }
+  void TickTitle(int Frames) {
+    for (int I = 0; I < Frames; ++I) Game.Tick();
+  }
+
+  TReplayStore Store;
+};
+
+TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
+  EarnEntry("ANNA", 5);
+  TickTitle(1);
+  EXPECT_EQ(Game.Scene().ScoreReplays & 1, 1) << "the entry shows it has a replay";
+  Press(TGameKey::Down);  // the cursor starts on the entry just made
+  EXPECT_EQ(Game.ScoreCursor, 0);
+  Out.Music.clear();
+  Press(TGameKey::Enter);
+  ASSERT_TRUE(Game.PlaybackRunning());
+  EXPECT_FALSE(Game.DemoRunning());
+  TickTitle(1);
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
+  EXPECT_EQ(Game.ShownPlay().GameMode, gmPlay) << "the panels follow the replayed game";
+  EXPECT_EQ(Game.GameMode, gmTitle);
+
+  // F2 holds the replay, and goes on.
+  TickTitle(100);
+  Press(TGameKey::F2);
+  const std::string Held = StateOf(Game.ShownPlay());
+  TickTitle(20);
+  EXPECT_EQ(StateOf(Game.ShownPlay()), Held);
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
+  Press(TGameKey::F2);
+  // Right plays four frames a frame while held.
+  const std::uint32_t Before = Game.ShownPlay().GameFrame();
+  Game.KeyDown(TGameKey::Right, NoModifiers);
+  TickTitle(10);
+  EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 40);
+  Game.KeyUp(TGameKey::Right, NoModifiers);
+  TickTitle(10);
+  EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 50);
+
+  // It plays to its end, and the table comes back with the entry picked; no score, no
+  // name, no question came of it, and the title's music is back.
+  const int Names = Out.NamesWanted;
+  const auto Questions = Out.Questions.size();
+  const TScoreTable Table = Config.GetScoreTable(0);
+  for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
+  EXPECT_FALSE(Game.PlaybackRunning());
+  EXPECT_TRUE(Game.TitleShowsScores);
+  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Out.NamesWanted, Names);
+  EXPECT_EQ(Out.Questions.size(), Questions);
+  EXPECT_EQ(Config.GetScoreTable(0), Table);
+  EXPECT_TRUE(Out.Refused.empty());
+  ASSERT_FALSE(Out.Music.empty());
+  EXPECT_EQ(Out.Music.back(), "mtitle");
+  EXPECT_EQ(Game.MusicName(), "mtitle");
+}
+
+TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
+  EarnEntry("ANNA", 5);
+  TickTitle(1);
+  struct TCase {
+    const char* Name;
+    std::function<void()> End;
+  } Cases[] = {
+      {"Esc", [&] { Game.KeyDown(TGameKey::Escape, NoModifiers); }},
+      {"F10", [&] { Press(TGameKey::F10); }},
+      {"click", [&] { Game.Shoot(50, 50); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Minimised = Out.Minimised;
+    Game.Shoot(20, ScorePlatesTop + 5);  // a click on the first plate watches it
+    ASSERT_TRUE(Game.PlaybackRunning());
+    TickTitle(30);
+    C.End();
+    EXPECT_FALSE(Game.PlaybackRunning());
+    EXPECT_EQ(Game.GameMode, gmTitle);
+    EXPECT_TRUE(Game.TitleShowsScores);
+    EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
+  }
+}
+
+TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
+  EarnEntry("ANNA", 5);
+  // The table's turn (about 6 s), then the demo.
+  TickTitle(200);
+  ASSERT_TRUE(Game.DemoRunning());
+  TickTitle(1);
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::Demo);
+  // At most about 30 s, then the title's picture.
+  TickTitle(900);
+  EXPECT_FALSE(Game.PlaybackRunning());
+  EXPECT_FALSE(Game.TitleShowsScores);
+  TickTitle(1);
+  EXPECT_EQ(Game.Scene().Background, &Looks.Find("title"));
+
+  // The next demo is cut short by F2, which then starts a game.
+  TickTitle(300 + 200);
+  ASSERT_TRUE(Game.DemoRunning());
+  TickTitle(50);
+  Press(TGameKey::F2);
+  EXPECT_FALSE(Game.PlaybackRunning());
+  EXPECT_EQ(Game.GameMode, gmPlay);
+  // A game started so is recorded as any other.
+  EXPECT_EQ(Game.GameFrame(), 0u);
+  Game.Tick();
+  EXPECT_EQ(Game.GameFrame(), 1u);
+}
+
+TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
+  EarnEntry("ANNA", 5);
+  const std::string File = Store.FileOf(0, 0, Config.GetScoreTable(0));
+  ASSERT_FALSE(File.empty());
+  {
+    std::FILE* F = std::fopen(File.c_str(), "r+b");
+    ASSERT_NE(F, nullptr);
+    std::fseek(F, 20, SEEK_SET);
+    std::fputc(0x7F, F);
+    std::fclose(F);
+  }
+  TickTitle(1);
+  Press(TGameKey::Down);
+  Press(TGameKey::Enter);
+  EXPECT_FALSE(Game.PlaybackRunning());
+  EXPECT_TRUE(Out.Refused.empty());
+  EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), 0).Name, "ANNA") << "the table stays as it is";
+  // No demo either: the table's turn gives way to the picture.
+  TickTitle(200);
+  EXPECT_FALSE(Game.PlaybackRunning());
+  EXPECT_FALSE(Game.TitleShowsScores);
+}
+
+}  // namespace
