@@ -137,9 +137,12 @@ mkdir -p "$raw" "$work/sim" "$out_dir"
 ln -s "$game_dir/vodrelsh.gsl" "$work/sim/vodrelsh.gsl"
 
 # run_sim SEED FRAMES SCRIPT: kelporan-sim on a fresh settings file; its lines on stdout.
+# SIM_ARGS: more options for kelporan-sim (a replays folder).
 run_sim() {
   rm -f "$work/sim/vodrel.dat"
-  "$sim" --seed "$1" --frames "$2" --dir "$work/sim" "$3" || {
+  rm -rf "$work/replays"
+  # shellcheck disable=SC2086
+  "$sim" ${SIM_ARGS:-} --seed "$1" --frames "$2" --dir "$work/sim" "$3" || {
     echo "screenshots: kelporan-sim failed on $3" >&2
     exit 1
   }
@@ -201,6 +204,16 @@ shoot "$seed" "$work/win.txt" "$((levelup + 24)):levelup.png" "$((win + 2)):win.
   echo "$((win + 120)) key f5"
 } >"$work/scores.txt"
 shoot "$seed" "$work/scores.txt" "$((win + 130)):high-scores.png"
+
+# The won game's replay, kept with its entry: watched from the table (Enter picks the new
+# entry, Enter again plays it), and, on the title after the table's turn, as the demo.
+{
+  cat "$work/scores.txt"
+  echo "$((win + 125)) key enter"
+  echo "$((win + 130)) key enter"
+} >"$work/replay.txt"
+SIM_ARGS="--replays $work/replays" shoot "$seed" "$work/replay.txt" "$((win + 130 + levelup - 200)):replay.png"
+SIM_ARGS="--replays $work/replays" shoot "$seed" "$work/scores.txt" "$((win + 120 + 200 + 400)):demo.png"
 
 # In play: a piece in mid-water in level 1 over a few landed ones (the first piece from the
 # 11th on that comes over 12 to 24 blocks); then paused there.

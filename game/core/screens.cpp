@@ -306,7 +306,13 @@ void TGame::MoveScoreCursor(int Step) {
     const std::uint8_t Type = FConfig.GetGameType();
     ScoreCursor = ScoreHighlightType == Type && ScoreHighlight >= 0 ? ScoreHighlight : 0;
   } else {
-    ScoreCursor = std::clamp(ScoreCursor + Step, 0, int(ScoreEntryCount) - 1);
+    // Over the places that hold an entry (the empty ones come last).
+    const std::uint8_t Type = FConfig.GetGameType();
+    const TScoreTable Table = FConfig.GetScoreTable(Type);
+    int Last = 0;
+    for (int I = 0; I < int(ScoreEntryCount); ++I)
+      if (!IsEmptyPlace(ReadScoreEntry(Table, std::size_t(I)), Type)) Last = I;
+    ScoreCursor = std::clamp(ScoreCursor + Step, 0, Last);
   }
   // The table stays while the player picks.
   TitleTurn = 0;

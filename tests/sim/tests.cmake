@@ -33,6 +33,11 @@ if(TARGET kp_content)
   add_test(NAME pinned_behaviour
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/pinned/check.sh $<TARGET_FILE:kelporan-sim> ${KELPORAN_GAME_DIR}/vodrelsh.gsl)
   set_tests_properties(pinned_behaviour PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
+  # Every game of those scripts, recorded and played again from its replay file.
+  add_test(NAME sim_replay_roundtrip
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/replay_roundtrip.sh $<TARGET_FILE:kelporan-sim> ${KELPORAN_GAME_DIR}/vodrelsh.gsl)
+  set_tests_properties(sim_replay_roundtrip PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()
 
 # kelporan-plan: its landings follow the game's keys, and its scripts replay in kelporan-sim

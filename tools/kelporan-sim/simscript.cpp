@@ -21,6 +21,7 @@ constexpr TKeyName KeyNames[] = {
     {"space", SDLK_SPACE}, {"left", SDLK_LEFT}, {"up", SDLK_UP},         {"right", SDLK_RIGHT},
     {"down", SDLK_DOWN},   {"esc", SDLK_ESCAPE}, {"f1", SDLK_F1},        {"f2", SDLK_F2},
     {"f3", SDLK_F3},       {"f4", SDLK_F4},     {"f5", SDLK_F5},       {"f10", SDLK_F10},
+    {"enter", SDLK_RETURN},
 };
 
 [[noreturn]] void Fail(int Line, const std::string& Message) {

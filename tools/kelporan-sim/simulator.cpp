@@ -187,6 +187,10 @@ bool TSimulator::Start(const TSimOptions& Options) {
     LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
     FLooks = LooksOf(FPictures.Items);
     FGame = std::make_unique<TGame>(*FConfig, FLooks, *this);
+    if (!Options.ReplaysDir.empty()) {
+      FReplays = std::make_unique<TReplayStore>(Options.ReplaysDir);
+      FGame->SetReplayStore(FReplays.get());
+    }
     FGame->Start();
   } catch (const std::exception& E) {
     ReportError(E);
@@ -486,7 +490,7 @@ bool ReadScript(const std::string& Path, std::string& Text) {
 
 int SimMain(int argc, char** argv) {
   const char* Usage =
-      "usage: kelporan-sim [--last] [--record DIR] --seed N --frames F --dir DIR SCRIPT\n"
+      "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F --dir DIR SCRIPT\n"
       "       kelporan-sim --replay FILE --dir DIR\n";
   std::string ReplayPath;
   TSimOptions Options;
@@ -525,13 +529,13 @@ int SimMain(int argc, char** argv) {
         Options.Dir = V;
         HaveDir = true;
       }
-    } else if ((A == "--record" || A == "--replay") && I + 1 < argc) {
+    } else if ((A == "--record" || A == "--replay" || A == "--replays") && I + 1 < argc) {
       const char* V = argv[++I];
       if (!*V) {
-        std::cerr << "kelporan-sim: " << A << " needs a " << (A == "--record" ? "folder" : "file") << "\n";
+        std::cerr << "kelporan-sim: " << A << " needs a " << (A == "--replay" ? "file" : "folder") << "\n";
         return 2;
       }
-      (A == "--record" ? Options.RecordDir : ReplayPath) = V;
+      (A == "--record" ? Options.RecordDir : A == "--replays" ? Options.ReplaysDir : ReplayPath) = V;
     } else if (A == "--last") {
       LastOnly = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
@@ -542,7 +546,8 @@ int SimMain(int argc, char** argv) {
     }
   }
   const bool Replaying = !ReplayPath.empty();
-  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty())
+  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty() ||
+                   !Options.ReplaysDir.empty())
                 : (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty())) {
     std::cerr << Usage;
     return 2;

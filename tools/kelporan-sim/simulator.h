@@ -16,6 +16,7 @@
 
 class TGameConfig;
 class TBinList;
+class TReplayStore;
 
 struct TSimOptions {
   std::uint32_t Seed = 0;
@@ -23,6 +24,9 @@ struct TSimOptions {
   std::string Dir;  // the game folder: vodrelsh.gsl and vodrel.dat
   // Where each game's replay is written as it ends (empty: nowhere).
   std::string RecordDir;
+  // Where the high-score entries' replays are kept, as the game keeps them; the title's
+  // table then offers them and the title plays demos (empty: none kept).
+  std::string ReplaysDir;
 };
 
 struct TSoundCall {
@@ -100,6 +104,7 @@ class TSimulator : public IGameOutput {
   long long FFrame = 0;
   std::vector<TSoundCall> FSounds;
   std::string FRecordDir;
+  std::unique_ptr<TReplayStore> FReplays;
 };
 
 // Runs the game, writing a line after start-up and after every frame, or with LastOnly
@@ -115,7 +120,7 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
 // ended as recorded, 1 when not (or the game could not start), 2 when the file is refused.
 int RunReplay(const TSimOptions& Options, const std::string& ReplayPath, std::ostream& Out);
 
-// The command line: kelporan-sim [--last] [--record DIR] --seed N --frames F --dir DIR
-// SCRIPT, or kelporan-sim --replay FILE --dir DIR. Exit code 2 for a bad command line, game
+// The command line: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F
+// --dir DIR SCRIPT, or kelporan-sim --replay FILE --dir DIR. Exit code 2 for a bad command line, game
 // folder, script or replay file.
 int SimMain(int argc, char** argv);
