@@ -409,10 +409,12 @@ void TMainWindow::AskHighScoreName() {
   Game->EnterHighScoreName(Name);
 }
 
-void TMainWindow::ReplayRefused(const std::string& Why) {
-  std::cerr << "vodrelsh: " << Why << "\n";
+void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
+
+void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why) {
+  std::cerr << "vodrelsh: " << (Path.empty() ? std::string() : "'" + Path + "': ") << Why << "\n";
   TMessageBoxRequest Box;
-  Box.Text = "This replay cannot be played:\n" + Why + ".";
+  Box.Text = (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
   Box.Caption = Application->Title();
   Box.Type = mtInformation;
   Box.Buttons = TMsgDlgButtons{mbOK};
@@ -424,7 +426,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
   TReplay Replay;
   std::string Why;
   if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, -1, Why)) {
-    ReplayRefused("'" + Path + "': " + Why);
+    ReplayRefused(Path, Why);
     return;
   }
   UpdateControls();
@@ -499,7 +501,17 @@ bool StartProgram(int Argc, char** Argv) {
     if (CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) ReleaseItems(*MainWindow->ItemList, DialogPictures);
   }
   FormsReady = true;
-  if (!EndedByError && StartReplay) MainWindow->WatchReplayFile(*StartReplay);
+  // The replay asked for plays once the window has shown its title's first frame (its
+  // message, if any, comes over the title).
+  if (!EndedByError && StartReplay)
+    MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Asked = false](SDL_Surface* Back) mutable {
+      Show(Back);
+      if (Asked) return;
+      Asked = true;
+      Application->Post([] {
+        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(*StartReplay);
+      });
+    };
   return !EndedByError;
 }
 

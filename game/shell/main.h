@@ -139,6 +139,8 @@ public:
   bool Continuing() const override;
   void NameWanted() override;
   void ReplayRefused(const std::string& Why) override;
+  // The same for the replay file at Path.
+  void ReplayRefused(const std::string& Path, const std::string& Why);
   // Plays the replay file at Path on the title; a file that cannot be played gets one
   // message, and nothing else changes.
   void WatchReplayFile(const std::string& Path);
