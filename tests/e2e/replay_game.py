@@ -311,13 +311,21 @@ def sim_check(args):
     if last["frame"] != end["frame"]:
         problems.append(f"the replay ends at frame {last['frame']}, the game at frame {end['frame']}")
     # The game's frames, as the game wrote them, and in the replay.
+    # A line the game wrote for a change of mode or play state: the replay changes on that
+    # frame too, from what the frame before showed.
     replayed = {line["frame"]: line for line in lines}
-    for state in game:
+    keys = ("mode", "ps", "score", "level", "x", "y", "board")
+    for before, state in zip([None] + game, game):
         other = replayed.get(state["frame"])
-        keys = ("mode", "ps", "score", "level", "x", "y", "board")
         if other is None or any(str(other[k]) != str(state[k]) for k in keys):
             shown = {k: other[k] for k in keys} if other else "no such frame"
             problems.append(f"at frame {state['frame']} the game had {state['line']}, the replay {shown}")
+            break
+        earlier = replayed.get(state["frame"] - 1)
+        if before and (before["mode"], before["ps"]) != (state["mode"], state["ps"]) and (
+                earlier is None or (earlier["mode"], earlier["ps"]) != (before["mode"], before["ps"])):
+            problems.append(f"at frame {state['frame']} the game changed from mode {before['mode']}, play state "
+                            f"{before['ps']}; the replay did not")
             break
     pauses = sum(1 for a, b in zip(game, game[1:]) if a["mode"] != PAUSED and b["mode"] == PAUSED)
     if pauses < 3:
