@@ -20,6 +20,7 @@ Every wait has a time limit; a failure names the step and ends with exit code 1.
 """
 
 import argparse
+import collections
 import json
 import os
 import shutil
@@ -64,7 +65,7 @@ class Trace:
         self.file.seek(start)
         self.pid = game_pid
         self.partial = ""
-        self.last = None
+        self.pending = collections.deque()  # state lines read but not yet taken
         self.seen = []  # every state line read
 
     def alive(self):
@@ -74,22 +75,36 @@ class Trace:
         except OSError:
             return False
 
+    def read(self):
+        """Reads the state lines written so far (a line still being written waits)."""
+        while True:
+            chunk = self.file.readline()
+            if not chunk:
+                return
+            self.partial += chunk
+            if self.partial.endswith("\n"):
+                state = parse(self.partial.rstrip("\n"))
+                self.partial = ""
+                if state:
+                    self.pending.append(state)
+                    self.seen.append(state)
+
+    def index(self, state):
+        """Where STATE is among the lines read."""
+        return next(i for i, s in enumerate(self.seen) if s is state)
+
+    def now(self):
+        """The last state line the game has written: the game as it is now."""
+        self.read()
+        return self.seen[-1]
+
     def next(self, timeout, what):
         """The next state line; fails after TIMEOUT seconds, or when the game ends."""
         deadline = time.monotonic() + timeout
         while True:
-            chunk = self.file.readline()
-            if chunk:
-                self.partial += chunk
-                if not self.partial.endswith("\n"):
-                    continue
-                line, self.partial = self.partial.rstrip("\n"), ""
-                state = parse(line)
-                if state:
-                    self.last = state
-                    self.seen.append(state)
-                    return state
-                continue
+            self.read()
+            if self.pending:
+                return self.pending.popleft()
             if not self.alive():
                 raise Failure(f"the game ended while waiting for {what}")
             if time.monotonic() > deadline:
@@ -183,7 +198,7 @@ class Driver:
         xdotool("windowfocus", "--sync", self.args.window)
         # With the focus back, the game stays paused until F2.
         time.sleep(0.6)
-        if self.trace.last["mode"] != PAUSED:
+        if self.trace.now()["mode"] != PAUSED:
             raise Failure("the game did not stay paused when the focus came back")
         keys("F2")
         return self.wait_mode(PLAY, "the game resumed by F2 after the focus loss")
@@ -201,10 +216,10 @@ class Driver:
                   ("question", self.question_declined)]
         keys("F2")
         state = self.trace.until(lambda s: s["mode"] == PLAY, self.wait, "the game to start")
-        first = len(self.trace.seen) - 1
+        first = self.trace.index(state)
         if state["type"] != self.args.type:
             raise Failure(f"the game started is of type {state['type']}, not {self.args.type}")
-        seen = 0
+        last_piece = 0
         level = 1
         while True:
             state = self.trace.next(self.wait, f"the next piece (after {self.pieces})")
@@ -216,9 +231,9 @@ class Driver:
                 level = state["level"]
                 self.level_ups += 1
                 log(f"level {level} at piece {self.pieces}, score {state['score']}")
-            if not (state["mode"] == PLAY and state["ps"] == FALLING and state["n"] != seen):
+            if not (state["mode"] == PLAY and state["ps"] == FALLING and state["n"] != last_piece):
                 continue
-            seen = state["n"]
+            last_piece = state["n"]
             self.pieces += 1
             # An interruption every few pieces, from the third piece on.
             if events and self.pieces >= 3 + 3 * len(self.done_events):
@@ -230,13 +245,17 @@ class Driver:
             if self.pieces > self.args.max_pieces:
                 raise Failure(f"no {self.args.level_ups} level-up(s) in {self.args.max_pieces} pieces")
             planned = self.advise(state, drop)
-            if planned:
+            # A line written meanwhile (the piece landed by itself, or the game ended): the keys
+            # would reach the next piece.
+            self.trace.read()
+            if planned and not self.trace.pending:
                 keys(*planned)
         if self.level_ups < self.args.level_ups or events:
             raise Failure(f"the game was lost too early: {self.level_ups} level-up(s), "
                           f"{len(events)} interruption(s) left")
         log(f"game over after {self.pieces} pieces: score {state['score']}, level {state['level']}")
-        print("\n".join(s["line"] for s in self.trace.seen[first:]), flush=True)
+        game = self.trace.seen[first:self.trace.index(state) + 1]
+        print("\n".join(s["line"] for s in game), flush=True)
 
     def close(self):
         self.advisor.stdin.close()

@@ -28,7 +28,7 @@ if(NOT KELPORAN_SANITIZE)
   add_test(NAME e2e_replay_game
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/replay_game.sh ${KELPORAN_GAME_DIR}
             $<TARGET_FILE:kelporan-sim> $<TARGET_FILE:kelporan-plan>)
-  set_tests_properties(e2e_replay_game PROPERTIES TIMEOUT 1500 LABELS e2e RUN_SERIAL TRUE)
+  set_tests_properties(e2e_replay_game PROPERTIES TIMEOUT 900 LABELS e2e RUN_SERIAL TRUE)
 endif()
 
 # Signals and a lost display end the game from a modal loop.
