@@ -122,7 +122,7 @@ class Trace:
 
 def xdotool(*args):
     """xdotool with a few tries: a busy virtual display refuses a connection now and then."""
-    for attempt in range(5):
+    for _ in range(5):
         done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, timeout=20)
         if done.returncode == 0:
