@@ -279,6 +279,47 @@ void TMainWindow::LoadSkin() {
   SetShape(Skin);
 }
 
+namespace {
+
+// With KELPORAN_TRACE set, every frame after which the game's mode or play state changed, or
+// a new piece appeared, prints one line of the game's state to stderr, so that a test can
+// follow a game from outside and play it by keys:
+//   vodrelsh: trace frame=F mode=M ps=P score=S level=L type=T x=X y=Y n=N
+//             piece=WxH:CELLS/OFFSETS board=DIGITS   (all on one line)
+// F is the frame of the current game, N counts the pieces the program has seen appear, CELLS
+// is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
+// pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
+// Unset, nothing is looked at but one flag.
+void TraceFrame(const TGame& G) {
+  static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
+  if (!On) return;
+  static int Mode = -1, State = -1, Y = 0;
+  static long long Pieces = 0;
+  const bool Appeared = G.PlayState == psFalling && (State != psFalling || G.Field.PieceY < Y);
+  Pieces += Appeared;
+  const bool Changed = G.GameMode != Mode || G.PlayState != State;
+  Mode = G.GameMode;
+  State = G.PlayState;
+  Y = G.Field.PieceY;
+  if (!Changed && !Appeared) return;
+  const TBlock& P = G.Field.CurrentPiece;
+  std::string Cells = P.Cells, Board;
+  for (char& C : Cells)
+    if (C == ' ') C = '.';
+  for (const TOffset& O : P.Offsets) Cells += "/" + std::to_string(O.X) + "," + std::to_string(O.Y);
+  for (int R = 0; R < BoardRows; ++R)
+    for (int C = 0; C < BoardColumns; ++C)
+      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+  std::fprintf(stderr,
+               "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
+               "piece=%dx%d:%s board=%s\n",
+               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(), G.Field.GameType,
+               G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(), Board.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
   Game->SetActive(!ApplicationActive || ApplicationActive());
@@ -291,6 +332,7 @@ void TMainWindow::FrameTimerTick(TObject*) {
   } else {
     Game->CheckFocus();
   }
+  TraceFrame(*Game);
   UpdateControls();
 }
 

@@ -22,6 +22,13 @@ if(NOT KELPORAN_SANITIZE)
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/${flow}.sh ${KELPORAN_GAME_DIR})
     set_tests_properties(e2e_${flow} PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)
   endforeach()
+  # A game of each type played to a new high score with level-ups, a pause, a focus loss and
+  # a question; each game's replay played again by kelporan-sim ends the same way. A few
+  # minutes a run: kelporan-plan --advise gives each piece its keys.
+  add_test(NAME e2e_replay_game
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/replay_game.sh ${KELPORAN_GAME_DIR}
+            $<TARGET_FILE:kelporan-sim> $<TARGET_FILE:kelporan-plan>)
+  set_tests_properties(e2e_replay_game PROPERTIES TIMEOUT 900 LABELS e2e RUN_SERIAL TRUE)
 endif()
 
 # Signals and a lost display end the game from a modal loop.

@@ -32,6 +32,9 @@ int DropRow(const TBoard& Board, const TBlock& Piece, int X, int Y) {
 
 bool Filled(const TBoard& Board, int Column, int Row) { return Board.At(Column, Row).Colour != EmptyColour; }
 
+// What a cleared Game B cell is worth against the weighing of the board left behind.
+constexpr double ClearedCellWeight = 4;
+
 }  // namespace
 
 std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType) {
@@ -133,8 +136,11 @@ double ScoreGameA(const TBoard& Board, const TPlacement& P) {
          3.39 * Wells;
 }
 
-double ScoreGameB(const TBoard& Board, const TPlacement& P) {
-  const TBoard B = Landed(Board, P, gtGameB, false);
+namespace {
+
+// A Game B board: neighbours of one colour count for it, the highest stack and the steps
+// between neighbouring stacks against it.
+double WeighGameB(const TBoard& B) {
   int Heights[BoardColumns] = {};
   for (int C = 0; C < BoardColumns; ++C)
     for (int R = 0; R < BoardRows; ++R)
@@ -155,6 +161,29 @@ double ScoreGameB(const TBoard& Board, const TPlacement& P) {
   int Bumps = 0;
   for (int C = 0; C + 1 < BoardColumns; ++C) Bumps += std::abs(Heights[C] - Heights[C + 1]);
   return Pairs - 0.6 * *std::max_element(Heights, Heights + BoardColumns) - 0.3 * Bumps;
+}
+
+}  // namespace
+
+double ScoreGameB(const TBoard& Board, const TPlacement& P) {
+  return WeighGameB(Landed(Board, P, gtGameB, false));
+}
+
+TPlacement BestClearingPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0) {
+  std::vector<TPlacement> All = Placements(Board, Piece, X0, Y0, gtGameB);
+  if (All.empty()) return StraightDown(Board, Piece, X0, Y0);
+  std::size_t Best = 0;
+  double BestScore = 0;
+  for (std::size_t I = 0; I < All.size(); ++I) {
+    int Cleared = 0;
+    const TBoard B = Landed(Board, All[I], gtGameB, true, &Cleared);
+    const double S = ClearedCellWeight * Cleared + WeighGameB(B);
+    if (I == 0 || S > BestScore) {
+      Best = I;
+      BestScore = S;
+    }
+  }
+  return All[Best];
 }
 
 TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType) {

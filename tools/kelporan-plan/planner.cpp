@@ -122,7 +122,8 @@ namespace {
 
 const char* Usage =
     "usage: kelporan-plan --plan win | lose-after N | game-b N --seed S --dir DIR\n"
-    "                     [--frames LIMIT] [--in-flight K] [--states FILE]\n";
+    "                     [--frames LIMIT] [--in-flight K] [--states FILE]\n"
+    "       kelporan-plan --advise   (state lines on stdin, keys for each on stdout)\n";
 
 bool WholeNumber(const char* Text, long long Max, long long& Value) {
   char* End = nullptr;
@@ -157,6 +158,7 @@ class TScratchFolder {
 }  // namespace
 
 int PlanMain(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--advise") return AdviseLoop(std::cin, std::cout);
   TPlanOptions O;
   std::string Dir, StatesPath, PlanText;
   bool HavePlan = false, HaveSeed = false;

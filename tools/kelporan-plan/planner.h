@@ -48,6 +48,31 @@ TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y
 // there (the game then ends, and a key would still move or land it first).
 TPlacement StraightDown(const TBoard& Board, const TBlock& Piece, int X0, int Y0);
 
+// Game B played for its level-ups: the landing that clears the most cells, and among equals
+// (or when none clears) low, even stacks with colours side by side.
+TPlacement BestClearingPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0);
+
+// Advice for a game played elsewhere: the state of a piece that has just appeared (or goes on
+// falling after a pause), and whether to place it at its best or drop it where it is.
+struct TAdviceRequest {
+  TBoard Board;
+  TBlock Piece;
+  int X = 0;
+  int Y = 0;
+  int GameType = gtGameA;
+  bool Drop = false;
+};
+// Reads a state line as the game's KELPORAN_TRACE hook writes it: words "x=", "y=", "type=",
+// "piece=WxH:CELLS/X,Y/X,Y/X,Y/X,Y" ('.' where the piece has no block) and "board=" (the
+// colour digits row by row from the top), and "plan=drop" for a straight drop; other words
+// are passed over. False, with the reason in Why, for a line without them or out of range.
+bool ParseAdviceRequest(const std::string& Line, TAdviceRequest& Out, std::string& Why);
+// The placement advised: Game A's best, Game B's best clearing, or the straight drop.
+TPlacement Advise(const TAdviceRequest& Request);
+// One answer per line read: "keys:" and the key names, space-separated ("keys:" alone when
+// no key helps), or "error: " and why; each answer is flushed at once.
+int AdviseLoop(std::istream& In, std::ostream& Out);
+
 // What to plan.
 enum class TPlanGoal : std::uint8_t {
   Win,        // Game A, every piece placed at its best, to the win
@@ -84,4 +109,5 @@ TPlanResult RunPlan(const TPlanOptions& Options);
 
 // The command line: kelporan-plan --plan win | lose-after N | game-b N --seed S --dir DIR
 // [--frames LIMIT] [--in-flight K] [--states FILE]. The script goes to stdout.
+// kelporan-plan --advise: AdviseLoop on stdin and stdout.
 int PlanMain(int argc, char** argv);
