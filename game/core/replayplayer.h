@@ -20,8 +20,11 @@ bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string&
 class TReplayPlayer : private IGameOutput {
  public:
   // Looks: the pack's pictures (outliving the player); Output: where effects and music go;
-  // Sound: the player's sound switch (0 off, 1 on). Starts the recorded game.
-  TReplayPlayer(const TReplay& Replay, const TPictureLooks& Looks, IGameOutput& Output, std::uint8_t Sound);
+  // Sound: the player's sound switch (0 off, 1 on); Tables: when given, the settings whose
+  // high-score tables the replayed game sees (copied; the player writes nothing). Starts the
+  // recorded game.
+  TReplayPlayer(const TReplay& Replay, const TPictureLooks& Looks, IGameOutput& Output, std::uint8_t Sound,
+                const TGameConfig* Tables = nullptr);
   ~TReplayPlayer() override;
   TReplayPlayer(const TReplayPlayer&) = delete;
   TReplayPlayer& operator=(const TReplayPlayer&) = delete;

@@ -415,7 +415,8 @@ int RunReplay(const TSimOptions& Options, const std::string& ReplayPath, std::os
   Sim.DropState();
   std::vector<TSoundCall> Sounds;
   try {
-    TReplayPlayer Player(Replay, Sim.Looks(), Sim, Sim.Game().Config().GetSound());
+    // The replayed game sees the folder's high-score tables, as the game had them.
+    TReplayPlayer Player(Replay, Sim.Looks(), Sim, Sim.Game().Config().GetSound(), &Sim.Game().Config());
     auto Line = [&](const std::string& Extra) {
       Sounds = Sim.Sounds();
       Sim.DropState();
