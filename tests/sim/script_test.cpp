@@ -47,7 +47,7 @@ TEST(SimScriptTest, RefusesABadLineWithItsNumber) {
                                          {"-1 key left", "frame"},
                                          {"1", "event"},
                                          {"1 key", "arguments"},
-                                         {"1 key enter", "unknown key"},
+                                         {"1 key tab", "unknown key"},
                                          {"1 key left meta", "unknown modifier"},
                                          {"1 key left alt+alt", "twice"},
                                          {"1 click 10", "arguments"},
