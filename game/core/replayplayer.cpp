@@ -23,24 +23,10 @@ const char* EndingName(TReplayEnding Ending) {
   return "?";
 }
 
-// Where the effects of a replay played through unseen go: nowhere.
-class TSilentOutput : public IGameOutput {
- public:
-  void PlaySound(const std::string&, bool) override {}
-  void PlayMusic(const std::string&) override {}
-  void SoundSwitched(bool) override {}
-  bool AskQuestion(const std::string&) override { return false; }
-  void ShowHelp() override {}
-  void ShowAbout() override {}
-  void Minimise() override {}
-  bool Continuing() const override { return true; }
-  void NameWanted() override {}
-};
-
 }  // namespace
 
 bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string& Why) {
-  TSilentOutput Silent;
+  TQuietOutput Silent;
   TReplayPlayer Player(Replay, Looks, Silent, 0);
   while (!Player.Ended()) Player.Step();
   Why = Player.Mismatch();

@@ -17,7 +17,22 @@ class TGameConfig;
 // Plays Replay through unseen and unheard; false (with Why) when it does not end as recorded.
 bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string& Why);
 
-class TReplayPlayer : private IGameOutput {
+// An output that shows, sounds and asks nothing: questions are answered no, and the program
+// always goes on.
+class TQuietOutput : public IGameOutput {
+ public:
+  void PlaySound(const std::string&, bool) override {}
+  void PlayMusic(const std::string&) override {}
+  void SoundSwitched(bool) override {}
+  bool AskQuestion(const std::string&) override { return false; }
+  void ShowHelp() override {}
+  void ShowAbout() override {}
+  void Minimise() override {}
+  bool Continuing() const override { return true; }
+  void NameWanted() override {}
+};
+
+class TReplayPlayer : private TQuietOutput {
  public:
   // Looks: the pack's pictures (outliving the player); Output: where effects and music go;
   // Sound: the player's sound switch (0 off, 1 on); Tables: when given, the settings whose
@@ -57,13 +72,6 @@ class TReplayPlayer : private IGameOutput {
   // never come (the playback gives no command that asks), and are answered no.
   void PlaySound(const std::string& Name, bool Restart) override;
   void PlayMusic(const std::string& Name) override;
-  void SoundSwitched(bool) override {}
-  bool AskQuestion(const std::string&) override { return false; }
-  void ShowHelp() override {}
-  void ShowAbout() override {}
-  void Minimise() override {}
-  bool Continuing() const override { return true; }
-  void NameWanted() override {}
   void GameRecorded(const TReplay& Replay) override;
 
   // Runs Body with the player's seed in the game's generator.

@@ -10,17 +10,7 @@ key F2
 wait_until "a running game" playing
 
 # Another program's window (a small picture shown by ImageMagick) takes the focus.
-convert -size 60x40 xc:steelblue "$work/other.png"
-display -title kelporan-e2e-other -geometry +0+0 "$work/other.png" &
-other_pid=$!
-other=""
-deadline=$((SECONDS + E2E_WAIT))
-while [ -z "$other" ]; do
-  other=$(xdotool search --onlyvisible --name '^kelporan-e2e-other' 2>/dev/null | head -n 1)
-  [ -n "$other" ] && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "the other window did not show"
-  sleep 0.1
-done
+open_other_window
 xtry timeout 10 xdotool windowfocus --sync "$other" || fail "the other window cannot take the focus"
 wait_until "the game paused by the focus loss" paused
 

@@ -304,3 +304,19 @@ expect_exit() {
     fail "the game's window is still there"
   fi
 }
+
+# Shows another program's window (a small picture shown by ImageMagick) that can take the
+# keyboard focus from the game: its window id in $other, its process in $other_pid.
+open_other_window() {
+  convert -size 60x40 xc:steelblue "$work/other.png"
+  display -title kelporan-e2e-other -geometry +0+0 "$work/other.png" &
+  other_pid=$!
+  other=""
+  local deadline=$((SECONDS + E2E_WAIT))
+  while [ -z "$other" ]; do
+    other=$(xdotool search --onlyvisible --name '^kelporan-e2e-other' 2>/dev/null | head -n 1)
+    [ -n "$other" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the other window did not show"
+    sleep 0.1
+  done
+}

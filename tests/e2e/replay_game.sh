@@ -40,17 +40,7 @@ fail() {
 start_game
 
 # Another program's window, to take the focus from the game later.
-convert -size 60x40 xc:steelblue "$work/other.png"
-display -title kelporan-e2e-other -geometry +0+0 "$work/other.png" &
-other_pid=$!
-other=""
-deadline=$((SECONDS + E2E_WAIT))
-while [ -z "$other" ]; do
-  other=$(xdotool search --onlyvisible --name '^kelporan-e2e-other' 2>/dev/null | head -n 1)
-  [ -n "$other" ] && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "the other window did not show"
-  sleep 0.1
-done
+open_other_window
 focus_game
 
 # play TYPE NAME LEVEL-UPS: a game of TYPE (0: Game A, 1: Game B) from F2 to its loss; the
