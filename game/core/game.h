@@ -89,8 +89,8 @@ class IGameOutput : public IGameSound {
   // A finished game earned a place in the high-score table: once the current frame or
   // command is done, ask for a name and hand it to TGame::EnterHighScoreName.
   virtual void NameWanted() = 0;
-  // A game's recording ended (game over, win, reset or restart): Replay holds it until the
-  // next game starts.
+  // A game's recording ended (game over, win, reset or restart); Replay is valid during
+  // the call.
   virtual void GameRecorded(const TReplay& Replay) { (void)Replay; }
   // A replay the player asked to watch cannot be played, or did not end as it was
   // recorded: one line saying why.
@@ -166,13 +166,10 @@ class TGame : public IGameModeSource {
   // A watched replay or the demo is playing.
   bool PlaybackRunning() const { return FPlayback != nullptr; }
   bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoEntry; }
-  bool PlaybackPaused() const { return FPlaybackPaused; }
   // The game whose state the side panels show: the replayed one while a replay plays.
   const TGame& ShownPlay() const;
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
   int ScoreCursor = -1;
-  // The last game's recording (complete once it ended).
-  const TReplay& Recording() const { return FRecording; }
   // Whether this game records its games (the game of a playback records itself, to check
   // that it ends as recorded).
   bool RecordGames = true;
