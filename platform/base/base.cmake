@@ -11,6 +11,7 @@ target_link_libraries(kp_dib PUBLIC kp_base)
 
 # The font lookup both the window layer and the HTML view use: family names to font files
 # through fontconfig, whose configuration is read once for the program.
-add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup.cpp)
+# Font files are opened from a mapping of the file, made once per file.
+add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp)
 target_include_directories(kp_fontlookup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_fontlookup PUBLIC PkgConfig::FONTCONFIG Threads::Threads)
+target_link_libraries(kp_fontlookup PUBLIC PkgConfig::FONTCONFIG PkgConfig::SDL2_TTF Threads::Threads)

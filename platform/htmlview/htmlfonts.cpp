@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fontfile.h"
 #include "fontlookup.h"
 
 namespace {
@@ -133,7 +134,7 @@ TTF_Font* THtmlFontCache::Open(const TFace& Face, int Size, int Style) {
   if (It != FOpen.end()) return It->second;
   if (!FTtfStarted) return nullptr;
   // At 72 dots per inch a point is a pixel: the em comes out Size pixels high.
-  TTF_Font* F = TTF_OpenFontIndexDPI(Face.File.c_str(), Size, Face.Index, 72, 72);
+  TTF_Font* F = OpenFontFile(Face.File, Size, Face.Index);
   if (!F) return nullptr;
   TTF_SetFontStyle(F, Style);
   // Light hinting keeps the faces' own proportions, as desktop text on Linux looks.

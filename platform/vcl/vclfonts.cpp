@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "fontfile.h"
 #include "fontlookup.h"
 #include "vclgraphics.h"
 
@@ -74,7 +75,7 @@ class TFontCache {
     auto It = FFonts.find(Key);
     if (It != FFonts.end()) return It->second;
     // At 72 dots per inch a point is a pixel, so the em comes out exactly Em pixels high.
-    TTF_Font* F = TTF_OpenFontIndexDPI(Face.File.c_str(), Em, Face.Index, 72, 72);
+    TTF_Font* F = OpenFontFile(Face.File, Em, Face.Index);
     if (!F) throw Exception("Cannot open font \"" + Face.File + "\": " + TTF_GetError());
     TTF_SetFontStyle(F, static_cast<int>(Style));
     FFonts.emplace(Key, F);
