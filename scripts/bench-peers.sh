@@ -12,6 +12,9 @@
 # dummy audio driver).
 # LTris is no part of the project: when it is missing the script says how to get it and
 # prints the game's columns only. It never fails on a figure: it reports them.
+# With BEFORE=OTHER_BUILD_DIR an earlier build of the game joins the rotation, so that a
+# change is measured before and after in the same run, under the same load; its medians and
+# the ratio of the game's to them follow the table.
 #   scripts/bench-peers.sh [BUILD_DIR] [ROUNDS]
 # CI runs a short form: CPU_SECONDS=3 SETTLE_SECONDS=1 scripts/bench-peers.sh build 2
 set -euo pipefail
@@ -30,16 +33,25 @@ if [ -z "$peer" ]; then
   echo "bench-peers: LTris is not installed, so only the game's own figures follow." >&2
   echo "bench-peers: to compare, install it (it is no dependency of the game): sudo apt-get install ltris" >&2
 fi
+before_dir=${BEFORE:-}
+if [ -n "$before_dir" ] && [ ! -x "$before_dir/kelporan/vodrelsh" ]; then
+  echo "bench-peers: no game in $before_dir/kelporan (BEFORE)" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game" "$work/peer-home"
 cp -r "$build_dir/kelporan"/. "$work/game"/
+if [ -n "$before_dir" ]; then
+  mkdir -p "$work/before"
+  cp -r "$before_dir/kelporan"/. "$work/before"/
+fi
 
-python3 - "$work" "$rounds" "${CPU_SECONDS:-8}" "${SETTLE_SECONDS:-2}" "$peer" <<'EOF'
+python3 - "$work" "$rounds" "${CPU_SECONDS:-8}" "${SETTLE_SECONDS:-2}" "$peer" "$before_dir" <<'EOF'
 import os, re, select, signal, statistics, subprocess, sys, time
 
 work, rounds, cpu_seconds, settle, peer = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-game_dir = os.path.join(work, "game")
+has_before = sys.argv[6] != ""
 ticks = os.sysconf("SC_CLK_TCK")
 
 def game_env(audio):
@@ -51,7 +63,7 @@ def peer_env():
     # A fresh home: LTris starts with its default configuration, windowed, at its menu.
     return dict(os.environ, HOME=os.path.join(work, "peer-home"), SDL_AUDIODRIVER="none")
 
-def fresh_settings():
+def fresh_settings(game_dir):
     try:
         os.remove(os.path.join(game_dir, "vodrel.dat"))
     except FileNotFoundError:
@@ -110,9 +122,9 @@ def measure_tries(name, argv, env, before=lambda: None):
         time.sleep(0.2)
     sys.exit(f"bench-peers: {name} showed no window in five tries")
 
-def music_run():
+def music_run(game_dir):
     """The game with a sound device: first frame, first note of the title music, peak memory."""
-    fresh_settings()
+    fresh_settings(game_dir)
     begin = time.monotonic()
     proc = subprocess.Popen([os.path.join(game_dir, "vodrelsh")], env=game_env("dummy"),
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -145,19 +157,28 @@ def music_run():
     stop(proc)
     return frame - begin, (note - frame) if note is not None else None, peak
 
-game = {"window": [], "peak": [], "cpu": [], "frame": [], "music": [], "peak_music": []}
+def game_figures():
+    return {"window": [], "peak": [], "cpu": [], "frame": [], "music": [], "peak_music": []}
+
+game = game_figures()
+earlier = game_figures()
 other = {"window": [], "peak": [], "cpu": []}
 for r in range(rounds):
     order = ["game", "peer"] if r % 2 == 0 else ["peer", "game"]
+    if has_before:
+        order.insert(1, "before")
     for who in order:
-        if who == "game":
-            w, p, c = measure_tries("the game", [os.path.join(game_dir, "vodrelsh")], game_env("none"), fresh_settings)
-            game["window"].append(w); game["peak"].append(p); game["cpu"].append(c)
-            f, m, pm = music_run()
-            game["frame"].append(f); game["peak_music"].append(pm)
+        if who in ("game", "before"):
+            game_dir = os.path.join(work, who)
+            figures = game if who == "game" else earlier
+            w, p, c = measure_tries("the game", [os.path.join(game_dir, "vodrelsh")], game_env("none"),
+                                    lambda: fresh_settings(game_dir))
+            figures["window"].append(w); figures["peak"].append(p); figures["cpu"].append(c)
+            f, m, pm = music_run(game_dir)
+            figures["frame"].append(f); figures["peak_music"].append(pm)
             if m is not None:
-                game["music"].append(m)
-            print(f"round {r + 1} game: window {w:.3f} s, peak {p:.1f} MB, CPU {c:.2f} %, "
+                figures["music"].append(m)
+            print(f"round {r + 1} {who}: window {w:.3f} s, peak {p:.1f} MB, CPU {c:.2f} %, "
                   f"first frame {f:.3f} s, music {'-' if m is None else f'{m:.3f}'} s after it, "
                   f"peak with music {pm:.1f} MB", flush=True)
         elif peer:
@@ -183,4 +204,13 @@ for label, key, unit, peer_key, goal in rows:
     print(f"{label:40} {cell(g, unit):>10} {peer_cell:>10} {ratio:>7} {'<= ' + str(goal):>7}")
 print(f"{'game: start to first frame':40} {cell(med(game['frame']), 's'):>10}")
 print(f"{'game: first frame to title music':40} {cell(med(game['music']), 's'):>10} {'':>10} {'':>7} {'<= 0.3 s':>7}")
+if has_before:
+    print()
+    print(f"{'the game against the earlier build':40} {'game':>10} {'before':>10} {'ratio':>7}")
+    for label, key, unit in [("time to a visible window", "window", "s"), ("peak memory, no sound device", "peak", "MB"),
+                             ("peak memory, title music playing", "peak_music", "MB"), ("CPU at the title", "cpu", "%"),
+                             ("start to first frame", "frame", "s")]:
+        g, b = med(game[key]), med(earlier[key])
+        ratio = f"{g / b:.2f}" if g is not None and b else "-"
+        print(f"{label:40} {cell(g, unit):>10} {cell(b, unit):>10} {ratio:>7}")
 EOF

@@ -364,8 +364,7 @@ void TMainWindow::UpdateControls() {
 }
 
 void TMainWindow::AppActivate(TObject*) {
-  // Brings the visible dialogs to the front once every window exists.
-  if (!FormsReady) return;
+  // Brings the visible dialogs to the front; those not made yet cannot be showing.
   for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
                         static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
@@ -407,17 +406,18 @@ void TMainWindow::SoundSwitched(bool On) {
 
 bool TMainWindow::AskQuestion(const std::string& Text) {
   UpdateControls();
-  return ConfirmBox->Ask(Text);
+  // A question the dialogs cannot be made for is not asked: the answer is no.
+  return EnsureDialogs() && ConfirmBox->Ask(Text);
 }
 
 void TMainWindow::ShowHelp() {
   UpdateControls();
-  HelpWindow->Execute();
+  if (EnsureDialogs()) HelpWindow->Execute();
 }
 
 void TMainWindow::ShowAbout() {
   UpdateControls();
-  AboutBox->Execute();
+  if (EnsureDialogs()) AboutBox->Execute();
 }
 
 void TMainWindow::Minimise() {
@@ -538,11 +538,16 @@ bool StartProgram(int Argc, char** Argv) {
   FormsReady = false;
   Application->CreateForm(MainWindow);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
-  if (!EndedByError) {
-    ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
-    if (CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) ReleaseItems(*MainWindow->ItemList, DialogPictures);
-  }
-  FormsReady = true;
+  if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
+  // The dialogs are made once the window has shown its title's first frame, from the
+  // message loop: the window shows sooner, and what opens one before then makes them at once.
+  if (!EndedByError)
+    MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Asked = false](SDL_Surface* Back) mutable {
+      Show(Back);
+      if (Asked) return;
+      Asked = true;
+      Application->Post([] { EnsureDialogs(); });
+    };
   // The replay asked for plays once the window has shown its title's first frame (its
   // message, if any, comes over the title).
   if (!EndedByError && StartReplay)
@@ -555,6 +560,16 @@ bool StartProgram(int Argc, char** Argv) {
       });
     };
   return !EndedByError;
+}
+
+bool EnsureDialogs() {
+  if (!ConfirmBox || !AboutBox || !HelpWindow) {
+    if (EndedByError || !MainWindow || !MainWindow->ItemList) return false;
+    if (!CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) return false;
+    ReleaseItems(*MainWindow->ItemList, DialogPictures);
+  }
+  FormsReady = true;
+  return true;
 }
 
 bool ProgramFailed() { return EndedByError; }

@@ -162,9 +162,15 @@ extern TMainWindow* MainWindow;
 // installs it before it creates the main window.
 void InstallStartUpErrorHandler();
 // Program start: the application title, the window scale (from Argv, the program's command
-// line, and the environment; none given, as in tests, leaves every window at 1x), the main
-// window and the dialogs. False when the program cannot go on (the error was reported).
+// line, and the environment; none given, as in tests, leaves every window at 1x) and the
+// main window; the dialogs follow once the window has shown its first frame. False when the
+// program cannot go on (the error was reported).
 bool StartProgram(int Argc = 0, char** Argv = nullptr);
+// Makes the question box, the about box and the help window if they do not exist yet (the
+// start makes them just after the first frame; a dialog asked for before then makes them at
+// once) and sets FormsReady. False when they cannot be made: the general error handler has
+// ended the program then.
+bool EnsureDialogs();
 // True once the general error handler has ended the program.
 bool ProgramFailed();
 // The game program: StartProgram, then the message loop. Returns the process exit code.

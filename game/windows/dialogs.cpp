@@ -1,4 +1,4 @@
-// What the three dialogs share, and their creation at start-up.
+// What the three dialogs share, and their creation.
 
 #include "dialogs.h"
 
@@ -27,9 +27,9 @@ IDialogAnswers* SetDialogAnswers(IDialogAnswers* Value) {
 
 bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
   try {
-    ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
-    AboutBox = NewForm<TAboutBox>(Owner, Items);
-    HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
+    if (!ConfirmBox) ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
+    if (!AboutBox) AboutBox = NewForm<TAboutBox>(Owner, Items);
+    if (!HelpWindow) HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
   } catch (...) {
     if (!Application) throw;
     Application->HandleException(Owner);

@@ -1,5 +1,5 @@
 // The game's three small modal windows (the question box, the help window and the about
-// box): what they share, how they are created at start-up, and the answer source that lets
+// box): what they share, how they are created, and the answer source that lets
 // them run without a display or a user.
 #pragma once
 
@@ -37,7 +37,7 @@ IDialogAnswers* DialogAnswers();
 IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
 
 // Creates the three dialogs hidden, in the order question box, about box, help window, and
-// sets the globals ConfirmBox, AboutBox and HelpWindow. Items is the named item list that holds
+// sets the globals ConfirmBox, AboutBox and HelpWindow; one that exists already is kept. Items is the named item list that holds
 // the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder, ending
 // in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them.
 // Like the application's CreateForm, a failure (a missing skin item, say) goes to the

@@ -5,12 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "binutil.h"
+#include "aboutsh.h"
 #include "config.h"
+#include "confirm.h"
+#include "dialogs.h"
 #include "fish.h"
+#include "help.h"
 #include "main.h"
 #include "soundplayer.h"
 #include "vclkeys.h"
@@ -251,6 +256,126 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
 }  // namespace
 
 namespace {
+
+// Records what the dialogs would have shown; every question is answered yes.
+class RecordingAnswers : public IDialogAnswers {
+ public:
+  bool AnswerQuestion(const std::string& Text) override {
+    Shown.push_back("question: " + Text);
+    return true;
+  }
+  void DialogShown(const char* Which) override { Shown.emplace_back(Which); }
+  std::vector<std::string> Shown;
+};
+
+// The dialogs belong to the application, so they outlive a test's main window: each test
+// that makes them frees them again.
+void FreeDialogs() {
+  delete ConfirmBox;
+  delete AboutBox;
+  delete HelpWindow;
+  ASSERT_EQ(ConfirmBox, nullptr);
+  ASSERT_EQ(AboutBox, nullptr);
+  ASSERT_EQ(HelpWindow, nullptr);
+}
+
+bool ItemReleased(const char* Name) {
+  try {
+    return MainWindow->ItemList->FindStream(Name) == nullptr;
+  } catch (const EItemReleased&) {
+    return true;
+  }
+}
+
+TEST_F(MainWindowTest, TheDialogsAreMadeOnceTheFirstFrameShows) {
+  CopyGamePack();
+  ASSERT_TRUE(StartProgram());
+  Application->OnException = nullptr;
+  ASSERT_NE(MainWindow, nullptr);
+  ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
+  // The window can show before any dialog exists; their skins wait for them.
+  EXPECT_FALSE(FormsReady);
+  EXPECT_EQ(ConfirmBox, nullptr);
+  EXPECT_EQ(AboutBox, nullptr);
+  EXPECT_EQ(HelpWindow, nullptr);
+  EXPECT_FALSE(ItemReleased("frhelp"));
+
+  // The first frame presented asks the message loop for them.
+  MainWindow->FrameTimer.SetClock([this] { return Now; });
+  MainWindow->FrameTimer.SetEnabled(true);
+  Now += 30;
+  MainWindow->FrameTimer.DoIdle();
+  EXPECT_EQ(HelpWindow, nullptr) << "made from the loop, not inside the frame";
+  Application->ProcessMessages();
+  EXPECT_TRUE(FormsReady);
+  ASSERT_NE(ConfirmBox, nullptr);
+  ASSERT_NE(AboutBox, nullptr);
+  ASSERT_NE(HelpWindow, nullptr);
+  for (TForm* F : std::vector<TForm*>{ConfirmBox, AboutBox, HelpWindow}) EXPECT_FALSE(F->Visible());
+  for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
+
+  // Later frames make nothing more.
+  TForm* Help = HelpWindow;
+  Now += 30;
+  MainWindow->FrameTimer.DoIdle();
+  Application->ProcessMessages();
+  EXPECT_EQ(HelpWindow, Help);
+  EXPECT_TRUE(Boxes.Shown.empty());
+  FreeDialogs();
+}
+
+TEST_F(MainWindowTest, ADialogAskedForBeforeTheFirstFrameOpens) {
+  CopyGamePack();
+  RecordingAnswers Answers;
+  IDialogAnswers* Before = SetDialogAnswers(&Answers);
+  const struct {
+    const char* Way;
+    std::function<void()> Ask;
+    const char* Shown;
+  } Cases[] = {
+      {"help", [] { MainWindow->ShowHelp(); }, "help"},
+      {"about", [] { MainWindow->ShowAbout(); }, "about"},
+      {"question", [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); }, "question: Quit?"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    FormsReady = false;
+    CreateMainWindow();
+    ASSERT_EQ(HelpWindow, nullptr);
+    Answers.Shown.clear();
+    Case.Ask();
+    EXPECT_EQ(Answers.Shown, std::vector<std::string>{Case.Shown});
+    EXPECT_TRUE(FormsReady);
+    EXPECT_NE(ConfirmBox, nullptr);
+    EXPECT_NE(AboutBox, nullptr);
+    EXPECT_NE(HelpWindow, nullptr);
+    EXPECT_TRUE(ItemReleased("frhelp"));
+    EXPECT_TRUE(Boxes.Shown.empty());
+    FreeDialogs();
+    delete MainWindow;
+    MainWindow = nullptr;
+  }
+  SetDialogAnswers(Before);
+}
+
+TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
+  CopyGamePack();
+  CreateMainWindow();
+  // Without the help window's skin the dialogs cannot all be made.
+  MainWindow->ItemList->Release("frhelp");
+  RecordingAnswers Answers;
+  IDialogAnswers* Before = SetDialogAnswers(&Answers);
+  EXPECT_FALSE(MainWindow->AskQuestion("Quit?"));
+  EXPECT_TRUE(ProgramFailed());
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
+  MainWindow->ShowHelp();
+  EXPECT_TRUE(Answers.Shown.empty());
+  EXPECT_EQ(Boxes.Shown.size(), 1u) << "one message only";
+  SetDialogAnswers(Before);
+  delete ConfirmBox;
+  delete AboutBox;
+}
 
 // A main window whose window cannot be made: its constructor fails before the main window's
 // own error handler exists.
