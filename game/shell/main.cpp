@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "aboutsh.h"
 #include "binutil.h"
@@ -507,6 +508,21 @@ void ReleaseItems(TBinList& Items, const char* const (&Names)[N]) {
 
 }  // namespace
 
+namespace {
+
+// Runs Then once, right after the main window has presented its first frame.
+void AfterFirstFrame(std::function<void()> Then) {
+  MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Then = std::move(Then),
+                                     Done = false](SDL_Surface* Back) mutable {
+    Show(Back);
+    if (Done) return;
+    Done = true;
+    Then();
+  };
+}
+
+}  // namespace
+
 bool StartProgram(int Argc, char** Argv) {
   try {
     Application->Initialize();
@@ -541,24 +557,14 @@ bool StartProgram(int Argc, char** Argv) {
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
   // The dialogs are made once the window has shown its title's first frame, from the
   // message loop: the window shows sooner, and what opens one before then makes them at once.
-  if (!EndedByError)
-    MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Asked = false](SDL_Surface* Back) mutable {
-      Show(Back);
-      if (Asked) return;
-      Asked = true;
-      Application->Post([] { EnsureDialogs(); });
-    };
-  // The replay asked for plays once the window has shown its title's first frame (its
-  // message, if any, comes over the title).
+  if (!EndedByError) AfterFirstFrame([] { Application->Post([] { EnsureDialogs(); }); });
+  // The replay asked for plays then too (its message, if any, comes over the title).
   if (!EndedByError && StartReplay)
-    MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Asked = false](SDL_Surface* Back) mutable {
-      Show(Back);
-      if (Asked) return;
-      Asked = true;
+    AfterFirstFrame([] {
       Application->Post([] {
         if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(*StartReplay);
       });
-    };
+    });
   return !EndedByError;
 }
 
@@ -580,14 +586,11 @@ namespace {
 // stderr, so that scripts/bench-startup.sh can time the start from outside.
 void StampFirstFrame() {
   if (!std::getenv("KELPORAN_FIRST_FRAME_STAMP")) return;
-  MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Done = false](SDL_Surface* Back) mutable {
-    Show(Back);
-    if (Done) return;
-    Done = true;
+  AfterFirstFrame([] {
     timespec T{};
     clock_gettime(CLOCK_MONOTONIC, &T);
     std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec), T.tv_nsec);
-  };
+  });
 }
 
 }  // namespace
