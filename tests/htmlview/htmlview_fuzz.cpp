@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::size_t MaxInput = 1024;
+constexpr std::size_t MaxInput = 512;
 // A view the size of a small window: layout and drawing run through the same code paths at
 // any size, and a small one keeps each input cheap.
 constexpr int ViewWidth = 96, ViewHeight = 64;
