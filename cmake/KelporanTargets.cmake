@@ -15,6 +15,8 @@ endmacro()
 set(KP_HEADLESS_ENV "KP_HEADLESS=1")
 add_library(kp_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/kp_test_main.cpp)
 target_link_libraries(kp_test_main PUBLIC GTest::gtest)
+# Helpers every test may use (tests/*.h).
+target_include_directories(kp_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
 # kp_add_test(NAME SOURCES src... LIBS lib... [ENV var=value] [LABELS l...])
 # A GoogleTest executable whose cases are registered one by one with CTest, run headless

@@ -1,9 +1,7 @@
 // Where the game keeps its settings file (and, by the same rule, a folder of its own):
 // beside the program when the player may write it there, otherwise in the player's data
 // folder, made on demand; always in the data folder for a system-wide install.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,27 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "config.h"
+#include "runasplayer.h"
 #include "userfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs Body in a child with an ordinary player's rights (a root run drops to nobody, for
-// whom folder permissions bind). 0 when Body held, 1 when not, 77 when rights could not be
-// dropped.
-int RunAsPlayer(const std::function<bool()>& Body) {
-  const pid_t Pid = ::fork();
-  if (Pid < 0) return -1;
-  if (Pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(77);
-    ::_exit(Body() ? 0 : 1);
-  }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
 
 class UserFilesTest : public ::testing::Test {
 protected:

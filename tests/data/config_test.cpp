@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 
 #include "config.h"
 #include "fixtures.h"
+#include "runasplayer.h"
 
 namespace fs = std::filesystem;
 
@@ -237,24 +237,6 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(), Before);
   EXPECT_FALSE(fs::exists(Path + ".new"));
   EXPECT_EQ(TGameConfig(Path).GetGameType(), 0);
-}
-
-// Runs Body in a child process with the rights of an ordinary player: a test run as root
-// drops to the unprivileged "nobody" (uid and gid 65534), for whom file permissions bind.
-// Returns the child's exit code: 0 when Body held, 1 when not, 77 when the rights could
-// not be dropped or the player cannot reach the file Reach.
-int RunAsPlayer(const std::string& Reach, const std::function<bool()>& Body) {
-  const pid_t Pid = ::fork();
-  if (Pid < 0) return -1;
-  if (Pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(77);
-    if (::access(Reach.c_str(), F_OK) != 0) ::_exit(77);
-    ::_exit(Body() ? 0 : 1);
-  }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
 TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {

@@ -11,13 +11,12 @@
 #include <map>
 #include <set>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "replay_fixtures.h"
 #include "replaystore.h"
+#include "runasplayer.h"
 
 namespace fs = std::filesystem;
 
@@ -326,22 +325,6 @@ TEST_F(ReplayStoreTest, AnEntryThatChangedHasNoReplay) {
   EXPECT_FALSE(fs::exists(AnnaFile));
   EXPECT_FALSE(fs::exists(BoFile));
   ExpectInStep(Store);
-}
-
-// Runs Body in a child process with the rights of an ordinary player (a test run as root
-// drops to "nobody"). Returns 0 when Body held, 1 when not, 77 when the rights could not be
-// dropped.
-int RunAsPlayer(const std::function<bool()>& Body) {
-  const pid_t Pid = ::fork();
-  if (Pid < 0) return -1;
-  if (Pid == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(77);
-    ::_exit(Body() ? 0 : 1);
-  }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
 TEST_F(ReplayStoreTest, WhereNothingCanBeKeptKeepFailsCleanly) {
