@@ -204,11 +204,7 @@ const TGame& TGame::ShownPlay() const { return FPlayback ? FPlayback->Game() : *
 void TGame::RefreshReplayMarks() {
   const std::uint8_t Type = FConfig.GetGameType();
   FReplayMarksType = Type;
-  FReplayMarks = 0;
-  if (!FReplays) return;
-  const TScoreTable Table = FConfig.GetScoreTable(Type);
-  for (int I = 0; I < int(ScoreEntryCount); ++I)
-    if (!FReplays->FileOf(Type, I, Table).empty()) FReplayMarks = static_cast<std::uint16_t>(FReplayMarks | (1u << I));
+  FReplayMarks = FReplays ? FReplays->PlacesWithReplays(Type, FConfig.GetScoreTable(Type)) : 0;
 }
 
 bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
@@ -267,9 +263,10 @@ bool TGame::StartDemo() {
   if (!FReplays || GameMode != gmTitle) return false;
   const std::uint8_t Type = FConfig.GetGameType();
   const TScoreTable Table = FConfig.GetScoreTable(Type);
+  const std::uint16_t Places = FReplays->PlacesWithReplays(Type, Table);
   TReplay Replay;
   for (int I = 0; I < int(ScoreEntryCount); ++I) {
-    if (!FReplays->Find(Type, I, Table, Replay)) continue;
+    if (!((Places >> I) & 1) || !FReplays->Find(Type, I, Table, Replay)) continue;
     std::string Why;
     return Watch(Replay, DemoEntry, Why);
   }

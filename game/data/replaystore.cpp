@@ -320,16 +320,26 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   return !KeptFile.empty();
 }
 
+std::string TReplayStore::FileOfRow(const TReplayIndexRow& Row, const TScoreTable& Table) const {
+  if (!SameEntry(Row, ReadScoreEntry(Table, std::size_t(Row.Place)))) return "";
+  const std::string Path = PathOf(Row.File);
+  return IsFile(Path) ? Path : "";
+}
+
 std::string TReplayStore::FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const {
   if (FFolder.empty() || Type > 1 || Place < 0 || Place >= int(ScoreEntryCount)) return "";
-  const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
   for (const TReplayIndexRow& Row : Rows())
-    if (Row.Type == Type && Row.Place == Place) {
-      if (!SameEntry(Row, Entry)) return "";
-      const std::string Path = PathOf(Row.File);
-      return IsFile(Path) ? Path : "";
-    }
+    if (Row.Type == Type && Row.Place == Place) return FileOfRow(Row, Table);
   return "";
+}
+
+std::uint16_t TReplayStore::PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const {
+  std::uint16_t Places = 0;
+  if (FFolder.empty() || Type > 1) return Places;
+  for (const TReplayIndexRow& Row : Rows())
+    if (Row.Type == Type && !FileOfRow(Row, Table).empty())
+      Places = static_cast<std::uint16_t>(Places | (1u << Row.Place));
+  return Places;
 }
 
 bool TReplayStore::Find(std::uint8_t Type, int Place, const TScoreTable& Table, TReplay& Out) const {

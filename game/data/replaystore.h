@@ -73,6 +73,9 @@ class TReplayStore {
   // that place of that type to the name and score the table holds there now, and the file
   // must be there.
   std::string FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const;
+  // Bit I set when place I of Table has a file linked as FileOf finds it; the index is read
+  // once for all ten places.
+  std::uint16_t PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const;
   // FileOf, then read and checked: a replay of that game type with that entry's score. False
   // when there is none or it does not read cleanly.
   bool Find(std::uint8_t Type, int Place, const TScoreTable& Table, TReplay& Out) const;
@@ -82,5 +85,8 @@ class TReplayStore {
 
  private:
   std::string PathOf(const std::string& File) const { return FFolder + "/" + File; }
+  // The path of Row's file when Row still names the entry Table holds at its place and the
+  // file is there, else empty.
+  std::string FileOfRow(const TReplayIndexRow& Row, const TScoreTable& Table) const;
   std::string FFolder;
 };

@@ -80,7 +80,13 @@ class ReplayStoreTest : public ::testing::Test {
   // Every taken place finds the replay of the game that took it; exactly those files exist.
   void ExpectInStep(const TReplayStore& Store) {
     std::set<std::string> Linked;
-    for (std::uint8_t Type : {0, 1})
+    for (std::uint8_t Type : {0, 1}) {
+      // Every entry has its replay, and the places with one say so all at once.
+      std::uint16_t Entries = 0;
+      for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
+        if (!IsEmptyPlace(ReadScoreEntry(Tables[Type], std::size_t(Place)), Type))
+          Entries = static_cast<std::uint16_t>(Entries | (1u << Place));
+      EXPECT_EQ(Store.PlacesWithReplays(Type, Tables[Type]), Entries) << "type " << int(Type);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
         SCOPED_TRACE("type " + std::to_string(Type) + " place " + std::to_string(Place));
         const TScoreEntry Entry = ReadScoreEntry(Tables[Type], std::size_t(Place));
@@ -94,6 +100,7 @@ class ReplayStoreTest : public ::testing::Test {
         EXPECT_EQ(Found.FinalScore, Entry.Score);
         Linked.insert(fs::path(Store.FileOf(Type, Place, Tables[Type])).filename().string());
       }
+    }
     std::set<std::string> OnDisk;
     for (const auto& E : fs::directory_iterator(Folder)) OnDisk.insert(E.path().filename().string());
     Linked.insert(ReplayIndexName);
@@ -256,12 +263,14 @@ TEST_F(ReplayStoreTest, ADamagedIndexGivesNoReplaysAndTouchesNothing) {
     EXPECT_TRUE(Parsed.empty());
     const auto Before = Snapshot(Dir);
     const TScoreTable Saved[2] = {Tables[0], Tables[1]};
-    for (std::uint8_t Type : {0, 1})
+    for (std::uint8_t Type : {0, 1}) {
+      EXPECT_EQ(Store.PlacesWithReplays(Type, Tables[Type]), 0);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
         TReplay Out;
         EXPECT_EQ(Store.FileOf(Type, Place, Tables[Type]), "");
         EXPECT_FALSE(Store.Find(Type, Place, Tables[Type], Out));
       }
+    }
     EXPECT_EQ(Snapshot(Dir), Before);
     EXPECT_EQ(Tables[0], Saved[0]);
     EXPECT_EQ(Tables[1], Saved[1]);
@@ -298,6 +307,8 @@ TEST_F(ReplayStoreTest, AnEntryThatChangedHasNoReplay) {
   WriteScoreEntry(Renamed, 0, {"ANNB", 900, 2});
   EXPECT_EQ(Store.FileOf(0, 0, Renamed), "");
   EXPECT_FALSE(Store.Find(0, 0, Renamed, Out));
+  EXPECT_EQ(Store.PlacesWithReplays(0, Renamed) & 1, 0);
+  EXPECT_EQ(Store.PlacesWithReplays(0, Renamed) & 2, 2);
   EXPECT_TRUE(Store.Find(0, 1, Renamed, Out)) << "the others keep theirs";
   TScoreTable Rescored = Tables[0];
   WriteScoreEntry(Rescored, 0, {"ANNA", 901, 2});
