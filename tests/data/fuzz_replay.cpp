@@ -77,6 +77,13 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
   // look at a few places to show that it links none.
   const std::vector<int> Places =
       Parsed ? std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} : std::vector<int>{0, 9};
+  // The places said to have a replay are those whose file FileOf finds.
+  for (std::uint8_t Type : {0, 1, 2})
+    for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+      const std::uint16_t Marked = Store.PlacesWithReplays(Type, Table);
+      for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
+        if (((Marked >> Place) & 1) != !Store.FileOf(Type, Place, Table).empty()) std::abort();
+    }
   for (std::uint8_t Type : {0, 1, 2})
     for (int Place : Places)
       for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
