@@ -15,8 +15,7 @@ struct TGrid {
 
 TGrid GridOf(const TPictureCollectionItem& Item) {
   TGrid G;
-  const SDL_Surface* P = Item.Picture.get();
-  std::int64_t PicW = P ? P->w : 0, PicH = P ? P->h : 0;
+  std::int64_t PicW = Item.PictureWidth(), PicH = Item.PictureHeight();
   G.W = Item.Width();
   G.H = Item.Height();
   G.StepX = G.W + Item.SkipWidth;
@@ -60,14 +59,56 @@ std::uint32_t FreeColour(const SDL_Surface* Src) {
 // ---------------------------------------------------------------------------------------
 // TPictureCollectionItem
 
+int TPictureCollectionItem::PictureWidth() const {
+  if (Picture) return Picture->w;
+  return FInRuns ? FRunsWidth : 0;
+}
+
+int TPictureCollectionItem::PictureHeight() const {
+  if (Picture) return Picture->h;
+  return FInRuns ? FRunsHeight : 0;
+}
+
 int TPictureCollectionItem::Width() const {
   if (PatternWidth > 0) return PatternWidth;
-  return Picture ? Picture->w : 0;
+  return PictureWidth();
 }
 
 int TPictureCollectionItem::Height() const {
   if (PatternHeight > 0) return PatternHeight;
-  return Picture ? Picture->h : 0;
+  return PictureHeight();
+}
+
+bool TPictureCollectionItem::TakeBackFromRuns() noexcept {
+  if (!FInRuns || Picture || !FSurface) {
+    FInRuns = false;
+    return true;
+  }
+  // The runs drawn on a copy filled with the key give every pixel back: the key marks
+  // those left out, which were either clear (alpha 0) or of the key colour.
+  SDL_Surface* Runs = FSurface.get();
+  SurfacePtr Drawn(SDL_CreateRGBSurfaceWithFormat(0, FRunsWidth, FRunsHeight, 32, Runs->format->format));
+  SurfacePtr Back(SDL_CreateRGBSurfaceWithFormat(0, FRunsWidth, FRunsHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+  FInRuns = false;
+  if (!Drawn || !Back) return false;
+  SDL_FillRect(Drawn.get(), nullptr, FRunsKey);
+  SDL_Rect All{0, 0, FRunsWidth, FRunsHeight};
+  SDL_Rect To = All;
+  SDL_LowerBlit(Runs, &All, Drawn.get(), &To);
+  for (int Y = 0; Y < FRunsHeight; ++Y) {
+    auto In = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(Drawn->pixels) +
+                                              static_cast<std::ptrdiff_t>(Y) * Drawn->pitch);
+    auto Out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Back->pixels) +
+                                                static_cast<std::ptrdiff_t>(Y) * Back->pitch);
+    for (int X = 0; X < FRunsWidth; ++X) {
+      Uint8 R, G, B;
+      SDL_GetRGB(In[X], Drawn->format, &R, &G, &B);
+      const std::uint32_t RGB = (std::uint32_t(R) << 16) | (std::uint32_t(G) << 8) | B;
+      Out[X] = In[X] == FRunsKey && FKeyIsClear ? 0u : 0xFF000000u | RGB;
+    }
+  }
+  Picture = std::move(Back);
+  return true;
 }
 
 int TPictureCollectionItem::PatternCount() const {
@@ -98,7 +139,9 @@ void TPictureCollectionItem::Draw(SDL_Surface* Dest, int X, int Y, int PatternIn
 }
 
 void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
+  if (!TakeBackFromRuns()) throw Exception(FormatMessage("Image '%s' cannot be made", Name));
   FSurface.reset();
+  FRunsCanHold = false;
   FPixels.reset();
   if (!Picture || Picture->w <= 0 || Picture->h <= 0) return;
 
@@ -112,7 +155,7 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
   Uint32 Target = (Format && Format->BytesPerPixel == 4) ? Format->format : Uint32(SDL_PIXELFORMAT_RGB888);
 
   bool Locked = SDL_MUSTLOCK(Src) && SDL_LockSurface(Src) == 0;
-  bool HasMask = false, AllOpaque = true;
+  bool HasMask = false, AllOpaque = true, KeyColoured = false;
   for (int Y = 0; Y < Src->h && !HasMask; ++Y) {
     auto Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Src->pixels) +
                                                       static_cast<std::ptrdiff_t>(Y) * Src->pitch);
@@ -163,8 +206,13 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
       std::uint32_t P = In[X];
       Px[X] =
           (P >> 24) == 0 ? KeyPixel : SDL_MapRGB(Out->format, (P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+      if ((P >> 24) != 0 && Px[X] == KeyPixel) KeyColoured = true;
     }
   }
+  // What the key stands for, so that the picture can be taken back from its runs: the
+  // pixels of the key colour, or the clear ones. A picture with both keeps its pixels.
+  FKeyIsClear = HasMask;
+  FRunsCanHold = Keyed && !(HasMask && KeyColoured);
   if (Locked) SDL_UnlockSurface(Src);
 
   // Pattern drawing is a plain copy: the key leaves pixels out, alpha plays no part.
@@ -192,9 +240,19 @@ void TPictureCollectionItem::Prepare(SDL_Surface* Target) {
   SDL_Rect From{0, 0, 1, 1}, To{0, 0, 1, 1};
   SDL_LowerBlit(FSurface.get(), &From, Target, &To);
   *Spot = Saved;
+  // The runs now hold the whole picture: its decoded pixels are let go, to be taken back
+  // from the runs if it is ever made again. A picture other owners share stays.
+  if (FRunsCanHold && (FSurface->flags & SDL_RLEACCEL) && Picture && Picture->refcount == 1 && !FPixels) {
+    FRunsWidth = Picture->w;
+    FRunsHeight = Picture->h;
+    FRunsKey = Key;
+    Picture.reset();
+    FInRuns = true;
+  }
 }
 
 void TPictureCollectionItem::Finalize() {
+  TakeBackFromRuns();  // out of memory, the picture is lost: it draws as an empty one
   FSurface.reset();
   FPixels.reset();
 }
@@ -229,7 +287,10 @@ void TPictureCollection::Finalize() {
 
 TDXImageList::TDXImageList(TDXDraw* DXDraw) : Items(this) { SetDXDraw(DXDraw); }
 
-TDXImageList::~TDXImageList() { SetDXDraw(nullptr); }
+TDXImageList::~TDXImageList() {
+  // The items go with the list: nothing of theirs needs taking back from the draw.
+  if (FDXDraw) FDXDraw->Detach(this);
+}
 
 void TDXImageList::SetDXDraw(TDXDraw* Value) {
   if (Value == FDXDraw) return;

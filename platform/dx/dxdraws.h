@@ -35,8 +35,13 @@ public:
   bool SystemMemory = false;  // kept for the pack's sake; every surface here is in system memory
   bool Transparent = false;   // leave out pixels of TransparentColor when drawing
   TColor TransparentColor = 0;
-  SurfacePtr Picture;  // ARGB8888; null = an empty picture
+  // ARGB8888; null = an empty picture, or a keyed picture whose drawing surface holds it as
+  // runs (see Prepare).
+  SurfacePtr Picture;
 
+  // The whole picture's size, also while only its runs are kept.
+  int PictureWidth() const;
+  int PictureHeight() const;
   // Cell size: the pattern size when above 0, else the picture's size.
   int Width() const;
   int Height() const;
@@ -57,9 +62,11 @@ public:
   void Restore(const SDL_PixelFormat* Format);
   // Readies the drawing surface for drawing on Target (a surface of the Format it was made
   // for): a keyed picture is run-length encoded for it at once, which frees its converted
-  // pixels. Target's pixels are left as they were.
+  // pixels. Target's pixels are left as they were. The runs then hold all of a keyed
+  // picture, so Picture is let go too; Restore and Finalize take it back from the runs.
   void Prepare(SDL_Surface* Target);
-  // Frees the drawing surface; the picture itself stays.
+  // Frees the drawing surface; the picture itself stays (taken back from the runs first,
+  // when only they hold it).
   void Finalize();
   bool Initialized() const { return FSurface != nullptr; }
   // The drawing surface (null until made).
@@ -71,6 +78,16 @@ private:
   TPictureCollection* FOwner;
   SurfacePtr FSurface;
   SurfacePtr FPixels;  // the surface whose pixels FSurface draws from, when it has none of its own
+  // Set while Picture is let go and FSurface's runs hold it: its size, and the key pixel
+  // that marks the pixels left out.
+  bool FInRuns = false;
+  bool FRunsCanHold = false;  // the runs of the drawing surface hold the whole picture
+  bool FKeyIsClear = false;   // its key pixels stand for clear pixels, not for the key colour
+  int FRunsWidth = 0, FRunsHeight = 0;
+  Uint32 FRunsKey = 0;
+
+  // Picture back from the runs, when only they hold it; false when memory ran out.
+  bool TakeBackFromRuns() noexcept;
 };
 
 // The items of a picture list, in the order they were added.

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "dxtestutil.h"
 
@@ -146,6 +147,80 @@ TEST_F(PictureDrawing, MaskedPixelsStayTransparentWhenAVisiblePixelHasTheFallbac
   Masked.Draw(Draw.Surface(), 0, 0, 0);
   EXPECT_EQ(RGBAt(Draw.Surface(), 0, 0), 0xFF00FFu);
   EXPECT_EQ(RGBAt(Draw.Surface(), 1, 0), Background);
+}
+
+// A keyed picture is held by its runs alone once prepared; whatever makes it again (a new
+// surface, other transparency settings) takes it back from them unchanged. A picture whose
+// key would stand for both clear and key-coloured pixels keeps its own.
+TEST(PictureRuns, HoldTheKeyedPictureAndGiveItBack) {
+  struct Case {
+    const char* Name;
+    std::uint32_t Keyed;  // the pixel at (1, 1): key coloured, or clear
+    std::uint32_t Other;  // the pixel at (2, 0)
+    bool Transparent;
+    bool LetGo;
+  };
+  const std::uint32_t Magenta = 0xFFFF00FFu;
+  const Case Cases[] = {{"key colour", Magenta, 0xFF102030u, true, true},
+                        {"clear pixel", 0x00000000u, 0xFF102030u, false, true},
+                        {"clear pixel with a key", 0x00000000u, 0xFF102030u, true, true},
+                        {"both", 0x00000000u, Magenta, true, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Colour = [&](int X, int Y) {
+      if (X == 1 && Y == 1) return C.Keyed;
+      if (X == 2 && Y == 0) return C.Other;
+      return 0xFF000000u | std::uint32_t(X * 0x20 + Y * 0x2000 + 0x400000);
+    };
+    TDXDraw Draw;
+    TDXImageList List(&Draw);
+    TPictureCollectionItem& Item = List.Items.Add();
+    Item.Picture = MakePicture(4, 3, Colour);
+    Item.PatternWidth = 2;
+    Item.Transparent = C.Transparent;
+    Item.TransparentColor = RGBColor(0xFF, 0x00, 0xFF);
+    Draw.Initialize();
+    EXPECT_EQ(Item.Picture == nullptr, C.LetGo);
+    EXPECT_EQ(Item.PictureWidth(), 4);
+    EXPECT_EQ(Item.PictureHeight(), 3);
+    EXPECT_EQ(Item.PatternCount(), 2);
+
+    // What is drawn of both patterns, on a background no picture pixel has.
+    auto Drawn = [&] {
+      std::vector<std::uint32_t> Seen;
+      FillRGB(Draw.Surface(), 0x0000FFu);
+      for (int P = 0; P < 2; ++P) Item.Draw(Draw.Surface(), 10 * P, 0, P);
+      for (int P = 0; P < 2; ++P)
+        for (int Y = 0; Y < 3; ++Y)
+          for (int X = 0; X < 2; ++X) Seen.push_back(RGBAt(Draw.Surface(), 10 * P + X, Y));
+      return Seen;
+    };
+    const std::vector<std::uint32_t> First = Drawn();
+    EXPECT_EQ(First[1 * 2 + 1], 0x0000FFu);  // the keyed pixel is left out
+
+    Draw.Initialize();  // a new surface: made again from the runs
+    EXPECT_EQ(Drawn(), First);
+
+    // Without the key, a key-coloured pixel shows again; a clear one stays out.
+    Item.Transparent = false;
+    Item.Restore(Draw.Surface()->format);
+    Item.Prepare(Draw.Surface());
+    std::vector<std::uint32_t> Plain = Drawn();
+    EXPECT_EQ(Plain[1 * 2 + 1], (C.Keyed >> 24) != 0 ? (C.Keyed & 0xFFFFFFu) : 0x0000FFu);
+
+    // Freed from the surface, the picture is whole again.
+    Draw.Finalize();
+    ASSERT_TRUE(Item.Picture);
+    for (int Y = 0; Y < 3; ++Y)
+      for (int X = 0; X < 4; ++X) {
+        const std::uint32_t Want = Colour(X, Y);
+        const std::uint32_t Got = static_cast<const std::uint32_t*>(Item.Picture->pixels)[Y * Item.Picture->pitch / 4 + X];
+        EXPECT_EQ((Got >> 24) == 0, (Want >> 24) == 0) << X << "," << Y;
+        if ((Want >> 24) != 0) {
+          EXPECT_EQ(Got & 0xFFFFFFu, Want & 0xFFFFFFu) << X << "," << Y;
+        }
+      }
+  }
 }
 
 TEST(PictureCollection, FindsByNameIgnoringCaseLastAddedWins) {
