@@ -408,17 +408,17 @@ void TMainWindow::SoundSwitched(bool On) {
 bool TMainWindow::AskQuestion(const std::string& Text) {
   UpdateControls();
   // A question the dialogs cannot be made for is not asked: the answer is no.
-  return EnsureDialogs() && ConfirmBox->Ask(Text);
+  return EnsureDialog(TDialog::Question) && ConfirmBox->Ask(Text);
 }
 
 void TMainWindow::ShowHelp() {
   UpdateControls();
-  if (EnsureDialogs()) HelpWindow->Execute();
+  if (EnsureDialog(TDialog::Help)) HelpWindow->Execute();
 }
 
 void TMainWindow::ShowAbout() {
   UpdateControls();
-  if (EnsureDialogs()) AboutBox->Execute();
+  if (EnsureDialog(TDialog::About)) AboutBox->Execute();
 }
 
 void TMainWindow::Minimise() {
@@ -499,7 +499,6 @@ namespace {
 // piece again each time it starts it.
 constexpr const char* MainWindowPictures[] = {"frframesh", "frname",     "frnextbox", "frsmallblock",
                                               "frscorebox", "frlevelbox", "frtemplow", "frtemphigh"};
-constexpr const char* DialogPictures[] = {"frconfirm", "fraboutsh", "frhelp"};
 
 template <std::size_t N>
 void ReleaseItems(TBinList& Items, const char* const (&Names)[N]) {
@@ -555,9 +554,8 @@ bool StartProgram(int Argc, char** Argv) {
   Application->CreateForm(MainWindow);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
-  // The dialogs are made once the window has shown its title's first frame, from the
-  // message loop: the window shows sooner, and what opens one before then makes them at once.
-  if (!EndedByError) AfterFirstFrame([] { Application->Post([] { EnsureDialogs(); }); });
+  // Each dialog is made when it is first asked for: until then only its skin's item (a
+  // third or less of the decoded skin) takes memory, and the window shows sooner.
   // The replay asked for plays then too (its message, if any, comes over the title).
   if (!EndedByError && StartReplay)
     AfterFirstFrame([] {
@@ -568,13 +566,22 @@ bool StartProgram(int Argc, char** Argv) {
   return !EndedByError;
 }
 
-bool EnsureDialogs() {
-  if (!ConfirmBox || !AboutBox || !HelpWindow) {
+bool EnsureDialog(TDialog Which) {
+  const TForm* Made = Which == TDialog::Question ? static_cast<TForm*>(ConfirmBox)
+                      : Which == TDialog::About  ? static_cast<TForm*>(AboutBox)
+                                                 : static_cast<TForm*>(HelpWindow);
+  if (!Made) {
     if (EndedByError || !MainWindow || !MainWindow->ItemList) return false;
-    if (!CreateDialogs(Application, *MainWindow->ItemList, ExeFolder)) return false;
-    ReleaseItems(*MainWindow->ItemList, DialogPictures);
+    if (!CreateDialog(Which, Application, *MainWindow->ItemList, ExeFolder)) return false;
+    MainWindow->ItemList->Release(DialogSkinItem(Which));
   }
-  FormsReady = true;
+  FormsReady = ConfirmBox && AboutBox && HelpWindow;
+  return true;
+}
+
+bool EnsureDialogs() {
+  for (TDialog Which : {TDialog::Question, TDialog::About, TDialog::Help})
+    if (!EnsureDialog(Which)) return false;
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "dxclass.h"
 #include "dxdraws.h"
+#include "dialogs.h"
 #include "dxsounds.h"
 #include "formutil.h"
 #include "game.h"
@@ -163,13 +164,14 @@ extern TMainWindow* MainWindow;
 void InstallStartUpErrorHandler();
 // Program start: the application title, the window scale (from Argv, the program's command
 // line, and the environment; none given, as in tests, leaves every window at 1x) and the
-// main window; the dialogs follow once the window has shown its first frame. False when the
+// main window; each dialog is made when it is first asked for. False when the
 // program cannot go on (the error was reported).
 bool StartProgram(int Argc = 0, char** Argv = nullptr);
-// Makes the question box, the about box and the help window if they do not exist yet (the
-// start makes them just after the first frame; a dialog asked for before then makes them at
-// once) and sets FormsReady. False when they cannot be made: the general error handler has
-// ended the program then.
+// Makes the dialog Which if it does not exist yet (each is made when first asked for), and
+// releases its skin's item; FormsReady is set once all three exist. False when it cannot be
+// made: the general error handler has ended the program then.
+bool EnsureDialog(TDialog Which);
+// EnsureDialog for the question box, the about box and the help window, in that order.
 bool EnsureDialogs();
 // True once the general error handler has ended the program.
 bool ProgramFailed();

@@ -26,10 +26,33 @@ IDialogAnswers* SetDialogAnswers(IDialogAnswers* Value) {
 }
 
 bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
+  for (TDialog Which : {TDialog::Question, TDialog::About, TDialog::Help})
+    if (!CreateDialog(Which, Owner, Items, ExeFolder)) return false;
+  return true;
+}
+
+const char* DialogSkinItem(TDialog Which) {
+  switch (Which) {
+    case TDialog::Question: return "frconfirm";
+    case TDialog::About: return "fraboutsh";
+    case TDialog::Help: break;
+  }
+  return "frhelp";
+}
+
+bool CreateDialog(TDialog Which, TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
   try {
-    if (!ConfirmBox) ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
-    if (!AboutBox) AboutBox = NewForm<TAboutBox>(Owner, Items);
-    if (!HelpWindow) HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
+    switch (Which) {
+      case TDialog::Question:
+        if (!ConfirmBox) ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
+        break;
+      case TDialog::About:
+        if (!AboutBox) AboutBox = NewForm<TAboutBox>(Owner, Items);
+        break;
+      case TDialog::Help:
+        if (!HelpWindow) HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
+        break;
+    }
   } catch (...) {
     if (!Application) throw;
     Application->HandleException(Owner);

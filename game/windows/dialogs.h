@@ -44,6 +44,14 @@ IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
 // application's general error handler and the rest are not created; returns false then.
 bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
 
+// One of the three dialogs.
+enum class TDialog { Question, About, Help };
+// The skin item a dialog is made from: "frconfirm", "fraboutsh" or "frhelp".
+const char* DialogSkinItem(TDialog Which);
+// Creates that one dialog as CreateDialogs would, unless it exists; false when it could not
+// be made (the failure went to the general error handler).
+bool CreateDialog(TDialog Which, TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
+
 // Building blocks of the three dialogs.
 namespace dialogparts {
 

@@ -287,82 +287,71 @@ bool ItemReleased(const char* Name) {
   }
 }
 
-TEST_F(MainWindowTest, TheDialogsAreMadeOnceTheFirstFrameShows) {
-  CopyGamePack();
-  ASSERT_TRUE(StartProgram());
-  Application->OnException = nullptr;
-  ASSERT_NE(MainWindow, nullptr);
-  ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
-  // The window can show before any dialog exists; their skins wait for them.
-  EXPECT_FALSE(FormsReady);
-  EXPECT_EQ(ConfirmBox, nullptr);
-  EXPECT_EQ(AboutBox, nullptr);
-  EXPECT_EQ(HelpWindow, nullptr);
-  EXPECT_FALSE(ItemReleased("frhelp"));
-
-  // The first frame presented asks the message loop for them.
-  MainWindow->FrameTimer.SetClock([this] { return Now; });
-  MainWindow->FrameTimer.SetEnabled(true);
-  Now += 30;
-  MainWindow->FrameTimer.DoIdle();
-  EXPECT_EQ(HelpWindow, nullptr) << "made from the loop, not inside the frame";
-  Application->ProcessMessages();
-  EXPECT_TRUE(FormsReady);
-  ASSERT_NE(ConfirmBox, nullptr);
-  ASSERT_NE(AboutBox, nullptr);
-  ASSERT_NE(HelpWindow, nullptr);
-  for (TForm* F : std::vector<TForm*>{ConfirmBox, AboutBox, HelpWindow}) EXPECT_FALSE(F->Visible());
-  for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
-
-  // Later frames make nothing more.
-  TForm* Help = HelpWindow;
-  Now += 30;
-  MainWindow->FrameTimer.DoIdle();
-  Application->ProcessMessages();
-  EXPECT_EQ(HelpWindow, Help);
-  EXPECT_TRUE(Boxes.Shown.empty());
-  FreeDialogs();
-}
-
-TEST_F(MainWindowTest, ADialogAskedForBeforeTheFirstFrameOpens) {
+// No dialog is made with the window: each waits, with its skin's item, until it is first
+// asked for, before or after the first frame; then it alone is made and its item released.
+TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   CopyGamePack();
   RecordingAnswers Answers;
   IDialogAnswers* Before = SetDialogAnswers(&Answers);
+  auto Made = [] {
+    return std::vector<bool>{ConfirmBox != nullptr, AboutBox != nullptr, HelpWindow != nullptr};
+  };
   const struct {
     const char* Way;
     std::function<void()> Ask;
     const char* Shown;
+    std::vector<bool> Made;
+    const char* Skin;
   } Cases[] = {
-      {"help", [] { MainWindow->ShowHelp(); }, "help"},
-      {"about", [] { MainWindow->ShowAbout(); }, "about"},
-      {"question", [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); }, "question: Quit?"},
+      {"help", [] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
+      {"about", [] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
+      {"question", [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); }, "question: Quit?", {true, false, false},
+       "frconfirm"},
   };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Way);
-    FormsReady = false;
-    CreateMainWindow();
-    ASSERT_EQ(HelpWindow, nullptr);
-    Answers.Shown.clear();
-    Case.Ask();
-    EXPECT_EQ(Answers.Shown, std::vector<std::string>{Case.Shown});
-    EXPECT_TRUE(FormsReady);
-    EXPECT_NE(ConfirmBox, nullptr);
-    EXPECT_NE(AboutBox, nullptr);
-    EXPECT_NE(HelpWindow, nullptr);
-    EXPECT_TRUE(ItemReleased("frhelp"));
-    EXPECT_TRUE(Boxes.Shown.empty());
-    FreeDialogs();
-    delete MainWindow;
-    MainWindow = nullptr;
+  for (bool AfterFrames : {false, true}) {
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Way) + (AfterFrames ? " after frames" : " before the first frame"));
+      FormsReady = false;
+      CreateMainWindow();
+      if (AfterFrames) {
+        MainWindow->FrameTimer.SetEnabled(true);
+        for (int Frame = 0; Frame < 3; ++Frame) {
+          Now += 30;
+          MainWindow->FrameTimer.DoIdle();
+          Application->ProcessMessages();
+        }
+        MainWindow->FrameTimer.SetEnabled(false);
+      }
+      EXPECT_EQ(Made(), (std::vector<bool>{false, false, false}));
+      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_FALSE(ItemReleased(Skin)) << Skin;
+
+      Answers.Shown.clear();
+      Case.Ask();
+      EXPECT_EQ(Answers.Shown, std::vector<std::string>{Case.Shown});
+      EXPECT_EQ(Made(), Case.Made);
+      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
+        EXPECT_EQ(ItemReleased(Skin), std::string(Skin) == Case.Skin) << Skin;
+      EXPECT_FALSE(FormsReady);
+      EXPECT_TRUE(Boxes.Shown.empty());
+      FreeDialogs();
+      delete MainWindow;
+      MainWindow = nullptr;
+    }
   }
+  // All three made: every window of the program exists.
+  CreateMainWindow();
+  ASSERT_TRUE(EnsureDialogs());
+  EXPECT_TRUE(FormsReady);
+  for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
+  FreeDialogs();
   SetDialogAnswers(Before);
 }
 
 TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   CopyGamePack();
   CreateMainWindow();
-  // Without the help window's skin the dialogs cannot all be made.
-  MainWindow->ItemList->Release("frhelp");
+  // Without the question box's skin the question box cannot be made.
+  MainWindow->ItemList->Release("frconfirm");
   RecordingAnswers Answers;
   IDialogAnswers* Before = SetDialogAnswers(&Answers);
   EXPECT_FALSE(MainWindow->AskQuestion("Quit?"));
@@ -372,9 +361,9 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   MainWindow->ShowHelp();
   EXPECT_TRUE(Answers.Shown.empty());
   EXPECT_EQ(Boxes.Shown.size(), 1u) << "one message only";
+  EXPECT_EQ(HelpWindow, nullptr);
   SetDialogAnswers(Before);
   delete ConfirmBox;
-  delete AboutBox;
 }
 
 // A main window whose window cannot be made: its constructor fails before the main window's
