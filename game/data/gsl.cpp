@@ -105,8 +105,13 @@ public:
     return true;
   }
   void ReadItems(TComponentReader& R) {
-    R.ReadCollection([this]() -> TReadTarget& {
-      FCurrent = std::make_unique<TPictureItemReader>(FList.Add());
+    TPictureCollectionItem* Last = nullptr;
+    R.ReadCollection([this, &Last]() -> TReadTarget& {
+      // The item before is whole now: made ready for drawing at once, so that a keyed
+      // picture's decoded pixels go before the next picture is decoded.
+      if (Last) FList.MakeReady(*Last);
+      Last = &FList.Add();
+      FCurrent = std::make_unique<TPictureItemReader>(*Last);
       return *FCurrent;
     });
   }

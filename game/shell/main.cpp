@@ -221,7 +221,10 @@ void TMainWindow::FormCreate(TObject*) {
   // 7. The named item list.
   ItemList = std::make_unique<TBinList>();
 
-  // 8. The resource pack: pictures, waves (only with a sound device) and named items.
+  // 8. The playfield surface first, so that each picture is made ready for it as it is
+  // read and holds no decoded copy while the rest of the pack loads. Then the resource
+  // pack: pictures, waves (only with a sound device) and named items.
+  Playfield.Initialize();
   if (Own && SoundAvailable) {
     LoadResourcePack(PackPath, &Pictures, &Waves, ItemList.get());
     TSoundPlayer::ApplyWaveRules(Waves);
@@ -243,8 +246,7 @@ void TMainWindow::FormCreate(TObject*) {
   // 10. The window skin, which also gives the window its outline.
   LoadSkin();
 
-  // 11. The playfield surface and what draws the game on it.
-  Playfield.Initialize();
+  // 11. What draws the game on the playfield.
   Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
 
   // 12. The side panels: next piece, score, level, temperature.
@@ -479,7 +481,8 @@ void TMainWindow::FormClose(TObject*, TCloseAction&) {
   FrameTimer.SetEnabled(false);
   if (SoundAvailable) Player.reset();
   SoundDevice.Finalize();
-  Playfield.Finalize();
+  // The window closes for good: the pictures need not be taken back from their runs.
+  Playfield.Finalize(false);
 }
 
 void InstallStartUpErrorHandler() {

@@ -251,8 +251,10 @@ void TPictureCollectionItem::Prepare(SDL_Surface* Target) {
   }
 }
 
-void TPictureCollectionItem::Finalize() {
-  TakeBackFromRuns();  // out of memory, the picture is lost: it draws as an empty one
+void TPictureCollectionItem::Finalize(bool KeepPicture) {
+  // Out of memory, the picture is lost: it draws as an empty one.
+  if (KeepPicture) TakeBackFromRuns();
+  FInRuns = false;
   FSurface.reset();
   FPixels.reset();
 }
@@ -260,14 +262,15 @@ void TPictureCollectionItem::Finalize() {
 // ---------------------------------------------------------------------------------------
 // TPictureCollection
 
-void TPictureCollection::EndLoad() {
+void TPictureCollection::MakeReady(TPictureCollectionItem& Item) {
   TDXDraw* Draw = FOwner ? FOwner->DXDraw() : nullptr;
-  if (!Draw || !Draw->Initialized()) return;
-  for (auto& Item : FItems)
-    if (!Item->Initialized()) {
-      Item->Restore(Draw->Surface()->format);
-      Item->Prepare(Draw->Surface());
-    }
+  if (!Draw || !Draw->Initialized() || Item.Initialized()) return;
+  Item.Restore(Draw->Surface()->format);
+  Item.Prepare(Draw->Surface());
+}
+
+void TPictureCollection::EndLoad() {
+  for (auto& Item : FItems) MakeReady(*Item);
 }
 
 void TPictureCollection::Restore(const SDL_PixelFormat* Format) {
@@ -278,8 +281,8 @@ void TPictureCollection::Prepare(SDL_Surface* Target) {
   for (auto& Item : FItems) Item->Prepare(Target);
 }
 
-void TPictureCollection::Finalize() {
-  for (auto& Item : FItems) Item->Finalize();
+void TPictureCollection::Finalize(bool KeepPictures) {
+  for (auto& Item : FItems) Item->Finalize(KeepPictures);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -334,10 +337,10 @@ void TDXDraw::Initialize() {
   for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->SurfaceChanged();
 }
 
-void TDXDraw::Finalize() {
+void TDXDraw::Finalize(bool KeepPictures) {
   if (!FSurface) return;
   for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->Engine.SetSurface(nullptr);
-  for (TDXImageList* List : FImageLists) List->Items.Finalize();
+  for (TDXImageList* List : FImageLists) List->Items.Finalize(KeepPictures);
   FSurface.reset();
 }
 

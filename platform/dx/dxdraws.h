@@ -66,8 +66,9 @@ public:
   // picture, so Picture is let go too; Restore and Finalize take it back from the runs.
   void Prepare(SDL_Surface* Target);
   // Frees the drawing surface; the picture itself stays (taken back from the runs first,
-  // when only they hold it).
-  void Finalize();
+  // when only they hold it), unless KeepPicture is false: then a picture only the runs hold
+  // goes with them, as at the program's end.
+  void Finalize(bool KeepPicture = true);
   bool Initialized() const { return FSurface != nullptr; }
   // The drawing surface (null until made).
   SDL_Surface* Surface() const { return FSurface.get(); }
@@ -101,12 +102,15 @@ public:
   // Ends a load (Clear, Add per picture): makes the new items' surfaces at once when the
   // draw surface is initialized (else the draw surface's Initialize makes them).
   void EndLoad();
+  // Makes one loaded item's surface as EndLoad would, before the rest are loaded: a keyed
+  // picture then lets go of its decoded pixels at once.
+  void MakeReady(TPictureCollectionItem& Item);
 
   // Makes (or re-makes) every item's drawing surface in Format; frees them all.
   void Restore(const SDL_PixelFormat* Format);
   // Readies every item's drawing surface for drawing on Target.
   void Prepare(SDL_Surface* Target);
-  void Finalize();
+  void Finalize(bool KeepPictures = true);
 };
 
 // The picture list, bound to a draw surface whose back surface its pictures draw onto.
@@ -146,8 +150,9 @@ public:
   // lists and gives the bound sprite roots the back surface. A draw surface that is already
   // initialized is finalized first. Raises "Back Surface cannot be made" on failure.
   void Initialize();
-  // Frees the back surface and the pictures' surfaces.
-  void Finalize();
+  // Frees the back surface and the pictures' surfaces. With KeepPictures false (the end of
+  // the program) a picture only its runs hold is not taken back from them first.
+  void Finalize(bool KeepPictures = true);
   bool Initialized() const { return FSurface != nullptr; }
   // True when frames can be drawn: initialized and the surfaces exist.
   bool CanDraw() const { return Initialized(); }
