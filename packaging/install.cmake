@@ -81,11 +81,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; the rest it finds at run time:
 # the panel font, the soundfont of the built-in synthesizer, xdg-open for the help page's web
-# links, and the synthesizer library, loaded when the music first plays.
+# links, the synthesizer library, loaded when the music first plays, and SDL_image, loaded
+# when the help page first shows a picture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, timgm6mb-soundfont | fluid-soundfont-gm, xdg-utils")
-if(KP_FLUIDSYNTH_PACKAGE)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KP_FLUIDSYNTH_PACKAGE}")
-endif()
+foreach(kp_loaded ${KP_FLUIDSYNTH_PACKAGE} ${KP_SDL2_IMAGE_PACKAGE})
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${kp_loaded}")
+endforeach()
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 include(CPack)

@@ -5,7 +5,7 @@ add_library(kp_data STATIC
   ${CMAKE_CURRENT_LIST_DIR}/compstream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/binutil.cpp)
 target_include_directories(kp_data PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_data PUBLIC kp_settings kp_dib kp_dx kp_base ZLIB::ZLIB PRIVATE PkgConfig::SDL2_IMAGE)
+target_link_libraries(kp_data PUBLIC kp_settings kp_dib kp_dx kp_base ZLIB::ZLIB PRIVATE kp_imagelib)
 
 # The settings and score store and the high-score tables, on their own for the running game.
 add_library(kp_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/highscores.cpp)

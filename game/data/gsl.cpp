@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <SDL_image.h>
 #include <zlib.h>
 
 #include "binutil.h"
@@ -15,6 +14,7 @@
 #include "dib.h"
 #include "dxdraws.h"
 #include "dxsounds.h"
+#include "imagelib.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::int32_t GetInt32(const std::uint8_t* P) {
 SurfacePtr DecodeIconPNG(const std::uint8_t* Data, std::size_t Size) {
   SDL_RWops* RW = SDL_RWFromConstMem(Data, int(std::min<std::size_t>(Size, 0x7FFFFFFF)));
   if (!RW) return nullptr;
-  SurfacePtr Loaded(IMG_LoadPNG_RW(RW));
+  SurfacePtr Loaded(LoadPNGImage(RW));
   SDL_RWclose(RW);
   if (!Loaded) return nullptr;
   if (std::int64_t(Loaded->w) * Loaded->h > MaxDIBPixels) return nullptr;

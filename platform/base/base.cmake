@@ -15,3 +15,10 @@ target_link_libraries(kp_dib PUBLIC kp_base)
 add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp)
 target_include_directories(kp_fontlookup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_fontlookup PUBLIC PkgConfig::FONTCONFIG PkgConfig::SDL2_TTF Threads::Threads)
+
+# SDL_image, loaded at run time when a picture first needs a decoder (see imagelib.h).
+kp_find_loaded_library(KP_SDL2_IMAGE NAMES SDL2_image HINTS ${SDL2_IMAGE_LIBRARY_DIRS})
+add_library(kp_imagelib STATIC ${CMAKE_CURRENT_LIST_DIR}/imagelib.cpp)
+target_include_directories(kp_imagelib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(kp_imagelib PRIVATE KP_SDL2_IMAGE_SONAME="${KP_SDL2_IMAGE_SONAME}")
+target_link_libraries(kp_imagelib PUBLIC PkgConfig::SDL2 ${CMAKE_DL_LIBS})

@@ -1,12 +1,12 @@
 #include "htmlimages.h"
 
-#include <SDL_image.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "htmlfiles.h"
+#include "imagelib.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ THtmlImageCache::TEntry& THtmlImageCache::Load(const std::string& Path) {
   const char* Type = Format == THtmlImageFormat::Png ? "PNG" : Format == THtmlImageFormat::Jpeg ? "JPG" : "GIF";
   SDL_RWops* RW = SDL_RWFromConstMem(Bytes.data(), static_cast<int>(Bytes.size()));
   if (!RW) return E;
-  SurfacePtr Decoded(IMG_LoadTyped_RW(RW, 1, Type));
+  SurfacePtr Decoded(LoadImageTyped(RW, true, Type));
   if (!Decoded) return E;
   bool HasAlpha = Decoded->format->Amask != 0 || SDL_HasColorKey(Decoded.get());
   SurfacePtr Converted(SDL_ConvertSurfaceFormat(Decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));

@@ -1,5 +1,6 @@
 # The HTML view that the help window shows: litehtml lays the page out, our document
-# container draws it onto SDL surfaces with SDL_ttf and SDL_image, and the view control
+# container draws it onto SDL surfaces with SDL_ttf and SDL_image (loaded when a page first
+# shows a picture), and the view control
 # scrolls it inside a form.
 #
 # litehtml 0.6 and the gumbo parser it uses come from Debian (liblitehtml-dev, libgumbo-dev);
@@ -26,5 +27,5 @@ target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_include_directories(kp_htmlview SYSTEM PUBLIC ${KP_LITEHTML_INCLUDE_DIR} ${KP_GUMBO_INCLUDE_DIR})
 target_compile_definitions(kp_htmlview PUBLIC LITEHTML_UTF8)
 target_link_libraries(kp_htmlview PUBLIC
-  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE kp_fontlookup
+  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib kp_fontlookup
   ${KP_LITEHTML_LIBRARY} ${KP_GUMBO_LIBRARY} Threads::Threads)

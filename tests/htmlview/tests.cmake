@@ -6,7 +6,7 @@ kp_add_test(kp_htmlview_tests
     ${CMAKE_CURRENT_LIST_DIR}/htmllinks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/htmlpage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/htmlview_test.cpp
-  LIBS kp_htmlview)
+  LIBS kp_htmlview PkgConfig::SDL2_IMAGE)
 # The window layer's event helpers.
 target_include_directories(kp_htmlview_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/../vcl)
 
