@@ -251,8 +251,7 @@ void TMainWindow::FormCreate(TObject*) {
 
   // 12. The side panels: next piece, score, level, temperature.
   Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
-  // The name box of a new high score, in its skin from the named items.
-  NameBox = NewForm<TNameBox>(this, *ItemList);
+  // The name box of a new high score is made when a score first asks for a name.
 
   if (!Own) {
     Game = ShownGame;
@@ -442,7 +441,7 @@ void TMainWindow::AskHighScoreName() {
   TNameRequest Request;
   if (!Game || !Game->NextNameRequest(Request)) return;
   const int Place = Game->PlaceFor(Request);
-  if (Place < 0 || !NameBox) {
+  if (Place < 0 || !EnsureNameBox()) {
     Game->DropNameRequest();
     return;
   }
@@ -452,6 +451,20 @@ void TMainWindow::AskHighScoreName() {
     return;
   }
   Game->EnterHighScoreName(Name);
+}
+
+bool TMainWindow::EnsureNameBox() {
+  if (NameBox) return true;
+  if (EndedByError || !ItemList) return false;
+  try {
+    NameBox = NewForm<TNameBox>(this, *ItemList);
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
+  }
+  // Its skin is decoded: the item's bytes are no longer needed.
+  ItemList->Release("frname");
+  return true;
 }
 
 void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
@@ -496,12 +509,12 @@ void InstallStartUpErrorHandler() {
 namespace {
 
 // Pictures among the named items that are decoded once, when their window or panel is
-// made: the main window's skin, the name box's and the side panels', then the dialogs'.
-// Once those exist the bytes are no longer needed (about 1.7 MB in all), so they are given
-// back, each group as soon as it has been decoded. The music stays: the player reads a
-// piece again each time it starts it.
-constexpr const char* MainWindowPictures[] = {"frframesh", "frname",     "frnextbox", "frsmallblock",
-                                              "frscorebox", "frlevelbox", "frtemplow", "frtemphigh"};
+// made: the main window's skin and the side panels' at the start, each dialog's and the
+// name box's when it is first asked for. Once decoded the bytes are no longer needed, so
+// they are given back. The music stays: the player reads a piece again each time it
+// starts it.
+constexpr const char* MainWindowPictures[] = {"frframesh", "frnextbox", "frsmallblock", "frscorebox",
+                                              "frlevelbox", "frtemplow", "frtemphigh"};
 
 template <std::size_t N>
 void ReleaseItems(TBinList& Items, const char* const (&Names)[N]) {

@@ -28,7 +28,7 @@ class TReplayStore;
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
 extern std::string PackPath;   // ExeFolder + "vodrelsh.gsl"
-extern bool FormsReady;        // true once every window of the program exists
+extern bool FormsReady;        // true once the question box, about box and help window exist
 // When not empty, start-up takes the program's folder from here instead of the program
 // file's location (tests run the main window on a folder of their own).
 extern std::string ProgramFolderOverride;
@@ -128,6 +128,9 @@ public:
   void DrawFrame();
   // The name box of a new high score, run from the message loop after the frame.
   void AskHighScoreName();
+  // The name box, made when a high score first asks for a name; false when it cannot be
+  // made (the general error handler has ended the program then).
+  bool EnsureNameBox();
 
   // What the game asks of its window.
   void PlaySound(const std::string& Name, bool Restart) override;

@@ -17,6 +17,7 @@
 #include "fish.h"
 #include "help.h"
 #include "main.h"
+#include "nameentry.h"
 #include "soundplayer.h"
 #include "vclkeys.h"
 #include "vcldialogs.h"
@@ -345,6 +346,33 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
   FreeDialogs();
   SetDialogAnswers(Before);
+}
+
+// The name box waits with its skin's item until a high score asks for a name; without its
+// skin it cannot be made, and that ends the program with the one message.
+TEST_F(MainWindowTest, TheNameBoxIsMadeWhenAScoreFirstAsksForAName) {
+  CopyGamePack();
+  CreateMainWindow();
+  EXPECT_EQ(NameBox, nullptr);
+  EXPECT_FALSE(ItemReleased("frname"));
+  ASSERT_TRUE(MainWindow->EnsureNameBox());
+  TNameBox* Made = NameBox;
+  ASSERT_NE(Made, nullptr);
+  EXPECT_FALSE(Made->Visible());
+  EXPECT_TRUE(ItemReleased("frname"));
+  EXPECT_TRUE(MainWindow->EnsureNameBox());
+  EXPECT_EQ(NameBox, Made);
+  delete MainWindow;  // the name box goes with it
+  MainWindow = nullptr;
+  EXPECT_EQ(NameBox, nullptr);
+
+  CreateMainWindow();
+  MainWindow->ItemList->Release("frname");
+  EXPECT_FALSE(MainWindow->EnsureNameBox());
+  EXPECT_EQ(NameBox, nullptr);
+  EXPECT_TRUE(ProgramFailed());
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
 }
 
 TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
