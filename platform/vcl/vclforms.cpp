@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "vclscale.h"
@@ -341,15 +342,29 @@ void TForm::SetWindowRgn(std::unique_ptr<TRegion> Rgn, bool Redraw) {
   if (Redraw) Invalidate();
 }
 
-void TForm::ApplyShape() {
-  FShapeApplied = false;
-  if (!FWindow || !SDL_IsShapedWindow(FWindow)) return;
-  // The mask is the region magnified as the picture is: each pixel a square of the scale.
+void TForm::ApplyShape(bool Again) {
+  if (!FWindow || !SDL_IsShapedWindow(FWindow)) {
+    FShapeApplied = false;
+    FShapeKnown = false;
+    return;
+  }
   const int K = Application->Scale();
+  std::vector<std::uint8_t> Mask;
+  if (WindowRgn()) Mask = WindowRgn()->Mask(FWidth, FHeight);
+  // The outline the window has already, at the size it has, is not given again (a window
+  // that shows gets the outline its region gave it just before): each giving costs a
+  // whole mask's work.
+  const std::size_t Key =
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(Mask.data()), Mask.size()));
+  if (!Again && FShapeKnown && FShapeScale == K && FShapeWidth == FWidth && FShapeHeight == FHeight &&
+      FShapeHasRgn == (WindowRgn() != nullptr) && FShapeKey == Key)
+    return;
+  FShapeApplied = false;
+  FShapeKnown = false;
+  // The mask is the region magnified as the picture is: each pixel a square of the scale.
   SurfacePtr Shape = CreateARGBSurface(FWidth * K, FHeight * K, clWhite);
   if (!Shape) return;
   if (WindowRgn()) {
-    std::vector<std::uint8_t> Mask = WindowRgn()->Mask(FWidth, FHeight);
     for (int y = 0; y < FHeight; ++y) {
       auto* Row =
           reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * K * Shape->pitch);
@@ -364,7 +379,14 @@ void TForm::ApplyShape() {
   SDL_WindowShapeMode Mode;
   Mode.mode = ShapeModeBinarizeAlpha;
   Mode.parameters.binarizationCutoff = 128;
-  FShapeApplied = SDL_SetWindowShape(FWindow, Shape.get(), &Mode) == 0 && WindowRgn();
+  if (SDL_SetWindowShape(FWindow, Shape.get(), &Mode) != 0) return;
+  FShapeApplied = WindowRgn() != nullptr;
+  FShapeKnown = true;
+  FShapeScale = K;
+  FShapeWidth = FWidth;
+  FShapeHeight = FHeight;
+  FShapeHasRgn = WindowRgn() != nullptr;
+  FShapeKey = Key;
 }
 
 int TForm::WMNCHitTest(int, int) { return HTCLIENT; }
@@ -501,7 +523,9 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
         UpdateRegionMask();
         WMSize();
       }
-      ApplyShape();
+      // A window whose size the window system changed may have lost its outline: given
+      // again whatever it was.
+      ApplyShape(true);
       // The window's picture on the screen was made anew.
       PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
       break;

@@ -182,6 +182,10 @@ class TForm : public TCustomControl {
   TWinControl* FActiveControl = nullptr;
   bool FFocused = false;
   bool FShapeApplied = false;
+  // What the window's outline was last made from, so that the same one is not given again.
+  bool FShapeKnown = false, FShapeHasRgn = false;
+  int FShapeScale = 0, FShapeWidth = 0, FShapeHeight = 0;
+  std::size_t FShapeKey = 0;
   bool FHitTestInstalled = false;
   TControl* FCapture = nullptr;
   TControl* FHover = nullptr;
@@ -192,7 +196,8 @@ class TForm : public TCustomControl {
   int FDragStartX = 0, FDragStartY = 0, FDragWinX = 0, FDragWinY = 0;
 
   void ResizeBack();
-  void ApplyShape();
+  // Gives the window the outline of its region (Again: even when it has that one already).
+  void ApplyShape(bool Again = false);
   void PlaceAtCentre();
   void Present(const SDL_Rect& R);
   void PaintRect(const SDL_Rect& R);

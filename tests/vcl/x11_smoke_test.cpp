@@ -72,6 +72,18 @@ TEST(X11Smoke, ShapedWindowShowsOnlyInsideItsRegion) {
   Settle();
   ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
   EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
+  // Shown again, it keeps its outline; cut again, the cut shows at once.
+  F->Hide();
+  Settle();
+  F->Show();
+  Settle();
+  ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
+  EXPECT_EQ((R << 16) | (G << 8) | B, 0xFF0000);
+  F->SetWindowRgn(TRegion::CreateRect(0, 0, 60, 80), true);
+  Settle();
+  ASSERT_TRUE(ScreenPixel(40 + 100, 40 + 40, R, G, B));
+  EXPECT_NE((R << 16) | (G << 8) | B, 0xFF0000);
+  EXPECT_TRUE(F->Shaped());
 }
 
 TEST(X11Smoke, ToolTipLeavesTheKeyboardWithTheForm) {
