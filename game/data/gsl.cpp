@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -345,13 +346,11 @@ void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSi
   Body = TMemoryStream(std::move(Data));
 }
 
-void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
-  const TPackHeader H = ReadPackHeader(File);
-  const std::uint64_t Sum = DeclaredBodySize(H);
+namespace {
 
-  TMemoryStream Body;
-  InflatePackBody(File, Body, Sum);
-
+// The lists from a body read and inflated.
+void LoadFromBody(const TPackHeader& H, const TMemoryStream& Body, TDXImageList* Pictures, TDXWaveList* Waves,
+                  TBinList* Items) {
   TComponentReader Reader(Body.Memory(), Body.Bytes().size(), 0);
   auto Skip = [&](std::int32_t Size, const char* Section) {
     if (Size < 0)
@@ -368,7 +367,58 @@ void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves,
   if (Items) Items->ReadFromReader(Reader);
 }
 
+void ReadBody(TStream& File, TPackHeader& H, TMemoryStream& Body) {
+  H = ReadPackHeader(File);
+  const std::uint64_t Sum = DeclaredBodySize(H);
+  InflatePackBody(File, Body, Sum);
+}
+
+}  // namespace
+
+void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+  TPackHeader H;
+  TMemoryStream Body;
+  ReadBody(File, H, Body);
+  LoadFromBody(H, Body, Pictures, Waves, Items);
+}
+
 void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
   TFileStream File(FileName, TFileMode::fmOpenRead);
   LoadResourcePack(File, Pictures, Waves, Items);
+}
+
+TPackReading::TPackReading(std::string FileName) : FFileName(std::move(FileName)) {
+  try {
+    FThread = std::thread([this] { Read(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: read when taken.
+  }
+}
+
+TPackReading::~TPackReading() {
+  if (FThread.joinable()) FThread.join();
+}
+
+void TPackReading::Read() noexcept {
+  try {
+    TFileStream File(FFileName, TFileMode::fmOpenRead);
+    ReadBody(File, FHeader, FBody);
+  } catch (...) {
+    FFailure = std::current_exception();
+  }
+  FRead = true;
+}
+
+void TPackReading::Wait() {
+  if (FThread.joinable()) FThread.join();
+  if (!FRead) Read();
+  if (FFailure) std::rethrow_exception(FFailure);
+}
+
+void LoadResourcePack(TPackReading& Reading, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+  Reading.Wait();
+  // Taken once: the body goes with this load.
+  TMemoryStream Body = std::move(Reading.FBody);
+  Reading.FFailure = std::make_exception_ptr(EReadError("The pack was read already"));
+  LoadFromBody(Reading.FHeader, Body, Pictures, Waves, Items);
 }

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 
 #include "vclclasses.h"
 
@@ -22,6 +24,11 @@ struct TWave;
 // "DIB is invalid", "Wave is invalid", or a message naming the framing error) and leaves
 // the lists with whatever had been read.
 void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
+
+class TPackReading;
+// The same for a pack read ahead: waits until its reading has ended, then reads the lists
+// from its body, or raises what reading the file raised. A reading is taken once.
+void LoadResourcePack(TPackReading& Reading, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
 
 // --- The pieces of the loader, for the pack tool, tests and benchmarks --------------------
 
@@ -71,3 +78,28 @@ void ReadWaveSection(TComponentReader& Reader, TWaveCollection& List);
 SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size);
 // A RIFF WAVE value ("Wave.WAVE"). Raises "Wave is invalid".
 TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size);
+
+// A pack file read and inflated on a thread of its own, begun before the pack is needed
+// (the program starts its window system meanwhile), for LoadResourcePack to take. Without a
+// thread to spare it is read when taken instead.
+class TPackReading {
+public:
+  explicit TPackReading(std::string FileName);
+  ~TPackReading();
+  TPackReading(const TPackReading&) = delete;
+  TPackReading& operator=(const TPackReading&) = delete;
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  friend void LoadResourcePack(TPackReading&, TDXImageList*, TDXWaveList*, TBinList*);
+  void Read() noexcept;
+  // Waits for the reading (or reads now); raises what it raised.
+  void Wait();
+
+  std::string FFileName;
+  std::thread FThread;
+  bool FRead = false;
+  TPackHeader FHeader;
+  TMemoryStream FBody;
+  std::exception_ptr FFailure;
+};

@@ -30,6 +30,18 @@
 std::string ExeFolder;
 std::string PackPath;
 bool FormsReady = false;
+
+namespace {
+
+// The pack as the program's start began reading it, until the main window takes it.
+std::unique_ptr<TPackReading> PackReadAhead;
+
+// The folder the game's files lie in.
+std::string ProgramFolder() {
+  return ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
+}
+
+}  // namespace
 std::string ProgramFolderOverride;
 std::optional<std::uint32_t> StartSeed;
 std::optional<std::string> StartReplay;
@@ -183,7 +195,7 @@ void TMainWindow::FormCreate(TObject*) {
   const bool Own = ShownGame == nullptr;
 
   // 1. Paths.
-  ExeFolder = ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
+  ExeFolder = ProgramFolder();
   PackPath = ExeFolder + "vodrelsh.gsl";
 
   // 2. The target cursor, screen cursor number 1; the playfield shows it on the title.
@@ -225,11 +237,16 @@ void TMainWindow::FormCreate(TObject*) {
   // read and holds no decoded copy while the rest of the pack loads. Then the resource
   // pack: pictures, waves (only with a sound device) and named items.
   Playfield.Initialize();
-  if (Own && SoundAvailable) {
-    LoadResourcePack(PackPath, &Pictures, &Waves, ItemList.get());
-    TSoundPlayer::ApplyWaveRules(Waves);
-  } else {
-    LoadResourcePack(PackPath, &Pictures, nullptr, ItemList.get());
+  {
+    // The program's start began reading the pack already, unless this window is made
+    // some other way (or for another folder): then it is read now.
+    std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
+    TDXWaveList* WaveList = Own && SoundAvailable ? &Waves : nullptr;
+    if (Ahead && Ahead->FileName() == PackPath)
+      LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
+    else
+      LoadResourcePack(PackPath, &Pictures, WaveList, ItemList.get());
+    if (WaveList) TSoundPlayer::ApplyWaveRules(Waves);
   }
   Looks = LooksOf(Pictures.Items);
 
@@ -539,6 +556,8 @@ void AfterFirstFrame(std::function<void()> Then) {
 }  // namespace
 
 bool StartProgram(int Argc, char** Argv) {
+  // The pack is read and inflated on a thread of its own while the window system starts.
+  PackReadAhead = std::make_unique<TPackReading>(ProgramFolder() + "vodrelsh.gsl");
   try {
     Application->Initialize();
   } catch (const std::exception& E) {

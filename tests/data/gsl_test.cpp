@@ -287,6 +287,39 @@ TEST(ResourcePack, SectionSizes) {
   std::remove(File.c_str());
 }
 
+// A pack read ahead on its own thread loads as the file itself does; a file that cannot be
+// read raises its error when the pack is taken, not before, and a reading is taken once.
+TEST(ResourcePack, ReadAheadLoadsAsTheFileDoes) {
+  const std::string File = testing::TempDir() + "kp-ahead.gsl";
+  TMemoryStream(StandardPack()).SaveToFile(File);
+  TPackReading Ahead(File);
+  TLists L;
+  LoadResourcePack(Ahead, &L.Pictures, &L.Waves, &L.Items);
+  EXPECT_EQ(L.Pictures.Items.Count(), 1);
+  EXPECT_EQ(L.Waves.Items.Count(), 1);
+  ASSERT_NE(L.Items.FindStream("frframesh"), nullptr);
+  EXPECT_EQ(L.Items.FindStream("frframesh")->Size(), 4);
+  TLists Again;
+  EXPECT_THROW(LoadResourcePack(Ahead, &Again.Pictures, nullptr, &Again.Items), Exception);
+  std::remove(File.c_str());
+
+  const std::string Missing = testing::TempDir() + "kp-no-such-pack.gsl";
+  std::string Direct, Later;
+  try {
+    LoadResourcePack(Missing, nullptr, nullptr, nullptr);
+  } catch (const Exception& E) {
+    Direct = E.Message();
+  }
+  TPackReading Gone(Missing);
+  try {
+    LoadResourcePack(Gone, nullptr, nullptr, nullptr);
+  } catch (const Exception& E) {
+    Later = E.Message();
+  }
+  EXPECT_FALSE(Direct.empty());
+  EXPECT_EQ(Later, Direct);
+}
+
 // A pack whose body is the given raw bytes.
 TBytes RawPack(const TBytes& Body) {
   TBytes P(PackHeaderSize, 0);
