@@ -2,6 +2,8 @@
 
 #include "compstream.h"
 
+#include <zlib.h>
+
 std::string UpperItemName(const std::string& Name) {
   std::string U = Name;
   for (char& C : U)
@@ -18,6 +20,39 @@ void tbinitem::release() {
   // A fresh stream, so that the old one's whole buffer is freed (clearing keeps it).
   FItemBytes = std::make_unique<TMemoryStream>();
   FReleased = true;
+  FPacked = std::vector<std::uint8_t>();
+  FUnpackedSize = 0;
+}
+
+TMemoryStream& tbinitem::bin() {
+  if (!FPacked.empty()) {
+    std::vector<std::uint8_t> Bytes(FUnpackedSize);
+    uLongf Size = static_cast<uLongf>(Bytes.size());
+    if (uncompress(Bytes.data(), &Size, FPacked.data(), static_cast<uLong>(FPacked.size())) != Z_OK ||
+        Size != Bytes.size())
+      throw Exception(FormatMessage("Item '%s' is damaged", FItemName));
+    FItemBytes = std::make_unique<TMemoryStream>(std::move(Bytes));
+    FPacked = std::vector<std::uint8_t>();
+    FUnpackedSize = 0;
+  }
+  return *FItemBytes;
+}
+
+void tbinitem::pack() {
+  if (FReleased || !FPacked.empty()) return;
+  const std::vector<std::uint8_t>& Bytes = FItemBytes->Bytes();
+  if (Bytes.empty()) return;
+  // The fastest level: the skins are large even areas of colour, which it takes to a tenth.
+  std::vector<std::uint8_t> Packed(compressBound(static_cast<uLong>(Bytes.size())));
+  uLongf Size = static_cast<uLongf>(Packed.size());
+  if (compress2(Packed.data(), &Size, Bytes.data(), static_cast<uLong>(Bytes.size()), Z_BEST_SPEED) != Z_OK ||
+      Size >= Bytes.size())
+    return;
+  Packed.resize(Size);
+  Packed.shrink_to_fit();
+  FUnpackedSize = Bytes.size();
+  FPacked = std::move(Packed);
+  FItemBytes = std::make_unique<TMemoryStream>();
 }
 
 namespace {
@@ -45,6 +80,13 @@ bool tbincollection::Release(const std::string& Name) {
   tbinitem* Item = FirstNamed(FItems, Name);
   if (!Item) return false;
   Item->release();
+  return true;
+}
+
+bool tbincollection::Pack(const std::string& Name) {
+  tbinitem* Item = FirstNamed(FItems, Name);
+  if (!Item) return false;
+  Item->pack();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,15 @@ public:
 
   const std::string& name() const { return FItemName; }
   void setname(const std::string& Value) { FItemName = Value; }
-  // The item's own bytes; the list owns the stream. A released item's stream is empty.
-  TMemoryStream& bin() { return *FItemBytes; }
-  const TMemoryStream& bin() const { return *FItemBytes; }
+  // The item's own bytes; the list owns the stream. A released item's stream is empty. A
+  // packed item is unpacked first (raises when its packed bytes are damaged).
+  TMemoryStream& bin();
+
+  // Keeps the bytes deflated until they are next asked for: an item read once, later on
+  // (a dialog's skin), then holds a small part of its size. An item that would not shrink
+  // stays as it is.
+  void pack();
+  bool packed() const { return !FPacked.empty(); }
 
   // Gives the item's bytes back to the system once every reader has made what it needs
   // of them (a window skin, once its window exists). The item keeps its name, and a later
@@ -34,6 +41,8 @@ private:
   std::string FItemName;
   std::unique_ptr<TMemoryStream> FItemBytes = std::make_unique<TMemoryStream>();
   bool FReleased = false;
+  std::vector<std::uint8_t> FPacked;  // the deflated bytes while packed
+  std::size_t FUnpackedSize = 0;
 };
 
 // Raised on a lookup of an item whose bytes were released.
@@ -57,6 +66,8 @@ public:
   TMemoryStream* FindStream(const std::string& Name);
   // Releases the bytes of the item a lookup of Name finds; false when there is none.
   bool Release(const std::string& Name);
+  // Packs the item a lookup of Name finds (see tbinitem::pack); false when there is none.
+  bool Pack(const std::string& Name);
 
 private:
   std::vector<std::unique_ptr<tbinitem>> FItems;
@@ -72,6 +83,7 @@ public:
   tbincollection& items() { return *FItemCollection; }
   TMemoryStream* FindStream(const std::string& Name) { return FItemCollection->FindStream(Name); }
   bool Release(const std::string& Name) { return FItemCollection->Release(Name); }
+  bool Pack(const std::string& Name) { return FItemCollection->Pack(Name); }
 
   // Reads the item section of a resource pack: one component stream whose root is this
   // list, from the stream's position to right after the section. Items are appended in

@@ -36,6 +36,9 @@ namespace {
 // The pack as the program's start began reading it, until the main window takes it.
 std::unique_ptr<TPackReading> PackReadAhead;
 
+// The skins of the windows made when first asked for: the dialogs' and the name box's.
+constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname"};
+
 // The folder the game's files lie in.
 std::string ProgramFolder() {
   return ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
@@ -248,6 +251,8 @@ void TMainWindow::FormCreate(TObject*) {
       LoadResourcePack(PackPath, &Pictures, WaveList, ItemList.get());
     if (WaveList) TSoundPlayer::ApplyWaveRules(Waves);
   }
+  // The skins of the windows made later are kept deflated until then: a tenth of their size.
+  for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
   Looks = LooksOf(Pictures.Items);
 
   if (Own) {

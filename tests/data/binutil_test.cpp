@@ -57,6 +57,39 @@ TEST(BinList, TheSameStreamComesBackAtPositionZero) {
   EXPECT_EQ(Content(B), "music");
 }
 
+// A packed item holds its bytes deflated and gives them back whole when next looked up;
+// one that would not shrink, or is released, stays as it is.
+TEST(BinList, PackedItemsGiveTheirBytesBackWhole) {
+  TBinList L;
+  std::string Skin;
+  for (int I = 0; I < 200000; ++I) Skin += char(I / 3000);  // even runs, as a skin has
+  std::string Noise;
+  std::uint32_t Seed = 1;
+  for (int I = 0; I < 5000; ++I) Noise += char((Seed = Seed * 1103515245u + 12345u) >> 24);
+  AddItem(L, "FRHELP", Skin);
+  AddItem(L, "NOISE", Noise);
+  AddItem(L, "GONE", "x");
+  ASSERT_TRUE(L.Pack("frhelp"));
+  ASSERT_TRUE(L.Pack("noise"));
+  EXPECT_FALSE(L.Pack("nothing"));
+  L.Release("gone");
+  EXPECT_FALSE(L.Pack("gone") && L.items().Items(2).packed());
+
+  EXPECT_TRUE(L.items().Items(0).packed());
+  EXPECT_FALSE(L.items().Items(1).packed()) << "random bytes do not shrink";
+  TMemoryStream* S = L.FindStream("FRHELP");
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(Content(S), Skin);
+  EXPECT_FALSE(L.items().Items(0).packed());
+  EXPECT_EQ(Content(L.FindStream("noise")), Noise);
+
+  // Packed again and released: nothing is left of it.
+  L.Pack("frhelp");
+  L.Release("frhelp");
+  EXPECT_FALSE(L.items().Items(0).packed());
+  EXPECT_THROW(L.FindStream("frhelp"), EItemReleased);
+}
+
 TEST(BinList, AReleasedItemFreesItsBytesAndRaisesOnLookup) {
   TBinList L;
   AddItem(L, "FRHELP", std::string(100000, 'h'));
@@ -68,7 +101,7 @@ TEST(BinList, AReleasedItemFreesItsBytesAndRaisesOnLookup) {
   EXPECT_TRUE(L.Release("dup"));
   EXPECT_FALSE(L.Release("frnothing"));
 
-  const tbinitem& Help = L.items().Items(0);
+  tbinitem& Help = L.items().Items(0);
   EXPECT_TRUE(Help.released());
   EXPECT_EQ(Help.name(), "FRHELP");
   EXPECT_EQ(Help.bin().Bytes().capacity(), 0u) << "the buffer itself is given back";
