@@ -290,8 +290,8 @@ void TMainWindow::FormCreate(TObject*) {
   Game->Start();
   UpdateControls();
 
-  // 14. The frame timer.
-  FrameTimer.SetEnabled(true);
+  // 14. The frame timer, its first frame due as soon as the window shows.
+  FrameTimer.EnableDueNow();
 
   // The gamepads play as the keys do; the window owns their hook-up.
   new TGamepadControl(*this);

@@ -14,6 +14,12 @@ void TDXTimer::SetEnabled(bool Value) {
   if (Value) FLast = FClock();
 }
 
+void TDXTimer::EnableDueNow() {
+  SetEnabled(true);
+  const std::uint64_t Step = static_cast<std::uint64_t>(EffectiveInterval());
+  FLast = FLast >= Step ? FLast - Step : 0;
+}
+
 int TDXTimer::UntilDue(std::uint64_t Now) const {
   std::uint64_t Due = FLast + static_cast<std::uint64_t>(EffectiveInterval());
   return Now >= Due ? 0 : static_cast<int>(Due - Now);

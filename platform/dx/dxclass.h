@@ -23,6 +23,9 @@ public:
   // Enabling (also when already enabled) restarts the interval clock: the next tick comes
   // a full interval later. Disabling stops the ticks.
   void SetEnabled(bool Value);
+  // Enables the timer with its first tick due at once, as if an interval had just passed:
+  // a window's first frame comes as soon as the loop runs, not an interval later.
+  void EnableDueNow();
 
   // Ticks when at least Interval ms have passed since the previous tick (or since it was
   // enabled). Returns the milliseconds until the next tick is due (at least 1 while one is

@@ -53,6 +53,20 @@ TEST_F(FrameTimer, EnablingRestartsTheIntervalAndDisablingStopsTicks) {
   Timer.SetEnabled(false);
   EXPECT_EQ(IdleAt(2000), -1);
   EXPECT_EQ(Ticks, (std::vector<std::uint64_t>{1055}));
+  // Enabled with its tick due: the first comes at once, a full interval's lag, and the
+  // next an interval after it.
+  std::vector<int> Lags;
+  Timer.OnTimer = [&](int Lag) {
+    Ticks.push_back(Now);
+    Lags.push_back(Lag);
+  };
+  Now = 3000;
+  Timer.EnableDueNow();
+  EXPECT_EQ(IdleAt(3002), 30);
+  EXPECT_EQ(IdleAt(3031), 1);
+  EXPECT_EQ(IdleAt(3032), 30);
+  EXPECT_EQ(Ticks, (std::vector<std::uint64_t>{1055, 3002, 3032}));
+  EXPECT_EQ(Lags, (std::vector<int>{32, 30}));
 }
 
 TEST_F(FrameTimer, HandlerThatStopsTheTimerOrOverrunsTheInterval) {
