@@ -362,23 +362,28 @@ void TForm::ApplyShape(bool Again) {
   FShapeApplied = false;
   FShapeKnown = false;
   // The mask is the region magnified as the picture is: each pixel a square of the scale.
-  SurfacePtr Shape = CreateARGBSurface(FWidth * K, FHeight * K, clWhite);
-  if (!Shape) return;
-  if (WindowRgn()) {
-    for (int y = 0; y < FHeight; ++y) {
-      auto* Row =
-          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Shape->pixels) + y * K * Shape->pitch);
+  // One byte a pixel, colour 1 (white) shown and 0 (black) cut away: a quarter of the
+  // memory a true-colour mask would fill, for the window system's one bit a pixel.
+  SurfacePtr Shape(SDL_CreateRGBSurfaceWithFormat(0, FWidth * K, FHeight * K, 8, SDL_PIXELFORMAT_INDEX8));
+  if (!Shape || !Shape->format->palette) return;
+  const SDL_Color Colours[2] = {{0, 0, 0, SDL_ALPHA_OPAQUE}, {255, 255, 255, SDL_ALPHA_OPAQUE}};
+  SDL_SetPaletteColors(Shape->format->palette, Colours, 0, 2);
+  for (int y = 0; y < FHeight; ++y) {
+    auto* Row = static_cast<std::uint8_t*>(Shape->pixels) + static_cast<std::ptrdiff_t>(y) * K * Shape->pitch;
+    if (!WindowRgn()) {
+      std::memset(Row, 1, static_cast<std::size_t>(FWidth) * K);
+    } else if (K == 1) {
+      std::memcpy(Row, Mask.data() + static_cast<std::size_t>(y) * FWidth, static_cast<std::size_t>(FWidth));
+    } else {
       for (int x = 0; x < FWidth; ++x)
-        if (!Mask[static_cast<std::size_t>(y) * FWidth + x])
-          for (int i = 0; i < K; ++i) Row[x * K + i] = 0;
-      for (int i = 1; i < K; ++i)
-        std::memcpy(static_cast<std::uint8_t*>(Shape->pixels) + (y * K + i) * Shape->pitch, Row,
-                    static_cast<std::size_t>(FWidth) * K * 4);
+        std::memset(Row + x * K, Mask[static_cast<std::size_t>(y) * FWidth + x], static_cast<std::size_t>(K));
     }
+    for (int i = 1; i < K; ++i)
+      std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * Shape->pitch, Row, static_cast<std::size_t>(FWidth) * K);
   }
   SDL_WindowShapeMode Mode;
-  Mode.mode = ShapeModeBinarizeAlpha;
-  Mode.parameters.binarizationCutoff = 128;
+  Mode.mode = ShapeModeColorKey;  // colour 0, black, is clear
+  Mode.parameters.colorKey = SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE};
   if (SDL_SetWindowShape(FWindow, Shape.get(), &Mode) != 0) return;
   FShapeApplied = WindowRgn() != nullptr;
   FShapeKnown = true;
