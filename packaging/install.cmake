@@ -19,6 +19,8 @@ set(KP_APP_ID org.kelporan.Kelporan)
 set(KP_INSTALL_GAME_DIR lib/kelporan)
 
 install(TARGETS vodrelsh RUNTIME DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
+# The help page's module, which the game loads from its own folder.
+install(TARGETS kelporan-htmlview LIBRARY DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
 if(KELPORAN_CONTENT)
   install(FILES ${KELPORAN_GAME_DIR}/vodrelsh.gsl DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)
   install(DIRECTORY ${KELPORAN_GAME_DIR}/help DESTINATION ${KP_INSTALL_GAME_DIR} COMPONENT game)

@@ -225,6 +225,7 @@ std::vector<std::string> TSetup::GameFiles() const {
   std::vector<std::string> Files = {GameProgramStem + Names.ProgramExt, GamePackFile, GameSettingsFile,
                                     GameSettingsNewFile, HelpDir + HelpPageFile};
   for (const char* Picture : HelpPictureFiles) Files.push_back(HelpDir + Picture);
+  if (!Names.PageModule.empty()) Files.push_back(Names.PageModule);
   return Files;
 }
 

@@ -58,6 +58,7 @@ struct TPlatformNames {
   std::string BatchExt;     // ".bat" or ".sh"
   std::string HelpFolder;   // the help folder's name on disk, as the uninstall removes it
   TBatchDialect Dialect;
+  std::string PageModule;   // the help page's module beside the game, "" where there is none
 };
 
 class ISetupSystem {

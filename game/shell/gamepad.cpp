@@ -1,6 +1,6 @@
 #include "gamepad.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "main.h"
 #include "vclapplication.h"
@@ -46,7 +46,7 @@ TGamepadControl::TGamepadControl(TMainWindow& Form) : TComponent(&Form), FForm(F
   if (!UseGamepadDevices) return;
   FRunning = InstallGamepads();
   if (!FRunning) {
-    std::cerr << "vodrelsh: gamepads cannot be used (" << SDL_GetError() << "); the game plays from the keyboard\n";
+    std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n", SDL_GetError());
     return;
   }
   Gamepads().OnPadEvent = [this](const TPadEvent& E) { PadEvent(E); };

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <utility>
 
 #include "aboutsh.h"
@@ -62,7 +61,7 @@ bool EndedByError = false;
 // goes to stderr only.
 void ShowGeneralError(const std::exception& E) {
   EndedByError = true;
-  std::cerr << "vodrelsh: " << E.what() << "\n";
+  std::fprintf(stderr, "vodrelsh: %s\n", E.what());
   TMessageBoxRequest Box;
   Box.Text = GeneralErrorMessage;
   Box.Caption = Application->Title();
@@ -226,7 +225,7 @@ void TMainWindow::FormCreate(TObject*) {
       SoundDevice.Initialize();
     } catch (const std::exception& E) {
       SoundAvailable = false;
-      std::cerr << "vodrelsh: no sound device could be opened (" << E.what() << "); the game runs silent\n";
+      std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
     }
 
     // 6. A silent run records sound off.
@@ -492,7 +491,8 @@ bool TMainWindow::EnsureNameBox() {
 void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
 
 void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why) {
-  std::cerr << "vodrelsh: " << (Path.empty() ? std::string() : "'" + Path + "': ") << Why << "\n";
+  const std::string Where = Path.empty() ? std::string() : "'" + Path + "': ";
+  std::fprintf(stderr, "vodrelsh: %s%s\n", Where.c_str(), Why.c_str());
   TMessageBoxRequest Box;
   Box.Text = (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
   Box.Caption = Application->Title();

@@ -4,6 +4,8 @@
 add_library(kp_base STATIC ${CMAKE_CURRENT_LIST_DIR}/vclclasses.cpp ${CMAKE_CURRENT_LIST_DIR}/userfiles.cpp)
 target_include_directories(kp_base PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_base PUBLIC PkgConfig::SDL2)
+# Also linked into the HTML page module.
+set_target_properties(kp_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # Windows bitmaps (packed DIBs, BMP files, icons) into ARGB8888 surfaces.
 add_library(kp_dib STATIC ${CMAKE_CURRENT_LIST_DIR}/dib.cpp)

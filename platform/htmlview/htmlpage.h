@@ -15,8 +15,9 @@
 
 #include "htmlfonts.h"
 #include "htmlimages.h"
+#include "htmlpageapi.h"
 
-class THtmlPage : public litehtml::document_container {
+class THtmlPage : public litehtml::document_container, public IHtmlPage {
  public:
   // Pages larger than this are cut off there.
   static constexpr std::size_t MaxPageBytes = 512u * 1024;
@@ -24,55 +25,55 @@ class THtmlPage : public litehtml::document_container {
   static constexpr std::uint32_t CanvasColor = 0xFFFFFFFF;
 
   THtmlPage();
-  ~THtmlPage();
+  ~THtmlPage() override;
   THtmlPage(const THtmlPage&) = delete;
   THtmlPage& operator=(const THtmlPage&) = delete;
 
   // Loads a local page. A file that cannot be shown (missing, a folder, unreadable, or
   // empty) gives instead a short notice naming it, and LoadFile returns false.
-  bool LoadFile(const std::string& Path);
+  bool LoadFile(const std::string& Path) override;
   // The notice shown in place of the last file that could not be shown ("" otherwise), as
   // plain text: "The page /x/help.html was not found."
-  const std::string& Notice() const { return FNotice; }
+  const std::string& Notice() const override { return FNotice; }
   // Shows HTML text (any encoding HtmlToUtf8 reads); references resolve against BaseFolder.
   void LoadHtml(const std::string& Html, const std::string& BaseFolder);
   void Clear();
-  bool Empty() const { return !FDocument; }
+  bool Empty() const override { return !FDocument; }
   // The page's file (normalised, absolute), "" when the page did not come from a file.
-  const std::string& Path() const { return FPath; }
+  const std::string& Path() const override { return FPath; }
   // The folder relative references resolve against, ending in '/'.
-  const std::string& BaseFolder() const { return FBaseFolder; }
+  const std::string& BaseFolder() const override { return FBaseFolder; }
   // The page's title, blanks folded ("" when it has none).
-  const std::string& Title() const { return FTitle; }
+  const std::string& Title() const override { return FTitle; }
 
   // Lays the page out for a view of Width x Height pixels; again only when the size changed
   // or the page changed.
-  void Layout(int Width, int Height);
-  int LayoutWidth() const { return FLayoutWidth; }
+  void Layout(int Width, int Height) override;
+  int LayoutWidth() const override { return FLayoutWidth; }
   // The laid-out page's size (at least 0; an empty page has none).
-  int ContentWidth() const { return FContentWidth; }
-  int ContentHeight() const { return FContentHeight; }
+  int ContentWidth() const override { return FContentWidth; }
+  int ContentHeight() const override { return FContentHeight; }
 
   // Draws the page's rectangle (X, Y, W, H) (page pixels) onto Target with its top-left
   // corner at (DestX, DestY). Only that part of Target changes.
-  void Draw(SDL_Surface* Target, int DestX, int DestY, int X, int Y, int W, int H);
+  void Draw(SDL_Surface* Target, int DestX, int DestY, int X, int Y, int W, int H) override;
 
   // The page position (y) of the element with this id, or of the <a> with this name; -1
   // when the page has none.
-  int AnchorPosition(const std::string& Name) const;
+  int AnchorPosition(const std::string& Name) const override;
 
   // The pointer over the page: page coordinates and coordinates within the view. Each
   // returns true when part of the page looks different now (hover styles).
-  bool MouseMove(int X, int Y, int ViewX, int ViewY);
-  bool MouseDown(int X, int Y, int ViewX, int ViewY);
-  bool MouseUp(int X, int Y, int ViewX, int ViewY);
-  bool MouseLeave();
+  bool MouseMove(int X, int Y, int ViewX, int ViewY) override;
+  bool MouseDown(int X, int Y, int ViewX, int ViewY) override;
+  bool MouseUp(int X, int Y, int ViewX, int ViewY) override;
+  bool MouseLeave() override;
   // The href of the link under the pointer's last position, "" when there is none.
-  std::string LinkUnderPointer() const;
+  std::string LinkUnderPointer() const override;
   // The CSS cursor the page asks for under the pointer ("auto" when it asks for none).
-  const std::string& CursorName() const { return FCursor; }
+  const std::string& CursorName() const override { return FCursor; }
   // The href the last MouseUp clicked, once; "" when none was clicked.
-  std::string TakeClickedLink();
+  std::string TakeClickedLink() override;
 
   THtmlImageCache& Images() { return FImages; }
   THtmlFontCache& Fonts() { return FFonts; }

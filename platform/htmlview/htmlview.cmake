@@ -1,7 +1,12 @@
-# The HTML view that the help window shows: litehtml lays the page out, our document
+# The HTML view that the help window shows. The view control (kp_htmlview) scrolls a page
+# inside a form; the page (kp_htmlpage) lays it out with litehtml, and our document
 # container draws it onto SDL surfaces with SDL_ttf and SDL_image (loaded when a page first
-# shows a picture), and the view control
-# scrolls it inside a form.
+# shows a picture).
+#
+# The game loads the page from a module of its own, libkelporan-htmlview.so beside the
+# program, when a view first shows a page: the title needs none of it, so the game starts
+# without litehtml, gumbo and the C++ stream library they start. Tests and tools link the
+# page itself (kp_htmlpage) and hand it to the view with SetHtmlPageMaker.
 #
 # litehtml 0.6 and the gumbo parser it uses come from Debian (liblitehtml-dev, libgumbo-dev);
 # neither ships a pkg-config file, so they are found by header and library.
@@ -10,8 +15,23 @@ find_library(KP_LITEHTML_LIBRARY litehtml REQUIRED)
 find_path(KP_GUMBO_INCLUDE_DIR gumbo.h REQUIRED)
 find_library(KP_GUMBO_LIBRARY gumbo REQUIRED)
 
-add_library(kp_htmlview STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/htmlview.cpp
+# Links: what the view and the page both use.
+add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp)
+target_include_directories(kp_htmllinks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(kp_htmllinks PROPERTIES POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# What building and using the page takes.
+add_library(kp_htmlpage_usage INTERFACE)
+target_include_directories(kp_htmlpage_usage INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+# The engine's headers are included as <litehtml.h>; they include each other by plain name.
+target_include_directories(kp_htmlpage_usage SYSTEM INTERFACE ${KP_LITEHTML_INCLUDE_DIR} ${KP_GUMBO_INCLUDE_DIR})
+target_compile_definitions(kp_htmlpage_usage INTERFACE LITEHTML_UTF8)
+target_link_libraries(kp_htmlpage_usage INTERFACE kp_base kp_htmllinks PkgConfig::SDL2 PkgConfig::SDL2_TTF
+  ${KP_LITEHTML_LIBRARY} ${KP_GUMBO_LIBRARY} Threads::Threads)
+
+# The page's sources, built once for both the module and kp_htmlpage.
+add_library(kp_htmlpage_objects OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/htmlpage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlimages.cpp
@@ -19,13 +39,31 @@ add_library(kp_htmlview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/htmlnesting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlstylecheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlprepare.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/htmlstyle.cpp)
+set_target_properties(kp_htmlpage_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(kp_htmlpage_objects PRIVATE kp_htmlpage_usage)
+
+# The page linked in, with the program's own font lookup and picture decoders.
+add_library(kp_htmlpage STATIC $<TARGET_OBJECTS:kp_htmlpage_objects>)
+target_link_libraries(kp_htmlpage PUBLIC kp_htmlpage_usage kp_fontlookup kp_imagelib)
+
+# The page module the game loads, beside the program in the game folder: only its entry is
+# seen from outside.
+add_library(kelporan-htmlview MODULE $<TARGET_OBJECTS:kp_htmlpage_objects> ${CMAKE_CURRENT_LIST_DIR}/htmlmodule.cpp)
+target_link_libraries(kelporan-htmlview PRIVATE kp_htmlpage_usage)
+set_target_properties(kelporan-htmlview PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KELPORAN_GAME_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# Every name it uses of its own is its own, whatever else the program holds.
+target_link_options(kelporan-htmlview PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+
+# The view control; its pages come from the module unless a maker is set.
+add_library(kp_htmlview STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/htmlview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/htmlpageload.cpp)
 target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The engine's headers are included as <litehtml.h>; they include each other by plain name.
-target_include_directories(kp_htmlview SYSTEM PUBLIC ${KP_LITEHTML_INCLUDE_DIR} ${KP_GUMBO_INCLUDE_DIR})
-target_compile_definitions(kp_htmlview PUBLIC LITEHTML_UTF8)
 target_link_libraries(kp_htmlview PUBLIC
-  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib kp_fontlookup
-  ${KP_LITEHTML_LIBRARY} ${KP_GUMBO_LIBRARY} Threads::Threads)
+  kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib kp_fontlookup kp_htmllinks Threads::Threads ${CMAKE_DL_LIBS})
+# Whatever shows a view needs the module built beside the game.
+add_dependencies(kp_htmlview kelporan-htmlview)

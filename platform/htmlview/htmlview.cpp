@@ -41,7 +41,46 @@ void Arrow(SDL_Surface* S, int X, int Y, int W, int H, bool Up) {
 
 }  // namespace
 
-THtmlView::THtmlView(TComponent* AOwner) : TCustomControl(AOwner) {
+namespace {
+
+// The page of a view whose page module cannot be loaded: it shows the empty canvas.
+class TBlankPage : public IHtmlPage {
+ public:
+  bool LoadFile(const std::string& Path) override {
+    FPath = Path;
+    return false;
+  }
+  const std::string& Notice() const override { return FNone; }
+  bool Empty() const override { return true; }
+  const std::string& Path() const override { return FPath; }
+  const std::string& BaseFolder() const override { return FNone; }
+  const std::string& Title() const override { return FNone; }
+  void Layout(int Width, int) override { FWidth = Width; }
+  int LayoutWidth() const override { return FWidth; }
+  int ContentWidth() const override { return 0; }
+  int ContentHeight() const override { return 0; }
+  void Draw(SDL_Surface* Target, int DestX, int DestY, int, int, int W, int H) override {
+    SDL_Rect R{DestX, DestY, W, H};
+    SDL_FillRect(Target, &R, SDL_MapRGB(Target->format, 255, 255, 255));
+  }
+  int AnchorPosition(const std::string&) const override { return -1; }
+  bool MouseMove(int, int, int, int) override { return false; }
+  bool MouseDown(int, int, int, int) override { return false; }
+  bool MouseUp(int, int, int, int) override { return false; }
+  bool MouseLeave() override { return false; }
+  std::string LinkUnderPointer() const override { return {}; }
+  const std::string& CursorName() const override { return FAuto; }
+  std::string TakeClickedLink() override { return {}; }
+
+ private:
+  std::string FNone, FPath, FAuto = "auto";
+  int FWidth = -1;
+};
+
+}  // namespace
+
+THtmlView::THtmlView(TComponent* AOwner) : TCustomControl(AOwner), FPage(NewHtmlPage()) {
+  if (!FPage) FPage = std::make_unique<TBlankPage>();
   SetBounds(0, 0, 320, 240);
   SetColor(clWindow);
   OnOpenExternal = [](const std::string& Url) { OpenWithDesktop(Url); };
@@ -58,15 +97,15 @@ void THtmlView::OpenPage(const std::string& Path, const std::string& Fragment) {
   FBarPressed = TBarPart::None;
   FPagePressed = false;
   FPressedLink.clear();
-  FPage.LoadFile(Path);
+  FPage->LoadFile(Path);
   FScrollTop = FScrollLeft = 0;
   PageChanged();
   if (!Fragment.empty()) ScrollToAnchor(Fragment);
   UpdateCursor("auto", false);
-  if (OnTitleChange) OnTitleChange(this, FPage.Title());
+  if (OnTitleChange) OnTitleChange(this, FPage->Title());
 }
 
-const std::string& THtmlView::LocationName() const { return FPage.Title(); }
+const std::string& THtmlView::LocationName() const { return FPage->Title(); }
 
 void THtmlView::PageChanged() {
   Relayout();
@@ -81,19 +120,19 @@ void THtmlView::Relayout() {
   // Lay out for the width the page had last time first: for a page that needs the bar, the
   // second layout is saved.
   bool Bar = FBarGuess && CanHaveBar;
-  FPage.Layout(Bar ? W - ScrollBarWidth : W, H);
-  if (!Bar && CanHaveBar && FPage.ContentHeight() > H) {
+  FPage->Layout(Bar ? W - ScrollBarWidth : W, H);
+  if (!Bar && CanHaveBar && FPage->ContentHeight() > H) {
     Bar = true;
-    FPage.Layout(W - ScrollBarWidth, H);
-  } else if (Bar && FPage.ContentHeight() <= H) {
-    FPage.Layout(W, H);
-    Bar = FPage.ContentHeight() > H;  // a page that needs it only at the full width keeps it
-    if (Bar) FPage.Layout(W - ScrollBarWidth, H);
+    FPage->Layout(W - ScrollBarWidth, H);
+  } else if (Bar && FPage->ContentHeight() <= H) {
+    FPage->Layout(W, H);
+    Bar = FPage->ContentHeight() > H;  // a page that needs it only at the full width keeps it
+    if (Bar) FPage->Layout(W - ScrollBarWidth, H);
   }
   FBarVisible = Bar;
-  if (!FPage.Empty()) FBarGuess = Bar;
+  if (!FPage->Empty()) FBarGuess = Bar;
   FScrollTop = std::clamp(FScrollTop, 0, MaxScrollTop());
-  FScrollLeft = std::clamp(FScrollLeft, 0, std::max(0, FPage.ContentWidth() - PageWidth()));
+  FScrollLeft = std::clamp(FScrollLeft, 0, std::max(0, FPage->ContentWidth() - PageWidth()));
   FBandValid = false;
 }
 
@@ -107,11 +146,11 @@ void THtmlView::Resize() {
 
 int THtmlView::ScrollTop() const { return FScrollTop; }
 
-int THtmlView::ContentHeight() const { return FPage.ContentHeight(); }
+int THtmlView::ContentHeight() const { return FPage->ContentHeight(); }
 
 int THtmlView::PageWidth() const { return std::max(0, Width() - (FBarVisible ? ScrollBarWidth : 0)); }
 
-int THtmlView::MaxScrollTop() const { return std::max(0, FPage.ContentHeight() - Height()); }
+int THtmlView::MaxScrollTop() const { return std::max(0, FPage->ContentHeight() - Height()); }
 
 int THtmlView::PageStep() const {
   int H = std::max(1, Height());
@@ -126,7 +165,7 @@ void THtmlView::SetScrollTop(int Y) {
 }
 
 void THtmlView::SetScrollLeft(int X) {
-  X = std::clamp(X, 0, std::max(0, FPage.ContentWidth() - PageWidth()));
+  X = std::clamp(X, 0, std::max(0, FPage->ContentWidth() - PageWidth()));
   if (X == FScrollLeft) return;
   FScrollLeft = X;
   FBandValid = false;
@@ -140,11 +179,11 @@ void THtmlView::ScrollBy(int DY) {
 
 bool THtmlView::ScrollToAnchor(const std::string& Name) {
   if (Name.empty() || Name == "top") {
-    int At = Name.empty() ? -1 : FPage.AnchorPosition(Name);
+    int At = Name.empty() ? -1 : FPage->AnchorPosition(Name);
     SetScrollTop(At < 0 ? 0 : At);
     return true;
   }
-  int At = FPage.AnchorPosition(Name);
+  int At = FPage->AnchorPosition(Name);
   if (At < 0) return false;
   SetScrollTop(At);
   return true;
@@ -203,7 +242,7 @@ bool THtmlView::MouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
 // ---- Links ---------------------------------------------------------------------------------
 
 void THtmlView::FollowLink(const std::string& Href) {
-  THtmlLink Link = ClassifyLink(Href, FPage.BaseFolder(), FPage.Path());
+  THtmlLink Link = ClassifyLink(Href, FPage->BaseFolder(), FPage->Path());
   switch (Link.Kind) {
     case THtmlLinkKind::Anchor:
       ScrollToAnchor(Link.Fragment);
@@ -225,7 +264,7 @@ void THtmlView::ThumbGeometry(int& Top, int& Length) const {
   int H = Height();
   int Arrows = H >= 4 * ScrollBarWidth ? ScrollBarWidth : 0;
   int Track = std::max(0, H - 2 * Arrows);
-  long long Content = std::max(FPage.ContentHeight(), 1);
+  long long Content = std::max(FPage->ContentHeight(), 1);
   Length = static_cast<int>(std::clamp<long long>(Track * static_cast<long long>(H) / Content, MinThumb, Track));
   int Max = MaxScrollTop();
   Top = Arrows + (Max > 0 ? static_cast<int>(static_cast<long long>(Track - Length) * FScrollTop / Max) : 0);
@@ -321,11 +360,11 @@ void THtmlView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     return;
   }
   FPagePressed = true;
-  if (FPage.MouseDown(X + FScrollLeft, Y + FScrollTop, X, Y)) {
+  if (FPage->MouseDown(X + FScrollLeft, Y + FScrollTop, X, Y)) {
     FBandValid = false;
     Invalidate();
   }
-  FPressedLink = FPage.LinkUnderPointer();
+  FPressedLink = FPage->LinkUnderPointer();
 }
 
 void THtmlView::MouseMove(TShiftState Shift, int X, int Y) {
@@ -355,15 +394,15 @@ void THtmlView::MouseMove(TShiftState Shift, int X, int Y) {
     Invalidate();
   }
   if (Hot != TBarPart::None || X >= PageWidth()) {
-    if (FPage.MouseLeave()) FBandValid = false;
+    if (FPage->MouseLeave()) FBandValid = false;
     UpdateCursor("auto", false);
     return;
   }
-  if (FPage.MouseMove(X + FScrollLeft, Y + FScrollTop, X, Y)) {
+  if (FPage->MouseMove(X + FScrollLeft, Y + FScrollTop, X, Y)) {
     FBandValid = false;
     Invalidate();
   }
-  UpdateCursor(FPage.CursorName(), !FPage.LinkUnderPointer().empty());
+  UpdateCursor(FPage->CursorName(), !FPage->LinkUnderPointer().empty());
 }
 
 void THtmlView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -379,12 +418,12 @@ void THtmlView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (!FPagePressed) return;
   FPagePressed = false;
   bool Inside = X >= 0 && Y >= 0 && X < PageWidth() && Y < Height();
-  if (FPage.MouseUp(X + FScrollLeft, Y + FScrollTop, X, Y)) {
+  if (FPage->MouseUp(X + FScrollLeft, Y + FScrollTop, X, Y)) {
     FBandValid = false;
     Invalidate();
   }
   // A click follows its link when pressed and released on the same one.
-  std::string Clicked = FPage.TakeClickedLink();
+  std::string Clicked = FPage->TakeClickedLink();
   std::string Pressed = std::move(FPressedLink);
   FPressedLink.clear();
   if (Inside && !Clicked.empty() && Clicked == Pressed) FollowLink(Clicked);
@@ -395,7 +434,7 @@ void THtmlView::CMMouseLeave() {
     FBarHot = TBarPart::None;
     Invalidate();
   }
-  if (FPage.MouseLeave()) {
+  if (FPage->MouseLeave()) {
     FBandValid = false;
     Invalidate();
   }
@@ -408,7 +447,7 @@ void THtmlView::CMMouseLeave() {
 void THtmlView::ComposeFrame() {
   int W = Width(), H = Height();
   if (W <= 0 || H <= 0) return;
-  if (FPage.LayoutWidth() < 0) Relayout();
+  if (FPage->LayoutWidth() < 0) Relayout();
   if (!FFrame || FFrame->w != W || FFrame->h != H) {
     FFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!FFrame) return;
@@ -417,7 +456,7 @@ void THtmlView::ComposeFrame() {
   // The band: the whole page when it is short enough (about eight megabytes of pixels),
   // otherwise a good stretch of it around the part shown.
   int Budget = std::max(3 * H, static_cast<int>(BandPixels / std::max(PW, 1)));
-  int BandH = std::clamp(FPage.ContentHeight(), H, Budget);
+  int BandH = std::clamp(FPage->ContentHeight(), H, Budget);
   if (PW > 0) {
     bool Covers = FBandValid && FBand && FBand->w == PW && FBand->h == BandH && FBandLeft == FScrollLeft &&
                   FScrollTop >= FBandTop && FScrollTop + H <= FBandTop + BandH;
@@ -430,9 +469,9 @@ void THtmlView::ComposeFrame() {
       // A view's height above and below the part shown, so that scrolling by keys, wheel
       // or bar mostly copies what is drawn already.
       int Top = FScrollTop - (BandH - H) / 2;
-      Top = std::clamp(Top, 0, std::max(0, FPage.ContentHeight() - BandH));
+      Top = std::clamp(Top, 0, std::max(0, FPage->ContentHeight() - BandH));
       Top = std::min(Top, FScrollTop);
-      FPage.Draw(FBand.get(), 0, 0, FScrollLeft, Top, PW, BandH);
+      FPage->Draw(FBand.get(), 0, 0, FScrollLeft, Top, PW, BandH);
       FBandTop = Top;
       FBandLeft = FScrollLeft;
       FBandValid = true;

@@ -1,6 +1,6 @@
 // The HTML view: a window-layer control that shows a local HTML page, such as the game's
-// help page. It lays the page out with litehtml, draws it with SDL_ttf and SDL_image, and
-// scrolls it with the wheel, the keys and a scroll bar at its right edge. Links within the
+// help page. Its page (htmlpageapi.h) lays the page out with litehtml and draws it with
+// SDL_ttf and SDL_image; the view scrolls it with the wheel, the keys and a scroll bar at its right edge. Links within the
 // page move to their anchor, links to other local pages open in the view, and web and mail
 // addresses go to the desktop.
 #pragma once
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "htmlpage.h"
+#include "htmlpageapi.h"
 #include "vclcontrols.h"
 #include "vclidle.h"
 
@@ -21,7 +21,7 @@ class THtmlView : public TCustomControl {
   ~THtmlView() override;
   // Opens a local HTML file given by a plain path (no scheme) and shows it from its top.
   // A page that cannot be shown (missing, unreadable, empty) shows a short notice naming
-  // the file instead (THtmlPage::Notice); nothing is raised.
+  // the file instead (IHtmlPage::Notice); nothing is raised.
   void Navigate(const std::string& Path);
   // The current page's title ("" when it has none).
   const std::string& LocationName() const;
@@ -39,11 +39,11 @@ class THtmlView : public TCustomControl {
   std::function<void(const std::string& Url)> OnOpenExternal;
 
   // The file shown ("" before the first Navigate).
-  const std::string& LocationURL() const { return FPage.Path(); }
+  const std::string& LocationURL() const { return FPage->Path(); }
   // Horizontal scroll position, for pages wider than the view (Left and Right scroll it).
   int ScrollLeft() const { return FScrollLeft; }
   void SetScrollLeft(int X);
-  int ContentWidth() const { return FPage.ContentWidth(); }
+  int ContentWidth() const { return FPage->ContentWidth(); }
   // The page's part of the view: the control less the scroll bar while one shows.
   int PageWidth() const;
   int PageHeight() const { return Height(); }
@@ -57,7 +57,7 @@ class THtmlView : public TCustomControl {
   void FollowLink(const std::string& Href);
   // Draws the view as it looks now (page and scroll bar) onto Target at (X, Y).
   void PaintTo(SDL_Surface* Target, int X, int Y);
-  THtmlPage& Page() { return FPage; }
+  IHtmlPage& Page() { return *FPage; }
 
   // Pixels one step of each kind scrolls.
   static constexpr int ScrollBarWidth = 15;
@@ -92,7 +92,7 @@ class THtmlView : public TCustomControl {
     THtmlView* FView;
   };
 
-  THtmlPage FPage;
+  std::unique_ptr<IHtmlPage> FPage;  // never null: a blank page when none can be made
   int FScrollTop = 0;
   int FScrollLeft = 0;
   bool FBarVisible = false;

@@ -21,7 +21,8 @@ namespace hsetup::xdg {
 
 namespace {
 
-const TPlatformNames LinuxNames = {'/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell};
+const TPlatformNames LinuxNames = {'/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell,
+                                   "libkelporan-htmlview.so"};
 
 std::string LowerAscii(std::string Text) {
   for (char& C : Text)

@@ -40,7 +40,7 @@ std::string Utf8(const wchar_t* Text, std::size_t Length) {
 
 std::string Utf8(const std::wstring& Text) { return Utf8(Text.data(), Text.size()); }
 
-const TPlatformNames Win32Names = {'\\', ProgramExt, ShortcutExt, BatchExt, HelpName, TBatchDialect::Cmd};
+const TPlatformNames Win32Names = {'\\', ProgramExt, ShortcutExt, BatchExt, HelpName, TBatchDialect::Cmd, ""};
 
 HKEY RootKey(TRegRoot Root) { return Root == TRegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 

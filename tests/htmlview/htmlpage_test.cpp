@@ -429,8 +429,9 @@ TEST(HtmlRobustness, AThousandNavigationsKeepTheCachesBounded) {
     View.PaintTo(S.get(), 0, 0);
   }
   EXPECT_EQ(Changes, 1000);
-  EXPECT_LT(View.Page().Images().Bytes(), 1024u * 1024);
-  EXPECT_LE(View.Page().Fonts().OpenCount(), 32u);
+  THtmlPage& Page = static_cast<THtmlPage&>(View.Page());
+  EXPECT_LT(Page.Images().Bytes(), 1024u * 1024);
+  EXPECT_LE(Page.Fonts().OpenCount(), 32u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr > "$work/install.log"
 
 game=$stage/usr/lib/kelporan
 for f in lib/kelporan/vodrelsh lib/kelporan/vodrelsh.gsl lib/kelporan/help/help.html \
-         lib/kelporan/installed-system-wide \
+         lib/kelporan/libkelporan-htmlview.so lib/kelporan/installed-system-wide \
          share/applications/org.kelporan.Kelporan.desktop \
          share/metainfo/org.kelporan.Kelporan.metainfo.xml \
          share/doc/kelporan/copyright share/doc/kelporan/changelog.gz share/man/man6/kelporan.6.gz; do
@@ -78,13 +78,13 @@ start_game "$work/data" "${as_player[@]}"
 deb=$(ls "$work"/deb/kelporan_*.deb)
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files.txt"
 for f in /usr/lib/kelporan/vodrelsh /usr/lib/kelporan/vodrelsh.gsl /usr/lib/kelporan/help/help.html \
-         /usr/games/kelporan /usr/share/applications/org.kelporan.Kelporan.desktop \
+         /usr/lib/kelporan/libkelporan-htmlview.so /usr/games/kelporan /usr/share/applications/org.kelporan.Kelporan.desktop \
          /usr/share/metainfo/org.kelporan.Kelporan.metainfo.xml \
          /usr/share/icons/hicolor/256x256/apps/org.kelporan.Kelporan.png; do
   grep -qx "$f" "$work/files.txt" || { cat "$work/files.txt"; fail "the package lacks $f"; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libsdl2 libfluidsynth liblitehtml fonts-liberation timgm6mb-soundfont xdg-utils; do
+for d in libsdl2 libsdl2-image libfluidsynth liblitehtml fonts-liberation timgm6mb-soundfont xdg-utils; do
   grep -q "$d" <<< "$depends" || fail "the package does not depend on $d: $depends"
 done
 # The changelog's newest entry is this version of the package.

@@ -37,9 +37,11 @@ class TFakeKeyHandle : public TRegKey {
 
 }  // namespace
 
-TPlatformNames LinuxNames() { return {'/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell}; }
+TPlatformNames LinuxNames() {
+  return {'/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell, "libkelporan-htmlview.so"};
+}
 
-TFakeSystem::TFakeSystem() : PlatformNames{'\\', ".exe", ".lnk", ".bat", "Help", TBatchDialect::Cmd} {
+TFakeSystem::TFakeSystem() : PlatformNames{'\\', ".exe", ".lnk", ".bat", "Help", TBatchDialect::Cmd, ""} {
   SetPrograms("C:\\Users\\Ann\\Start Menu\\Programs");
   AddFolder("C:\\Users\\Ann\\AppData\\Local\\Temp");
   Folders.insert("");  // the current drive's root, as a path without a drive names it

@@ -250,8 +250,9 @@ TEST(SetupShellScript, GivesUpOnFilesThatCannotBeDeleted) {
 }
 
 // Every file the uninstall removes from a game folder (vodrel.dat once the game has run).
-const char* UninstalledFiles[] = {"vodrelsh",      "vodrelsh.gsl",       "vodrel.dat",     "help/help.html",
-                                  "help/back.jpg", "help/vdtitlesh.gif", "help/check.gif", "hsetupsh"};
+const char* UninstalledFiles[] = {"vodrelsh",           "vodrelsh.gsl",   "vodrel.dat",
+                                  "help/help.html",     "help/back.jpg",  "help/vdtitlesh.gif",
+                                  "help/check.gif",     "hsetupsh",       "libkelporan-htmlview.so"};
 
 // A copy of the game folder the build made, completed with stand-ins for what this build has
 // not made. Returns the build's files that the uninstall would not remove.
