@@ -348,10 +348,11 @@ void InflatePackBody(TStream& File, TMemoryStream& Body, std::uint64_t InitialSi
 
 namespace {
 
-// The lists from a body read and inflated.
-void LoadFromBody(const TPackHeader& H, const TMemoryStream& Body, TDXImageList* Pictures, TDXWaveList* Waves,
-                  TBinList* Items) {
-  TComponentReader Reader(Body.Memory(), Body.Bytes().size(), 0);
+// The lists from a body read and inflated, from its byte Start on; with PicturesRead the
+// picture section was read already and ended at Start.
+void LoadFromBody(const TPackHeader& H, const TMemoryStream& Body, std::size_t Start, bool PicturesRead,
+                  TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+  TComponentReader Reader(Body.Memory(), Body.Bytes().size(), Start);
   auto Skip = [&](std::int32_t Size, const char* Section) {
     if (Size < 0)
       throw EReadError(std::string("Invalid pack: the ") + Section + " section's size is negative");
@@ -360,8 +361,10 @@ void LoadFromBody(const TPackHeader& H, const TMemoryStream& Body, TDXImageList*
                                                               Body.Bytes().size())));
     Reader = Next;
   };
-  if (Pictures) ReadPictureSection(Reader, Pictures->Items);
-  else Skip(H.PictureSectionSize, "picture");
+  if (!PicturesRead) {
+    if (Pictures) ReadPictureSection(Reader, Pictures->Items);
+    else Skip(H.PictureSectionSize, "picture");
+  }
   if (Waves) ReadWaveSection(Reader, Waves->Items);
   else Skip(H.WaveSectionSize, "wave");
   if (Items) Items->ReadFromReader(Reader);
@@ -379,7 +382,7 @@ void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves,
   TPackHeader H;
   TMemoryStream Body;
   ReadBody(File, H, Body);
-  LoadFromBody(H, Body, Pictures, Waves, Items);
+  LoadFromBody(H, Body, 0, false, Pictures, Waves, Items);
 }
 
 void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
@@ -397,6 +400,8 @@ TPackReading::TPackReading(std::string FileName) : FFileName(std::move(FileName)
 
 TPackReading::~TPackReading() {
   if (FThread.joinable()) FThread.join();
+  FPictures.reset();  // before the surface they are bound to
+  FDraw.reset();
 }
 
 void TPackReading::Read() noexcept {
@@ -405,6 +410,22 @@ void TPackReading::Read() noexcept {
     ReadBody(File, FHeader, FBody);
   } catch (...) {
     FFailure = std::current_exception();
+    FRead = true;
+    return;
+  }
+  // The pictures, each made ready for a draw surface as it is read: one pixel is all the
+  // surface needs for that.
+  try {
+    FDraw = std::make_unique<TDXDraw>();
+    FDraw->SurfaceWidth = 1;
+    FDraw->SurfaceHeight = 1;
+    FDraw->Initialize();
+    FPictures = std::make_unique<TDXImageList>(FDraw.get());
+    TComponentReader Reader(FBody.Memory(), FBody.Bytes().size(), 0);
+    ReadPictureSection(Reader, FPictures->Items);
+    FAfterPictures = Reader.Position();
+  } catch (...) {
+    FPictureFailure = std::current_exception();
   }
   FRead = true;
 }
@@ -420,5 +441,17 @@ void LoadResourcePack(TPackReading& Reading, TDXImageList* Pictures, TDXWaveList
   // Taken once: the body goes with this load.
   TMemoryStream Body = std::move(Reading.FBody);
   Reading.FFailure = std::make_exception_ptr(EReadError("The pack was read already"));
-  LoadFromBody(Reading.FHeader, Body, Pictures, Waves, Items);
+  std::unique_ptr<TDXImageList> Read = std::move(Reading.FPictures);
+  std::unique_ptr<TDXDraw> ReadFor = std::move(Reading.FDraw);
+  // Without a list for them the picture section is skipped by its size, as from a file.
+  const bool PicturesRead = Pictures && (Read || Reading.FPictureFailure);
+  if (PicturesRead) {
+    if (Reading.FPictureFailure) std::rethrow_exception(Reading.FPictureFailure);
+    Pictures->Items.TakeItems(Read->Items);
+    Pictures->Items.EndLoad();  // any the thread could not make ready (none, normally)
+  }
+  Read.reset();
+  ReadFor.reset();
+  LoadFromBody(Reading.FHeader, Body, PicturesRead ? Reading.FAfterPictures : 0, PicturesRead, Pictures, Waves,
+               Items);
 }

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "vclclasses.h"
 
+class TDXDraw;
 class TDXImageList;
 class TDXWaveList;
 class TBinList;
@@ -81,7 +83,9 @@ TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size);
 
 // A pack file read and inflated on a thread of its own, begun before the pack is needed
 // (the program starts its window system meanwhile), for LoadResourcePack to take. Without a
-// thread to spare it is read when taken instead.
+// thread to spare it is read when taken instead. The thread also reads the picture section
+// and makes each picture ready for drawing on a draw surface (whose format is always the
+// same), so that the taking list gets them finished.
 class TPackReading {
 public:
   explicit TPackReading(std::string FileName);
@@ -102,4 +106,9 @@ private:
   TPackHeader FHeader;
   TMemoryStream FBody;
   std::exception_ptr FFailure;
+  // The pictures, read by the thread, and where the picture section ended in the body.
+  std::unique_ptr<TDXDraw> FDraw;
+  std::unique_ptr<TDXImageList> FPictures;
+  std::size_t FAfterPictures = 0;
+  std::exception_ptr FPictureFailure;
 };

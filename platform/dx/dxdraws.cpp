@@ -269,6 +269,12 @@ void TPictureCollection::MakeReady(TPictureCollectionItem& Item) {
   Item.Prepare(Draw->Surface());
 }
 
+void TPictureCollection::TakeItems(TPictureCollection& Other) {
+  FItems = std::move(Other.FItems);
+  Other.FItems.clear();
+  for (auto& Item : FItems) Item->FOwner = this;
+}
+
 void TPictureCollection::EndLoad() {
   for (auto& Item : FItems) MakeReady(*Item);
 }

@@ -76,6 +76,7 @@ public:
   TPictureCollection* Owner() const { return FOwner; }
 
 private:
+  friend class TPictureCollection;
   TPictureCollection* FOwner;
   SurfacePtr FSurface;
   SurfacePtr FPixels;  // the surface whose pixels FSurface draws from, when it has none of its own
@@ -105,6 +106,10 @@ public:
   // Makes one loaded item's surface as EndLoad would, before the rest are loaded: a keyed
   // picture then lets go of its decoded pixels at once.
   void MakeReady(TPictureCollectionItem& Item);
+  // Takes every item of Other in place of its own (Other is left empty), with their
+  // drawing surfaces as they are: Other's were made for a surface of the same format as
+  // this list's draw surface.
+  void TakeItems(TPictureCollection& Other);
 
   // Makes (or re-makes) every item's drawing surface in Format; frees them all.
   void Restore(const SDL_PixelFormat* Format);

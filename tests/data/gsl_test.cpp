@@ -292,15 +292,30 @@ TEST(ResourcePack, SectionSizes) {
 TEST(ResourcePack, ReadAheadLoadsAsTheFileDoes) {
   const std::string File = testing::TempDir() + "kp-ahead.gsl";
   TMemoryStream(StandardPack()).SaveToFile(File);
+  // As the game takes it: into a list whose draw surface exists, the pictures ready to draw.
   TPackReading Ahead(File);
+  TDXDraw Draw;
+  Draw.Initialize();
   TLists L;
+  L.Pictures.SetDXDraw(&Draw);
   LoadResourcePack(Ahead, &L.Pictures, &L.Waves, &L.Items);
-  EXPECT_EQ(L.Pictures.Items.Count(), 1);
+  ASSERT_EQ(L.Pictures.Items.Count(), 1);
+  TPictureCollectionItem& Pb = L.Pictures.Items.Find("pb");
+  EXPECT_EQ(Pb.Owner(), &L.Pictures.Items);
+  ASSERT_TRUE(Pb.Initialized());
+  Pb.Draw(Draw.Surface(), 5, 6, 0);
+  EXPECT_EQ(PixelAt(Draw.Surface(), 5, 6) & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(PixelAt(Draw.Surface(), 6, 6) & 0xFFFFFFu, 0x00FF00u);
   EXPECT_EQ(L.Waves.Items.Count(), 1);
   ASSERT_NE(L.Items.FindStream("frframesh"), nullptr);
   EXPECT_EQ(L.Items.FindStream("frframesh")->Size(), 4);
   TLists Again;
   EXPECT_THROW(LoadResourcePack(Ahead, &Again.Pictures, nullptr, &Again.Items), Exception);
+  // Without a picture list the section is passed over and the rest still read.
+  TPackReading NoPictures(File);
+  TBinList Only;
+  LoadResourcePack(NoPictures, nullptr, nullptr, &Only);
+  EXPECT_NE(Only.FindStream("frframesh"), nullptr);
   std::remove(File.c_str());
 
   const std::string Missing = testing::TempDir() + "kp-no-such-pack.gsl";
