@@ -43,6 +43,11 @@ TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
 
 TApplication::TApplication() : TComponent(nullptr) {
+  // Blocks of 128 KiB and more (pictures, window pictures, the pack while it is read) come
+  // from the system and go back to it when freed, instead of leaving holes in the heap once
+  // a large block has been freed (glibc's threshold otherwise rises to the largest freed).
+  // Set as the application object is made, before any thread of the program's allocates.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string Exe = ExeName();
   FTitle = Exe.substr(Exe.rfind('/') + 1);
   Screen->HintFont.SetName("sans");
@@ -64,10 +69,6 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (FVideoStarted) return;
-  // Blocks of 128 KiB and more (pictures, window pictures, the pack while it is read) come
-  // from the system and go back to it when freed, instead of leaving holes in the heap once
-  // a large block has been freed (glibc's threshold otherwise rises to the largest freed).
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Windows present through their own framebuffer, never through a renderer: making a
   // renderer later would rebuild the X window and lose its shape.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
