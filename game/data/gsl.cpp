@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -391,15 +390,17 @@ void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWa
 }
 
 TPackReading::TPackReading(std::string FileName) : FFileName(std::move(FileName)) {
-  try {
-    FThread = std::thread([this] { Read(); });
-  } catch (const std::system_error&) {
-    // No thread to spare: read when taken.
-  }
+  // Without a thread to spare the pack is read when taken.
+  FThread = SDL_CreateThread(
+      [](void* Self) {
+        static_cast<TPackReading*>(Self)->Read();
+        return 0;
+      },
+      "pack reading", this);
 }
 
 TPackReading::~TPackReading() {
-  if (FThread.joinable()) FThread.join();
+  if (FThread) SDL_WaitThread(FThread, nullptr);
   FPictures.reset();  // before the surface they are bound to
   FDraw.reset();
 }
@@ -431,7 +432,8 @@ void TPackReading::Read() noexcept {
 }
 
 void TPackReading::Wait() {
-  if (FThread.joinable()) FThread.join();
+  if (FThread) SDL_WaitThread(FThread, nullptr);
+  FThread = nullptr;
   if (!FRead) Read();
   if (FFailure) std::rethrow_exception(FFailure);
 }

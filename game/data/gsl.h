@@ -8,7 +8,8 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include <SDL.h>
 
 #include "vclclasses.h"
 
@@ -101,7 +102,9 @@ private:
   void Wait();
 
   std::string FFileName;
-  std::thread FThread;
+  // An SDL thread, so that what SDL keeps for the thread (the text of its last error, say)
+  // goes when the thread ends.
+  SDL_Thread* FThread = nullptr;
   bool FRead = false;
   TPackHeader FHeader;
   TMemoryStream FBody;
