@@ -83,7 +83,7 @@ SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size);
 TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size);
 
 // A pack file read and inflated on a thread of its own, begun before the pack is needed
-// (the program starts its window system meanwhile), for LoadResourcePack to take. Without a
+// (the program makes its main window meanwhile), for LoadResourcePack to take. Without a
 // thread to spare it is read when taken instead. The thread also reads the picture section
 // and makes each picture ready for drawing on a draw surface (whose format is always the
 // same), so that the taking list gets them finished.

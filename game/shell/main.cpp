@@ -561,14 +561,16 @@ void AfterFirstFrame(std::function<void()> Then) {
 }  // namespace
 
 bool StartProgram(int Argc, char** Argv) {
-  // The pack is read and inflated on a thread of its own while the window system starts.
-  PackReadAhead = std::make_unique<TPackReading>(ProgramFolder() + "vodrelsh.gsl");
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "vodrelsh: %s\n", E.what());
     return false;
   }
+  // The pack is read on a thread of its own while the main window is made. Not before the
+  // window system has started: its start may fork a helper (the session bus's), and a
+  // child forked while another thread allocates can find the allocator locked for good.
+  PackReadAhead = std::make_unique<TPackReading>(ProgramFolder() + "vodrelsh.gsl");
   // The window scale: --scale N, KELPORAN_SCALE, the player's last choice, or what fits the
   // screen.
   if (Argv) {
