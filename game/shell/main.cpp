@@ -596,8 +596,8 @@ bool StartProgram(int Argc, char** Argv) {
   Application->CreateForm(MainWindow);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
-  // Each dialog is made when it is first asked for: until then only its skin's item (a
-  // third or less of the decoded skin) takes memory, and the window shows sooner.
+  // Each dialog is made when it is first asked for: until then only its skin's item, kept
+  // deflated, takes memory, and the window shows sooner.
   // The replay asked for plays then too (its message, if any, comes over the title).
   if (!EndedByError && StartReplay)
     AfterFirstFrame([] {
