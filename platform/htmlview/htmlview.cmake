@@ -55,8 +55,13 @@ add_library(kelporan-htmlview MODULE $<TARGET_OBJECTS:kp_htmlpage_objects> ${CMA
 target_link_libraries(kelporan-htmlview PRIVATE kp_htmlpage_usage)
 set_target_properties(kelporan-htmlview PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KELPORAN_GAME_DIR}
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-# Every name it uses of its own is its own, whatever else the program holds.
-target_link_options(kelporan-htmlview PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+# Every name it uses of its own is its own, whatever else the program holds. Every name it
+# needs is found when it is linked, except in the fuzzing build, whose sanitizer runtime only
+# the programs carry.
+target_link_options(kelporan-htmlview PRIVATE -Wl,-Bsymbolic)
+if(NOT KELPORAN_FUZZ)
+  target_link_options(kelporan-htmlview PRIVATE -Wl,--no-undefined)
+endif()
 
 # The view control; its pages come from the module unless a maker is set.
 add_library(kp_htmlview STATIC
