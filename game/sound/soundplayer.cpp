@@ -29,6 +29,9 @@ bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() !=
 void PlanInstruments(TBinList& Items) {
   std::vector<std::unique_ptr<TMidiData>> Pieces;
   for (int I = 0; I < Items.items().Count(); ++I) {
+    // An item kept packed is a window's skin waiting for its window, never music: looking
+    // at it would unpack it for nothing.
+    if (Items.items().Items(I).packed()) continue;
     const std::vector<std::uint8_t>& B = Items.items().Items(I).bin().Bytes();
     const bool Smf = B.size() >= 4 && std::memcmp(B.data(), "MThd", 4) == 0;
     const bool Rmid = B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
