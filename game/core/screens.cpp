@@ -183,6 +183,8 @@ void TGame::RunAfterName() {
   if (!FNameRequests.empty() || FAfterName == TAfterName::None) return;
   const TAfterName Command = FAfterName;
   FAfterName = TAfterName::None;
+  // A program that is ending starts nothing new.
+  if (!FOutput.Continuing()) return;
   switch (Command) {
     case TAfterName::StartOrPause:
       StartOrPause();

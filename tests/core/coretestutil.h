@@ -56,7 +56,8 @@ class TFakeOutput : public IGameOutput {
     Opened();
   }
   void Minimise() override { ++Minimised; }
-  bool Continuing() const override { return true; }
+  bool Continuing() const override { return Going; }
+  bool Going = true;  // false: the program is ending
   void NameWanted() override { ++NamesWanted; }
   // Every game's recording, and every replay refused.
   std::vector<TReplay> Recorded;

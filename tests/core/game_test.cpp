@@ -709,7 +709,7 @@ TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
 
 // A window open over the ending when the name box is due (help, about) keeps it back until
 // it closes; the frames behind it go on. A box that cannot be shown still lets a waiting
-// command through.
+// command through, unless the program is ending.
 TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrough) {
   TEnded E(Config, Looks, true);
   int WantedInside = -1;
@@ -727,6 +727,13 @@ TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrou
   EXPECT_EQ(E.Game.GameMode, gmWin);
   E.Game.DropNameRequest();
   EXPECT_EQ(E.Game.GameMode, gmTitle);
+
+  // The program ends while the box is open: the command waiting for it is not carried out.
+  TEnded Ending(Config, Looks, false);
+  Ending.Game.StartOrPause();
+  Ending.Out.Going = false;
+  Ending.Game.DropNameRequest();
+  EXPECT_EQ(Ending.Game.GameMode, gmGameOver);
 }
 
 }  // namespace
