@@ -112,9 +112,13 @@ void TGame::LeaveMode() {
       break;
     case gmGameOver:
       GameOver.reset();
+      // A name still held back is asked for now, whatever leaves the ending.
+      ReleaseName();
+      break;
+    case gmWin:
+      ReleaseName();
       break;
     case gmStart:
-    case gmWin:
     default:
       break;
   }
@@ -218,9 +222,9 @@ void TGame::StartOrPause() {
     FPlaybackPaused = !FPlaybackPaused;
     return;
   }
-  if (GameOutside(GameMode))
-    StartGame();
-  else if (GameMode == gmPlay)
+  if (GameOutside(GameMode)) {
+    if (!DeferUntilNamed(TAfterName::StartOrPause)) StartGame();
+  } else if (GameMode == gmPlay)
     PauseGame();
   else if (GameMode == gmPaused)
     ResumeGame();
@@ -294,7 +298,7 @@ void TGame::Reset() {
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
   if (GameOutside(GameMode)) {
-    StartTitle();
+    if (!DeferUntilNamed(TAfterName::Reset)) StartTitle();
     return;
   }
   if (GameMode != gmPaused) return;
@@ -317,8 +321,17 @@ template <typename TShow>
 void TGame::AroundPause(TShow Show) {
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  Show();
+  ++FModalDepth;
+  try {
+    Show();
+  } catch (...) {
+    --FModalDepth;
+    throw;
+  }
+  --FModalDepth;
   if (WasRunning && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
+  // A name box held back behind the window is due now.
+  if (FNameHeld && FNameWait == 0 && FModalDepth == 0 && FOutput.Continuing()) ReleaseName();
 }
 
 void TGame::Help() {

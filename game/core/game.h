@@ -104,6 +104,8 @@ struct TNameRequest {
   std::uint8_t GameType = 0;
   // The game's recording, kept with the entry it earns.
   TReplay Replay;
+  // The game was won (its third level completed), not lost.
+  bool Won = false;
 };
 
 class TGame : public IGameModeSource {
@@ -154,6 +156,12 @@ class TGame : public IGameModeSource {
   int EnterHighScoreName(const std::string& Typed);
   // Forgets the oldest request without an entry (the box could not be shown).
   void DropNameRequest();
+  // The ending is seen before its name is asked for: a request waits (and NameWanted comes)
+  // until the "GAME OVER" picture or the win screen has shown for NameBoxDelayFrames. True
+  // while a request waits so. A command that would leave the ending meanwhile (F2, F10, F5)
+  // brings the name box at once and is carried out once the name has been given.
+  bool NameHeld() const { return FNameHeld; }
+  static constexpr int NameBoxDelayFrames = 67;  // about 2 s
 
   // Replays. Store keeps the replay of each high-score entry; with it, the table's entries
   // can be picked and watched, and the title plays the best game as a demo. Null (the
@@ -273,6 +281,18 @@ class TGame : public IGameModeSource {
   // Which entries of the shown table have a replay.
   void RefreshReplayMarks();
   static constexpr int DemoEntry = -2;
+  // Puts Request's entry in its table under the name Typed; the place it took, or -1.
+  int EnterScore(const TNameRequest& Request, const std::string& Typed);
+  // The name box's wait: one frame of the ending gone by; the wait ended (NameWanted).
+  void CountNameWait();
+  void ReleaseName();
+  // A command that leaves the ending, given while its game still waits for a name.
+  enum class TAfterName : std::uint8_t { None, StartOrPause, Reset, ShowScores };
+  // Keeps Command for after the name (and brings the name box now); false when no name is
+  // waiting, and the command goes on at once.
+  bool DeferUntilNamed(TAfterName Command);
+  // The kept command, once no game waits for its name any more.
+  void RunAfterName();
 
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;
@@ -283,6 +303,11 @@ class TGame : public IGameModeSource {
   int FTemperature = 0;
   std::string FMusicName;
   std::deque<TNameRequest> FNameRequests;
+  bool FNameHeld = false;
+  int FNameWait = 0;  // frames of the ending still to show before the name box
+  TAfterName FAfterName = TAfterName::None;
+  // Help or about open (AroundPause): the name box waits until they close.
+  int FModalDepth = 0;
   TFrameScene FScene;
   // The game being recorded, and whether one is.
   TReplay FRecording;

@@ -110,6 +110,8 @@ void TGame::GameOverFrame() {
   // The sequence may be released by a command run inside its own nested frame.
   if (GameOver) GameOver->Draw(FScene);
   if (GameOver) GameOver->Step();
+  // The name box's wait counts from the "GAME OVER" picture's appearance.
+  if (GameOver && GameOver->OverSprite()) CountNameWait();
 }
 
 void TGame::EnterWin() {
@@ -126,11 +128,13 @@ void TGame::EnterWin() {
 void TGame::WinFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
+  CountNameWait();
 }
 
 void TGame::ShowScores() {
   EndDemo();
   EndPlayback();
+  if (DeferUntilNamed(TAfterName::ShowScores)) return;
   if (GameMode == gmGameOver || GameMode == gmWin) StartTitle();
   if (GameMode != gmTitle) return;
   TitleShowsScores = true;
@@ -141,14 +145,59 @@ void TGame::ShowScores() {
 void TGame::CheckHighScore() {
   // The highlight belongs to the last game only.
   ScoreHighlight = -1;
-  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0), {}};
+  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0), {},
+                       GameMode == gmWin};
   if (PlaceFor(Request) < 0) return;
   // The game's recording goes with it, when the game was recorded whole.
   if (FRecording.FrameCount > 0 && FRecording.FinalScore == Request.Score) Request.Replay = FRecording;
-  // The name box is modal: it opens once this frame is done, never inside it, so that the
-  // frames keep coming behind it.
+  // The request is kept from now on; the name box waits until the ending has been seen.
   FNameRequests.push_back(std::move(Request));
+  FNameHeld = true;
+  FNameWait = NameBoxDelayFrames;
+}
+
+void TGame::CountNameWait() {
+  if (!FNameHeld) return;
+  if (FNameWait > 0) --FNameWait;
+  // Help or the about box open over the ending keep the name box back until they close.
+  if (FNameWait == 0 && FModalDepth == 0) ReleaseName();
+}
+
+void TGame::ReleaseName() {
+  if (!FNameHeld) return;
+  FNameHeld = false;
+  FNameWait = 0;
+  // The name box is modal: it opens once this frame or command is done, never inside it,
+  // so that the frames keep coming behind it.
   FOutput.NameWanted();
+}
+
+bool TGame::DeferUntilNamed(TAfterName Command) {
+  if ((GameMode != gmGameOver && GameMode != gmWin) || FNameRequests.empty()) return false;
+  FAfterName = Command;
+  ReleaseName();
+  return true;
+}
+
+void TGame::RunAfterName() {
+  if (!FNameRequests.empty() || FAfterName == TAfterName::None) return;
+  const TAfterName Command = FAfterName;
+  FAfterName = TAfterName::None;
+  // A program that is ending starts nothing new.
+  if (!FOutput.Continuing()) return;
+  switch (Command) {
+    case TAfterName::StartOrPause:
+      StartOrPause();
+      break;
+    case TAfterName::Reset:
+      Reset();
+      break;
+    case TAfterName::ShowScores:
+      ShowScores();
+      break;
+    case TAfterName::None:
+      break;
+  }
 }
 
 bool TGame::NextNameRequest(TNameRequest& Request) const {
@@ -167,12 +216,19 @@ std::string TGame::DefaultName(const TNameRequest& Request) const {
 
 void TGame::DropNameRequest() {
   if (!FNameRequests.empty()) FNameRequests.pop_front();
+  RunAfterName();
 }
 
 int TGame::EnterHighScoreName(const std::string& Typed) {
   if (FNameRequests.empty()) return -1;
   const TNameRequest Request = std::move(FNameRequests.front());
   FNameRequests.pop_front();
+  const int At = EnterScore(Request, Typed);
+  RunAfterName();
+  return At;
+}
+
+int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
   const std::string TypeName = DefaultScoreName(Request.GameType);
   const std::string Name = CleanScoreName(Typed, CleanScoreName("", DefaultName(Request)));
   TScoreTable Table = FConfig.GetScoreTable(Request.GameType);

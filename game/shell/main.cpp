@@ -466,7 +466,7 @@ void TMainWindow::AskHighScoreName() {
     Game->DropNameRequest();
     return;
   }
-  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request));
+  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request), Request.Won);
   if (!Continuing()) {
     Game->DropNameRequest();
     return;
@@ -485,6 +485,8 @@ bool TMainWindow::EnsureNameBox() {
   }
   // Its skin is decoded: the item's bytes are no longer needed.
   ItemList->Release("frname");
+  // A character the table cannot keep knocks as a move that does not fit.
+  NameBox->OnRefused = [this] { PlaySound("force", false); };
   return true;
 }
 

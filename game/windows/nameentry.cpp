@@ -8,8 +8,28 @@
 TNameBox* NameBox = nullptr;
 
 namespace {
-// Shows the placeholder in the shell metal's shadow colour (#5E7A8C, as BGR).
+// The placeholder in the shell metal's shadow colour (#5E7A8C), a refusal's hint in the
+// heat's red (#E63946), both as BGR.
 constexpr TColor PlaceholderColour = 0x8C7A5E;
+constexpr TColor HintColour = 0x4639E6;
+// Where the name's text starts in its well; the placeholder sits a little right of the
+// caret, which stands before it.
+constexpr int NameLeft = 26, NameTop = 83, PlaceholderIndent = 4;
+
+constexpr const char* UnstorableHint = "Only plain letters, digits\r\nand signs fit the table.";
+constexpr const char* FullHint = "A name in the table has\r\n12 characters at most.";
+
+// The text caret: a thin upright bar in the window text's colour.
+class TCaretBar : public TGraphicControl {
+ public:
+  explicit TCaretBar(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  void Paint() override {
+    TCanvas* C = Canvas();
+    C->Brush.Style = bsSolid;
+    C->Brush.Color = clWindowText;
+    C->FillRect(ClientRect());
+  }
+};
 }  // namespace
 
 TNameBox::TNameBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
@@ -31,14 +51,23 @@ TNameBox::TNameBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
     return L;
   };
   NewsLabel = MakeLabel("NewsLabel", 63, 40);
-  NameLabel = MakeLabel("NameLabel", 26, 83);
+  HintLabel = MakeLabel("HintLabel", 63, 40);
+  HintLabel->Font().SetColor(HintColour);
+  HintLabel->SetVisible(false);
+  NameLabel = MakeLabel("NameLabel", NameLeft, NameTop);
   NameLabel->Font().SetStyle(TFontStyles{fsBold});
+
+  auto* Bar = new TCaretBar(this);
+  Bar->Name = "CaretBar";
+  Bar->SetParent(this);
+  CaretBar = Bar;
 
   okbut = dialogparts::MakeButton(*this, "okbut", "HELPOK", 98, 113, false);
   closebut = dialogparts::MakeButton(*this, "closebut", "DLGCLOSE", 231, 8, false, "Close");
 
   okbut->OnClick = [this](TObject* S) { okbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
+  OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { FormKeyDown(S, Key, Shift); };
   OnKeyPress = [this](TObject* S, char32_t& Key) { FormKeyPress(S, Key); };
 }
 
@@ -46,13 +75,16 @@ TNameBox::~TNameBox() {
   if (NameBox == this) NameBox = nullptr;
 }
 
-std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultName) {
+std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultName, bool Won) {
   if (Visible()) return CleanScoreName("", DefaultName);
   FDefaultName = CleanScoreName("", DefaultName);
   FTyped.clear();
+  FCaret = 0;
   Tag = 0;
-  NewsLabel->SetCaption("A new high score: place " + std::to_string(Place + 1) + "\r\nwith " +
-                     FormatThousands(Score, UserThousandSeparator()) + " points. Your name?");
+  NewsLabel->SetCaption((Won ? "You won the game! Place " : "A new high score: place ") + std::to_string(Place + 1) +
+                        "\r\nwith " + FormatThousands(Score, UserThousandSeparator()) + " points. Your name?");
+  HintLabel->SetVisible(false);
+  NewsLabel->SetVisible(true);
   ShowName();
   dialogparts::CentreAndShape(*this, SkinImage);
   if (IDialogAnswers* Answers = DialogAnswers()) {
@@ -68,36 +100,88 @@ void TNameBox::ShowName() {
   if (FTyped.empty()) {
     // The name that Enter or Esc would keep, in grey, with the caret before it.
     NameLabel->Font().SetColor(PlaceholderColour);
-    NameLabel->SetCaption("_ " + FDefaultName);
+    NameLabel->SetLeft(NameLeft + PlaceholderIndent);
+    NameLabel->SetCaption(FDefaultName);
   } else {
     NameLabel->Font().SetColor(clWindowText);
-    NameLabel->SetCaption(FTyped + "_");
+    NameLabel->SetLeft(NameLeft);
+    NameLabel->SetCaption(FTyped);
   }
+  TCanvas Measure;
+  Measure.Font = NameLabel->Font();
+  const int Before = FCaret > 0 ? Measure.TextWidth(FTyped.substr(0, FCaret)) : 0;
+  const int LineHeight = Measure.TextHeight("");
+  CaretBar->SetBounds(NameLeft - 1 + Before, NameTop + 1, 1, LineHeight - 2);
+}
+
+void TNameBox::Edited() {
+  // The news is back in place of a hint.
+  HintLabel->SetVisible(false);
+  NewsLabel->SetVisible(true);
+  ShowName();
+}
+
+void TNameBox::Refuse(const char* Why) {
+  HintLabel->SetCaption(Why);
+  NewsLabel->SetVisible(false);
+  HintLabel->SetVisible(true);
+  if (OnRefused) OnRefused();
+}
+
+void TNameBox::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Shift.Contains(ssAlt)) return;
+  switch (Key) {
+    case VK_LEFT:
+      if (FCaret > 0) --FCaret;
+      break;
+    case VK_RIGHT:
+      if (FCaret < FTyped.size()) ++FCaret;
+      break;
+    case VK_HOME:
+      FCaret = 0;
+      break;
+    case VK_END:
+      FCaret = FTyped.size();
+      break;
+    case VK_DELETE:
+      if (FCaret < FTyped.size()) FTyped.erase(FCaret, 1);
+      break;
+    default:
+      return;
+  }
+  Key = 0;
+  Edited();
 }
 
 void TNameBox::FormKeyPress(TObject*, char32_t& Key) {
-  switch (Key) {
+  const char32_t Ch = Key;
+  Key = 0;
+  switch (Ch) {
     case 13:  // Enter
-      Key = 0;
       okbutClick(this);
-      break;
+      return;
     case 27:  // Esc
-      Key = 0;
       closebutClick(this);
-      break;
+      return;
     case 8:  // Backspace
-      Key = 0;
-      if (!FTyped.empty()) FTyped.pop_back();
-      ShowName();
+      if (FCaret > 0) FTyped.erase(--FCaret, 1);
       break;
     default:
-      if (Key >= 0x20 && Key <= 0x7E) {
-        if (FTyped.size() < MaxScoreNameLength) FTyped += static_cast<char>(Key);
-        ShowName();
+      // Other control characters (Tab) type nothing.
+      if (Ch < 0x20 || Ch == 0x7F) return;
+      // The table keeps printable ASCII only, 12 characters of it.
+      if (Ch > 0x7E) {
+        Refuse(UnstorableHint);
+        return;
       }
-      Key = 0;
+      if (FTyped.size() >= MaxScoreNameLength) {
+        Refuse(FullHint);
+        return;
+      }
+      FTyped.insert(FCaret++, 1, static_cast<char>(Ch));
       break;
   }
+  Edited();
 }
 
 void TNameBox::okbutClick(TObject*) {

@@ -1,9 +1,12 @@
 // The name box: after a game that made the high-score table, asks the player's name in the
-// game's skin. Typed with the keyboard (printable ASCII, up to 12 characters), Backspace
-// takes the last character back, Enter or OK keeps the name, Esc or the close button keep
-// the default name.
+// game's skin. Typed with the keyboard (printable ASCII, up to 12 characters) at a caret
+// that Left, Right, Home and End move; Backspace takes back the character before it and
+// Delete the one after it. A character the table cannot keep (one outside printable ASCII,
+// or one more than 12) is refused with a short sound and a hint in place of the news.
+// Enter or OK keeps the name, Esc or the close button keep the default name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "dialogs.h"
@@ -15,28 +18,39 @@ class TNameBox : public TShapeForm {
   TNameBox(TComponent* AOwner, TBinList& Items);
   ~TNameBox() override;
 
-  // Shows the news of Score at Place (0 = first) modally, centred and shaped, and returns
-  // the name to keep: what was typed, or DefaultName when the box was closed another way or
-  // nothing but spaces was typed. With an answer source set (SetDialogAnswers) the box does
-  // not show: the source gives the name. While the box already shows, returns DefaultName.
-  std::string Execute(int Score, int Place, const std::string& DefaultName);
+  // Shows the news of Score at Place (0 = first), of a game won or lost, modally, centred
+  // and shaped, and returns the name to keep: what was typed, or DefaultName when the box
+  // was closed another way or nothing but spaces was typed. With an answer source set
+  // (SetDialogAnswers) the box does not show: the source gives the name. While the box
+  // already shows, returns DefaultName.
+  std::string Execute(int Score, int Place, const std::string& DefaultName, bool Won = false);
 
-  // The name as typed so far.
+  // The name as typed so far, and the caret's place in it (0 = before the first character).
   const std::string& Typed() const { return FTyped; }
+  std::size_t Caret() const { return FCaret; }
+
+  // Called for every character refused (the window plays the "force" knock through it).
+  std::function<void()> OnRefused;
 
   TImage* SkinImage = nullptr;
-  TLabel* NewsLabel = nullptr;    // the news
+  TLabel* NewsLabel = nullptr;  // the news
+  TLabel* HintLabel = nullptr;  // in the news's place after a refused character
   TLabel* NameLabel = nullptr;  // the name being typed, or the default name in grey
+  TControl* CaretBar = nullptr;
   TShapeButton* okbut = nullptr;
   TShapeButton* closebut = nullptr;
 
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 
  private:
   void ShowName();
+  void Edited();
+  void Refuse(const char* Why);
   std::string FTyped;
+  std::size_t FCaret = 0;
   std::string FDefaultName;
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -383,6 +384,15 @@ TEST(HelpFolder, HoldsExactlyThePageAndItsPictures) {
   for (const char* Picture : {"back.jpg", "vdtitlesh.gif", "check.gif"}) EXPECT_NE(Html.find(Picture), std::string::npos);
   EXPECT_NE(Html.find("<title>"), std::string::npos);
   EXPECT_EQ(Html.find("<script"), std::string::npos);
+  // Every link within the page leads to one of its anchors.
+  std::set<std::string> Anchors, Links;
+  const std::regex Anchor("<a name=\"([^\"]+)\""), Link("href=\"#([^\"]+)\"");
+  for (auto I = std::sregex_iterator(Html.begin(), Html.end(), Anchor); I != std::sregex_iterator(); ++I)
+    Anchors.insert((*I)[1]);
+  for (auto I = std::sregex_iterator(Html.begin(), Html.end(), Link); I != std::sregex_iterator(); ++I)
+    Links.insert((*I)[1]);
+  EXPECT_GE(Links.size(), 10u);
+  for (const std::string& L : Links) EXPECT_TRUE(Anchors.count(L)) << "#" << L << " leads nowhere";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ class TFakeOutput : public IGameOutput {
   int Helps = 0, Abouts = 0, Minimised = 0, NamesWanted = 0;
   // The game's mode while each question or window was open.
   std::vector<TGameMode> ModesWhileOpen;
+  // Runs while each question or window is open (the frames that go on behind it).
+  std::function<void()> WhileOpen;
 
   void PlaySound(const std::string& Name, bool Restart) override { Effects.emplace_back(Name, Restart); }
   void PlayMusic(const std::string& Name) override { Music.push_back(Name); }
@@ -53,7 +56,8 @@ class TFakeOutput : public IGameOutput {
     Opened();
   }
   void Minimise() override { ++Minimised; }
-  bool Continuing() const override { return true; }
+  bool Continuing() const override { return Going; }
+  bool Going = true;  // false: the program is ending
   void NameWanted() override { ++NamesWanted; }
   // Every game's recording, and every replay refused.
   std::vector<TReplay> Recorded;
@@ -66,7 +70,10 @@ class TFakeOutput : public IGameOutput {
   }
 
  private:
-  void Opened() { ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart); }
+  void Opened() {
+    ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart);
+    if (WhileOpen) WhileOpen();
+  }
 };
 
 // Every picture the game looks for, by hand: name, cell size, patterns.

@@ -19,6 +19,7 @@
 #include "config.h"
 #include "fish.h"
 #include "highscores.h"
+#include "overlays.h"
 #include "piecegen.h"
 #include "random.h"
 #include "vclclasses.h"
@@ -170,8 +171,12 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
                               Log.LevelUps * LevelPoints)
       << Log.Landings << " landings, " << Log.Cleared << " cleared, " << Log.LevelUps << " level-ups";
   EXPECT_EQ(std::count(Out.Effects.begin(), Out.Effects.end(), TEffect("drown", false)), 1);
-  // The place in the table is asked for at once; the name box waits for the frame to end.
-  EXPECT_EQ(Out.NamesWanted, 1);
+  // The place in the table is kept at once; the name box waits until the ending has shown.
+  TNameRequest Waiting;
+  EXPECT_TRUE(Game.NextNameRequest(Waiting));
+  EXPECT_FALSE(Waiting.Won);
+  EXPECT_TRUE(Game.NameHeld());
+  EXPECT_EQ(Out.NamesWanted, 0);
 
   // The stack turns grey row by row, then the picture plays and the music follows once.
   ASSERT_TRUE(TickUntil([&] { return Out.Music.back() == "mgameover"; }, 200));
@@ -180,7 +185,8 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
       const std::uint8_t Colour = Game.Field.Board.At(Column, Row).Colour;
       EXPECT_TRUE(Colour == EmptyColour || Colour == GreyColour) << Column << "," << Row;
     }
-  for (int Frame = 0; Frame < 50; ++Frame) Game.Tick();
+  for (int Frame = 0; Frame < 70; ++Frame) Game.Tick();
+  EXPECT_EQ(Out.NamesWanted, 1);
   EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle", "mpb1", "mgameover"}));
   EXPECT_EQ(Game.MusicName(), "mgameover");
   const TFrameScene& Over = Game.Scene();
@@ -611,6 +617,123 @@ TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
   EXPECT_FALSE(Game.Scene().Sprites.empty());
   Game.Tick();
   EXPECT_FALSE(Game.Scene().Scores);
+}
+
+// ---------------------------------------------------------------------------------------
+// The name box after the ending
+
+// A game of its own, with a score for the table, at the end it is given: lost (the
+// game-over sequence) or won (the win screen).
+struct TEnded {
+  TEnded(TGameConfig& Config, const TPictureLooks& Looks, bool Won) : Game(Config, Looks, Out) {
+    Out.Game = &Game;
+    RandSeed = 7;
+    Game.Start();
+    Game.StartOrPause();
+    Game.SetScore(4000);
+    if (Won) {
+      Game.SetLevel(3);
+      Game.EnterWin();
+    } else {
+      Game.EnterGameOver();
+    }
+  }
+  // Frames until the name box is asked for (at most Limit), counting only those on which
+  // the "GAME OVER" picture or the win screen shows.
+  int FramesShownUntilNameWanted(int Limit = 300) {
+    int Shown = 0;
+    for (int Frame = 0; Frame < Limit && Out.NamesWanted == 0; ++Frame) {
+      Game.Tick();
+      if (Game.GameMode == gmWin || (Game.GameOver && Game.GameOver->OverSprite())) ++Shown;
+    }
+    return Shown;
+  }
+  TFakeOutput Out;
+  TGame Game;
+};
+
+// The player sees how the game ended before the name box covers the playfield: about 2 s
+// of the "GAME OVER" picture (after the stack has turned grey) or of the win screen.
+TEST_F(GameTest, TheNameBoxOpensOnceTheEndingHasShownForAbout2Seconds) {
+  for (bool Won : {false, true}) {
+    SCOPED_TRACE(Won ? "won" : "lost");
+    TEnded E(Config, Looks, Won);
+    TNameRequest Request;
+    ASSERT_TRUE(E.Game.NextNameRequest(Request)) << "the place is kept from the end on";
+    EXPECT_EQ(Request.Won, Won);
+    EXPECT_EQ(Request.Score, 4000);
+    EXPECT_EQ(E.Out.NamesWanted, 0);
+    const int Shown = E.FramesShownUntilNameWanted();
+    EXPECT_EQ(E.Out.NamesWanted, 1);
+    // The lost game's music cue runs one frame more inside a tick.
+    EXPECT_GE(Shown, TGame::NameBoxDelayFrames - 1);
+    EXPECT_LE(Shown, TGame::NameBoxDelayFrames);
+    EXPECT_FALSE(E.Game.NameHeld());
+    for (int Frame = 0; Frame < 100; ++Frame) E.Game.Tick();
+    EXPECT_EQ(E.Out.NamesWanted, 1) << "asked once";
+    EXPECT_GE(E.Game.EnterHighScoreName("Ann"), 0);
+  }
+}
+
+// A command that leaves the ending before the name box is due brings the box at once; the
+// command is carried out once the name is given, with the entry in the table.
+TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
+  struct TCase {
+    const char* What;
+    TGameKey Key;
+    TGameMode After;
+    bool Table;
+  } Cases[] = {{"F2 starts the next game", TGameKey::F2, gmPlay, false},
+               {"F10 goes to the title", TGameKey::F10, gmTitle, false},
+               {"F5 shows the table", TGameKey::F5, gmTitle, true}};
+  for (bool Won : {false, true})
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.What) + (Won ? ", won" : ", lost"));
+      TEnded E(Config, Looks, Won);
+      const TGameMode Ending = E.Game.GameMode;
+      for (int Frame = 0; Frame < 10; ++Frame) E.Game.Tick();
+      E.Game.KeyDown(C.Key, NoModifiers);
+      E.Game.KeyUp(C.Key, NoModifiers);
+      EXPECT_EQ(E.Out.NamesWanted, 1);
+      EXPECT_EQ(E.Game.GameMode, Ending) << "the ending stays while the name is asked";
+      E.Game.Tick();
+      EXPECT_EQ(E.Game.GameMode, Ending);
+      const int At = E.Game.EnterHighScoreName("Ann");
+      ASSERT_GE(At, 0);
+      EXPECT_EQ(E.Game.GameMode, C.After);
+      EXPECT_EQ(E.Game.TitleShowsScores, C.Table);
+      EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), std::size_t(At)).Name, "Ann");
+      EXPECT_EQ(E.Out.NamesWanted, 1);
+    }
+}
+
+// A window open over the ending when the name box is due (help, about) keeps it back until
+// it closes; the frames behind it go on. A box that cannot be shown still lets a waiting
+// command through, unless the program is ending.
+TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrough) {
+  TEnded E(Config, Looks, true);
+  int WantedInside = -1;
+  E.Out.WhileOpen = [&] {
+    for (int Frame = 0; Frame < 100; ++Frame) E.Game.Tick();
+    WantedInside = E.Out.NamesWanted;
+  };
+  E.Game.KeyDown(TGameKey::F1, NoModifiers);
+  EXPECT_EQ(E.Out.Helps, 1);
+  EXPECT_EQ(WantedInside, 0);
+  EXPECT_EQ(E.Out.NamesWanted, 1);
+
+  E.Out.WhileOpen = nullptr;
+  E.Game.KeyUp(TGameKey::F10, NoModifiers);
+  EXPECT_EQ(E.Game.GameMode, gmWin);
+  E.Game.DropNameRequest();
+  EXPECT_EQ(E.Game.GameMode, gmTitle);
+
+  // The program ends while the box is open: the command waiting for it is not carried out.
+  TEnded Ending(Config, Looks, false);
+  Ending.Game.StartOrPause();
+  Ending.Out.Going = false;
+  Ending.Game.DropNameRequest();
+  EXPECT_EQ(Ending.Game.GameMode, gmGameOver);
 }
 
 }  // namespace

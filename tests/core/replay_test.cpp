@@ -186,6 +186,7 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
   Shorter.FrameCount -= 10;
   TReplay OtherSeed = Good;
   OtherSeed.Seed ^= 0x5A5A;
+  ASSERT_GE(Game.EnterHighScoreName(""), 0);
   Press(TGameKey::F5);  // the title
   ASSERT_EQ(Game.GameMode, gmTitle);
   for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {

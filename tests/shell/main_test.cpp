@@ -362,6 +362,11 @@ TEST_F(MainWindowTest, TheNameBoxIsMadeWhenAScoreFirstAsksForAName) {
   EXPECT_TRUE(ItemReleased("frname"));
   EXPECT_TRUE(MainWindow->EnsureNameBox());
   EXPECT_EQ(NameBox, Made);
+  // A character the box refuses knocks as a move that does not fit.
+  ASSERT_TRUE(MainWindow->Config->GetSound() == 1);
+  ASSERT_TRUE(Made->OnRefused);
+  Made->OnRefused();
+  EXPECT_TRUE(MainWindow->Waves.Items.Find("force").LatestInstanceSounding());
   delete MainWindow;  // the name box goes with it
   MainWindow = nullptr;
   EXPECT_EQ(NameBox, nullptr);

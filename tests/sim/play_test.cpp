@@ -316,9 +316,11 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
   EXPECT_EQ(M().Temperature(), 100);
   EXPECT_EQ(M().Sprites.Count(), 0);
   EXPECT_EQ(M().MusicName(), "mwinsh");
-  // F2 starts a new game from the win screen.
+  // F2 starts a new game from the win screen, once the score's name has been given: the
+  // key brings the name box at once, which the message loop runs within 32 frames.
   Key(SDLK_F2);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode, gmWin);
+  TickUntil([&] { return M().GameMode == gmPlay; }, 32);
   EXPECT_EQ(M().Score(), 0);
   EXPECT_EQ(M().Level(), 1);
 }

@@ -83,8 +83,13 @@ TEST_F(TitleScores, TheTitleTakesTurnsWithTheTableAndF5ShowsItAtOnceOutsideAGame
     Tick();
   }
   ASSERT_EQ(M().GameMode, gmGameOver);
-  Tick(40);
-  Send(TSimEventKind::Activate);  // the name box runs with the next event
+  // The name box waits until the "GAME OVER" picture has shown for about 2 s (it comes
+  // after the 28 frames of the stack turning grey), then runs with the next event.
+  Tick(80);
+  Send(TSimEventKind::Activate);
+  EXPECT_EQ(M().ScoreHighlight, -1) << "the picture has not shown for long enough";
+  Tick(20);
+  Send(TSimEventKind::Activate);
   EXPECT_EQ(M().ScoreHighlight, 0);
   Key(SDLK_F5);
   EXPECT_EQ(M().GameMode, gmTitle);

@@ -230,7 +230,8 @@ void TSimulator::RecordReplay(const TReplay& Replay, const std::string& Name) {
 void TSimulator::ServeNames() {
   Guard([this] {
     TNameRequest Request;
-    while (!Gone() && FGame->NextNameRequest(Request)) {
+    // The name box waits until the ending has been seen, as the game's window does.
+    while (!Gone() && !FGame->NameHeld() && FGame->NextNameRequest(Request)) {
       if (FGame->PlaceFor(Request) < 0) {
         RecordReplay(Request.Replay, DefaultScoreName(Request.GameType));
         FGame->DropNameRequest();
