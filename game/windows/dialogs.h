@@ -70,6 +70,8 @@ TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item);
 TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
                          bool Shaped, const char* Hint = "");
 
+// Places the form at the centre of its screen.
+void Centre(TForm& Form);
 // Places the form at the centre of its screen and cuts it to the skin of SkinImage.
 void CentreAndShape(TShapeForm& Form, TImage* SkinImage);
 
