@@ -92,7 +92,7 @@ std::vector<std::string> WrapLines(const std::string& Text, int Width,
               break;
             }
         }
-        Out.push_back(Line);
+        Out.push_back(Line.substr(0, Line.find_last_not_of(' ') + 1));
         Line.clear();
         Started = false;
         if (!Word.empty()) StartLine(Word);
