@@ -116,6 +116,13 @@ void Centre(TForm& Form) {
                    Form.Width(), Form.Height());
 }
 
+void CloseOnEscOrEnter(TForm& Form, char32_t& Key) {
+  if (Key == 27 || Key == 13) {
+    Key = 0;
+    Form.Close();
+  }
+}
+
 void CentreAndShape(TShapeForm& Form, TImage* SkinImage) {
   Centre(Form);
   Form.SetShape(SkinImage->Picture()->Bitmap());

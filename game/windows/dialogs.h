@@ -72,6 +72,8 @@ TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resourc
 
 // Places the form at the centre of its screen.
 void Centre(TForm& Form);
+// The keys of a window that only tells something: Esc and Enter close it (the key consumed).
+void CloseOnEscOrEnter(TForm& Form, char32_t& Key);
 // Places the form at the centre of its screen and cuts it to the skin of SkinImage.
 void CentreAndShape(TShapeForm& Form, TImage* SkinImage);
 

@@ -106,12 +106,7 @@ void TMessageForm::Execute() {
     ShowModal();
 }
 
-void TMessageForm::FormKeyPress(TObject*, char32_t& Key) {
-  if (Key == 27 || Key == 13) {  // Esc, Enter
-    Key = 0;
-    Close();
-  }
-}
+void TMessageForm::FormKeyPress(TObject*, char32_t& Key) { dialogparts::CloseOnEscOrEnter(*this, Key); }
 
 void TMessageForm::okbutClick(TObject*) { Close(); }
 
