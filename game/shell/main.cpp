@@ -442,6 +442,9 @@ void TMainWindow::AppActivate(TObject*) {
   for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
                         static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
+  // A message box (made for its message alone) is the modal window in front of them all.
+  if (auto* Message = dynamic_cast<TMessageForm*>(Application->ModalForm()); Message && Message->Visible())
+    Message->BringToFront();
 }
 
 void TMainWindow::AppException(TObject*, const std::exception& E) {
