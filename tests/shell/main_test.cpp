@@ -292,6 +292,7 @@ TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
 // score goes into the table under the name the box offered, with its replay, before the
 // program ends.
 TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
+  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
   CopyGamePack();
   CreateMainWindow();
   TGame& G = *MainWindow->Game;
@@ -328,7 +329,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
 
   // The loop's end as the program has it: the main window closes.
   vclsignals::Clear();
-  Application->Run();
+  if (Application->Terminated()) Application->Run();
 }
 
 
