@@ -67,16 +67,16 @@ void ShowGeneralError(const std::exception& E) {
   std::fprintf(stderr, "vodrelsh: %s\n", E.what());
   // No frame runs behind the box.
   if (MainWindow) MainWindow->FrameTimer.SetEnabled(false);
-  if (!ShowingGeneralError) {
-    ShowingGeneralError = true;
-    TMessageBoxRequest Box;
-    Box.Text = GeneralErrorMessage;
-    Box.Caption = Application->Title();
-    Box.Type = mtError;
-    Box.Buttons = TMsgDlgButtons{mbOK};
-    ShowMessageRequest(Box);
-    ShowingGeneralError = false;
-  }
+  // The box that is up already stays for the player to read; the program ends when it closes.
+  if (ShowingGeneralError) return;
+  ShowingGeneralError = true;
+  TMessageBoxRequest Box;
+  Box.Text = GeneralErrorMessage;
+  Box.Caption = Application->Title();
+  Box.Type = mtError;
+  Box.Buttons = TMsgDlgButtons{mbOK};
+  ShowMessageRequest(Box);
+  ShowingGeneralError = false;
   Application->Terminate();
 }
 

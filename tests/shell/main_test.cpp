@@ -288,6 +288,39 @@ TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
   }
 }
 
+// An error while the general error's box is up (its loop runs on) adds its line to stderr,
+// not a second box; closing the box ends the program.
+TEST_F(MainWindowTest, AnErrorUnderTheErrorBoxShowsNoSecondBox) {
+  CopyGamePack();
+  CreateMainWindow();
+  UseGameMessageBoxes();
+  int Shown = -1;
+  auto VisibleBoxes = [] {
+    int N = 0;
+    for (TForm* F : Application->Forms()) N += dynamic_cast<TMessageForm*>(F) && F->Visible();
+    return N;
+  };
+  Application->Post([&] {
+    // Looks, and closes every box, once the second error has been handled.
+    Application->Post([&] {
+      Shown = VisibleBoxes();
+      for (TForm* F : Application->Forms())
+        if (dynamic_cast<TMessageForm*>(F) && F->Visible()) F->Close();
+    });
+    try {
+      throw Exception("Image 'pb' not found");
+    } catch (...) {
+      Application->HandleException(MainWindow);
+    }
+  });
+  MainWindow->AppException(nullptr, Exception("Image 'title' not found"));
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(VisibleBoxes(), 0);
+  EXPECT_TRUE(ProgramFailed());
+  EXPECT_TRUE(Application->Terminated());
+  Application->Run();  // ends at once
+}
+
 // A signal to end while the name box of a new high score is open: the box closes, and the
 // score goes into the table under the name the box offered, with its replay, before the
 // program ends.
