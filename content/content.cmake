@@ -196,7 +196,7 @@ if(KELPORAN_CONTENT)
   # Skins and panels: the windows are keyed (their outline), edges blended into the dark
   # rim; the panel pictures are rectangles; the small blocks are keyed over the next-piece
   # panel's water.
-  foreach(name frframesh frconfirm frhelp fraboutsh frname)
+  foreach(name frframesh frconfirm frhelp fraboutsh frname frmessage)
     kp_content_image(OUTPUT ${KP_CONTENT_OUT}/skins/${name}.bmp SVG ${KP_CONTENT_SRC}/skins/${name}.svg
       KEYED MATTE ${KP_ABYSS})
     list(APPEND pack_inputs ${KP_CONTENT_OUT}/skins/${name}.bmp)

@@ -11,7 +11,8 @@
 # dropped as they come gives the game-over picture; a short Game B game gives its own.
 # kelporan-sim replays each script with "shot" events at the frames wanted. The dialogs come
 # from the real program on a private virtual X display, each over the main window (the name
-# box after a game played to its end). Outside the windows' outlines the pictures are
+# box after a game played to its end, the message box for that game's replay altered).
+# Outside the windows' outlines the pictures are
 # transparent.
 set -euo pipefail
 
@@ -107,6 +108,32 @@ if [ "${1:-}" = --dialogs ]; then
   grab_over_main "$name" "$raw/name-entry.png"
   xtry xdotool key Return
   wait_gone '^High score$'
+  xtry xdotool key alt+F4
+  wait "$pid"
+  pid=""
+  # That game's replay with another final score (its checksum made anew) does not play out
+  # as recorded: the game says so in its message box over the title.
+  friend=game-a_0005000_ANNA_20261216-101502.kpreplay
+  python3 - "$work"/game/replays/*.kpreplay "$work/$friend" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], "rb").read()[:-4])
+score = struct.unpack_from("<I", data, 16)[0]
+struct.pack_into("<I", data, 16, score + 1000)
+open(sys.argv[2], "wb").write(data + struct.pack("<I", zlib.crc32(data)))
+PY
+  cd "$work"
+  XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" --replay "$friend" >/dev/null 2>"$work/err.txt" &
+  pid=$!
+  main=$(wait_window '^Kelporan : Cool and Fresh!$')
+  geometry=$(xtry xdotool getwindowgeometry --shell "$main")
+  MX=$(sed -n 's/^X=//p' <<<"$geometry")
+  MY=$(sed -n 's/^Y=//p' <<<"$geometry")
+  message=$(wait_window '^Kelporan Shareware$')
+  sleep 1.5
+  grab_over_main "$message" "$raw/message.png"
+  xtry xdotool key Return
+  wait_gone '^Kelporan Shareware$'
+  xtry timeout 10 xdotool windowfocus --sync "$main"
   xtry xdotool key alt+F4
   wait "$pid"
   pid=""

@@ -17,6 +17,7 @@
 #include "gamepad.h"
 #include "gsl.h"
 #include "help.h"
+#include "message.h"
 #include "soundplayer.h"
 #include "nameentry.h"
 #include "random.h"
@@ -36,7 +37,7 @@ namespace {
 std::unique_ptr<TPackReading> PackReadAhead;
 
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
-constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname"};
+constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
 
 // The folder the game's files lie in.
 std::string ProgramFolder() {
@@ -56,21 +57,71 @@ const char* const GeneralErrorMessage =
 namespace {
 // Set when the general error handler ended the program, so that the process fails.
 bool EndedByError = false;
+// Set while the general error handler's box is up: an error meanwhile only adds its line.
+bool ShowingGeneralError = false;
 
 // The general error handler's message box and the end of the program. The error's own text
 // goes to stderr only.
 void ShowGeneralError(const std::exception& E) {
   EndedByError = true;
   std::fprintf(stderr, "vodrelsh: %s\n", E.what());
+  // No frame runs behind the box.
+  if (MainWindow) MainWindow->FrameTimer.SetEnabled(false);
+  // The box that is up already stays for the player to read; the program ends when it closes.
+  if (ShowingGeneralError) return;
+  ShowingGeneralError = true;
   TMessageBoxRequest Box;
   Box.Text = GeneralErrorMessage;
   Box.Caption = Application->Title();
   Box.Type = mtError;
   Box.Buttons = TMsgDlgButtons{mbOK};
-  MessageBoxProvider()->ShowMessageBox(Box);
+  ShowMessageRequest(Box);
+  ShowingGeneralError = false;
   Application->Terminate();
 }
+
+// The message box's skin from the pack, or null when the pack did not give it (the box then
+// shows plain). Its item is deflated again afterwards.
+std::unique_ptr<TBitmap> MessageSkin() {
+  if (!MainWindow || !MainWindow->ItemList) return nullptr;
+  try {
+    TMemoryStream* S = MainWindow->ItemList->FindStream("frmessage");
+    if (!S) return nullptr;
+    auto Skin = std::make_unique<TBitmap>();
+    Skin->LoadFromStream(*S);
+    MainWindow->ItemList->Pack("frmessage");
+    return Skin;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// The program's message boxes are windows of its own, shown by its own loop: a signal to
+// end is answered at once, as in every other window, and no helper process is left behind.
+// Every box is a message with its OK button.
+class TGameMessageBoxes : public IMessageBoxProvider {
+ public:
+  int ShowMessageBox(const TMessageBoxRequest& R) override {
+    ShowGameMessage(R.Caption, R.Text);
+    return mrOk;
+  }
+};
+TGameMessageBoxes GameMessageBoxes;
+
 }  // namespace
+
+void ShowGameMessage(const std::string& Caption, const std::string& Text) {
+  const std::unique_ptr<TBitmap> Skin = MessageSkin();
+  try {
+    const std::unique_ptr<TMessageForm> Box(NewForm<TMessageForm>(nullptr, Skin.get(), Caption, Text));
+    Box->Execute();
+  } catch (const std::exception& E) {
+    // No window can show it (the window system refuses one): the message is still said.
+    std::fprintf(stderr, "%s: %s (message box not shown: %s)\n", Caption.c_str(), Text.c_str(), E.what());
+  }
+}
+
+void UseGameMessageBoxes() { SetMessageBoxProvider(&GameMessageBoxes); }
 
 namespace {
 
@@ -391,6 +442,9 @@ void TMainWindow::AppActivate(TObject*) {
   for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
                         static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
+  // A message box (made for its message alone) is the modal window in front of them all.
+  if (auto* Message = dynamic_cast<TMessageForm*>(Application->ModalForm()); Message && Message->Visible())
+    Message->BringToFront();
 }
 
 void TMainWindow::AppException(TObject*, const std::exception& E) {
@@ -467,7 +521,9 @@ void TMainWindow::AskHighScoreName() {
     return;
   }
   const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request), Request.Won);
-  if (!Continuing()) {
+  // A program ended by an error keeps nothing more. One asked to end while the box was open
+  // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
+  if (EndedByError) {
     Game->DropNameRequest();
     return;
   }
@@ -500,7 +556,7 @@ void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why)
   Box.Caption = Application->Title();
   Box.Type = mtInformation;
   Box.Buttons = TMsgDlgButtons{mbOK};
-  MessageBoxProvider()->ShowMessageBox(Box);
+  ShowMessageRequest(Box);
 }
 
 void TMainWindow::WatchReplayFile(const std::string& Path) {
@@ -593,6 +649,7 @@ bool StartProgram(int Argc, char** Argv) {
       std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
   }
   Application->SetTitle("Kelporan Shareware");
+  UseGameMessageBoxes();
   InstallStartUpErrorHandler();
   FormsReady = false;
   Application->CreateForm(MainWindow);

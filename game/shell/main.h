@@ -165,6 +165,13 @@ extern TMainWindow* MainWindow;
 // The general error handler for errors before the main window's own exists; program start
 // installs it before it creates the main window.
 void InstallStartUpErrorHandler();
+// Shows a message in the game's message box (TMessageForm), skinned when the pack gave its
+// skin, else plain; returns when it is closed, or at once when the program is told to end.
+// A box that cannot be made says the message on stderr.
+void ShowGameMessage(const std::string& Caption, const std::string& Text);
+// Makes every message box of the program (the general error's, a replay's that cannot be
+// played) a ShowGameMessage box; program start does it.
+void UseGameMessageBoxes();
 // Program start: the application title, the window scale (from Argv, the program's command
 // line, and the environment; none given, as in tests, leaves every window at 1x) and the
 // main window; each dialog is made when it is first asked for. False when the

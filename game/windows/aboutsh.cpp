@@ -29,12 +29,7 @@ void TAboutBox::Execute() {
     ShowModal();
 }
 
-void TAboutBox::FormKeyPress(TObject*, char32_t& Key) {
-  if (Key == 27 || Key == 13) {  // Esc, Enter
-    Key = 0;
-    Close();
-  }
-}
+void TAboutBox::FormKeyPress(TObject*, char32_t& Key) { dialogparts::CloseOnEscOrEnter(*this, Key); }
 
 void TAboutBox::okbutClick(TObject*) { Close(); }
 

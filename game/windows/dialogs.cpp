@@ -108,12 +108,23 @@ TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resourc
   return B;
 }
 
-void CentreAndShape(TShapeForm& Form, TImage* SkinImage) {
+void Centre(TForm& Form) {
   SDL_Rect Bounds;
   int Display = SDL_GetWindowDisplayIndex(Form.Window());
   if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &Bounds) == 0)
     Form.SetBounds(Bounds.x + (Bounds.w - Form.Width()) / 2, Bounds.y + (Bounds.h - Form.Height()) / 2,
                    Form.Width(), Form.Height());
+}
+
+void CloseOnEscOrEnter(TForm& Form, char32_t& Key) {
+  if (Key == 27 || Key == 13) {
+    Key = 0;
+    Form.Close();
+  }
+}
+
+void CentreAndShape(TShapeForm& Form, TImage* SkinImage) {
+  Centre(Form);
   Form.SetShape(SkinImage->Picture()->Bitmap());
 }
 

@@ -70,6 +70,10 @@ TImage* MakeSkinImage(TShapeForm& Form, TBinList& Items, const char* Item);
 TShapeButton* MakeButton(TShapeForm& Form, const char* Name, const char* Resource, int Left, int Top,
                          bool Shaped, const char* Hint = "");
 
+// Places the form at the centre of its screen.
+void Centre(TForm& Form);
+// The keys of a window that only tells something: Esc and Enter close it (the key consumed).
+void CloseOnEscOrEnter(TForm& Form, char32_t& Key);
 // Places the form at the centre of its screen and cuts it to the skin of SkinImage.
 void CentreAndShape(TShapeForm& Form, TImage* SkinImage);
 

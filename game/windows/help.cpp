@@ -53,12 +53,7 @@ void THelpWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
   if (HtmlView->ScrollKey(Key, Shift)) Key = 0;
 }
 
-void THelpWindow::FormKeyPress(TObject*, char32_t& Key) {
-  if (Key == 27 || Key == 13) {  // Esc, Enter
-    Key = 0;
-    Close();
-  }
-}
+void THelpWindow::FormKeyPress(TObject*, char32_t& Key) { dialogparts::CloseOnEscOrEnter(*this, Key); }
 
 void THelpWindow::okbutClick(TObject*) { Close(); }
 

@@ -1,6 +1,7 @@
 #include "vclcontrols.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vclforms.h"
 #include "vclscale.h"
@@ -17,6 +18,91 @@ std::vector<std::string> SplitLines(const std::string& Text) {
     }
   }
   return Lines;
+}
+
+namespace {
+
+// The characters after which a word too wide for a line breaks best.
+constexpr const char* Separators = "/\\-_";
+
+// The byte after the character that starts at I (a UTF-8 sequence counts as one).
+std::size_t NextCharacter(const std::string& S, std::size_t I) {
+  ++I;
+  while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80) ++I;
+  return I;
+}
+
+// Splits a word too wide for a whole line into pieces that fit, the last one left in Word.
+void BreakWord(std::string& Word, int Width, const std::function<int(const std::string&)>& Measure,
+               std::vector<std::string>& Out) {
+  while (Measure(Word) > Width) {
+    // The longest start that fits, one character at least.
+    std::size_t Fit = NextCharacter(Word, 0);
+    for (std::size_t Next = NextCharacter(Word, Fit); Fit < Word.size() && Measure(Word.substr(0, Next)) <= Width;
+         Next = NextCharacter(Word, Next))
+      Fit = Next;
+    if (Fit >= Word.size()) break;
+    // A path or a name breaks more readably after one of its separators.
+    std::size_t Cut = Fit;
+    for (std::size_t K = Fit; K > 1; --K)
+      if (Word[K - 1] && std::strchr(Separators, Word[K - 1])) {
+        Cut = K;
+        break;
+      }
+    Out.push_back(Word.substr(0, Cut));
+    Word.erase(0, Cut);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLines(const std::string& Text, int Width,
+                                   const std::function<int(const std::string&)>& Measure) {
+  std::vector<std::string> Out;
+  for (const std::string& Paragraph : SplitLines(Text)) {
+    std::string Line;
+    // False after a break until a word starts the next line: the spaces there are dropped.
+    bool Started = true;
+    auto StartLine = [&](std::string Word) {
+      BreakWord(Word, Width, Measure, Out);
+      Line = std::move(Word);
+      Started = true;
+    };
+    for (std::size_t Start = 0;;) {
+      const std::size_t End = std::min(Paragraph.find(' ', Start), Paragraph.size());
+      std::string Word = Paragraph.substr(Start, End - Start);
+      const bool OnlySpaces = Line.find_first_not_of(' ') == std::string::npos;
+      if (!Started) {
+        if (!Word.empty()) StartLine(Word);
+      } else if (Start == 0) {
+        StartLine(Word);
+      } else if (Measure(Line + " " + Word) <= Width) {
+        Line += " " + Word;
+      } else if (OnlySpaces) {
+        // The indent of a paragraph goes where its first word does not fit beside it.
+        StartLine(Word);
+      } else {
+        // A word too wide for any line (a path, say) starts beside the line's last word
+        // when its first piece, up to a separator, fits there.
+        if (Measure(Word) > Width) {
+          for (std::size_t K = Word.size() - 1; K > 0; --K)
+            if (Word[K - 1] && std::strchr(Separators, Word[K - 1]) && Measure(Line + " " + Word.substr(0, K)) <= Width) {
+              Line += " " + Word.substr(0, K);
+              Word.erase(0, K);
+              break;
+            }
+        }
+        Out.push_back(Line.substr(0, Line.find_last_not_of(' ') + 1));
+        Line.clear();
+        Started = false;
+        if (!Word.empty()) StartLine(Word);
+      }
+      if (End >= Paragraph.size()) break;
+      Start = End + 1;
+    }
+    Out.push_back(Line);
+  }
+  return Out;
 }
 
 // ---- TComponent ----------------------------------------------------------------------------
@@ -546,14 +632,33 @@ void TLabel::SetAlignment(TAlignment Value) {
   Invalidate();
 }
 
+void TLabel::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+std::vector<std::string> TLabel::LinesFor(TCanvas& Measure) {
+  if (!FWordWrap) return SplitLines(Caption());
+  return WrapLines(Caption(), Width(), [&Measure](const std::string& S) { return Measure.TextWidth(S); });
+}
+
+std::vector<std::string> TLabel::Lines() {
+  TCanvas Measure;
+  Measure.Font = EffectiveFont();
+  return LinesFor(Measure);
+}
+
 void TLabel::AdjustBounds() {
   FMeasuredFont = EffectiveFont();
   if (!FAutoSize) return;
   TCanvas Measure;
   Measure.Font = FMeasuredFont;
   int W = 0, LineH = Measure.TextHeight("");
-  std::vector<std::string> Lines = SplitLines(Caption());
+  std::vector<std::string> Lines = LinesFor(Measure);
   for (const std::string& L : Lines) W = std::max(W, Measure.TextWidth(L));
+  // A wrapping label keeps its width.
+  if (FWordWrap) W = Width();
   SetBounds(Left(), Top(), W, LineH * static_cast<int>(Lines.size()));
 }
 
@@ -569,7 +674,7 @@ void TLabel::Paint() {
   }
   C->Brush.Style = bsClear;
   int LineH = C->TextHeight("");
-  std::vector<std::string> Lines = SplitLines(Caption());
+  std::vector<std::string> Lines = LinesFor(*C);
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     int X = 0;
     if (FAlignment != taLeftJustify) {

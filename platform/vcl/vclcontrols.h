@@ -327,6 +327,13 @@ class TLabel : public TGraphicControl {
   void SetTransparent(bool Value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  // With WordWrap the label keeps its width and breaks its text into lines that fit it
+  // (WrapLines); AutoSize then fits only its height to the lines.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // The lines the label shows: its caption split at line breaks, and wrapped to its width
+  // with WordWrap.
+  std::vector<std::string> Lines();
   // Sizes the label to its text now (also done whenever caption or font change).
   void AdjustBounds();
 
@@ -336,8 +343,10 @@ class TLabel : public TGraphicControl {
  private:
   bool FAutoSize = true;
   bool FTransparent = false;
+  bool FWordWrap = false;
   TAlignment FAlignment = taLeftJustify;
   TFont FMeasuredFont;
+  std::vector<std::string> LinesFor(TCanvas& Measure);
 };
 
 // A windowed control that shows a picture made elsewhere, such as the playfield's back
@@ -368,3 +377,9 @@ class TSurfaceView : public TCustomControl {
 
 // Splits text into lines at CR LF, CR or LF.
 std::vector<std::string> SplitLines(const std::string& Text);
+// Splits text into lines at its line breaks and wraps each to Width pixels as measured by
+// Measure: lines break at spaces (the spaces at a break dropped); a word wider than a whole
+// line breaks after its last '/', backslash, '-' or '_' that fits, else between characters
+// (never inside a UTF-8 sequence). Every line fits but one whose single character does not.
+std::vector<std::string> WrapLines(const std::string& Text, int Width,
+                                   const std::function<int(const std::string&)>& Measure);

@@ -214,7 +214,7 @@ TEST_F(Pack, SkinsAndPanelsAreBitmapsOfTheirControlsSize) {
   const TRule Rules[] = {{"frframesh", 426, 441}, {"frscorebox", 94, 28},  {"frlevelbox", 49, 28},
                          {"frtemplow", 17, 121},  {"frtemphigh", 17, 121}, {"frnextbox", 79, 78},
                          {"frsmallblock", 105, 15}, {"frconfirm", 265, 129}, {"frhelp", 500, 400},
-                         {"fraboutsh", 265, 260}, {"frname", 265, 152}};
+                         {"fraboutsh", 265, 260}, {"frname", 265, 152}, {"frmessage", 325, 129}};
   for (const TRule& R : Rules) {
     SCOPED_TRACE(R.Name);
     SurfacePtr S = ItemBitmap(R.Name);
@@ -310,6 +310,7 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
       {"frconfirm", "DLGCLOSE", {231, 8, 13, 14}},  {"frhelp", "HELPOK", {424, 362, 68, 31}},
       {"frhelp", "DLGCLOSE", {465, 8, 13, 14}},     {"fraboutsh", "DLGCLOSE", {231, 8, 13, 14}},
       {"frname", "HELPOK", {98, 113, 68, 31}},      {"frname", "DLGCLOSE", {231, 8, 13, 14}},
+      {"frmessage", "HELPOK", {128, 89, 68, 31}},   {"frmessage", "DLGCLOSE", {291, 8, 13, 14}},
   };
   for (const TButton& B : Buttons) {
     SurfacePtr Skin = ItemBitmap(B.Skin);
@@ -320,6 +321,12 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
   SurfacePtr Confirm = ItemBitmap("frconfirm");
   const std::uint32_t P = Pixel(Confirm.get(), 66, 50);
   EXPECT_GT((((P >> 16) & 0xFF) * 30 + ((P >> 8) & 0xFF) * 59 + (P & 0xFF) * 11) / 100, 180);
+  // The message box grows by repeating its row 80: the rows around it are that row again,
+  // so that no seam shows, and its text starts on the light panel.
+  SurfacePtr Message = ItemBitmap("frmessage");
+  for (int Y = 74; Y < 89; ++Y)
+    for (int X = 0; X < Message->w; ++X) ASSERT_EQ(Pixel(Message.get(), X, Y), Pixel(Message.get(), X, 80)) << X << ',' << Y;
+  EXPECT_TRUE(AreaIs(Message.get(), {63, 43, 244, 30}, GlyphGround("HELPOK")));
   // The shaped OK button and the browser lie inside their windows.
   SurfacePtr About = ItemBitmap("fraboutsh");
   EXPECT_TRUE(AreaIsSolid(About.get(), {155, 226, 66, 28}));

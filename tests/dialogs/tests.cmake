@@ -19,3 +19,8 @@ if(TARGET kp_content)
   target_include_directories(dialogs_x11_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/vcl)
   add_dependencies(dialogs_x11_test kp_content)
 endif()
+# The message box.
+kp_add_test(message_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp
+  LIBS kp_dialogs kp_dx)
+target_include_directories(message_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl)

@@ -2,6 +2,7 @@
 // timer driving ticks, and the error paths that end the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,14 @@
 #include "dialogs.h"
 #include "fish.h"
 #include "help.h"
+#include "highscores.h"
 #include "main.h"
+#include "message.h"
 #include "nameentry.h"
 #include "soundplayer.h"
 #include "vclkeys.h"
 #include "vcldialogs.h"
+#include "vclsignals.h"
 
 namespace fs = std::filesystem;
 
@@ -251,6 +255,114 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece);
   EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
   EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
+}
+
+
+// The program's messages show in the game's own box, skinned while the pack gives its skin
+// and plain once it does not; the box is modal in the game's loop.
+TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
+  CopyGamePack();
+  CreateMainWindow();
+  UseGameMessageBoxes();
+  for (bool FromPack : {true, false}) {
+    SCOPED_TRACE(FromPack ? "with the pack's skin" : "without it");
+    if (!FromPack) MainWindow->ItemList->Release("frmessage");
+    int Seen = 0;
+    bool Skinned = !FromPack;
+    std::string Caption, Text;
+    Application->Post([&] {
+      auto* Box = dynamic_cast<TMessageForm*>(Application->ModalForm());
+      if (!Box) return;
+      ++Seen;
+      Skinned = Box->Skinned();
+      Caption = Box->Caption();
+      Text = Box->TextLabel->Caption();
+      Box->Close();
+    });
+    MainWindow->ReplayRefused("/tmp/a.kpreplay", "the replay file is empty");
+    EXPECT_EQ(Seen, 1);
+    EXPECT_EQ(Skinned, FromPack);
+    EXPECT_EQ(Caption, Application->Title());
+    EXPECT_EQ(Text, "The replay /tmp/a.kpreplay cannot be played:\nthe replay file is empty.");
+    EXPECT_FALSE(Application->Terminated());
+  }
+}
+
+// An error while the general error's box is up (its loop runs on) adds its line to stderr,
+// not a second box; closing the box ends the program.
+TEST_F(MainWindowTest, AnErrorUnderTheErrorBoxShowsNoSecondBox) {
+  CopyGamePack();
+  CreateMainWindow();
+  UseGameMessageBoxes();
+  int Shown = -1;
+  auto VisibleBoxes = [] {
+    int N = 0;
+    for (TForm* F : Application->Forms()) N += dynamic_cast<TMessageForm*>(F) && F->Visible();
+    return N;
+  };
+  Application->Post([&] {
+    // Looks, and closes every box, once the second error has been handled.
+    Application->Post([&] {
+      Shown = VisibleBoxes();
+      for (TForm* F : Application->Forms())
+        if (dynamic_cast<TMessageForm*>(F) && F->Visible()) F->Close();
+    });
+    try {
+      throw Exception("Image 'pb' not found");
+    } catch (...) {
+      Application->HandleException(MainWindow);
+    }
+  });
+  MainWindow->AppException(nullptr, Exception("Image 'title' not found"));
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(VisibleBoxes(), 0);
+  EXPECT_TRUE(ProgramFailed());
+  EXPECT_TRUE(Application->Terminated());
+  Application->Run();  // ends at once
+}
+
+// A signal to end while the name box of a new high score is open: the box closes, and the
+// score goes into the table under the name the box offered, with its replay, before the
+// program ends.
+TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
+  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
+  CopyGamePack();
+  CreateMainWindow();
+  TGame& G = *MainWindow->Game;
+  G.StartOrPause();
+  TNameRequest Request;
+  for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
+    if (G.PlayState == psFalling) G.KeyDown(TGameKey::Down, {});
+    G.Tick();
+  }
+  ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
+  ASSERT_GT(Request.Score, 0);
+  // The name box opens from the loop; the signal comes while it is open.
+  bool BoxOpen = false;
+  Application->Post([&] {
+    BoxOpen = NameBox && NameBox->Visible();
+    std::raise(SIGTERM);
+  });
+  const Uint32 Start = SDL_GetTicks();
+  Application->ProcessMessages();
+  EXPECT_LT(SDL_GetTicks() - Start, 2000u);
+  EXPECT_TRUE(BoxOpen);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(G.NextNameRequest(Request));
+
+  TGameConfig Stored((Folder / "vodrel.dat").string());
+  const TScoreEntry First = ReadScoreEntry(Stored.GetScoreTable(0), 0);
+  EXPECT_EQ(First.Name, "GAME A");
+  EXPECT_EQ(static_cast<int>(First.Score), Request.Score);
+  bool ReplayKept = false;
+  std::error_code Ec;
+  for (const auto& F : fs::directory_iterator(Folder / "replays", Ec))
+    ReplayKept = ReplayKept || F.path().extension() == ".kpreplay";
+  EXPECT_TRUE(ReplayKept);
+
+  // The loop's end as the program has it: the main window closes.
+  vclsignals::Clear();
+  if (Application->Terminated()) Application->Run();
 }
 
 

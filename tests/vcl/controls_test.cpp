@@ -134,6 +134,48 @@ TEST(Painting, LabelSizesToItsLines) {
   EXPECT_EQ(L->Width(), OneLineW);
 }
 
+// Wrapping measured one pixel a byte, so that widths are counts of characters.
+TEST(Wrapping, LinesBreakAtSpacesAndLongWordsAtTheirSeparators) {
+  const auto Bytes = [](const std::string& S) { return static_cast<int>(S.size()); };
+  using L = std::vector<std::string>;
+  const struct {
+    const char* What;
+    std::string Text;
+    int Width;
+    L Lines;
+  } Cases[] = {
+      {"fits", "one two", 7, L{"one two"}},
+      {"at a space, the space dropped", "one two three", 8, L{"one two", "three"}},
+      {"line breaks kept, an empty paragraph too", "ab\r\n\ncd", 5, L{"ab", "", "cd"}},
+      {"spaces at a break dropped, an indent kept", "  ab   cd", 5, L{"  ab", "cd"}},
+      {"a long word after its separator", "x /tmp/folder/file", 10, L{"x /tmp/", "folder/", "file"}},
+      {"a long word with no separator between characters", "abcdefgh", 3, L{"abc", "def", "gh"}},
+      {"a UTF-8 character is never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 3, L{"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+      {"a character wider than the line still shows", "\xE2\x82\xAC", 1, L{"\xE2\x82\xAC"}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(WrapLines(C.Text, C.Width, Bytes), C.Lines) << C.What;
+}
+
+TEST(Painting, AWrappingLabelKeepsItsWidthAndGrowsDown) {
+  auto F = ShownForm(300, 200);
+  TLabel* L = new TLabel(F.get());
+  L->SetParent(F.get());
+  L->Font().SetName("Arial");
+  L->Font().SetHeight(-13);
+  L->SetCaption("One");
+  const int LineH = L->Height();
+  L->SetBounds(10, 10, 120, LineH);
+  L->SetWordWrap(true);
+  L->SetCaption("The replay cannot be played: the recording ends at frame 12345");
+  EXPECT_EQ(L->Width(), 120);
+  const std::vector<std::string> Lines = L->Lines();
+  ASSERT_GT(Lines.size(), 2u);
+  EXPECT_EQ(L->Height(), LineH * static_cast<int>(Lines.size()));
+  TCanvas Measure;
+  Measure.Font = L->Font();
+  for (const std::string& Line : Lines) EXPECT_LE(Measure.TextWidth(Line), 120) << Line;
+}
+
 TEST(Painting, FormShapeFollowsTheRegionWhereTheDriverCanShape) {
   auto F = ShownForm(30, 30);
   auto Rgn = TRegion::CreateRect(5, 5, 25, 25);
