@@ -12,6 +12,7 @@
 #include "config.h"
 #include "coretestutil.h"
 #include "game.h"
+#include "fish.h"
 #include "highscores.h"
 #include "random.h"
 #include "replayplayer.h"
@@ -295,6 +296,42 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     EXPECT_TRUE(Game.TitleShowsScores);
     EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
   }
+}
+
+TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIsWatched) {
+  EarnEntry("ANNA", 5);
+  TickTitle(1);
+  ASSERT_EQ(Game.Scene().ScoreReplays & 1, 1);
+  TFish1* Fish = nullptr;
+  TStarFish* Star = nullptr;
+  for (int I = 0; I < Game.Sprites.Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I]); F && !Fish) Fish = F;
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  }
+  ASSERT_TRUE(Fish && Star);
+  // Both over the first plate, which has a replay: the fish at its left, the starfish at its
+  // right.
+  Fish->X = ScorePlateLeft + 10;
+  Fish->Y = ScorePlatesTop + 2;
+  Star->X = ScorePlateRight - 40;
+  Star->Y = ScorePlatesTop + 4;
+  struct TCase {
+    const char* Name;
+    TSprite* Target;
+    const char* Sound;
+  } Cases[] = {{"fish", Fish, "fish"}, {"starfish", Star, "starfish"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Out.Effects.clear();
+    Game.Shoot(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0);
+    EXPECT_FALSE(Game.PlaybackRunning()) << "the shot takes the sprite, not the entry";
+    EXPECT_TRUE(Out.Played(C.Sound));
+  }
+  EXPECT_TRUE(Fish->FDead);
+  // Between the two, where no sprite is, the click watches the entry.
+  Game.Shoot(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0);
+  EXPECT_TRUE(Game.PlaybackRunning());
+  EXPECT_EQ(Game.ScoreCursor, 0);
 }
 
 TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
