@@ -230,9 +230,16 @@ void TGame::PlaybackFrame() {
   for (int I = 0; I < Steps && !Player.Done(); ++I) Player.Step();
   FScene = Player.Game().Scene();
   FScene.Drawn = true;
+  if (Player.Game().GameMode == gmPaused) {
+    // The recorded player paused here: the "paused" picture would tell the viewer that F2
+    // goes on, but F2 holds the replay itself. The replay's own notice shows instead.
+    const TPictureLook* Paused = &FLooks.Find("paused");
+    std::erase_if(FScene.Sprites, [Paused](const TSceneSprite& S) { return S.Look == Paused; });
+    FScene.RecordedPause = true;
+  }
   FScene.Label = DemoRunning() ? TSceneLabel::Demo : FPlaybackPaused ? TSceneLabel::ReplayPaused : TSceneLabel::Replay;
   ++FPlaybackFrames;
-  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= DemoFrames)) EndPlayback();
+  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= int(DemoFrames))) EndPlayback();
 }
 
 void TGame::EndPlayback() {

@@ -273,6 +273,32 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   EXPECT_EQ(Game.MusicName(), "mtitle");
 }
 
+TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePausedPicture) {
+  EarnEntry("ANNA", 5);
+  Press(TGameKey::Down);
+  Press(TGameKey::Enter);
+  ASSERT_TRUE(Game.PlaybackRunning());
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode != gmPaused; ++I) Game.Tick();
+  ASSERT_EQ(Game.ShownPlay().GameMode, gmPaused);
+  const TPictureLook* Paused = &Looks.Find("paused");
+  auto ShowsPausedPicture = [&] {
+    const auto& Sprites = Game.Scene().Sprites;
+    return std::any_of(Sprites.begin(), Sprites.end(), [&](const TSceneSprite& S) { return S.Look == Paused; });
+  };
+  EXPECT_TRUE(Game.Scene().RecordedPause);
+  EXPECT_FALSE(ShowsPausedPicture()) << "its \"Press F2 to resume\" would hold the replay";
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
+  // The viewer's own hold says so beside the playfield.
+  Press(TGameKey::F2);
+  Game.Tick();
+  EXPECT_TRUE(Game.Scene().RecordedPause);
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
+  Press(TGameKey::F2);
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode == gmPaused; ++I) Game.Tick();
+  Game.Tick();
+  EXPECT_FALSE(Game.Scene().RecordedPause);
+}
+
 TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
   EarnEntry("ANNA", 5);
   TickTitle(1);
