@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "config.h"
+#include "demooutput.h"
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"

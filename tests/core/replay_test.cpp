@@ -387,6 +387,82 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   EXPECT_EQ(Game.GameFrame(), 1u);
 }
 
+// The playback frames (from 1) on which a round of clears begins.
+std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
+  TFakeOutput Silent;
+  TReplayPlayer Player(Replay, Looks, Silent, 0);
+  std::vector<int> Clears;
+  bool Clearing = false;
+  for (int Frame = 1; !Player.Ended(); ++Frame) {
+    Player.Step();
+    const bool Now = Player.Game().GameMode == gmPlay && Player.Game().PlayState == psClearing;
+    if (Now && !Clearing) Clears.push_back(Frame);
+    Clearing = Now;
+  }
+  return Clears;
+}
+
+TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
+  // A Game B game whose first piece sinks untouched for twenty seconds; then each piece is
+  // taken to the next column of a round and dropped, so that the rows fill evenly and clear.
+  RandSeed = 21;
+  Game.Start();
+  Press(TGameKey::F4);
+  Press(TGameKey::F2);
+  int Pieces = 0;
+  bool Falling = false;
+  for (int Frame = 0; Frame < 30000 && Game.GameMode == gmPlay; ++Frame) {
+    const bool Now = Game.PlayState == psFalling;
+    Pieces += Now && !Falling;
+    Falling = Now;
+    if (Frame > 650 && Now) {
+      const int Column = (Pieces * 3) % BoardColumns;
+      Game.KeyDown(Game.Field.PieceX < Column   ? TGameKey::Right
+                   : Game.Field.PieceX > Column ? TGameKey::Left
+                                                : TGameKey::Down,
+                   NoModifiers);
+    }
+    Game.Tick();
+  }
+  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Out.Recorded.size(), 1u);
+  const TReplay Played = Out.Recorded[0];
+  ASSERT_GE(Game.EnterHighScoreName("SLOW"), 0);
+  Press(TGameKey::F5);
+
+  // What the liveliest half minute of it holds, counted frame by frame.
+  constexpr int Stretch = 900;
+  const std::vector<int> Clears = ClearsOf(Played, Looks);
+  std::size_t Most = 0;
+  for (int Skip = 0; Skip + Stretch <= int(Played.FrameCount); ++Skip)
+    Most = std::max<std::size_t>(Most, std::count_if(Clears.begin(), Clears.end(),
+                                                     [&](int F) { return F > Skip && F <= Skip + Stretch; }));
+  const auto FirstStretch = std::count_if(Clears.begin(), Clears.end(), [&](int F) { return F <= Stretch; });
+  ASSERT_GT(Most, std::size_t(FirstStretch) + 2) << "the game's first half minute is its dullest";
+
+  TickTitle(199);
+  Out.Effects.clear();
+  Out.Music.clear();
+  TickTitle(1);
+  ASSERT_TRUE(Game.DemoRunning());
+  // Wound on without a sound; the game's music starts as the demo shows.
+  for (const TEffect& E : Out.Effects) EXPECT_EQ(E.first, "sea");
+  ASSERT_FALSE(Out.Music.empty());
+  EXPECT_EQ(Out.Music.back(), "mpb1");
+  EXPECT_GT(Game.ShownPlay().GameFrame(), 0u);
+
+  std::size_t Shown = 0;
+  bool Clearing = false;
+  for (int I = 0; I < Stretch && Game.DemoRunning(); ++I) {
+    Game.Tick();
+    const bool Now = Game.ShownPlay().GameMode == gmPlay && Game.ShownPlay().PlayState == psClearing;
+    Shown += Now && !Clearing;
+    Clearing = Now;
+  }
+  EXPECT_EQ(Shown, Most);
+  EXPECT_FALSE(Game.DemoRunning()) << "still half a minute at most";
+}
+
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   EarnEntry("ANNA", 5);
   const std::string File = Store.FileOf(0, 0, Config.GetScoreTable(0));
