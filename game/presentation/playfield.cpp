@@ -38,6 +38,8 @@ void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   }
   if (Scene.Ready) Picture(*Scene.Ready).Draw(Back, 0, Scene.ReadyY, 0);
   for (const TSceneSprite& S : Scene.Sprites) Picture(*S.Look).Draw(Back, S.X, S.Y, S.Pattern);
+  // The table's text stays legible where the fish and the starfish pass.
+  if (Scene.Scores && Scene.Background) FScoreBoard.DrawTextOver(Back);
   if (Scene.RecordedPause) DrawRecordedPause(Back);
 }
 
