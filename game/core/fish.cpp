@@ -125,12 +125,6 @@ void TFish1::DoMove(int) {
 // ---------------------------------------------------------------------------------------
 // Shots
 
-namespace {
-
-// Of the visible sprites that show at least one pixel on the playfield (where they are
-// drawn) and whose rectangle holds the point, as the sprite root finds them: X and Y rounded
-// to the nearest integer, halves to even, all four edges included; the highest depth, on
-// equal depth the earliest created. A fish waiting out of sight at either edge is not there.
 TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y) {
   TSprite* Best = nullptr;
   for (int I = 0; I < Root.Count(); ++I) {
@@ -145,8 +139,6 @@ TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y) {
   }
   return Best;
 }
-
-}  // namespace
 
 void ShootAt(TSpriteEngine& Root, IGameSound& Sound, double X, double Y) {
   TSprite* Target = SpriteInSightAt(Root, X, Y);

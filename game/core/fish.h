@@ -59,6 +59,13 @@ private:
   const TPictureLook* FLooks[2];  // "fish1", "fish2"
 };
 
+// Of the visible sprites that show at least one pixel on the playfield (where they are
+// drawn) and whose rectangle holds the point, as the sprite root finds them: X and Y rounded
+// to the nearest integer, halves to even, all four edges included; the highest depth, on
+// equal depth the earliest created. A fish waiting out of sight at either edge is not there.
+// Null when no sprite is at the point.
+TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y);
+
 // A shot on the title screen at playfield point (X, Y), for the left button alone: finds
 // the sprite under the point (the highest depth, of equal depths the one created first)
 // among those at least partly on the playfield, and answers with a sound. Nothing there: "miss", not forced. A sinking fish: "dead",

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "config.h"
+#include "demooutput.h"
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"
@@ -352,8 +353,9 @@ void TGame::Shoot(double X, double Y) {
     return;
   }
   if (GameMode != gmTitle) return;
-  // A click on an entry of the table that has a replay watches it.
-  if (FReplays && TitleShowsScores) {
+  // A click on an entry of the table that has a replay watches it, unless a fish or the
+  // starfish swims there: a sprite in sight takes the shot.
+  if (FReplays && TitleShowsScores && !SpriteInSightAt(Sprites, X, Y)) {
     const int Place = ScorePlateAt(X, Y);
     if (Place >= 0 && (FReplayMarks >> Place) & 1) {
       ScoreCursor = Place;

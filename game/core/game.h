@@ -25,6 +25,7 @@ class TGameOver;
 class TLookSprite;
 class TReplayPlayer;
 class TReplayStore;
+class TDemoOutput;
 
 // The sub-state of a running game.
 enum TPlayState : std::uint8_t {
@@ -315,6 +316,11 @@ class TGame : public IGameModeSource {
   std::uint32_t FGameFrame = 0;
   std::uint32_t FPausedAt = 0;
   TReplayStore* FReplays = nullptr;
+  // The demo's sound (made before its playback, and outliving it), the game it showed last
+  // and how many frames of it are wound on unseen.
+  std::unique_ptr<TDemoOutput> FDemoOutput;
+  TReplay FDemoGame;
+  std::uint32_t FDemoSkip = 0;
   std::unique_ptr<TReplayPlayer> FPlayback;
   int FPlaybackEntry = -1;
   bool FPlaybackPaused = false;

@@ -13,6 +13,7 @@ void TFrameScene::Clear() {
   ScoreCursor = -1;
   ScoreReplays = 0;
   Label = TSceneLabel::None;
+  RecordedPause = false;
 }
 
 int ScorePlateAt(double X, double Y) {

@@ -23,7 +23,7 @@ constexpr int ScorePlateLeft = 4, ScorePlateRight = 174;
 // The place whose plate holds playfield point (X, Y), or -1.
 int ScorePlateAt(double X, double Y);
 
-// A word shown over a replayed game.
+// The word the window shows beside the playfield while a replayed game plays there.
 enum class TSceneLabel : std::uint8_t { None, Replay, ReplayPaused, Demo };
 
 // A sprite as drawn: pattern Pattern of its look with its top-left corner at (X, Y).
@@ -61,8 +61,11 @@ struct TFrameScene {
   int ReadyY = 0;
   // The sprites in draw order.
   std::vector<TSceneSprite> Sprites;
-  // Over everything: the word of a replay or a demo.
+  // Beside the playfield, off the board: the word of a replay or a demo.
   TSceneLabel Label = TSceneLabel::None;
+  // A replayed game paused by its player: over everything, in the middle, the replay's own
+  // notice of it takes the place of the "paused" picture (whose F2 would hold the replay).
+  bool RecordedPause = false;
 
   // Starts a new frame: nothing shown (the sprite list keeps its room).
   void Clear();

@@ -3,8 +3,10 @@
 // score.
 
 #include <algorithm>
+#include <vector>
 
 #include "config.h"
+#include "demooutput.h"
 #include "fish.h"
 #include "game.h"
 #include "highscores.h"
@@ -19,10 +21,55 @@ namespace {
 constexpr int TitlePictureFrames = 300;
 constexpr int TitleScoresFrames = 200;
 // The longest demo (about 30 s).
-constexpr int DemoFrames = 900;
+constexpr std::uint32_t DemoFrames = 900;
 // Fast playback while Right is held.
 constexpr int FastSteps = 4;
+
+// Plays Replay through unseen and unheard, and finds the stretch of Frames frames of its
+// playback with the most clears (each round of marked cells that blinks away counts once):
+// the number of frames to wind on before the stretch shows, so that its clears come in the
+// middle of it. Of equally lively stretches the first wins; a game that clears nothing, or
+// one no longer than the stretch, starts from its beginning.
+std::uint32_t LiveliestStretch(const TReplay& Replay, const TPictureLooks& Looks, std::uint32_t Frames) {
+  TQuietOutput Silent;
+  TReplayPlayer Player(Replay, Looks, Silent, 0);
+  // The playback frames (counted from 1) on which a clear begins.
+  std::vector<std::uint32_t> Clears;
+  std::uint32_t Played = 0;
+  bool Clearing = false;
+  while (!Player.Ended()) {
+    Player.Step();
+    ++Played;
+    const TGame& G = Player.Game();
+    const bool Now = G.GameMode == gmPlay && G.PlayState == psClearing;
+    if (Now && !Clearing) Clears.push_back(Played);
+    Clearing = Now;
+  }
+  // Wound on by Skip frames, the stretch shows the frames Skip + 1 to Skip + Frames.
+  const std::uint32_t LastSkip = Played > Frames ? Played - Frames : 0;
+  std::size_t Lo = 0, Hi = 0;
+  std::size_t Best = 0;
+  std::uint32_t From = 0, To = 0;
+  bool InBestRun = false;
+  for (std::uint32_t Skip = 0; Skip <= LastSkip; ++Skip) {
+    while (Hi < Clears.size() && Clears[Hi] <= Skip + Frames) ++Hi;
+    while (Lo < Hi && Clears[Lo] <= Skip) ++Lo;
+    const std::size_t Count = Hi - Lo;
+    if (Count > Best) {
+      Best = Count;
+      From = To = Skip;
+      InBestRun = true;
+    } else if (Count == Best && InBestRun) {
+      To = Skip;
+    } else {
+      InBestRun = false;
+    }
+  }
+  return Best == 0 ? 0 : From + (To - From) / 2;
+}
+
 }  // namespace
+
 
 void TGame::StartTitle() {
   // A game reset from its pause ends its recording here.
@@ -272,7 +319,8 @@ bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
   // before anything changes.
   if (Entry != DemoEntry && !CheckReplay(Replay, FLooks, Why)) return false;
   FPlayback.reset();
-  FPlayback = std::make_unique<TReplayPlayer>(Replay, FLooks, FOutput, FConfig.GetSound());
+  IGameOutput& Sound = Entry == DemoEntry && FDemoOutput ? static_cast<IGameOutput&>(*FDemoOutput) : FOutput;
+  FPlayback = std::make_unique<TReplayPlayer>(Replay, FLooks, Sound, FConfig.GetSound());
   FPlaybackEntry = Entry;
   FPlaybackPaused = false;
   FPlaybackFast = false;
@@ -286,9 +334,16 @@ void TGame::PlaybackFrame() {
   for (int I = 0; I < Steps && !Player.Done(); ++I) Player.Step();
   FScene = Player.Game().Scene();
   FScene.Drawn = true;
+  if (Player.Game().GameMode == gmPaused) {
+    // The recorded player paused here: the "paused" picture would tell the viewer that F2
+    // goes on, but F2 holds the replay itself. The replay's own notice shows instead.
+    const TPictureLook* Paused = &FLooks.Find("paused");
+    std::erase_if(FScene.Sprites, [Paused](const TSceneSprite& S) { return S.Look == Paused; });
+    FScene.RecordedPause = true;
+  }
   FScene.Label = DemoRunning() ? TSceneLabel::Demo : FPlaybackPaused ? TSceneLabel::ReplayPaused : TSceneLabel::Replay;
   ++FPlaybackFrames;
-  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= DemoFrames)) EndPlayback();
+  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= int(DemoFrames))) EndPlayback();
 }
 
 void TGame::EndPlayback() {
@@ -323,8 +378,20 @@ bool TGame::StartDemo() {
   TReplay Replay;
   for (int I = 0; I < int(ScoreEntryCount); ++I) {
     if (!((Places >> I) & 1) || !FReplays->Find(Type, I, Table, Replay)) continue;
+    // The demo shows the game where it is liveliest, wound on to there unseen and unheard.
+    // The same game comes back after every table's turn: where it starts is kept.
+    if (!(FDemoGame.Seed == Replay.Seed && FDemoGame.GameType == Replay.GameType &&
+          FDemoGame.FrameCount == Replay.FrameCount && FDemoGame.Events == Replay.Events)) {
+      FDemoSkip = LiveliestStretch(Replay, FLooks, DemoFrames);
+      FDemoGame = Replay;
+    }
+    FPlayback.reset();
+    FDemoOutput = std::make_unique<TDemoOutput>(FOutput);
     std::string Why;
-    return Watch(Replay, DemoEntry, Why);
+    if (!Watch(Replay, DemoEntry, Why)) return false;
+    for (std::uint32_t Frame = 0; Frame < FDemoSkip && !FPlayback->Ended(); ++Frame) FPlayback->Step();
+    FDemoOutput->Show();
+    return true;
   }
   return false;
 }

@@ -38,12 +38,12 @@ void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   }
   if (Scene.Ready) Picture(*Scene.Ready).Draw(Back, 0, Scene.ReadyY, 0);
   for (const TSceneSprite& S : Scene.Sprites) Picture(*S.Look).Draw(Back, S.X, S.Y, S.Pattern);
-  if (Scene.Label != TSceneLabel::None) DrawLabel(Back, Scene.Label);
+  // The table's text stays legible where the fish and the starfish pass.
+  if (Scene.Scores && Scene.Background) FScoreBoard.DrawTextOver(Back);
+  if (Scene.RecordedPause) DrawRecordedPause(Back);
 }
 
-namespace {
-
-const char* LabelText(TSceneLabel Label) {
+const char* SceneLabelText(TSceneLabel Label) {
   switch (Label) {
     case TSceneLabel::Replay:
       return "REPLAY";
@@ -57,30 +57,33 @@ const char* LabelText(TSceneLabel Label) {
   return "";
 }
 
-}  // namespace
+const char* const RecordedPauseText = "PAUSED IN THE GAME";
 
-void TPlayfieldPainter::DrawLabel(SDL_Surface* Back, TSceneLabel Label) {
-  if (!FLabel || FLabelShown != Label) {
-    // A dark plate with the word in sunlight, made once for each word.
-    FLabelShown = Label;
-    const std::string Text = LabelText(Label);
-    TBitmap Measure(1, 1);
-    SetPanelFont(*Measure.Canvas());
-    const int Width = Measure.Canvas()->TextWidth(Text) + 10;
-    const int Height = Measure.Canvas()->TextHeight(Text) + 4;
-    FLabel = std::make_unique<TBitmap>(Width, Height);
-    TCanvas& C = *FLabel->Canvas();
-    C.Brush.Style = bsSolid;
-    C.Brush.Color = 0x3C1F0A;  // abyss
-    C.FillRect(TRect{0, 0, Width, Height});
-    C.Brush.Color = 0x57C8FF;  // sun
-    C.FrameRect(TRect{0, 0, Width, Height});
-    SetPanelFont(C, 0x57C8FF);
-    C.TextOut(5, 2, Text);
+void PaintLabel(TBitmap& Bitmap, const std::string& Text) {
+  SetPanelFont(*Bitmap.Canvas());
+  // The word's capitals sit in the middle: four rows above them and four below.
+  const int Width = Bitmap.Canvas()->TextWidth(Text) + 10;
+  const int Height = Bitmap.Canvas()->TextHeight(Text) + 2;
+  Bitmap.SetSize(Width, Height);
+  TCanvas& C = *Bitmap.Canvas();
+  C.Brush.Style = bsSolid;
+  C.Brush.Color = 0x3C1F0A;  // abyss
+  C.FillRect(TRect{0, 0, Width, Height});
+  C.Brush.Color = 0x57C8FF;  // sun
+  C.FrameRect(TRect{0, 0, Width, Height});
+  SetPanelFont(C, 0x57C8FF);
+  C.TextOut(5, 0, Text);
+}
+
+void TPlayfieldPainter::DrawRecordedPause(SDL_Surface* Back) {
+  if (!FPauseNotice) {
+    FPauseNotice = std::make_unique<TBitmap>();
+    PaintLabel(*FPauseNotice, RecordedPauseText);
     // The board shows through a little.
-    SDL_SetSurfaceBlendMode(FLabel->Surface(), SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(FLabel->Surface(), 220);
+    SDL_SetSurfaceBlendMode(FPauseNotice->Surface(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(FPauseNotice->Surface(), 220);
   }
-  SDL_Rect Where{4, 4, FLabel->Width(), FLabel->Height()};
-  SDL_BlitSurface(FLabel->Surface(), nullptr, Back, &Where);
+  SDL_Rect Where{(PlayfieldWidth - FPauseNotice->Width()) / 2, (PlayfieldHeight - FPauseNotice->Height()) / 2,
+                 FPauseNotice->Width(), FPauseNotice->Height()};
+  SDL_BlitSurface(FPauseNotice->Surface(), nullptr, Back, &Where);
 }

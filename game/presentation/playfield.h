@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "scene.h"
@@ -16,6 +17,14 @@ class TBitmap;
 
 // The looks of every picture of List: name, cell size and pattern count.
 TPictureLooks LooksOf(const TPictureCollection& List);
+
+// The word of a replay's label ("" for none), and the notice that takes the place of the
+// "paused" picture while a replayed game is paused by its player.
+const char* SceneLabelText(TSceneLabel Label);
+extern const char* const RecordedPauseText;
+// Makes Bitmap a label of Text: the word in sunlight on a dark plate with a sunlit rim, a
+// few pixels larger than the word.
+void PaintLabel(TBitmap& Bitmap, const std::string& Text);
 
 class TPlayfieldPainter {
  public:
@@ -31,12 +40,11 @@ class TPlayfieldPainter {
  private:
   // The picture of a look, found by name the first time it is shown.
   const TPictureCollectionItem& Picture(const TPictureLook& Look);
-  // The word over a replay or a demo, at the playfield's top left.
-  void DrawLabel(SDL_Surface* Back, TSceneLabel Label);
+  // The replay's notice of a pause its player made, in the middle of the playfield.
+  void DrawRecordedPause(SDL_Surface* Back);
 
   TPictureCollection& FPictures;
   std::unordered_map<const TPictureLook*, const TPictureCollectionItem*> FFound;
   TScoreBoard FScoreBoard;
-  std::unique_ptr<TBitmap> FLabel;
-  TSceneLabel FLabelShown = TSceneLabel::None;
+  std::unique_ptr<TBitmap> FPauseNotice;
 };

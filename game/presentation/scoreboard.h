@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "highscores.h"
+#include "vclclasses.h"
 
 class TBitmap;
 class TPictureCollectionItem;
@@ -28,13 +29,22 @@ class TScoreBoard {
   void Draw(SDL_Surface* Dest, const TPictureCollectionItem& Background, const TScoreTable& Table,
             std::uint8_t GameType, int Highlight, int Cursor = -1, std::uint16_t Replays = 0);
 
+  // The text and play marks of the table last drawn, each with a one-pixel edge of its
+  // plate's ground, over Dest again: drawn after the sprites that swim in front of the
+  // table, they keep its text legible.
+  void DrawTextOver(SDL_Surface* Dest) const;
+
   // The plate of place Index (0 to 9) in playfield pixels, for tests and hit areas.
   static SDL_Rect PlateRect(int Index);
 
  private:
   void Render(const TPictureCollectionItem& Background, const TScoreTable& Table, std::uint8_t GameType,
               int Highlight, int Cursor, std::uint16_t Replays);
+  // The layer of text over the sprites: what differs between Ground (the table without its
+  // text) and the finished picture.
+  void MakeTextLayer(SDL_Surface* Ground);
   std::unique_ptr<TBitmap> FPicture;
+  SurfacePtr FText;
   // What the picture shows, to make it again only when that changes.
   const TPictureCollectionItem* FBackground = nullptr;
   TScoreTable FTable{};

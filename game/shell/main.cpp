@@ -36,6 +36,9 @@ namespace {
 // The pack as the program's start began reading it, until the main window takes it.
 std::unique_ptr<TPackReading> PackReadAhead;
 
+// Where the word of a replay stands: centred on the hull below the playfield's well.
+constexpr int LabelCentre = 197, LabelTop = 418;
+
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
 constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
 
@@ -163,6 +166,8 @@ TMainWindow::TMainWindow(TComponent* AOwner) : TDXShapeForm(AOwner) {
   scoreimg = MakeImage("scoreimg", 298, 165, 94, 28);
   levelimg = MakeImage("levelimg", 320, 217, 49, 28);
   tempimg = MakeImage("tempimg", 397, 72, 17, 121);
+  labelimg = MakeImage("labelimg", LabelCentre, LabelTop, 0, 0);
+  labelimg->SetVisible(false);
 
   PlayfieldView = new TSurfaceView(this);
   PlayfieldView->Name = "playfield";
@@ -417,7 +422,8 @@ void TMainWindow::DrawFrame() {
 void TMainWindow::UpdateControls() {
   if (!Game) return;
   const TGameMode Mode = Game->GameMode;
-  const int GameType = Game->Config().GetGameType();
+  // While a replay plays, the game type is the replayed game's.
+  const int GameType = Game->ShownPlay().Config().GetGameType();
   const int Sound = Game->Config().GetSound();
   if (Mode != FShownMode || GameType != FShownType || Sound != FShownSound) {
     FShownMode = Mode;
@@ -435,6 +441,17 @@ void TMainWindow::UpdateControls() {
   // The panels follow a replayed game while one plays.
   const TGame& Shown = Game->ShownPlay();
   Panels.Show(Shown.GameMode, Shown.NextPiece, Shown.Score(), Shown.Level(), Shown.Temperature());
+  // The replay's word stands off the board, where it hides nothing of the game.
+  const TSceneLabel Label = Game->Scene().Label;
+  if (Label != FShownLabel) {
+    FShownLabel = Label;
+    if (Label != TSceneLabel::None) {
+      TBitmap* Word = labelimg->Picture()->Bitmap();
+      PaintLabel(*Word, SceneLabelText(Label));
+      labelimg->SetBounds(LabelCentre - Word->Width() / 2, LabelTop, Word->Width(), Word->Height());
+    }
+    labelimg->SetVisible(Label != TSceneLabel::None);
+  }
 }
 
 void TMainWindow::AppActivate(TObject*) {

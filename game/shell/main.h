@@ -62,6 +62,8 @@ public:
   TImage* scoreimg = nullptr;
   TImage* levelimg = nullptr;
   TImage* tempimg = nullptr;
+  // The word of a replay or a demo, below the playfield's well (hidden otherwise).
+  TImage* labelimg = nullptr;
   TSurfaceView* PlayfieldView = nullptr;  // shows the playfield's frames at (108, 53)
   TShapeButton* gameabut = nullptr;
   TShapeButton* gamebbut = nullptr;
@@ -158,6 +160,7 @@ private:
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;
+  TSceneLabel FShownLabel = TSceneLabel::None;
 };
 
 extern TMainWindow* MainWindow;

@@ -299,6 +299,31 @@ TEST_F(Pack, MainSkinFitsItsControls) {
   for (const TRect& R : Solid) EXPECT_TRUE(AreaIsSolid(S, R)) << R.X << ',' << R.Y;
 }
 
+TEST_F(Pack, TheTemperatureLabelKeepsClearOfTheHullsEdge) {
+  SurfacePtr Skin = ItemBitmap("frframesh");
+  ASSERT_TRUE(Skin);
+  SDL_Surface* S = Skin.get();
+  auto Brightness = [&](int X, int Y) {
+    const std::uint32_t P = Pixel(S, X, Y);
+    return int((P >> 16) & 0xFF) + int((P >> 8) & 0xFF) + int(P & 0xFF);
+  };
+  // The hull's light inner edge: the brightest column right of the gauge, above the label.
+  int Edge = 412;
+  for (int X = 412; X < 423; ++X)
+    if (Brightness(X, 46) > Brightness(Edge, 46)) Edge = X;
+  ASSERT_GT(Brightness(Edge, 46), Brightness(Edge - 3, 46) + 30) << "no light edge found";
+  // "TEMP" stands above the gauge, dark on the metal; two columns of bare metal part it from
+  // the edge.
+  int Ink = 0;
+  for (int Y = 48; Y < 66; ++Y)
+    for (int X = 395; X < Edge; ++X)
+      if (Brightness(X, Y) < 3 * 0x70) {
+        ++Ink;
+        EXPECT_LT(X, Edge - 2) << "the label at " << X << "," << Y << ", the edge at " << Edge;
+      }
+  EXPECT_GT(Ink, 30) << "the label is there";
+}
+
 TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
   struct TButton {
     const char* Skin;

@@ -12,6 +12,7 @@
 #include "config.h"
 #include "coretestutil.h"
 #include "game.h"
+#include "fish.h"
 #include "highscores.h"
 #include "random.h"
 #include "replayplayer.h"
@@ -273,6 +274,32 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   EXPECT_EQ(Game.MusicName(), "mtitle");
 }
 
+TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePausedPicture) {
+  EarnEntry("ANNA", 5);
+  Press(TGameKey::Down);
+  Press(TGameKey::Enter);
+  ASSERT_TRUE(Game.PlaybackRunning());
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode != gmPaused; ++I) Game.Tick();
+  ASSERT_EQ(Game.ShownPlay().GameMode, gmPaused);
+  const TPictureLook* Paused = &Looks.Find("paused");
+  auto ShowsPausedPicture = [&] {
+    const auto& Sprites = Game.Scene().Sprites;
+    return std::any_of(Sprites.begin(), Sprites.end(), [&](const TSceneSprite& S) { return S.Look == Paused; });
+  };
+  EXPECT_TRUE(Game.Scene().RecordedPause);
+  EXPECT_FALSE(ShowsPausedPicture()) << "its \"Press F2 to resume\" would hold the replay";
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
+  // The viewer's own hold says so beside the playfield.
+  Press(TGameKey::F2);
+  Game.Tick();
+  EXPECT_TRUE(Game.Scene().RecordedPause);
+  EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
+  Press(TGameKey::F2);
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode == gmPaused; ++I) Game.Tick();
+  Game.Tick();
+  EXPECT_FALSE(Game.Scene().RecordedPause);
+}
+
 TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
   EarnEntry("ANNA", 5);
   TickTitle(1);
@@ -296,6 +323,42 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     EXPECT_TRUE(Game.TitleShowsScores);
     EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
   }
+}
+
+TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIsWatched) {
+  EarnEntry("ANNA", 5);
+  TickTitle(1);
+  ASSERT_EQ(Game.Scene().ScoreReplays & 1, 1);
+  TFish1* Fish = nullptr;
+  TStarFish* Star = nullptr;
+  for (int I = 0; I < Game.Sprites.Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I]); F && !Fish) Fish = F;
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  }
+  ASSERT_TRUE(Fish && Star);
+  // Both over the first plate, which has a replay: the fish at its left, the starfish at its
+  // right.
+  Fish->X = ScorePlateLeft + 10;
+  Fish->Y = ScorePlatesTop + 2;
+  Star->X = ScorePlateRight - 40;
+  Star->Y = ScorePlatesTop + 4;
+  struct TCase {
+    const char* Name;
+    TSprite* Target;
+    const char* Sound;
+  } Cases[] = {{"fish", Fish, "fish"}, {"starfish", Star, "starfish"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Out.Effects.clear();
+    Game.Shoot(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0);
+    EXPECT_FALSE(Game.PlaybackRunning()) << "the shot takes the sprite, not the entry";
+    EXPECT_TRUE(Out.Played(C.Sound));
+  }
+  EXPECT_TRUE(Fish->FDead);
+  // Between the two, where no sprite is, the click watches the entry.
+  Game.Shoot(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0);
+  EXPECT_TRUE(Game.PlaybackRunning());
+  EXPECT_EQ(Game.ScoreCursor, 0);
 }
 
 TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
@@ -323,6 +386,82 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   EXPECT_EQ(Game.GameFrame(), 0u);
   Game.Tick();
   EXPECT_EQ(Game.GameFrame(), 1u);
+}
+
+// The playback frames (from 1) on which a round of clears begins.
+std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
+  TFakeOutput Silent;
+  TReplayPlayer Player(Replay, Looks, Silent, 0);
+  std::vector<int> Clears;
+  bool Clearing = false;
+  for (int Frame = 1; !Player.Ended(); ++Frame) {
+    Player.Step();
+    const bool Now = Player.Game().GameMode == gmPlay && Player.Game().PlayState == psClearing;
+    if (Now && !Clearing) Clears.push_back(Frame);
+    Clearing = Now;
+  }
+  return Clears;
+}
+
+TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
+  // A Game B game whose first piece sinks untouched for twenty seconds; then each piece is
+  // taken to the next column of a round and dropped, so that the rows fill evenly and clear.
+  RandSeed = 21;
+  Game.Start();
+  Press(TGameKey::F4);
+  Press(TGameKey::F2);
+  int Pieces = 0;
+  bool Falling = false;
+  for (int Frame = 0; Frame < 30000 && Game.GameMode == gmPlay; ++Frame) {
+    const bool Now = Game.PlayState == psFalling;
+    Pieces += Now && !Falling;
+    Falling = Now;
+    if (Frame > 650 && Now) {
+      const int Column = (Pieces * 3) % BoardColumns;
+      Game.KeyDown(Game.Field.PieceX < Column   ? TGameKey::Right
+                   : Game.Field.PieceX > Column ? TGameKey::Left
+                                                : TGameKey::Down,
+                   NoModifiers);
+    }
+    Game.Tick();
+  }
+  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Out.Recorded.size(), 1u);
+  const TReplay Played = Out.Recorded[0];
+  ASSERT_GE(Game.EnterHighScoreName("SLOW"), 0);
+  Press(TGameKey::F5);
+
+  // What the liveliest half minute of it holds, counted frame by frame.
+  constexpr int Stretch = 900;
+  const std::vector<int> Clears = ClearsOf(Played, Looks);
+  std::size_t Most = 0;
+  for (int Skip = 0; Skip + Stretch <= int(Played.FrameCount); ++Skip)
+    Most = std::max<std::size_t>(Most, std::count_if(Clears.begin(), Clears.end(),
+                                                     [&](int F) { return F > Skip && F <= Skip + Stretch; }));
+  const auto FirstStretch = std::count_if(Clears.begin(), Clears.end(), [&](int F) { return F <= Stretch; });
+  ASSERT_GT(Most, std::size_t(FirstStretch) + 2) << "the game's first half minute is its dullest";
+
+  TickTitle(199);
+  Out.Effects.clear();
+  Out.Music.clear();
+  TickTitle(1);
+  ASSERT_TRUE(Game.DemoRunning());
+  // Wound on without a sound; the game's music starts as the demo shows.
+  for (const TEffect& E : Out.Effects) EXPECT_EQ(E.first, "sea");
+  ASSERT_FALSE(Out.Music.empty());
+  EXPECT_EQ(Out.Music.back(), "mpb1");
+  EXPECT_GT(Game.ShownPlay().GameFrame(), 0u);
+
+  std::size_t Shown = 0;
+  bool Clearing = false;
+  for (int I = 0; I < Stretch && Game.DemoRunning(); ++I) {
+    Game.Tick();
+    const bool Now = Game.ShownPlay().GameMode == gmPlay && Game.ShownPlay().PlayState == psClearing;
+    Shown += Now && !Clearing;
+    Clearing = Now;
+  }
+  EXPECT_EQ(Shown, Most);
+  EXPECT_FALSE(Game.DemoRunning()) << "still half a minute at most";
 }
 
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {

@@ -21,6 +21,7 @@
 #include "main.h"
 #include "message.h"
 #include "nameentry.h"
+#include "replay.h"
 #include "soundplayer.h"
 #include "vclkeys.h"
 #include "vcldialogs.h"
@@ -365,6 +366,35 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   if (Application->Terminated()) Application->Run();
 }
 
+
+TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
+  CopyGamePack();
+  CreateMainWindow();
+  ASSERT_EQ(MainWindow->Game->Config().GetGameType(), 0);
+  // A Game B game reset after its first frames, watched while the setting is Game A.
+  TReplay GameB;
+  GameB.GameType = 1;
+  GameB.Seed = 7;
+  GameB.Ending = TReplayEnding::Reset;
+  GameB.FrameCount = 60;
+  std::string Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(GameB, -1, Why)) << Why;
+  MainWindow->FrameTimerTick(nullptr);
+  EXPECT_TRUE(MainWindow->gamebbut->Visible());
+  EXPECT_FALSE(MainWindow->gameabut->Visible());
+  // The word stands on the hull below the playfield's well, clear of the board.
+  TImage* Word = MainWindow->labelimg;
+  ASSERT_TRUE(Word->Visible());
+  EXPECT_GE(Word->Top(), MainWindow->PlayfieldView->Top() + MainWindow->PlayfieldView->Height());
+  EXPECT_LE(Word->Top() + Word->Height(), MainWindow->ClientHeight());
+  // At its end the setting's own type is lit again, and the word goes.
+  for (int I = 0; I < 200 && MainWindow->Game->PlaybackRunning(); ++I) MainWindow->FrameTimerTick(nullptr);
+  ASSERT_FALSE(MainWindow->Game->PlaybackRunning());
+  MainWindow->FrameTimerTick(nullptr);
+  EXPECT_TRUE(MainWindow->gameabut->Visible());
+  EXPECT_FALSE(MainWindow->gamebbut->Visible());
+  EXPECT_FALSE(Word->Visible());
+}
 
 }  // namespace
 
