@@ -1,5 +1,6 @@
 #include "hsetupmain.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hsetup {
@@ -77,6 +78,21 @@ std::string CapitalizeWords(const std::string& Text) {
     }
   }
   return Result;
+}
+
+bool IsReplaysFolderFile(const std::string& Name) {
+  if (Name == "index" || Name == "index.new") return true;
+  std::string Stem = Name;
+  const std::string New = ".new";
+  if (Stem.size() > New.size() && Stem.compare(Stem.size() - New.size(), New.size(), New) == 0)
+    Stem.resize(Stem.size() - New.size());
+  const std::string Ext = ".kpreplay";
+  if (Stem.size() <= Ext.size() || Stem.compare(Stem.size() - Ext.size(), Ext.size(), Ext) != 0) return false;
+  Stem.resize(Stem.size() - Ext.size());
+  for (char C : Stem)
+    if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '_'))
+      return false;
+  return true;
 }
 
 bool BatchPathUsable(TBatchDialect Dialect, const std::string& Path) {
@@ -308,12 +324,53 @@ void TSetup::UninstallStart() {
 }
 
 bool TSetup::RemoveEmptiedFolder(const std::string& Folder) {
-  if (Sys.FolderExists(Folder) && Sys.FolderHoldsAnything(Folder)) {
+  std::vector<std::string> Names;
+  if (Sys.FolderExists(Folder) && Sys.ListFolder(Folder, Names) && !Names.empty()) {
     Kept.push_back(ExcludeTrailingDelimiter(Folder));
     return false;
   }
   RemoveFolder(Folder, false);
   return true;
+}
+
+bool TSetup::ThroughLink(const std::string& Base, const std::string& Relative) {
+  const std::string Path = ExcludeTrailingDelimiter(Relative);
+  for (std::size_t I = 1; I < Path.size(); ++I)
+    if (Sys.IsPathDelimiter(Path[I]) && Sys.IsLink(Base + Path.substr(0, I))) return true;
+  return false;
+}
+
+void TSetup::RemoveOwnFile(const std::string& Base, const std::string& Relative) {
+  if (ThroughLink(Base, Relative)) return;
+  const std::string Path = Base + Relative;
+  // A link that cannot be removed (Wine cannot remove a Unix link) stays, and with it the
+  // folder that holds it.
+  if (Sys.IsLink(Path))
+    Sys.RemoveLink(Path);
+  else
+    RemoveFile(Path);
+}
+
+bool TSetup::RemoveOwnFolder(const std::string& Base, const std::string& Relative) {
+  if (ThroughLink(Base, Relative)) return false;
+  const std::string Path = Base + Relative;
+  if (Sys.IsLink(ExcludeTrailingDelimiter(Path))) return Sys.RemoveLink(ExcludeTrailingDelimiter(Path));
+  return RemoveEmptiedFolder(Path);
+}
+
+void TSetup::RemoveMakerFolder(const std::string& Folder) {
+  if (!Sys.IsLink(ExcludeTrailingDelimiter(Folder))) RemoveFolder(Folder, true);
+}
+
+void TSetup::RemoveReplays() {
+  const std::string Folder = InstallFolder + ReplaysFolder;
+  std::vector<std::string> Files;
+  if (!Sys.IsLink(Folder) && Sys.FolderExists(Folder) && Sys.ListFolder(Folder, Files)) {
+    std::sort(Files.begin(), Files.end());
+    for (const std::string& File : Files)
+      if (IsReplaysFolderFile(File)) RemoveOwnFile(InstallFolder, ReplaysFolder + (Names.PathDelim + File));
+  }
+  RemoveOwnFolder(InstallFolder, ReplaysFolder);
 }
 
 std::string TSetup::FinishedText() const {
@@ -338,23 +395,28 @@ void TSetup::UninstallFinish(const std::string& Folder) {
 
   // Files the user put into the game's folders (saved notes, screenshots) are not the game's:
   // they stay, with the folders that hold them, and the uninstall goes on with the rest.
+  // The game's replays are its own, as its settings file is: they go with it.
   Kept.clear();
-  for (const std::string& File : GameFiles()) RemoveFile(InstallFolder + File);
-  RemoveEmptiedFolder(InstallFolder + Names.HelpFolder);
-  RemoveFile(InstallFolder + SelfName + Names.ProgramExt);
+  for (const std::string& File : GameFiles()) RemoveOwnFile(InstallFolder, File);
+  RemoveOwnFolder(InstallFolder, Names.HelpFolder);
+  RemoveReplays();
+  RemoveOwnFile(InstallFolder, SelfName + Names.ProgramExt);
 
   if (!Sys.IsFolderRoot(InstallFolder) && RemoveEmptiedFolder(InstallFolder)) {
     // A game installed in a folder of the maker's own (…\Halvek Software\Kelporan\) takes the
     // maker's folder with it when nothing else is left there.
     if (LowerAscii(InstallFolder).find(MakerName) != std::string::npos)
-      RemoveFolder(FolderOf(ExcludeTrailingDelimiter(InstallFolder)), true);
+      RemoveMakerFolder(FolderOf(ExcludeTrailingDelimiter(InstallFolder)));
   }
 
+  // The shortcuts and the program group, looked at from the menu's programs folder down.
+  const std::string Menu = FolderOf(ExcludeTrailingDelimiter(MakerFolder));
+  const std::string Group = GroupFolder.substr(Menu.size());
   const std::string& Lnk = Names.ShortcutExt;
-  RemoveFile(GroupFolder + InstallName + Lnk);
-  RemoveFile(GroupFolder + HelpName + Lnk);
-  RemoveFile(GroupFolder + UninstallWord + Lnk);
-  if (RemoveEmptiedFolder(GroupFolder)) RemoveFolder(MakerFolder, true);
+  RemoveOwnFile(Menu, Group + InstallName + Lnk);
+  RemoveOwnFile(Menu, Group + HelpName + Lnk);
+  RemoveOwnFile(Menu, Group + UninstallWord + Lnk);
+  if (RemoveOwnFolder(Menu, Group)) RemoveMakerFolder(MakerFolder);
   Sys.RemoveMenuIcon();
 
   Sys.DeleteKeyTree(TRegRoot::LocalMachine, std::string(UninstallKeyPrefix) + InstallName);

@@ -45,6 +45,13 @@ inline constexpr const char* GameSettingsNewFile = "vodrel.dat.new";
 inline constexpr const char* HelpFolderInPaths = "help";  // as the game's own paths name it
 inline constexpr const char* HelpPageFile = "help.html";
 inline constexpr const char* HelpPictureFiles[] = {"back.jpg", "vdtitlesh.gif", "check.gif"};
+// The folder beside the settings file where the game keeps the replays of its score tables.
+inline constexpr const char* ReplaysFolder = "replays";
+
+// True for a name the game gives a file in its replays folder: the index, a replay
+// ("<letters, digits, '-', '_'>.kpreplay"), or the new file a save of either left behind
+// when it was cut off ("index.new", "….kpreplay.new").
+bool IsReplaysFolderFile(const std::string& Name);
 
 // The command line split by the setup program's rules: arguments are separated by blanks and
 // control characters; a double quote starts or ends a quoted stretch (which may hold blanks)
@@ -107,6 +114,23 @@ class TSetup {
   std::vector<std::string> GameFiles() const;
 
  private:
+  // Every name the uninstall removes is looked at without following a link: a link in the
+  // place of one of the game's files or folders is removed as a link, and nothing is ever
+  // deleted through one. Relative is a path below Base (which ends with a separator).
+  //
+  // True when one of the folders on the way from Base to Relative's last name is a link.
+  bool ThroughLink(const std::string& Base, const std::string& Relative);
+  // Deletes the game's file Base + Relative; one that is missing, or only reached through a
+  // link, is passed over.
+  void RemoveOwnFile(const std::string& Base, const std::string& Relative);
+  // Removes the game's folder Base + Relative as RemoveEmptiedFolder does; a link in its place
+  // is removed as a link. False when something is left there.
+  bool RemoveOwnFolder(const std::string& Base, const std::string& Relative);
+  // Removes a folder of the maker's when nothing is left in it, ignoring failure; a link in
+  // its place stays.
+  void RemoveMakerFolder(const std::string& Folder);
+  // The game's replays folder with the files the game made in it.
+  void RemoveReplays();
   // Removes a folder the uninstall empties (the help folder, the game folder, the program
   // group). One that still holds what the user put there is kept with it, and noted in Kept
   // for the closing message; false then.

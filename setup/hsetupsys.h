@@ -94,8 +94,16 @@ class ISetupSystem {
   virtual bool CreateFolder(const std::string& Path) = 0;  // one level
   virtual bool EraseFile(const std::string& Path) = 0;
   virtual bool RemoveFolder(const std::string& Path) = 0;                             // only an empty folder
-  // True when the folder can be listed and holds a file or folder.
-  virtual bool FolderHoldsAnything(const std::string& Path) = 0;
+  // The names in a folder (files, folders, links; not "." and ".."). False when it cannot be
+  // listed.
+  virtual bool ListFolder(const std::string& Path, std::vector<std::string>& Names) = 0;
+  // True when the name Path (without a trailing separator) is itself a link to another place:
+  // a symbolic link, or on Windows a junction. Only the last name of Path is looked at, and
+  // it is not followed.
+  virtual bool IsLink(const std::string& Path) = 0;
+  // Removes the link Path itself, never anything it leads to. False when Path is no link or
+  // the link cannot be removed.
+  virtual bool RemoveLink(const std::string& Path) = 0;
   virtual bool CopyFileOver(const std::string& Source, const std::string& Dest) = 0;  // replaces Dest
   virtual bool WriteNewFile(const std::string& Path, const std::string& Bytes) = 0;   // replaces Path
 

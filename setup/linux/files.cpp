@@ -127,10 +127,27 @@ bool MakeFolders(const std::string& Path) {
   return mkdir(Path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+bool RemoveBelow(const std::string& Base, const std::string& Relative, bool Folder) {
+  int Fd = open(Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  std::size_t Start = 0;
+  for (std::size_t Slash; (Slash = Relative.find('/', Start)) != std::string::npos; Start = Slash + 1) {
+    if (Slash == Start) continue;
+    const int Next =
+        openat(Fd, Relative.substr(Start, Slash - Start).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(Fd);
+    if (Next < 0) return false;
+    Fd = Next;
+  }
+  const bool Ok = Start < Relative.size() && unlinkat(Fd, Relative.c_str() + Start, Folder ? AT_REMOVEDIR : 0) == 0;
+  close(Fd);
+  return Ok;
+}
+
 void RemoveEmptyFolders(std::string Folder, const std::string& Stop) {
-  while (Folder.size() > Stop.size() && Folder.compare(0, Stop.size(), Stop) == 0 &&
+  while (Folder.size() > Stop.size() + 1 && Folder.compare(0, Stop.size(), Stop) == 0 &&
          Folder[Stop.size()] == '/') {
-    if (rmdir(Folder.c_str()) != 0) return;
+    if (!RemoveBelow(Stop, Folder.substr(Stop.size() + 1), true)) return;
     Folder = FolderOf(Folder);
   }
 }

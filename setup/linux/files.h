@@ -18,7 +18,12 @@ bool ReadFile(const std::string& Path, std::string& Bytes);
 bool ReadableFile(const std::string& Path);
 // Creates a folder and any missing folders above it.
 bool MakeFolders(const std::string& Path);
-// Removes Folder and then each folder above it while they are empty, up to but not including Stop.
+// Deletes the file Base/Relative, or with Folder the empty folder, without following a link
+// below Base: a link among Relative's folders stops it, and a link at its end is removed as a
+// link.
+bool RemoveBelow(const std::string& Base, const std::string& Relative, bool Folder);
+// Removes Folder and then each folder above it while they are empty, up to but not including
+// Stop, as RemoveBelow does: a link on the way, or in a folder's place, stays.
 void RemoveEmptyFolders(std::string Folder, const std::string& Stop);
 
 }  // namespace hsetup::files

@@ -216,19 +216,23 @@ bool TLinuxSystem::EraseFile(const std::string& Path) { return unlink(Path.c_str
 
 bool TLinuxSystem::RemoveFolder(const std::string& Path) { return rmdir(Path.c_str()) == 0; }
 
-bool TLinuxSystem::FolderHoldsAnything(const std::string& Path) {
+bool TLinuxSystem::ListFolder(const std::string& Path, std::vector<std::string>& Names) {
+  Names.clear();
   DIR* Folder = opendir(Path.c_str());
   if (!Folder) return false;
-  bool Any = false;
-  while (const dirent* Item = readdir(Folder)) {
-    if (std::strcmp(Item->d_name, ".") != 0 && std::strcmp(Item->d_name, "..") != 0) {
-      Any = true;
-      break;
-    }
-  }
+  while (const dirent* Item = readdir(Folder))
+    if (std::strcmp(Item->d_name, ".") != 0 && std::strcmp(Item->d_name, "..") != 0) Names.push_back(Item->d_name);
   closedir(Folder);
-  return Any;
+  return true;
 }
+
+bool TLinuxSystem::IsLink(const std::string& Path) {
+  struct stat St;
+  return lstat(Path.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
+}
+
+// unlink() removes a link itself, never what it leads to.
+bool TLinuxSystem::RemoveLink(const std::string& Path) { return IsLink(Path) && unlink(Path.c_str()) == 0; }
 
 bool TLinuxSystem::CopyFileOver(const std::string& Source, const std::string& Dest) {
   return files::CopyFile(Source, Dest);
@@ -347,9 +351,10 @@ bool TLinuxSystem::PlaceMenuIcon() {
 }
 
 void TLinuxSystem::RemoveMenuIcon() {
+  // From the data folder down, never through a link.
   for (std::size_t I = 0; I < MenuIconCount; ++I) {
     const std::string Path = IconPath(MenuIcons[I].Size);
-    unlink(Path.c_str());
+    files::RemoveBelow(FDataHome, Path.substr(FDataHome.size() + 1), false);
     // The theme's size folders go too when the icon was all they held.
     files::RemoveEmptyFolders(Path.substr(0, Path.rfind('/')), FDataHome);
   }

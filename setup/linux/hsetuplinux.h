@@ -45,7 +45,9 @@ class TLinuxSystem : public ISetupSystem {
   bool CreateFolder(const std::string& Path) override;
   bool EraseFile(const std::string& Path) override;
   bool RemoveFolder(const std::string& Path) override;
-  bool FolderHoldsAnything(const std::string& Path) override;
+  bool ListFolder(const std::string& Path, std::vector<std::string>& Names) override;
+  bool IsLink(const std::string& Path) override;
+  bool RemoveLink(const std::string& Path) override;
   bool CopyFileOver(const std::string& Source, const std::string& Dest) override;
   bool WriteNewFile(const std::string& Path, const std::string& Bytes) override;
   std::string TempFolder() override;

@@ -133,12 +133,16 @@ bool TUninstallStore::Open(const std::string& Name, bool Create, TEntry& Entry) 
 
 bool TUninstallStore::Delete(const std::string& Name) const {
   if (Name.empty()) return false;
-  const bool Deleted = unlink(EntryPath(Name).c_str()) == 0;
-  // The store's own folders go when the last entry has gone: the store folder and the
-  // installer's folder above it.
+  // The entry and the store's own folders, the store folder and the installer's folder above
+  // it (once the last entry has gone), are looked at from the data folder down: nothing is
+  // deleted through a link.
   const std::size_t Slash = FFolder.rfind('/');
-  if (Slash != std::string::npos && Slash > 0)
-    files::RemoveEmptyFolders(FFolder, FFolder.substr(0, FFolder.rfind('/', Slash - 1)));
+  const std::size_t Above = Slash == std::string::npos || Slash == 0 ? std::string::npos : FFolder.rfind('/', Slash - 1);
+  if (Above == std::string::npos || Above == 0) return false;
+  const std::string Base = FFolder.substr(0, Above);
+  const std::string Path = EntryPath(Name);
+  const bool Deleted = files::RemoveBelow(Base, Path.substr(Base.size() + 1), false);
+  files::RemoveEmptyFolders(FFolder, Base);
   return Deleted;
 }
 

@@ -188,20 +188,59 @@ class TWin32System : public ISetupSystem {
   bool EraseFile(const std::string& Path) override { return DeleteFileW(Wide(Path).c_str()); }
   bool RemoveFolder(const std::string& Path) override { return RemoveDirectoryW(Wide(Path).c_str()); }
 
-  bool FolderHoldsAnything(const std::string& Path) override {
+  bool ListFolder(const std::string& Path, std::vector<std::string>& Names) override {
+    Names.clear();
     std::wstring Pattern = Wide(Path);
     if (!Pattern.empty() && Pattern.back() != L'\\') Pattern += L'\\';
     Pattern += L'*';
     WIN32_FIND_DATAW Found;
     const HANDLE Search = FindFirstFileW(Pattern.c_str(), &Found);
-    if (Search == INVALID_HANDLE_VALUE) return false;
-    bool Any = false;
+    if (Search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
       const std::wstring Name = Found.cFileName;
-      Any = Name != L"." && Name != L"..";
-    } while (!Any && FindNextFileW(Search, &Found));
+      if (Name != L"." && Name != L"..") Names.push_back(Utf8(Name));
+    } while (FindNextFileW(Search, &Found));
     FindClose(Search);
-    return Any;
+    return true;
+  }
+
+  bool IsLink(const std::string& Path) override {
+    const std::wstring Name = Wide(Path);
+    const DWORD Attr = GetFileAttributesW(Name.c_str());
+    if (Attr == INVALID_FILE_ATTRIBUTES) return false;
+    if (Attr & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // Symbolic links and junctions name another place; other reparse points (files kept in
+      // the cloud, compressed system files) are the files themselves. A tag the system does
+      // not give (Wine's view of a Unix link to a folder) counts as a link.
+      WIN32_FIND_DATAW Found;
+      const HANDLE Search = FindFirstFileW(Name.c_str(), &Found);
+      if (Search != INVALID_HANDLE_VALUE) {
+        FindClose(Search);
+        if (Found.dwReserved0 == 0 || IsReparseTagNameSurrogate(Found.dwReserved0)) return true;
+      }
+    }
+    // A link the attributes do not show (Wine's view of a Unix link to a file) still leads the
+    // name somewhere else.
+    const HANDLE Handle = OpenName(Name, FILE_READ_ATTRIBUTES);
+    if (Handle == INVALID_HANDLE_VALUE) return false;
+    const bool Link = !HandleIsName(Handle, Path);
+    CloseHandle(Handle);
+    return Link;
+  }
+
+  bool RemoveLink(const std::string& Path) override {
+    if (!IsLink(Path)) return false;
+    const HANDLE Handle = OpenName(Wide(Path), DELETE | FILE_READ_ATTRIBUTES);
+    if (Handle == INVALID_HANDLE_VALUE) return false;
+    // The handle must be the link itself: Wine opens what a Unix link leads to, and that is
+    // never deleted.
+    bool Ok = HandleIsName(Handle, Path);
+    if (Ok) {
+      FILE_DISPOSITION_INFO Disposition = {TRUE};
+      Ok = SetFileInformationByHandle(Handle, FileDispositionInfo, &Disposition, sizeof Disposition);
+    }
+    CloseHandle(Handle);
+    return Ok;
   }
 
   bool CopyFileOver(const std::string& Source, const std::string& Dest) override {
@@ -259,6 +298,52 @@ class TWin32System : public ISetupSystem {
   void RemoveMenuIcon() override {}
 
  private:
+  // Opens the name Path itself: a link at its end is not followed.
+  static HANDLE OpenName(const std::wstring& Path, DWORD Access) {
+    return CreateFileW(Path.c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  }
+
+  // Where a handle leads, as "C:\…" or "\\server\share\…"; empty when the system cannot tell.
+  static std::wstring ReachedPath(HANDLE Handle) {
+    std::vector<wchar_t> Buffer(MAX_PATH);
+    for (;;) {
+      const DWORD N = GetFinalPathNameByHandleW(Handle, Buffer.data(), static_cast<DWORD>(Buffer.size()),
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (N == 0) return {};
+      if (N < Buffer.size()) {
+        std::wstring Path(Buffer.data(), N);
+        if (Path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + Path.substr(8);
+        if (Path.rfind(L"\\\\?\\", 0) == 0) return Path.substr(4);
+        return Path;
+      }
+      Buffer.resize(N + 1);
+    }
+  }
+
+  // True when Handle, opened by the name Path, is that name itself: it lies in the place the
+  // folder above reaches, under the same last name. Where the system cannot tell, the name's
+  // attributes alone have decided.
+  bool HandleIsName(HANDLE Handle, const std::string& Path) const {
+    const std::wstring Reached = ReachedPath(Handle);
+    std::size_t Cut = Path.size();
+    while (Cut > 0 && IsPathDelimiter(Path[Cut - 1])) --Cut;
+    if (Cut == 0) return true;
+    const std::size_t NameStart = Path.find_last_of("\\/", Cut - 1) + 1;
+    if (Reached.empty() || NameStart == 0 || NameStart >= Cut) return true;
+    const HANDLE Above = CreateFileW(Wide(Path.substr(0, NameStart)).c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (Above == INVALID_HANDLE_VALUE) return true;
+    std::wstring Expected = ReachedPath(Above);
+    CloseHandle(Above);
+    if (Expected.empty()) return true;
+    if (Expected.back() != L'\\') Expected += L'\\';
+    Expected += Wide(Path.substr(NameStart, Cut - NameStart));
+    return CompareStringOrdinal(Reached.c_str(), static_cast<int>(Reached.size()), Expected.c_str(),
+                                static_cast<int>(Expected.size()), TRUE) == CSTR_EQUAL;
+  }
+
   bool FComReady = false;
 };
 

@@ -127,7 +127,37 @@ bool TFakeSystem::CreateShellLink(const TShellLink& Link) {
   return true;
 }
 
-bool TFakeSystem::FolderExists(const std::string& Path) { return HasFolder(Path); }
+void TFakeSystem::AddLink(const std::string& Path, const std::string& Target) {
+  SymLinks[Canon(Path)] = Canon(Strip(Target));
+  for (std::string Folder = Parent(Path); !Folder.empty(); Folder = Parent(Folder)) AddFolder(Folder);
+}
+
+std::string TFakeSystem::Resolve(const std::string& Path, bool Last) const {
+  std::string Rest = Canon(Strip(Path));
+  std::string Done;
+  for (int Hops = 0; Hops < 40;) {
+    const std::size_t Next = Rest.find(PlatformNames.PathDelim, Done.size() + 1);
+    const std::string Head = Rest.substr(0, Next);
+    const auto Link = SymLinks.find(Head);
+    if (Link != SymLinks.end() && (Last || Next != std::string::npos)) {
+      Rest = Link->second + (Next == std::string::npos ? "" : Rest.substr(Next));
+      Done.clear();
+      ++Hops;
+      continue;
+    }
+    if (Next == std::string::npos) break;
+    Done = Head;
+  }
+  return Rest;
+}
+
+bool TFakeSystem::FileExists(const std::string& Path) {
+  // As lstat() sees it: a link at the end is a name that exists.
+  const std::string Name = Resolve(Path, false);
+  return Files.count(Name) > 0 || SymLinks.count(Name) > 0;
+}
+
+bool TFakeSystem::FolderExists(const std::string& Path) { return Folders.count(Resolve(Path, true)) > 0; }
 
 bool TFakeSystem::CreateFolder(const std::string& Path) {
   if (HasFolder(Path) || !HasFolder(Parent(Path)) || Locked.count(Canon(Path))) return false;
@@ -137,30 +167,46 @@ bool TFakeSystem::CreateFolder(const std::string& Path) {
 }
 
 bool TFakeSystem::EraseFile(const std::string& Path) {
-  if (Locked.count(Canon(Path)) || !Files.erase(Canon(Path))) return false;
-  Log.push_back("del " + Path);
+  const std::string Name = Resolve(Path, false);
+  if (Locked.count(Name) || !(Files.erase(Name) || SymLinks.erase(Name))) return false;
+  Log.push_back("del " + Path + (Name == Canon(Path) ? "" : " (" + Name + ")"));
+  return true;
+}
+
+bool TFakeSystem::IsLink(const std::string& Path) { return SymLinks.count(Resolve(Path, false)) > 0; }
+
+bool TFakeSystem::RemoveLink(const std::string& Path) {
+  const std::string Name = Resolve(Path, false);
+  if (LinksStay || !SymLinks.erase(Name)) return false;
+  Log.push_back("unlink " + Path);
   return true;
 }
 
 bool TFakeSystem::RemoveFolder(const std::string& Path) {
-  const std::string Folder = Canon(Strip(Path));
+  const std::string Folder = Resolve(Path, false);
   if (Locked.count(Folder) || !Folders.count(Folder)) return false;
   for (const auto& [File, Contents] : Files)
     if (Parent(File) == Folder) return false;
   for (const std::string& Other : Folders)
     if (Parent(Other) == Folder) return false;
+  for (const auto& [Link, Target] : SymLinks)
+    if (Parent(Link) == Folder) return false;
   Log.push_back("rmdir " + Path);
   Folders.erase(Folder);
   return true;
 }
 
-bool TFakeSystem::FolderHoldsAnything(const std::string& Path) {
-  const std::string Folder = Canon(Strip(Path));
-  for (const auto& [File, Contents] : Files)
-    if (Parent(File) == Folder) return true;
-  for (const std::string& Other : Folders)
-    if (Parent(Other) == Folder) return true;
-  return false;
+bool TFakeSystem::ListFolder(const std::string& Path, std::vector<std::string>& Names) {
+  const std::string Folder = Resolve(Path, true);
+  Names.clear();
+  if (!Folders.count(Folder)) return false;
+  auto Add = [&](const std::string& Item) {
+    if (Parent(Item) == Folder) Names.push_back(Item.substr(Folder.size() + 1));
+  };
+  for (const auto& [File, Contents] : Files) Add(File);
+  for (const std::string& Other : Folders) Add(Other);
+  for (const auto& [Link, Target] : SymLinks) Add(Link);
+  return true;
 }
 
 bool TFakeSystem::CopyFileOver(const std::string& Source, const std::string& Dest) {

@@ -34,6 +34,10 @@ class TFakeSystem : public ISetupSystem {
   std::set<std::string> Folders;
   std::map<std::string, std::string> Files;  // -> contents
   std::set<std::string> Locked;              // files and folders that cannot be deleted
+  // Symbolic links, by Canon(path) -> Canon(target): every operation but the link ones goes
+  // through a link on the way, and stat-like ones through one at the end too.
+  std::map<std::string, std::string> SymLinks;
+  bool LinksStay = false;  // links cannot be removed (as Wine cannot remove a Unix link)
   std::map<std::string, TFakeKey> Keys;      // "HKCU\path" / "HKLM\path" (no leading separator)
   std::set<std::string> DeniedKeys;          // keys that cannot be opened or created
   bool LinksFail = false;
@@ -42,7 +46,7 @@ class TFakeSystem : public ISetupSystem {
   TBoxResult Answer = TBoxResult::Yes;
 
   // What happened, in order: "box Caption: Text", "mkdir P", "link P -> T [A]", "set N=V",
-  // "close KEY", "del P", "rmdir P", "write P", "copy S -> D", "start P [A] hidden|shown",
+  // "close KEY", "del P", "unlink P", "rmdir P", "write P", "copy S -> D", "start P [A] hidden|shown",
   // "delkey KEY", "com init", "com done", "icon place", "icon remove".
   std::vector<std::string> Log;
   std::vector<TShellLink> Links;
@@ -53,6 +57,8 @@ class TFakeSystem : public ISetupSystem {
   void AddFile(const std::string& Path, const std::string& Contents = "x");
   void AddFolder(const std::string& Path) { Folders.insert(Canon(Path)); }
   void Lock(const std::string& Path) { Locked.insert(Canon(Path)); }
+  // Adds a link at Path (its folders made) to Target.
+  void AddLink(const std::string& Path, const std::string& Target);
   bool HasFile(const std::string& Path) const { return Files.count(Canon(Path)) > 0; }
   bool HasFolder(const std::string& Path) const { return Folders.count(Canon(Strip(Path))) > 0; }
   std::string FileText(const std::string& Path) const;
@@ -70,12 +76,14 @@ class TFakeSystem : public ISetupSystem {
   std::unique_ptr<TRegKey> OpenKey(TRegRoot Root, const std::string& Path, bool CanCreate) override;
   bool DeleteKeyTree(TRegRoot Root, const std::string& Path) override;
   bool CreateShellLink(const TShellLink& Link) override;
-  bool FileExists(const std::string& Path) override { return HasFile(Path); }
+  bool FileExists(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool EraseFile(const std::string& Path) override;
   bool RemoveFolder(const std::string& Path) override;
-  bool FolderHoldsAnything(const std::string& Path) override;
+  bool ListFolder(const std::string& Path, std::vector<std::string>& Names) override;
+  bool IsLink(const std::string& Path) override;
+  bool RemoveLink(const std::string& Path) override;
   bool CopyFileOver(const std::string& Source, const std::string& Dest) override;
   bool WriteNewFile(const std::string& Path, const std::string& Bytes) override;
   std::string TempFolder() override { return Temp; }
@@ -90,6 +98,8 @@ class TFakeSystem : public ISetupSystem {
   std::string KeyName(TRegRoot Root, const std::string& Path) const;
   std::string Strip(const std::string& Path) const;  // without one trailing separator
   std::string Parent(const std::string& Path) const;
+  // Canon(Path) with the links on the way followed; with Last, one at its end too.
+  std::string Resolve(const std::string& Path, bool Last) const;
 };
 
 // The Linux names, for runs of the logic as the Linux program sees it.

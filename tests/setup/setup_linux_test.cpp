@@ -384,6 +384,63 @@ TEST(SetupLinuxProgram, ForeignFilesInTheGameFolderStayAndTheRestGoes) {
   EXPECT_FALSE(fs::exists(Home + "/.local/share/icons"));
 }
 
+// Links in the places of the game's folders and files, of the menu icons' folder and of the
+// uninstall store's folder are removed as links, or left where they are above what the
+// uninstall removes; nothing is deleted through one. The replays folder goes with the game.
+TEST(SetupLinuxProgram, RemovesLinksAsLinksAndTheGamesReplays) {
+  TScratch Scratch;
+  const std::string Home = Scratch.Path() + "/home";
+  const std::string Temp = Scratch.Path() + "/tmp/";
+  const std::string Game = Scratch.Path() + "/games/Kelporan/";
+  const std::string Mine = Scratch.Path() + "/mine/";
+  const std::string Share = Home + "/.local/share/";
+  fs::create_directories(Home);
+  fs::create_directories(Temp);
+  for (const char* File : UninstalledFiles) WriteText(Game + File, "#!/bin/sh\n", 0755);
+  fs::copy_file(KP_HSETUPSH, Game + "hsetupsh", fs::copy_options::overwrite_existing);
+  const TEnvChanges NoDisplay = {{"HOME", Home},
+                                 {"TMPDIR", Temp},
+                                 {"XDG_DATA_HOME", std::nullopt},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                 {"SDL_VIDEODRIVER", std::nullopt}};
+  ASSERT_EQ(RunProcess({Game + "hsetupsh"}, NoDisplay, 60).Output, "Information: Install Finished\n");
+
+  // The help folder and the settings file lead to the player's own files; the icons' theme
+  // folder and the store's folder are moved elsewhere behind links.
+  fs::create_directories(Mine);
+  fs::rename(Game + "help", Mine + "help");
+  fs::create_directory_symlink(Mine + "help", Game + "help");
+  fs::remove(Game + "vodrel.dat");
+  WriteText(Mine + "scores.dat", "mine");
+  fs::create_symlink(Mine + "scores.dat", Game + "vodrel.dat");
+  fs::rename(Share + "icons", Mine + "icons");
+  fs::create_directory_symlink(Mine + "icons", Share + "icons");
+  fs::rename(Share + "halvek-installer", Mine + "halvek-installer");
+  fs::create_directory_symlink(Mine + "halvek-installer", Share + "halvek-installer");
+  WriteText(Game + "replays/index", "kelporan replay index 1\n");
+  WriteText(Game + "replays/game-a_0012400_ANNA_20261216-101502.kpreplay", "KPREPLAY");
+  std::vector<std::string> Before = FilesBelow(Mine);
+  std::sort(Before.begin(), Before.end());
+  ASSERT_GE(Before.size(), 6u);
+
+  const std::string Copy = Temp + "hsetupsh";
+  const std::string Script = Temp + "hsetupsh.sh";
+  fs::copy_file(KP_HSETUPSH, Copy);
+  WriteText(Script, BatchFileText(TBatchDialect::PosixShell, Temp, Copy, Script));
+  const TRunResult Run = RunProcess({Copy, "/ux", Game}, NoDisplay, 60);
+  EXPECT_EQ(Run.Output, "Information: Uninstall Finished\n");
+
+  std::vector<std::string> After = FilesBelow(Mine);
+  std::sort(After.begin(), After.end());
+  EXPECT_EQ(After, Before) << "deleted through a link";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Game))) << "the game folder, its links and its replays go";
+  EXPECT_TRUE(fs::is_symlink(Share + "icons"));
+  EXPECT_TRUE(fs::is_symlink(Share + "halvek-installer"));
+  EXPECT_FALSE(fs::exists(Share + "applications/Halvek Software"));
+  EXPECT_TRUE(WaitUntil([&] { return FilesBelow(Temp).empty(); }, 30));
+}
+
 TEST(SetupLinuxProgram, InstallsTheBuiltGameIntoTheMenuAndUninstallsWithoutATrace) {
   const char* Display = getenv("DISPLAY");
   if (!Display || !*Display || !ProgramAvailable("xdotool")) GTEST_SKIP() << "needs an X display and xdotool";

@@ -1,6 +1,8 @@
 // The setup program's install and uninstall logic against the in-memory system.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fakesystem.h"
 #include "hsetupmain.h"
 
@@ -435,6 +437,112 @@ TEST(SetupUninstallFinish, AShortcutOrFolderThatCannotGoFailsIt) {
   EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Uninstall Failed"}));
   EXPECT_TRUE(Sys.Keys.count(UninstallKey));
   EXPECT_TRUE(Sys.HasFile(Group + "Help.lnk"));
+}
+
+// Makes Path a link to To: what lay at Path (a file, or a folder with all below it) now lies at
+// To.
+void MoveBehindLink(TFakeSystem& Sys, const std::string& Path, const std::string& To) {
+  const std::string From = Sys.Canon(Path);
+  auto Below = [&](const std::string& Item) { return Item == From || Item.rfind(From + "\\", 0) == 0; };
+  for (auto It = Sys.Files.begin(); It != Sys.Files.end();) {
+    if (!Below(It->first)) {
+      ++It;
+      continue;
+    }
+    Sys.AddFile(To + It->first.substr(From.size()), It->second);
+    It = Sys.Files.erase(It);
+  }
+  for (auto It = Sys.Folders.begin(); It != Sys.Folders.end();) It = Below(*It) ? Sys.Folders.erase(It) : std::next(It);
+  Sys.AddFolder(To.substr(0, To.rfind('\\')));
+  Sys.AddLink(Path, To);
+}
+
+// A link in the place of any name the uninstall removes is removed as a link, and nothing is
+// deleted through one: what the link leads to stays whole, and the rest goes as always.
+TEST(SetupUninstallFinish, RemovesLinksAsLinksAndNothingThroughThem) {
+  const std::string Finished = "box Information: Uninstall Finished";
+  struct Case {
+    const char* Name;
+    std::string Link;  // what becomes a link to D:\Mine
+    bool Stays;        // the link is still there afterwards
+    bool LinksStay;    // the system cannot remove links
+    std::string Box;
+  } Cases[] = {
+      {"the help folder", Game + "Help", false, false, Finished},
+      {"the settings file", Game + "vodrel.dat", false, false, Finished},
+      {"the replays folder", Game + "replays", false, false, Finished},
+      {"the program group", Group.substr(0, Group.size() - 1), false, false, Finished},
+      // The maker's folder is removed only when empty: a link there stays.
+      {"the maker's menu folder", Maker.substr(0, Maker.size() - 1), true, false, Finished},
+      // Wine cannot remove a Unix link: it stays, and the folder that holds it is kept.
+      {"a help folder link that cannot go", Game + "Help", true, true,
+       Finished + "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was "
+                  "kept:\r\n" + Game.substr(0, Game.size() - 1)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFakeSystem Sys;
+    InstallGame(Sys, Game);
+    Sys.AddFile(Game + "replays\\index");
+    Sys.AddFile(Game + "replays\\game-a_0012400_ANNA_20261216-101502.kpreplay");
+    MoveBehindLink(Sys, C.Link, Sys.HasFile(C.Link) ? "D:\\Mine\\scores.dat" : "D:\\Mine");
+    Sys.AddFile("D:\\Mine\\mine.txt");
+    Sys.LinksStay = C.LinksStay;
+    Sys.Module = Temp + "hsetupsh.exe";
+    Sys.AddFile(Sys.Module);
+    std::vector<std::string> Behind;
+    for (const auto& [File, Text] : Sys.Files)
+      if (File.rfind("d:\\", 0) == 0) Behind.push_back(File);
+    ASSERT_GE(Behind.size(), 2u);
+
+    RunSetupWith(Sys, {"/ux", Game});
+    EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{C.Box}));
+    for (const std::string& File : Behind) EXPECT_TRUE(Sys.HasFile(File)) << File << " deleted through the link";
+    EXPECT_EQ(Sys.SymLinks.count(Sys.Canon(C.Link)) > 0, C.Stays);
+    EXPECT_EQ(Sys.HasFolder(Game), C.LinksStay);
+    EXPECT_FALSE(Sys.HasFile(Game + "vodrelsh.gsl"));
+    EXPECT_EQ(Sys.Keys.count(UninstallKey), 0u);
+    EXPECT_EQ(Sys.LogOf("start"), (std::vector<std::string>{"start " + Temp + "hsetupsh.bat [] hidden"}));
+  }
+}
+
+// The replays folder is the game's own, as its settings file is: its index and replays (and a
+// cut-off save's new files) go with the game; anything else in it stays, with the folder.
+TEST(SetupUninstallFinish, TakesTheReplaysAndKeepsWhatTheGameDidNotMake) {
+  const std::string Replays = Game + "replays\\";
+  const char* Own[] = {"index", "index.new", "game-a_0012400_ANNA_20261216-101502.kpreplay",
+                       "game-b_0000700_GAME_B_20261216-101502-2.kpreplay", "game-a_1_A_1.kpreplay.new"};
+  const char* Foreign[] = {"notes.txt", "Ann's game.kpreplay", ".kpreplay", "index.old", "x.kpreplay.bak"};
+  for (bool WithForeign : {false, true}) {
+    SCOPED_TRACE(WithForeign ? "with files of the player's" : "only the game's files");
+    TFakeSystem Sys;
+    InstallGame(Sys, Game);
+    for (const char* File : Own) Sys.AddFile(Replays + File);
+    if (WithForeign)
+      for (const char* File : Foreign) Sys.AddFile(Replays + File);
+    Sys.AddFolder(Replays + "sub.kpreplay");  // a folder is no replay
+    Sys.Module = Temp + "hsetupsh.exe";
+    Sys.AddFile(Sys.Module);
+    RunSetupWith(Sys, {"/ux", Game});
+    for (const char* File : Own) EXPECT_FALSE(Sys.HasFile(Replays + File)) << File;
+    for (const char* File : Foreign) EXPECT_EQ(Sys.HasFile(Replays + File), WithForeign) << File;
+    EXPECT_EQ(Sys.LogOf("box"),
+              (std::vector<std::string>{
+                  "box Information: Uninstall Finished\r\nThese folders hold files that were not installed with "
+                  "\"Kelporan Shareware\" and were kept:\r\n" +
+                  Game + "replays\r\n" + Game.substr(0, Game.size() - 1)}));
+    Sys.Folders.erase(Sys.Canon(Replays + "sub.kpreplay"));
+    if (WithForeign) continue;
+    {
+      Sys.Log.clear();
+      InstallGame(Sys, Game);
+      Sys.AddFile(Replays + "index");
+      Sys.Module = Temp + "hsetupsh.exe";
+      RunSetupWith(Sys, {"/ux", Game});
+      EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Information: Uninstall Finished"}));
+      EXPECT_FALSE(Sys.HasFolder(Game));
+    }
+  }
 }
 
 TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {

@@ -277,4 +277,55 @@ TEST(SetupUnderWine, ForeignFilesStayAndTheRestGoes) {
   RunProcess({"wineserver", "-k"}, WineEnv(), 60);
 }
 
+// Links in the game folder's places (Unix links, as Wine shows them) are never deleted
+// through: what they lead to stays whole. Wine cannot remove a Unix link itself, so the links
+// stay, and the game folder with them; the game's replays and the rest of the game go.
+TEST(SetupUnderWine, DeletesNothingThroughLinksAndTakesTheReplays) {
+  const char* Display = getenv("DISPLAY");
+  if (!Display || !*Display) GTEST_SKIP() << "needs an X display";
+  const TDisplayLock Lock;
+  ASSERT_TRUE(ProgramAvailable("wine") && ProgramAvailable("xdotool"));
+  ASSERT_NO_FATAL_FAILURE(MakePrefix());
+  TWineScene Scene;
+  ASSERT_NO_FATAL_FAILURE(PrepareScene(Scene));
+  const std::string Programs = QueryKey(ShellFolders)["Programs"];
+
+  TRunning Install = StartProcess({"wine", GameWin + "hsetupsh.exe"}, WineEnv(), 90);
+  EXPECT_TRUE(AnswerBox("Information", 60));
+  EXPECT_EQ(WaitProcess(Install).ExitCode, 0);
+  ASSERT_FALSE(QueryKey(UninstallKey).empty());
+
+  const std::string Mine = UnixPath("C:\\Games With Blanks\\Mine\\");
+  fs::create_directories(Mine);
+  fs::rename(Scene.Game + "help", Mine + "help");
+  fs::create_directory_symlink(Mine + "help", Scene.Game + "help");
+  fs::remove(Scene.Game + "vodrel.dat");
+  std::ofstream(Mine + "scores.dat") << "mine";
+  fs::create_symlink(Mine + "scores.dat", Scene.Game + "vodrel.dat");
+  fs::create_directories(Scene.Game + "replays");
+  std::ofstream(Scene.Game + "replays/index") << "kelporan replay index 1";
+  std::ofstream(Scene.Game + "replays/game-b_0000700_BO_20261216-101502.kpreplay") << "KPREPLAY";
+
+  UninstallThroughBothPhases(Scene);
+
+  std::vector<std::string> Left;
+  for (const auto& Item : fs::recursive_directory_iterator(Mine))
+    if (!Item.is_directory()) Left.push_back(Item.path().lexically_relative(Mine).string());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"help/back.jpg", "help/check.gif", "help/help.html",
+                                            "help/vdtitlesh.gif", "scores.dat"}));
+  std::vector<std::string> InGame;
+  for (const auto& Item : fs::directory_iterator(Scene.Game)) InGame.push_back(Item.path().filename().string());
+  std::sort(InGame.begin(), InGame.end());
+  EXPECT_EQ(InGame, (std::vector<std::string>{"help", "vodrel.dat"}));
+  EXPECT_TRUE(fs::is_symlink(Scene.Game + "help"));
+  EXPECT_TRUE(fs::is_symlink(Scene.Game + "vodrel.dat"));
+  EXPECT_FALSE(fs::exists(Scene.Game + "replays"));
+  EXPECT_FALSE(fs::exists(UnixPath(Programs + "\\Halvek Software")));
+  EXPECT_TRUE(QueryKey(UninstallKey).empty());
+  std::error_code Ignored;
+  fs::remove_all(UnixPath("C:\\Games With Blanks\\"), Ignored);
+  RunProcess({"wineserver", "-k"}, WineEnv(), 60);
+}
+
 }  // namespace
