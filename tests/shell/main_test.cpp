@@ -338,6 +338,9 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
   ASSERT_GT(Request.Score, 0);
+  // The ending shows before the name box is wanted.
+  for (int Frame = 0; Frame < 1000 && G.NameHeld(); ++Frame) G.Tick();
+  ASSERT_FALSE(G.NameHeld());
   // The name box opens from the loop; the signal comes while it is open.
   bool BoxOpen = false;
   Application->Post([&] {
