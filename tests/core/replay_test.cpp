@@ -48,9 +48,10 @@ class ReplayTest : public ::testing::Test {
     if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
   }
 
-  // A restless game on Seed: keys from the generator's own numbers, a pause by F2, a lost
-  // focus, help opened, a reset refused, then pieces dropped until the game is lost.
-  void PlayRestlessGame(std::uint32_t Seed, bool GameB) {
+  // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
+  // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
+  // dropped until the game is lost.
+  void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
     RandSeed = Seed;
     Game.Start();
     if (GameB) Press(TGameKey::F4);
@@ -60,6 +61,8 @@ class ReplayTest : public ::testing::Test {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
+      if (Frame == 200)
+        for (std::uint32_t I = 0; I < LongPause; ++I) Game.Tick();
       if (Frame == 400) Game.SetActive(false);                 // paused at the next frame
       if (Frame == 460) Game.SetActive(true);
       if (Frame == 520) Press(TGameKey::F2);
@@ -322,6 +325,26 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   EXPECT_EQ(Game.GameFrame(), 0u);
   Game.Tick();
   EXPECT_EQ(Game.GameFrame(), 1u);
+}
+
+// A game left paused for more than a day is not recorded whole and keeps no replay; the
+// entries it pushes down keep theirs.
+TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
+  EarnEntry("ANNA", 5);
+  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(0), 0).Score;
+  Out.Recorded.clear();
+  PlayRestlessGame(11, false, MaxReplayFrames);
+  ASSERT_EQ(Game.GameMode, gmGameOver);
+  EXPECT_TRUE(Out.Recorded.empty());
+  ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
+  ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
+  const TScoreTable Table = Config.GetScoreTable(0);
+  EXPECT_EQ(Store.PlacesWithReplays(0, Table), 0b10);
+  const std::vector<TReplayIndexRow> Rows = Store.Rows();
+  ASSERT_EQ(Rows.size(), 1u);
+  EXPECT_EQ(Rows[0].Place, 1) << "the index follows the table";
+  TReplay Found;
+  EXPECT_TRUE(Store.Find(0, 1, Table, Found));
 }
 
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
