@@ -179,6 +179,48 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
   }
 }
 
+// Every long pause is played again in a moment, whatever ends it: the focus coming back an
+// hour later, or the recording's end a day later with the game still paused.
+TEST_F(ReplayTest, EveryLongPauseIsCutShort) {
+  PlayRestlessGame(5, false);
+  ASSERT_EQ(Out.Recorded.size(), 1u);
+  TReplay Away = Out.Recorded[0];
+  // The focus lost comes back an hour later (the game going on later still).
+  const auto Back = std::find_if(Away.Events.begin(), Away.Events.end(), [](const TReplayEvent& E) {
+    return E.Command == TReplayCommand::Focus && E.Value == 1;
+  });
+  ASSERT_NE(Back, Away.Events.end());
+  const std::uint32_t Hour = 30 * 60 * 60;
+  for (auto E = Back; E != Away.Events.end(); ++E) E->Frame += Hour;
+  Away.FrameCount += Hour;
+
+  // Paused on its fifth frame and reset a day later.
+  TReplay Day;
+  Day.Seed = 3;
+  Day.Events = {{5, TReplayCommand::Pause, 0}};
+  Day.Ending = TReplayEnding::Reset;
+  Day.FinalScore = 0;
+  Day.FinalLevel = 1;
+  Day.FrameCount = MaxReplayFrames;
+  ASSERT_LE(EncodeReplay(Day).size(), 48u);
+
+  struct TCase {
+    const char* Name;
+    const TReplay& Replay;
+    std::uint32_t Steps;  // what the playback may take at most
+  } Cases[] = {{"an hour away", Away, Out.Recorded[0].FrameCount}, {"a day paused", Day, 200}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFakeOutput Silent;
+    TReplayPlayer Player(C.Replay, Looks, Silent, 0);
+    std::uint32_t Steps = 0;
+    for (; !Player.Ended() && Steps < C.Steps; ++Steps) Player.Step();
+    ASSERT_TRUE(Player.Ended()) << "still playing after " << Steps << " frames";
+    EXPECT_TRUE(Player.Matches()) << Player.Mismatch();
+    EXPECT_EQ(Player.Frame(), C.Replay.FrameCount);
+  }
+}
+
 TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges) {
   PlayRestlessGame(5, false);
   ASSERT_EQ(Out.Recorded.size(), 1u);
