@@ -173,7 +173,8 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
   if (Tail.size() < 15 || !AllDigits(Tail, 0, 8) || Tail[8] != '-' || !AllDigits(Tail, 9, 6)) return false;
   std::string Counter = "1";
   if (Tail.size() > 15) {
-    if (Tail[15] != '-' || Tail.size() > 15 + 1 + 4 || !AllDigits(Tail, 16, Tail.size() - 16) || Tail[16] == '0')
+    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' || !AllDigits(Tail, 16, Tail.size() - 16) ||
+        Tail[16] == '0')
       return false;
     Counter = Tail.substr(16);
   }
@@ -333,11 +334,14 @@ TReplayStore::TIndex TReplayStore::ReadIndex() const {
 
 std::vector<TReplayIndexRow> TReplayStore::Rows() const { return ReadIndex().Rows; }
 
-bool TReplayStore::RecordsItsGame(const TReplayIndexRow& Row) const {
+bool TReplayStore::RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Level) const {
   TReplay Header;
   std::string Why;
-  return ReadReplayHeader(PathOf(Row.File), Header, Why) && Header.GameType == Row.Type &&
-         Header.FinalScore == Row.Score;
+  if (!ReadReplayHeader(PathOf(Row.File), Header, Why) || Header.GameType != Row.Type ||
+      Header.FinalScore != Row.Score)
+    return false;
+  if (Level) *Level = Header.FinalLevel;
+  return true;
 }
 
 TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreTable& Table,
@@ -345,20 +349,28 @@ TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreT
   TPlaceRows Of;
   Of.fill(-1);
   // The rows of this type whose files hold their games, in the order of the places they
-  // were written at: equal games keep their order in the table as others go in or out.
-  std::vector<std::size_t> Order;
-  for (std::size_t K = 0; K < Rows.size(); ++K)
-    if (Rows[K].Type == Type && RecordsItsGame(Rows[K])) Order.push_back(K);
-  std::stable_sort(Order.begin(), Order.end(),
-                   [&](std::size_t A, std::size_t B) { return Rows[A].Place < Rows[B].Place; });
-  std::vector<bool> Taken(Rows.size(), false);
-  for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
-    const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
-    if (Place == Skip || IsEmptyPlace(Entry, Type)) continue;
-    for (std::size_t K : Order) {
-      if (Taken[K] || Rows[K].Name != Entry.Name || Rows[K].Score != Entry.Score) continue;
-      Taken[K] = true;
-      Of[std::size_t(Place)] = int(K);
+  // were written at. An entry only ever moves down its table (new entries go in above it or
+  // below, and only the last place leaves), and equal entries keep their order: each row
+  // takes the first entry of its game at its place or below that no row before it took.
+  struct TLive {
+    std::size_t Row;
+    std::uint8_t Level;
+  };
+  std::vector<TLive> Live;
+  for (std::size_t K = 0; K < Rows.size(); ++K) {
+    std::uint8_t Level = 0;
+    if (Rows[K].Type == Type && RecordsItsGame(Rows[K], &Level)) Live.push_back({K, Level});
+  }
+  std::stable_sort(Live.begin(), Live.end(),
+                   [&](const TLive& A, const TLive& B) { return Rows[A.Row].Place < Rows[B.Row].Place; });
+  for (const TLive& L : Live) {
+    const TReplayIndexRow& Row = Rows[L.Row];
+    for (int Place = Row.Place; Place < int(ScoreEntryCount); ++Place) {
+      const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
+      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) || Row.Name != Entry.Name ||
+          Row.Score != Entry.Score || L.Level != Entry.Level)
+        continue;
+      Of[std::size_t(Place)] = int(L.Row);
       break;
     }
   }
@@ -419,7 +431,8 @@ void TReplayStore::Reconcile(std::uint8_t Type, const TScoreTable& Table, int Sk
       const TNamedGame& Game = Orphans[K].first;
       if (Adopted[K] || Game.Score != Entry.Score || Game.Word != Word) continue;
       const TReplayIndexRow Row{Type, Place, Entry.Name, Entry.Score, Orphans[K].second};
-      if (!RecordsItsGame(Row)) continue;
+      std::uint8_t Level = 0;
+      if (!RecordsItsGame(Row, &Level) || Level != Entry.Level) continue;
       Adopted[K] = true;
       Kept.push_back(Row);
       break;

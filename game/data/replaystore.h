@@ -61,11 +61,11 @@ class TReplayStore {
   const std::string& Folder() const { return FFolder; }
 
   // The index's rows stand for games, not places: a row belongs to the entry of its game
-  // type with its name and score whose file recorded that type and score, wherever the table
-  // holds that entry now. Entries of one name and score take their rows in table order (the
-  // older stays above). So a table that changed while the index did not (a replay that could
-  // not be kept, a program killed before its index was written, another player's game on a
-  // shared settings file) keeps every entry's replay. A game has certainly left its table
+  // type with its name and score whose file recorded that type, score and the entry's level,
+  // wherever the table holds that entry now: at the row's place or below, since an entry only
+  // moves down, and equal entries keep their order. So a table that changed while the index
+  // did not (a replay that could not be kept, a program killed before its index was written,
+  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left its table
   // when all ten places are taken by entries of its score or more: only then is its file
   // deleted. A table that lost a game some other way (a settings file replaced or reset)
   // leaves the file in the folder, where it finds its entry again if that comes back.
@@ -113,8 +113,9 @@ class TReplayStore {
 
   std::string PathOf(const std::string& File) const { return FFolder + "/" + File; }
   TIndex ReadIndex() const;
-  // Whether Row's file is there and recorded a game of Row's type and score.
-  bool RecordsItsGame(const TReplayIndexRow& Row) const;
+  // Whether Row's file is there and recorded a game of Row's type and score; Level (when
+  // given) takes the level the game ended on.
+  bool RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Level = nullptr) const;
   // For each place of Table but Skip, the row of Rows that stands for its game, or -1.
   TPlaceRows PairRows(std::uint8_t Type, const TScoreTable& Table, const std::vector<TReplayIndexRow>& Rows,
                       int Skip) const;

@@ -201,6 +201,13 @@ TEST_F(ReplayStoreTest, EveryEntryKeepsItsReplayWhenTheIndexFellBehind) {
   // A game with no replay: the index follows the table at once.
   PlayUnseen(0, "X2", 450, &Store);
   ExpectInStep(Store);
+  // An equal game, its replay kept, goes in below it: the replay stays with the newer one,
+  // at the next start too.
+  PlayUnseen(0, "TOP", 9000, &Store);
+  Play(Store, 0, "TOP", 9000);
+  ExpectInStep(Store);
+  Store.Tidy(Tables[0], Tables[1]);
+  ExpectInStep(Store);
 }
 
 TEST_F(ReplayStoreTest, TheIndexFormRoundTripsAnyStoredName) {
