@@ -166,7 +166,8 @@ class TGame : public IGameModeSource {
 
   // Replays. Store keeps the replay of each high-score entry; with it, the table's entries
   // can be picked and watched, and the title plays the best game as a demo. Null (the
-  // default): nothing is kept and the title shows no demo. It must outlive the game.
+  // default): nothing is kept and the title shows no demo. It must outlive the game. The
+  // store is brought up to the tables at once (TReplayStore::Tidy).
   void SetReplayStore(TReplayStore* Store);
   // Plays Replay in the playfield on the title, as it was played (Entry: its place in the
   // current game type's table, lit when it ends; -1 for a replay from a file, after which

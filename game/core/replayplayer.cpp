@@ -136,10 +136,12 @@ void TReplayPlayer::Step() {
       Finish(Played);
       return;
     }
-    // A long pause is cut short: on to a few frames before the game goes on.
-    if (G.GameMode == gmPaused && FNext < Events.size() && Events[FNext].Command == TReplayCommand::Resume &&
-        Events[FNext].Frame > Frame + LongestPause && G.PausedFor() >= LongestPause)
-      G.SkipPausedFrames(Events[FNext].Frame - Frame - LongestPause / 3);
+    // A long pause is cut short, whatever comes after it (the game going on, the focus back, a
+    // question answered, the recording's end): on to a few frames before that.
+    if (G.GameMode == gmPaused && G.PausedFor() >= LongestPause) {
+      const std::uint32_t Next = FNext < Events.size() ? Events[FNext].Frame : FReplay.FrameCount;
+      if (Next > Frame + LongestPause) G.SkipPausedFrames(Next - Frame - LongestPause / 3);
+    }
     G.Tick();
     // A game still going on past the recording's end does not match.
     if (!FEnded && G.GameFrame() > FReplay.FrameCount) {

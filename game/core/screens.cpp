@@ -285,8 +285,13 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
   if (At < 0) return -1;
   // Saved at once; a file that cannot be written still leaves the entry in memory for the run.
   FConfig.SetScoreTable(Request.GameType, Table);
-  // The entry's replay is kept beside the table; the entry pushed out loses its own.
-  if (FReplays && Request.Replay.FrameCount > 0) FReplays->Keep(Request.GameType, At, Table, Request.Replay);
+  // The entry's replay is kept beside the table; the entry pushed out loses its own. A game
+  // that was not recorded whole has none, and the other entries' replays follow the table
+  // all the same.
+  if (FReplays && Request.Replay.FrameCount > 0)
+    FReplays->Keep(Request.GameType, At, Table, Request.Replay);
+  else if (FReplays)
+    FReplays->Follow(Request.GameType, At, Table);
   FReplayMarksType = 0xFF;
   if (Name != TypeName) LastScoreName = Name;
   ScoreHighlight = At;
@@ -300,6 +305,9 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
 void TGame::SetReplayStore(TReplayStore* Store) {
   FReplays = Store;
   FReplayMarksType = 0xFF;
+  // The folder is brought up to the tables as they were read: what an earlier run could
+  // not finish (killed, or kept from writing) is mended before anything is shown.
+  if (FReplays) FReplays->Tidy(FConfig.GetScoreTable(0), FConfig.GetScoreTable(1));
 }
 
 const TGame& TGame::ShownPlay() const { return FPlayback ? FPlayback->Game() : *this; }

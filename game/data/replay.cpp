@@ -139,39 +139,38 @@ std::string EncodeReplay(const TReplay& Replay) {
   return B;
 }
 
-bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
-  const std::size_t Size = Bytes.size();
-  if (Size == 0) return Fail(Why, "the replay file is empty");
+namespace {
+
+// The start every replay file shares: the magic, then the version, which comes before the
+// checksum (a newer format may end differently). Bytes: the file's first bytes (all of it, or
+// at least its header); Size: the whole file's.
+bool CheckStart(const std::string& Bytes, std::size_t Size, std::string& Why) {
+  if (Size == 0 || Bytes.empty()) return Fail(Why, "the replay file is empty");
   // A start that is not the magic is another kind of file; a file that stops inside the
   // magic was cut short.
-  const std::size_t MagicSeen = Size < sizeof Magic ? Size : sizeof Magic;
+  const std::size_t MagicSeen = Bytes.size() < sizeof Magic ? Bytes.size() : sizeof Magic;
   if (std::memcmp(Bytes.data(), Magic, MagicSeen) != 0) return Fail(Why, "not a replay file");
-  if (Size < sizeof Magic + 2) return Fail(Why, "the replay file is cut short");
-
-  // The version comes before the checksum: a newer format may end differently.
-  TReader R(Bytes, Size - (Size >= HeaderSize + ChecksumSize ? ChecksumSize : 0));
-  for (std::size_t K = 0; K < sizeof Magic; ++K) R.U8();
-  const std::uint16_t Version = R.U16();
+  if (Size < sizeof Magic + 2 || Bytes.size() < sizeof Magic + 2) return Fail(Why, "the replay file is cut short");
+  const std::uint16_t Version =
+      std::uint16_t(std::uint8_t(Bytes[sizeof Magic]) | (std::uint16_t(std::uint8_t(Bytes[sizeof Magic + 1])) << 8));
   if (Version > ReplayFormatVersion)
     return Fail(Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
   if (Version < 1) return Fail(Why, "the replay file is of an unknown format (format 0)");
   if (Size < HeaderSize + ChecksumSize) return Fail(Why, "the replay file is cut short");
+  return true;
+}
 
-  const std::size_t Body = Size - ChecksumSize;
-  const auto* Tail = reinterpret_cast<const std::uint8_t*>(Bytes.data() + Body);
-  const std::uint32_t Stored =
-      std::uint32_t(Tail[0]) | (std::uint32_t(Tail[1]) << 8) | (std::uint32_t(Tail[2]) << 16) |
-      (std::uint32_t(Tail[3]) << 24);
-  if (Stored != Crc(Bytes.data(), Body)) return Damaged(Why, "its checksum does not match");
-
-  TReplay Replay;
+// The header's fields past the magic and the version, each against its range; Count: the
+// events it claims.
+bool ReadFields(TReader& R, TReplay& Replay, std::uint32_t& Count, std::string& Why) {
+  for (std::size_t K = 0; K < sizeof Magic + 2; ++K) R.U8();
   Replay.GameType = R.U8();
   const std::uint8_t Ending = R.U8();
   Replay.Seed = R.U32();
   Replay.FinalScore = std::int32_t(R.U32());
   Replay.FinalLevel = R.U8();
   Replay.FrameCount = R.U32();
-  const std::uint32_t Count = R.U32();
+  Count = R.U32();
   if (Replay.GameType > 1) return Damaged(Why, "unknown game type " + std::to_string(Replay.GameType));
   if (Ending < std::uint8_t(TReplayEnding::GameOver) || Ending > std::uint8_t(TReplayEnding::Reset))
     return Damaged(Why, "unknown ending " + std::to_string(Ending));
@@ -182,6 +181,26 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
   if (Replay.FrameCount > MaxReplayFrames) return Damaged(Why, "the game is longer than any game can be");
   // The count is held to the bytes that follow before anything is reserved for it.
   if (Count > MaxReplayEvents) return Damaged(Why, "it claims more commands than any game can hold");
+  return true;
+}
+
+}  // namespace
+
+bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
+  const std::size_t Size = Bytes.size();
+  if (!CheckStart(Bytes, Size, Why)) return false;
+
+  const std::size_t Body = Size - ChecksumSize;
+  const auto* Tail = reinterpret_cast<const std::uint8_t*>(Bytes.data() + Body);
+  const std::uint32_t Stored =
+      std::uint32_t(Tail[0]) | (std::uint32_t(Tail[1]) << 8) | (std::uint32_t(Tail[2]) << 16) |
+      (std::uint32_t(Tail[3]) << 24);
+  if (Stored != Crc(Bytes.data(), Body)) return Damaged(Why, "its checksum does not match");
+
+  TReader R(Bytes, Body);
+  TReplay Replay;
+  std::uint32_t Count = 0;
+  if (!ReadFields(R, Replay, Count, Why)) return false;
   if (std::size_t(Count) > R.Left() / MinEventSize)
     return Damaged(Why, "it claims more commands than it holds");
 
@@ -209,15 +228,18 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
+namespace {
+
+// Opens the plain file at Path (a link to one is followed) for reading, of at most MaxSize
+// bytes; anything else (a folder, a pipe, a device) is refused without blocking.
+bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd, struct stat& St,
                    std::string& Why) {
   // Not blocking on open: a pipe or a device of that name must not hang the game.
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {
     const int Error = errno;
     return Fail(Why, "the " + What + " cannot be opened (" + ErrorText(Error) + ")");
   }
-  struct stat St;
   if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
     ::close(Fd);
     return Fail(Why, "the " + What + " is not a plain file");
@@ -226,6 +248,16 @@ bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t
     ::close(Fd);
     return Fail(Why, "the " + What + " is too large");
   }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
+                   std::string& Why) {
+  int Fd = -1;
+  struct stat St;
+  if (!OpenPlainFile(Path, What, MaxSize, Fd, St, Why)) return false;
   std::string Bytes(std::size_t(St.st_size), '\0');
   std::size_t Got = 0;
   // One byte beyond the size it had is read, in case it grew meanwhile.
@@ -304,4 +336,28 @@ bool WriteReplayFile(const std::string& Path, const TReplay& Replay, std::string
     return false;
   }
   return WriteFileAtomically(Path, "replay file", Bytes, Why);
+}
+
+bool ReadReplayHeader(const std::string& Path, TReplay& Out, std::string& Why) {
+  int Fd = -1;
+  struct stat St;
+  if (!OpenPlainFile(Path, "replay file", MaxReplayFileSize, Fd, St, Why)) return false;
+  std::string Bytes(HeaderSize, '\0');
+  std::size_t Got = 0;
+  while (Got < Bytes.size()) {
+    const ssize_t N = ::read(Fd, &Bytes[Got], Bytes.size() - Got);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Got += std::size_t(N);
+  }
+  ::close(Fd);
+  Bytes.resize(Got);
+  if (!CheckStart(Bytes, std::size_t(St.st_size), Why)) return false;
+  if (Got < HeaderSize) return Fail(Why, "the replay file is cut short");
+  TReader R(Bytes, Bytes.size());
+  TReplay Replay;
+  std::uint32_t Count = 0;
+  if (!ReadFields(R, Replay, Count, Why)) return false;
+  Out = std::move(Replay);
+  return true;
 }

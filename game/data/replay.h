@@ -62,6 +62,10 @@ std::string EncodeReplay(const TReplay& Replay);
 bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why);
 // Reads the file at Path (at most MaxReplayFileSize bytes, a plain file only).
 bool ReadReplayFile(const std::string& Path, TReplay& Out, std::string& Why);
+// Reads no more than the header of the file at Path: the game type, how it ended, the seed,
+// score, level and frame count, each in range (Out's events stay empty). The events and the
+// checksum are not looked at: ReadReplayFile checks them before a game is played.
+bool ReadReplayHeader(const std::string& Path, TReplay& Out, std::string& Why);
 // Writes the file at Path atomically (a new file beside it takes the name once whole).
 bool WriteReplayFile(const std::string& Path, const TReplay& Replay, std::string& Why);
 

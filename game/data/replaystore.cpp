@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,13 +124,90 @@ bool ParseRow(const std::string& Line, TReplayIndexRow& Row) {
   return true;
 }
 
-bool SameEntry(const TReplayIndexRow& Row, const TScoreEntry& Entry) {
-  return Row.Name == Entry.Name && Row.Score == Entry.Score && !IsEmptyPlace(Entry, Row.Type);
+bool IsDirectory(const std::string& Path) {
+  struct stat St;
+  return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
-bool IsFile(const std::string& Path) {
+// A file of the store's own making: a plain file (no link) of the folder.
+bool IsOwnFile(const std::string& Path) {
   struct stat St;
-  return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+  return ::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+// What a replay's file name says of its game: "game-a_0012400_ANNA_20261216-101502.kpreplay",
+// maybe with "-2", "-3"... before the extension.
+struct TNamedGame {
+  std::uint8_t Type = 0;
+  std::int32_t Score = 0;
+  std::string Word;   // the name as the file name has it
+  std::string Order;  // the time and the counter, in the order the files were made
+};
+
+bool AllDigits(const std::string& Text, std::size_t From, std::size_t Count) {
+  if (From + Count > Text.size()) return false;
+  for (std::size_t I = From; I < From + Count; ++I)
+    if (Text[I] < '0' || Text[I] > '9') return false;
+  return true;
+}
+
+bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
+  if (!IsReplayFileName(File)) return false;
+  const std::string Stem = File.substr(0, File.size() - std::strlen(ReplayFileExtension));
+  if (Stem.compare(0, 7, "game-a_") == 0)
+    Game.Type = 0;
+  else if (Stem.compare(0, 7, "game-b_") == 0)
+    Game.Type = 1;
+  else
+    return false;
+  const std::size_t ScoreEnd = Stem.find('_', 7);
+  const std::size_t StampAt = Stem.rfind('_');
+  if (ScoreEnd == std::string::npos || ScoreEnd - 7 < 7 || ScoreEnd - 7 > 9 || !AllDigits(Stem, 7, ScoreEnd - 7) ||
+      StampAt <= ScoreEnd + 1)
+    return false;
+  Game.Score = std::int32_t(std::stol(Stem.substr(7, ScoreEnd - 7)));
+  if (Game.Score > MaxScore) return false;
+  Game.Word = Stem.substr(ScoreEnd + 1, StampAt - ScoreEnd - 1);
+  // The time "YYYYMMDD-HHMMSS", then maybe the counter.
+  const std::string Tail = Stem.substr(StampAt + 1);
+  if (Tail.size() < 15 || !AllDigits(Tail, 0, 8) || Tail[8] != '-' || !AllDigits(Tail, 9, 6)) return false;
+  std::string Counter = "1";
+  if (Tail.size() > 15) {
+    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' || !AllDigits(Tail, 16, Tail.size() - 16) ||
+        Tail[16] == '0')
+      return false;
+    Counter = Tail.substr(16);
+  }
+  Game.Order = Tail.substr(0, 15) + std::string(4 - Counter.size(), '0') + Counter;
+  return true;
+}
+
+// A game of Score cannot be in Table any more once it has left: only a game that beats the
+// lowest entry goes in, so then all ten places hold entries of its score or more, and do
+// from then on. A table with room, or a lower entry, lost it some other way.
+bool CertainlyLeft(std::uint8_t Type, std::int32_t Score, const TScoreTable& Table) {
+  for (std::size_t I = 0; I < ScoreEntryCount; ++I) {
+    const TScoreEntry Entry = ReadScoreEntry(Table, I);
+    if (IsEmptyPlace(Entry, Type) || Entry.Score < Score) return false;
+  }
+  return true;
+}
+
+// The name as a replay's file name has it.
+std::string FileWord(const std::string& Name) {
+  std::string Safe;
+  for (char C : Name)
+    Safe += (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' ? C : '_';
+  return Safe.empty() ? "noname" : Safe;
+}
+
+bool IsNewerIndex(const std::string& Text) {
+  const std::size_t Length = std::strlen(IndexHeading);
+  if (Text.compare(0, Length, IndexHeading) != 0) return false;
+  const std::size_t End = Text.find('\n');
+  std::uint32_t Version = 0;
+  return End != std::string::npos && ParseNumber(Text.substr(Length, End - Length), 0xFFFFFFFFu, Version) &&
+         Version > ReplayIndexVersion;
 }
 
 bool NameTaken(const std::string& Folder, const std::string& Name, const std::vector<TReplayIndexRow>& Rows) {
@@ -210,10 +288,7 @@ bool IsReplayFileName(const std::string& Name) {
 }
 
 std::string ReplayFileName(std::uint8_t Type, std::int32_t Score, const std::string& Name, std::time_t When) {
-  std::string Safe;
-  for (char C : Name)
-    Safe += (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' ? C : '_';
-  if (Safe.empty()) Safe = "noname";
+  const std::string Safe = FileWord(Name);
   char Score7[16];
   std::snprintf(Score7, sizeof Score7, "%07d", int(std::clamp<std::int32_t>(Score, 0, MaxScore)));
   char Stamp[32] = "00000000-000000";
@@ -230,12 +305,203 @@ std::string FreeReplayPath(const std::string& Folder, const std::string& FileNam
 
 TReplayStore::TReplayStore(std::string Folder) : FFolder(std::move(Folder)) {}
 
-std::vector<TReplayIndexRow> TReplayStore::Rows() const {
-  std::vector<TReplayIndexRow> Rows;
+TReplayStore::TIndex TReplayStore::ReadIndex() const {
+  TIndex Index;
+  if (FFolder.empty()) return Index;
+  const std::string Path = PathOf(ReplayIndexName);
+  struct stat St;
+  if (::lstat(Path.c_str(), &St) != 0) {
+    Index.State = errno == ENOENT ? TIndexState::Missing : TIndexState::Unreadable;
+    return Index;
+  }
   std::string Text, Why;
-  if (!FFolder.empty() && ReadWholeFile(PathOf(ReplayIndexName), "replay index", MaxReplayIndexSize, Text, Why))
-    ParseReplayIndex(Text, Rows);
-  return Rows;
+  if (!ReadWholeFile(Path, "replay index", MaxReplayIndexSize, Text, Why)) {
+    // A file of an index's size that could not be read (no right to, a failing disk) may be
+    // whole: it is left alone. Anything else there (a folder, a pipe, a huge file, a link to
+    // nothing) is no index.
+    struct stat Target;
+    const bool MaybeWhole = ::stat(Path.c_str(), &Target) == 0 && S_ISREG(Target.st_mode) &&
+                            std::uint64_t(Target.st_size) <= MaxReplayIndexSize;
+    Index.State = MaybeWhole ? TIndexState::Unreadable : TIndexState::Damaged;
+    return Index;
+  }
+  if (ParseReplayIndex(Text, Index.Rows))
+    Index.State = TIndexState::Read;
+  else
+    Index.State = IsNewerIndex(Text) ? TIndexState::Newer : TIndexState::Damaged;
+  return Index;
+}
+
+std::vector<TReplayIndexRow> TReplayStore::Rows() const { return ReadIndex().Rows; }
+
+bool TReplayStore::RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Level) const {
+  TReplay Header;
+  std::string Why;
+  if (!ReadReplayHeader(PathOf(Row.File), Header, Why) || Header.GameType != Row.Type ||
+      Header.FinalScore != Row.Score)
+    return false;
+  if (Level) *Level = Header.FinalLevel;
+  return true;
+}
+
+TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreTable& Table,
+                                                const std::vector<TReplayIndexRow>& Rows, int Skip) const {
+  TPlaceRows Of;
+  Of.fill(-1);
+  // The rows of this type whose files hold their games, in the order of the places they
+  // were written at. An entry only ever moves down its table (new entries go in above it or
+  // below, and only the last place leaves), and equal entries keep their order: each row
+  // takes the first entry of its game at its place or below that no row before it took.
+  struct TLive {
+    std::size_t Row;
+    std::uint8_t Level;
+  };
+  std::vector<TLive> Live;
+  for (std::size_t K = 0; K < Rows.size(); ++K) {
+    std::uint8_t Level = 0;
+    if (Rows[K].Type == Type && RecordsItsGame(Rows[K], &Level)) Live.push_back({K, Level});
+  }
+  std::stable_sort(Live.begin(), Live.end(),
+                   [&](const TLive& A, const TLive& B) { return Rows[A.Row].Place < Rows[B.Row].Place; });
+  for (const TLive& L : Live) {
+    const TReplayIndexRow& Row = Rows[L.Row];
+    for (int Place = Row.Place; Place < int(ScoreEntryCount); ++Place) {
+      const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
+      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) || Row.Name != Entry.Name ||
+          Row.Score != Entry.Score || L.Level != Entry.Level)
+        continue;
+      Of[std::size_t(Place)] = int(L.Row);
+      break;
+    }
+  }
+  return Of;
+}
+
+void TReplayStore::Reconcile(std::uint8_t Type, const TScoreTable& Table, int Skip,
+                             std::vector<TReplayIndexRow>& Rows, std::vector<std::string>& Doomed) const {
+  const TPlaceRows Of = PairRows(Type, Table, Rows, Skip);
+  std::vector<TReplayIndexRow> Kept;
+  std::vector<bool> Paired(Rows.size(), false);
+  for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
+    if (Of[std::size_t(Place)] < 0) continue;
+    TReplayIndexRow Row = Rows[std::size_t(Of[std::size_t(Place)])];
+    Paired[std::size_t(Of[std::size_t(Place)])] = true;
+    Row.Place = Place;
+    Kept.push_back(std::move(Row));
+  }
+  // A row that stands for no entry goes; so does its file once the game has certainly left
+  // the table. Otherwise the file stays, for its entry to find again.
+  std::vector<std::string> Named;
+  for (std::size_t K = 0; K < Rows.size(); ++K) {
+    Named.push_back(Rows[K].File);
+    if (Rows[K].Type != Type) {
+      Kept.push_back(Rows[K]);
+    } else if (!Paired[K] && CertainlyLeft(Type, Rows[K].Score, Table) && IsOwnFile(PathOf(Rows[K].File))) {
+      Doomed.push_back(Rows[K].File);
+    }
+  }
+
+  // The files of this type that no row names: a replay kept while the index could not be
+  // written, or one the index lost. Each goes back to an entry without a replay whose game
+  // its name and header give (the older file to the higher of equal entries), or is deleted
+  // once its game has certainly left the table.
+  std::vector<std::pair<TNamedGame, std::string>> Orphans;
+  if (DIR* Folder = ::opendir(FFolder.c_str())) {
+    while (const dirent* E = ::readdir(Folder)) {
+      const std::string File = E->d_name;
+      TNamedGame Game;
+      if (!ParseReplayFileName(File, Game) || Game.Type != Type ||
+          std::find(Named.begin(), Named.end(), File) != Named.end() || !IsOwnFile(PathOf(File)))
+        continue;
+      Orphans.emplace_back(std::move(Game), File);
+    }
+    ::closedir(Folder);
+  }
+  std::sort(Orphans.begin(), Orphans.end(), [](const auto& A, const auto& B) {
+    return A.first.Order != B.first.Order ? A.first.Order < B.first.Order : A.second < B.second;
+  });
+  std::vector<bool> Adopted(Orphans.size(), false);
+  for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
+    const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
+    if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) || Entry.Score <= 0 ||
+        Entry.Name.size() > MaxScoreNameLength)
+      continue;
+    const std::string Word = FileWord(Entry.Name);
+    for (std::size_t K = 0; K < Orphans.size(); ++K) {
+      const TNamedGame& Game = Orphans[K].first;
+      if (Adopted[K] || Game.Score != Entry.Score || Game.Word != Word) continue;
+      const TReplayIndexRow Row{Type, Place, Entry.Name, Entry.Score, Orphans[K].second};
+      std::uint8_t Level = 0;
+      if (!RecordsItsGame(Row, &Level) || Level != Entry.Level) continue;
+      Adopted[K] = true;
+      Kept.push_back(Row);
+      break;
+    }
+  }
+  for (std::size_t K = 0; K < Orphans.size(); ++K)
+    if (!Adopted[K] && CertainlyLeft(Type, Orphans[K].first.Score, Table)) Doomed.push_back(Orphans[K].second);
+  Rows = std::move(Kept);
+}
+
+bool TReplayStore::Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows,
+                          const std::vector<std::string>& Doomed, std::string& Why) const {
+  std::sort(Rows.begin(), Rows.end(), [](const TReplayIndexRow& A, const TReplayIndexRow& B) {
+    return A.Type != B.Type ? A.Type < B.Type : A.Place < B.Place;
+  });
+  const bool Changed = Index.State == TIndexState::Damaged || (Index.State == TIndexState::Missing && !Rows.empty()) ||
+                       (Index.State == TIndexState::Read && Rows != Index.Rows);
+  if (Changed && !WriteFileAtomically(PathOf(ReplayIndexName), "replay index", FormatReplayIndex(Rows), Why))
+    return false;
+  // Only files the new index does not name.
+  for (const std::string& File : Doomed) {
+    const bool StillNamed =
+        std::any_of(Rows.begin(), Rows.end(), [&](const TReplayIndexRow& R) { return R.File == File; });
+    if (!StillNamed) ::unlink(PathOf(File).c_str());
+  }
+  return true;
+}
+
+void TReplayStore::RemoveLeftovers() const {
+  // A write cut off between making its new file and renaming it (the program killed)
+  // leaves the new file behind; only a file of a name the store writes goes, never a folder.
+  DIR* Folder = ::opendir(FFolder.c_str());
+  if (!Folder) return;
+  std::vector<std::string> Leftovers;
+  const std::string New = ".new";
+  while (const dirent* E = ::readdir(Folder)) {
+    const std::string File = E->d_name;
+    if (File.size() <= New.size() || File.compare(File.size() - New.size(), New.size(), New) != 0) continue;
+    const std::string Target = File.substr(0, File.size() - New.size());
+    if (Target != ReplayIndexName && !IsReplayFileName(Target)) continue;
+    struct stat St;
+    if (::lstat(PathOf(File).c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) Leftovers.push_back(File);
+  }
+  ::closedir(Folder);
+  for (const std::string& File : Leftovers) ::unlink(PathOf(File).c_str());
+}
+
+void TReplayStore::Tidy(const TScoreTable& GameA, const TScoreTable& GameB) {
+  if (FFolder.empty() || !IsDirectory(FFolder)) return;
+  RemoveLeftovers();
+  const TIndex Index = ReadIndex();
+  if (Index.State == TIndexState::Newer || Index.State == TIndexState::Unreadable) return;
+  std::vector<TReplayIndexRow> Rows = Index.Rows;
+  std::vector<std::string> Doomed;
+  Reconcile(0, GameA, -1, Rows, Doomed);
+  Reconcile(1, GameB, -1, Rows, Doomed);
+  std::string Why;
+  Commit(Index, std::move(Rows), Doomed, Why);
+}
+
+void TReplayStore::Follow(std::uint8_t Type, int Place, const TScoreTable& Table) {
+  if (FFolder.empty() || Type > 1 || !IsDirectory(FFolder)) return;
+  const TIndex Index = ReadIndex();
+  if (Index.State == TIndexState::Newer || Index.State == TIndexState::Unreadable) return;
+  std::vector<TReplayIndexRow> Rows = Index.Rows;
+  std::vector<std::string> Doomed;
+  Reconcile(Type, Table, Place, Rows, Doomed);
+  std::string Why;
+  Commit(Index, std::move(Rows), Doomed, Why);
 }
 
 bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay) {
@@ -255,33 +521,27 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   }
   if (::mkdir(FFolder.c_str(), 0700) != 0) {
     const int Error = errno;
-    struct stat St;
     if (Error != EEXIST) {
       Why = "the replays folder cannot be made (" + std::string(std::strerror(Error)) + ")";
       return false;
     }
-    if (::stat(FFolder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+    if (!IsDirectory(FFolder)) {
       Why = "the replays folder is not a folder";
       return false;
     }
   }
-
-  // The rows of this game type follow their entries: those below the new one move down a
-  // place, the last falls out. A row that then no longer names the entry at its place (the
-  // table was reset or replaced meanwhile) goes too, with its file.
-  const std::vector<TReplayIndexRow> Old = Rows();
-  std::vector<TReplayIndexRow> New;
-  std::vector<std::string> Dropped;
-  for (TReplayIndexRow Row : Old) {
-    if (Row.Type == Type) {
-      Row.Place = Row.Place < Place ? Row.Place : Row.Place + 1;
-      if (Row.Place >= int(ScoreEntryCount) || !SameEntry(Row, ReadScoreEntry(Table, std::size_t(Row.Place)))) {
-        Dropped.push_back(Row.File);
-        continue;
-      }
-    }
-    New.push_back(std::move(Row));
+  const TIndex Index = ReadIndex();
+  if (Index.State == TIndexState::Newer) {
+    Why = "the replays index was written by a newer version of the game";
+    return false;
   }
+  if (Index.State == TIndexState::Unreadable) {
+    Why = "the replays index cannot be read";
+    return false;
+  }
+  std::vector<TReplayIndexRow> Rows = Index.Rows;
+  std::vector<std::string> Doomed;
+  Reconcile(Type, Table, Place, Rows, Doomed);
 
   // The new entry's replay: only a game of this type that ended with the score at its place.
   const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
@@ -290,55 +550,37 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
       Entry.Name.size() > MaxScoreNameLength) {
     Why = "the replay is not the game of that entry";
   } else {
-    const std::string Name = FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), New);
+    const std::string Name = FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), Rows);
     if (Name.empty()) {
       Why = "no free file name is left in the replays folder";
     } else if (WriteReplayFile(PathOf(Name), Replay, Why)) {
-      New.push_back({Type, Place, Entry.Name, Entry.Score, Name});
+      Rows.push_back({Type, Place, Entry.Name, Entry.Score, Name});
       KeptFile = Name;
     }
   }
-  std::sort(New.begin(), New.end(), [](const TReplayIndexRow& A, const TReplayIndexRow& B) {
-    return A.Type != B.Type ? A.Type < B.Type : A.Place < B.Place;
-  });
-
-  if (New != Old) {
-    std::string IndexWhy;
-    if (!WriteFileAtomically(PathOf(ReplayIndexName), "replay index", FormatReplayIndex(New), IndexWhy)) {
-      // The old index still stands; the new file would be nobody's.
-      if (!KeptFile.empty()) ::unlink(PathOf(KeptFile).c_str());
-      Why = IndexWhy;
-      return false;
-    }
-  }
-  // Only files the old index named and the new one does not.
-  for (const std::string& File : Dropped) {
-    const bool StillNamed =
-        std::any_of(New.begin(), New.end(), [&](const TReplayIndexRow& R) { return R.File == File; });
-    if (!StillNamed) ::unlink(PathOf(File).c_str());
+  std::string IndexWhy;
+  if (!Commit(Index, std::move(Rows), Doomed, IndexWhy)) {
+    // The old index still stands; the new file would be nobody's.
+    if (!KeptFile.empty()) ::unlink(PathOf(KeptFile).c_str());
+    Why = IndexWhy;
+    return false;
   }
   return !KeptFile.empty();
 }
 
-std::string TReplayStore::FileOfRow(const TReplayIndexRow& Row, const TScoreTable& Table) const {
-  if (!SameEntry(Row, ReadScoreEntry(Table, std::size_t(Row.Place)))) return "";
-  const std::string Path = PathOf(Row.File);
-  return IsFile(Path) ? Path : "";
-}
-
 std::string TReplayStore::FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const {
   if (FFolder.empty() || Type > 1 || Place < 0 || Place >= int(ScoreEntryCount)) return "";
-  for (const TReplayIndexRow& Row : Rows())
-    if (Row.Type == Type && Row.Place == Place) return FileOfRow(Row, Table);
-  return "";
+  const std::vector<TReplayIndexRow> Rows = this->Rows();
+  const int Row = PairRows(Type, Table, Rows, -1)[std::size_t(Place)];
+  return Row < 0 ? "" : PathOf(Rows[std::size_t(Row)].File);
 }
 
 std::uint16_t TReplayStore::PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const {
   std::uint16_t Places = 0;
   if (FFolder.empty() || Type > 1) return Places;
-  for (const TReplayIndexRow& Row : Rows())
-    if (Row.Type == Type && !FileOfRow(Row, Table).empty())
-      Places = static_cast<std::uint16_t>(Places | (1u << Row.Place));
+  const TPlaceRows Of = PairRows(Type, Table, Rows(), -1);
+  for (std::size_t I = 0; I < ScoreEntryCount; ++I)
+    if (Of[I] >= 0) Places = static_cast<std::uint16_t>(Places | (1u << I));
   return Places;
 }
 

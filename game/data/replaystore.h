@@ -2,9 +2,10 @@
 // beside the settings file, and an index there that links each entry (game type, place,
 // name and score) to its file. The table itself stays in the settings file as it always
 // was; the index only follows it. An index that is missing, damaged or foreign links
-// nothing: every entry just has no replay.
+// nothing until the game mends it at its next start.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -59,22 +60,41 @@ class TReplayStore {
   explicit TReplayStore(std::string Folder);
   const std::string& Folder() const { return FFolder; }
 
+  // The index's rows stand for games, not places: a row belongs to the entry of its game
+  // type with its name and score whose file recorded that type, score and the entry's level,
+  // wherever the table holds that entry now: at the row's place or below, since an entry only
+  // moves down, and equal entries keep their order. So a table that changed while the index
+  // did not (a replay that could not be kept, a program killed before its index was written,
+  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left its table
+  // when all ten places are taken by entries of its score or more: only then is its file
+  // deleted. A table that lost a game some other way (a settings file replaced or reset)
+  // leaves the file in the folder, where it finds its entry again if that comes back.
+
   // Place Place of game type Type's table has just been taken by the game Replay (Table: that
-  // type's table as saved now). Writes Replay as that entry's file, and rewrites the index so
-  // that the entries that moved down one place keep their files and the one that fell out of
-  // the table loses its file. Rows that no longer match their entry are dropped and their
-  // files deleted; the other game type's rows stay as they are. Makes the folder (0700) when
-  // it is missing. False, with the reason in Why, when the replay could not be kept (the
-  // table is never affected).
+  // type's table as saved now). Writes Replay as that entry's file and rewrites the index so
+  // that every entry keeps its file, deleting the files of the games that have left the
+  // table; the other game type's rows stay as they are. Makes the folder (0700) when it is
+  // missing. False, with the reason in Why, when the replay could not be kept (the table is
+  // never affected); an index written by a newer version of the game, or one that cannot be
+  // read, is left alone with every file.
   bool Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay, std::string& Why);
   bool Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay);
+  // Place Place of Type's table has just been taken by a game that has no replay: the index
+  // follows the table all the same, as Keep's does.
+  void Follow(std::uint8_t Type, int Place, const TScoreTable& Table);
+  // At start, with both tables as read: removes what writes cut off left behind (new files
+  // that never took their names), and brings the index up to the tables: rows to their
+  // entries' places, a file the index does not name back to its entry when the entry is
+  // still there without one (by the game type, score and name its file's name and header
+  // hold), and the files of games that have left the tables deleted. Makes nothing when the
+  // folder is missing.
+  void Tidy(const TScoreTable& GameA, const TScoreTable& GameB);
 
-  // The path of the replay file linked to place Place of Table, or empty: the index must link
-  // that place of that type to the name and score the table holds there now, and the file
-  // must be there.
+  // The path of the replay file of the entry at place Place of Table, or empty when it has
+  // none: the index must have a row for that entry's game, and its file must be there.
   std::string FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const;
-  // Bit I set when place I of Table has a file linked as FileOf finds it; the index is read
-  // once for all ten places.
+  // Bit I set when place I of Table has a file as FileOf finds it; the index is read once for
+  // all ten places.
   std::uint16_t PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const;
   // FileOf, then read and checked: a replay of that game type with that entry's score. False
   // when there is none or it does not read cleanly.
@@ -84,9 +104,30 @@ class TReplayStore {
   std::vector<TReplayIndexRow> Rows() const;
 
  private:
+  enum class TIndexState { Missing, Read, Damaged, Newer, Unreadable };
+  struct TIndex {
+    TIndexState State = TIndexState::Missing;
+    std::vector<TReplayIndexRow> Rows;
+  };
+  using TPlaceRows = std::array<int, ScoreEntryCount>;
+
   std::string PathOf(const std::string& File) const { return FFolder + "/" + File; }
-  // The path of Row's file when Row still names the entry Table holds at its place and the
-  // file is there, else empty.
-  std::string FileOfRow(const TReplayIndexRow& Row, const TScoreTable& Table) const;
+  TIndex ReadIndex() const;
+  // Whether Row's file is there and recorded a game of Row's type and score; Level (when
+  // given) takes the level the game ended on.
+  bool RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Level = nullptr) const;
+  // For each place of Table but Skip, the row of Rows that stands for its game, or -1.
+  TPlaceRows PairRows(std::uint8_t Type, const TScoreTable& Table, const std::vector<TReplayIndexRow>& Rows,
+                      int Skip) const;
+  // Brings Rows of game type Type up to Table (Skip: a place whose game has no file yet),
+  // adding the files Doomed that may go once the new index is written.
+  void Reconcile(std::uint8_t Type, const TScoreTable& Table, int Skip, std::vector<TReplayIndexRow>& Rows,
+                 std::vector<std::string>& Doomed) const;
+  // Writes Rows as the index when they differ from Index's (or it was damaged), then deletes
+  // Doomed; false, with Why, when the index could not be written (nothing is deleted then).
+  bool Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows, const std::vector<std::string>& Doomed,
+              std::string& Why) const;
+  // Deletes the new files cut-off writes left in the folder.
+  void RemoveLeftovers() const;
   std::string FFolder;
 };

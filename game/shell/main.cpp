@@ -18,6 +18,7 @@
 #include "gsl.h"
 #include "help.h"
 #include "message.h"
+#include "highscores.h"
 #include "soundplayer.h"
 #include "nameentry.h"
 #include "random.h"
@@ -651,17 +652,6 @@ bool StartProgram(int Argc, char** Argv) {
   if (Argv) {
     std::vector<std::string> Args;
     for (int I = 1; I < Argc; ++I) Args.emplace_back(Argv[I]);
-    // --replay FILE (or --replay=FILE): a game to watch once the title shows.
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-      if (Args[I] == "--replay") {
-        if (I + 1 < Args.size())
-          StartReplay = Args[++I];
-        else
-          std::fprintf(stderr, "vodrelsh: --replay needs a file\n");
-      } else if (Args[I].rfind("--replay=", 0) == 0) {
-        StartReplay = Args[I].substr(9);
-      }
-    }
     for (const std::string& Problem : Application->StartScaling(Args, std::getenv("KELPORAN_SCALE")))
       std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
   }
@@ -720,7 +710,60 @@ void StampFirstFrame() {
 
 }  // namespace
 
+bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std::optional<std::string>& File,
+                      std::string& Problem) {
+  const std::string& Option = Args[I];
+  std::string Value;
+  if (Option == "--replay") {
+    if (I + 1 >= Args.size() || Args[I + 1].empty()) {
+      Problem = "--replay needs a file";
+      return true;
+    }
+    // What follows is taken for the next option, not for a file: "--replay --scale 2" must
+    // not look for a file called "--scale".
+    if (Args[I + 1][0] == '-') {
+      const std::string Next = PrintableName(Args[I + 1]);
+      Problem = "--replay needs a file, not the option '" + Next + "' (a file of that name is given as ./" + Next + ")";
+      return true;
+    }
+    Value = Args[++I];
+  } else if (Option.rfind("--replay=", 0) == 0) {
+    Value = Option.substr(9);
+    if (Value.empty()) {
+      Problem = "--replay= needs a file after the '='";
+      return true;
+    }
+  } else {
+    return false;
+  }
+  if (File) {
+    Problem = "--replay is given twice ('" + PrintableName(*File) + "' and '" + PrintableName(Value) +
+              "'); one replay plays at a time";
+    return true;
+  }
+  File = Value;
+  return true;
+}
+
+bool ReadCommandLine(int Argc, char** Argv) {
+  if (!Argv) return true;
+  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  std::optional<std::string> Replay;
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    std::string Problem;
+    TakeReplayOption(Args, I, Replay, Problem);
+    if (!Problem.empty()) {
+      std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
+      return false;
+    }
+  }
+  StartReplay = Replay;
+  return true;
+}
+
 int RunGame(int Argc, char** Argv) {
+  // A command line that cannot be followed ends the program before any window shows.
+  if (!ReadCommandLine(Argc, Argv)) return 2;
   if (!StartProgram(Argc, Argv)) return 1;
   StampFirstFrame();
   Application->Run();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dxclass.h"
 #include "dxdraws.h"
@@ -188,5 +189,15 @@ bool EnsureDialog(TDialog Which);
 bool EnsureDialogs();
 // True once the general error handler has ended the program.
 bool ProgramFailed();
-// The game program: StartProgram, then the message loop. Returns the process exit code.
+// The replay option at Args[I], "--replay FILE" or "--replay=FILE": false when Args[I] is not
+// that option. Otherwise File takes the file and I moves onto the last word the option took,
+// or Problem says why there is none: no file after it, an option where the file goes, an
+// empty name, or a file given before (File keeps the first).
+bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std::optional<std::string>& File,
+                      std::string& Problem);
+// The program's command line as far as start-up reads it before any window (the replay to
+// play, into StartReplay). False, with the problem on stderr, when it cannot be followed.
+bool ReadCommandLine(int Argc, char** Argv);
+// The game program: ReadCommandLine (exit code 2 when it fails), StartProgram, then the
+// message loop. Returns the process exit code.
 int RunGame(int Argc = 0, char** Argv = nullptr);

@@ -49,9 +49,10 @@ class ReplayTest : public ::testing::Test {
     if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
   }
 
-  // A restless game on Seed: keys from the generator's own numbers, a pause by F2, a lost
-  // focus, help opened, a reset refused, then pieces dropped until the game is lost.
-  void PlayRestlessGame(std::uint32_t Seed, bool GameB) {
+  // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
+  // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
+  // dropped until the game is lost.
+  void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
     RandSeed = Seed;
     Game.Start();
     if (GameB) Press(TGameKey::F4);
@@ -61,6 +62,8 @@ class ReplayTest : public ::testing::Test {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
+      if (Frame == 200)
+        for (std::uint32_t I = 0; I < LongPause; ++I) Game.Tick();
       if (Frame == 400) Game.SetActive(false);                 // paused at the next frame
       if (Frame == 460) Game.SetActive(true);
       if (Frame == 520) Press(TGameKey::F2);
@@ -174,6 +177,48 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
     PlayBack(R, Matches);
     EXPECT_TRUE(Matches);
     if (C.Key == TGameKey::F4) Press(TGameKey::F4);  // back to Game A for the next case
+  }
+}
+
+// Every long pause is played again in a moment, whatever ends it: the focus coming back an
+// hour later, or the recording's end a day later with the game still paused.
+TEST_F(ReplayTest, EveryLongPauseIsCutShort) {
+  PlayRestlessGame(5, false);
+  ASSERT_EQ(Out.Recorded.size(), 1u);
+  TReplay Away = Out.Recorded[0];
+  // The focus lost comes back an hour later (the game going on later still).
+  const auto Back = std::find_if(Away.Events.begin(), Away.Events.end(), [](const TReplayEvent& E) {
+    return E.Command == TReplayCommand::Focus && E.Value == 1;
+  });
+  ASSERT_NE(Back, Away.Events.end());
+  const std::uint32_t Hour = 30 * 60 * 60;
+  for (auto E = Back; E != Away.Events.end(); ++E) E->Frame += Hour;
+  Away.FrameCount += Hour;
+
+  // Paused on its fifth frame and reset a day later.
+  TReplay Day;
+  Day.Seed = 3;
+  Day.Events = {{5, TReplayCommand::Pause, 0}};
+  Day.Ending = TReplayEnding::Reset;
+  Day.FinalScore = 0;
+  Day.FinalLevel = 1;
+  Day.FrameCount = MaxReplayFrames;
+  ASSERT_LE(EncodeReplay(Day).size(), 48u);
+
+  struct TCase {
+    const char* Name;
+    const TReplay& Replay;
+    std::uint32_t Steps;  // what the playback may take at most
+  } Cases[] = {{"an hour away", Away, Out.Recorded[0].FrameCount}, {"a day paused", Day, 200}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFakeOutput Silent;
+    TReplayPlayer Player(C.Replay, Looks, Silent, 0);
+    std::uint32_t Steps = 0;
+    for (; !Player.Ended() && Steps < C.Steps; ++Steps) Player.Step();
+    ASSERT_TRUE(Player.Ended()) << "still playing after " << Steps << " frames";
+    EXPECT_TRUE(Player.Matches()) << Player.Mismatch();
+    EXPECT_EQ(Player.Frame(), C.Replay.FrameCount);
   }
 }
 
@@ -462,6 +507,26 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   }
   EXPECT_EQ(Shown, Most);
   EXPECT_FALSE(Game.DemoRunning()) << "still half a minute at most";
+}
+
+// A game left paused for more than a day is not recorded whole and keeps no replay; the
+// entries it pushes down keep theirs.
+TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
+  EarnEntry("ANNA", 5);
+  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(0), 0).Score;
+  Out.Recorded.clear();
+  PlayRestlessGame(11, false, MaxReplayFrames);
+  ASSERT_EQ(Game.GameMode, gmGameOver);
+  EXPECT_TRUE(Out.Recorded.empty());
+  ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
+  ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
+  const TScoreTable Table = Config.GetScoreTable(0);
+  EXPECT_EQ(Store.PlacesWithReplays(0, Table), 0b10);
+  const std::vector<TReplayIndexRow> Rows = Store.Rows();
+  ASSERT_EQ(Rows.size(), 1u);
+  EXPECT_EQ(Rows[0].Place, 1) << "the index follows the table";
+  TReplay Found;
+  EXPECT_TRUE(Store.Find(0, 1, Table, Found));
 }
 
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {

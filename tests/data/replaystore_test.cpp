@@ -68,48 +68,73 @@ class ReplayStoreTest : public ::testing::Test {
   // there, and its replay is kept. Returns the place (-1: none).
   int Play(TReplayStore& Store, std::uint8_t Type, const std::string& Name, std::int32_t Score) {
     const std::uint32_t Seed = NextSeed++;
-    const int Place = InsertScore(Tables[Type], Type, {Name, Score, 2});
+    const int Place = Enter(Type, Name, Score, Seed);
     if (Place >= 0) {
-      SeedOf[Name] = Seed;
       std::string Why;
       EXPECT_TRUE(Store.Keep(Type, Place, Tables[Type], MakeReplay(Type, Seed, Score), Why)) << Why;
     }
     return Place;
   }
+  // A game goes in the table with no replay: the store does not hear of it, or (Store given)
+  // hears that it has none.
+  int PlayUnseen(std::uint8_t Type, const std::string& Name, std::int32_t Score, TReplayStore* Store = nullptr) {
+    const int Place = Enter(Type, Name, Score, 0);
+    if (Place >= 0 && Store) Store->Follow(Type, Place, Tables[Type]);
+    return Place;
+  }
+  int Enter(std::uint8_t Type, const std::string& Name, std::int32_t Score, std::uint32_t Seed) {
+    const int Place = InsertScore(Tables[Type], Type, {Name, Score, 2});
+    if (Place >= 0) {
+      SeedAt[Type].insert(SeedAt[Type].begin() + Place, Seed);
+      SeedAt[Type].pop_back();
+    }
+    return Place;
+  }
+  void ResetTable(std::uint8_t Type) {
+    Tables[Type] = EmptyTable(Type);
+    SeedAt[Type].assign(ScoreEntryCount, 0);
+  }
 
-  // Every taken place finds the replay of the game that took it; exactly those files exist.
-  void ExpectInStep(const TReplayStore& Store) {
+  // Every entry with a replay finds the game that took its place, the others find none, and
+  // the folder holds exactly those files, the index and Others.
+  void ExpectInStep(const TReplayStore& Store, std::set<std::string> Others = {}) {
     std::set<std::string> Linked;
     for (std::uint8_t Type : {0, 1}) {
-      // Every entry has its replay, and the places with one say so all at once.
+      // The places with a replay say so all at once.
       std::uint16_t Entries = 0;
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
-        if (!IsEmptyPlace(ReadScoreEntry(Tables[Type], std::size_t(Place)), Type))
-          Entries = static_cast<std::uint16_t>(Entries | (1u << Place));
+        if (SeedAt[Type][std::size_t(Place)] != 0) Entries = static_cast<std::uint16_t>(Entries | (1u << Place));
       EXPECT_EQ(Store.PlacesWithReplays(Type, Tables[Type]), Entries) << "type " << int(Type);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
         SCOPED_TRACE("type " + std::to_string(Type) + " place " + std::to_string(Place));
         const TScoreEntry Entry = ReadScoreEntry(Tables[Type], std::size_t(Place));
         TReplay Found;
-        if (IsEmptyPlace(Entry, Type)) {
+        if (SeedAt[Type][std::size_t(Place)] == 0) {
           EXPECT_EQ(Store.FileOf(Type, Place, Tables[Type]), "");
           continue;
         }
         ASSERT_TRUE(Store.Find(Type, Place, Tables[Type], Found)) << Entry.Name;
-        EXPECT_EQ(Found.Seed, SeedOf.at(Entry.Name));
+        EXPECT_EQ(Found.Seed, SeedAt[Type][std::size_t(Place)]) << Entry.Name;
         EXPECT_EQ(Found.FinalScore, Entry.Score);
         Linked.insert(fs::path(Store.FileOf(Type, Place, Tables[Type])).filename().string());
       }
     }
-    std::set<std::string> OnDisk;
-    for (const auto& E : fs::directory_iterator(Folder)) OnDisk.insert(E.path().filename().string());
     Linked.insert(ReplayIndexName);
-    EXPECT_EQ(OnDisk, Linked) << "only the current entries' files and the index, no new files left behind";
+    Linked.insert(Others.begin(), Others.end());
+    EXPECT_EQ(FilesOnDisk(), Linked) << "only the current entries' files and the index, no new files left behind";
+  }
+
+  std::set<std::string> FilesOnDisk() const {
+    std::set<std::string> Out;
+    for (const auto& E : fs::directory_iterator(Folder)) Out.insert(E.path().filename().string());
+    return Out;
   }
 
   fs::path Dir, Folder;
   TScoreTable Tables[2];
-  std::map<std::string, std::uint32_t> SeedOf;
+  // The seed of the game at each place of each table; 0 where it has no replay.
+  std::vector<std::uint32_t> SeedAt[2] = {std::vector<std::uint32_t>(ScoreEntryCount, 0),
+                                          std::vector<std::uint32_t>(ScoreEntryCount, 0)};
   std::uint32_t NextSeed = 1000;
 };
 
@@ -135,6 +160,54 @@ TEST_F(ReplayStoreTest, TenReplaysStayInStepWithTenEntries) {
   const std::string Index = Slurp(Folder / ReplayIndexName);
   EXPECT_EQ(Index.substr(0, Index.find('\n')), "kelporan replay index 1");
   EXPECT_EQ(fs::status(Folder).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The index falls behind the table whenever an entry goes in without it: a replays folder
+// that could not be written, a game that was not recorded whole, a program killed before its
+// index took its name, another player's game on a shared settings file. Every entry still in
+// the table keeps its replay all the same, equal entries included, and only the files of
+// the games pushed out go.
+TEST_F(ReplayStoreTest, EveryEntryKeepsItsReplayWhenTheIndexFellBehind) {
+  TReplayStore Store(Folder.string());
+  const std::int32_t Scores[] = {100, 200, 300, 400, 600, 600, 700, 800, 900, 1000};
+  for (std::size_t I = 0; I < 10; ++I)
+    Play(Store, 0, Scores[I] == 600 ? "TWIN" : "P" + std::to_string(Scores[I]), Scores[I]);
+  Play(Store, 1, "OTHER", 50);
+  ExpectInStep(Store);
+  const std::string IndexBefore = Slurp(Folder / ReplayIndexName);
+
+  // Two games go in unseen, at the top and among the twins: five entries move down.
+  PlayUnseen(0, "X1", 5000);
+  PlayUnseen(0, "TWIN", 600);
+  ASSERT_EQ(Slurp(Folder / ReplayIndexName), IndexBefore);
+  // Still found where they are now (the files of the two pushed out are still there).
+  const std::set<std::string> Files = FilesOnDisk();
+  for (std::uint8_t Type : {0, 1})
+    for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
+      TReplay Found;
+      if (SeedAt[Type][std::size_t(Place)] == 0) continue;
+      ASSERT_TRUE(Store.Find(Type, Place, Tables[Type], Found)) << "place " << Place;
+      EXPECT_EQ(Found.Seed, SeedAt[Type][std::size_t(Place)]) << "place " << Place;
+    }
+
+  // The next game that is kept puts the index right and deletes only the three files of the
+  // games that have left: the two pushed out unseen and the one it pushes out itself.
+  Play(Store, 0, "NEW", 750);
+  ExpectInStep(Store);
+  EXPECT_EQ(FilesOnDisk().size(), Files.size() - 2);
+  for (const TReplayIndexRow& Row : Store.Rows())
+    EXPECT_EQ(ReadScoreEntry(Tables[Row.Type], std::size_t(Row.Place)).Name, Row.Name) << "rows at their places";
+
+  // A game with no replay: the index follows the table at once.
+  PlayUnseen(0, "X2", 450, &Store);
+  ExpectInStep(Store);
+  // An equal game, its replay kept, goes in below it: the replay stays with the newer one,
+  // at the next start too.
+  PlayUnseen(0, "TOP", 9000, &Store);
+  Play(Store, 0, "TOP", 9000);
+  ExpectInStep(Store);
+  Store.Tidy(Tables[0], Tables[1]);
+  ExpectInStep(Store);
 }
 
 TEST_F(ReplayStoreTest, TheIndexFormRoundTripsAnyStoredName) {
@@ -191,8 +264,8 @@ TEST_F(ReplayStoreTest, FileNamesAreReadableAndSafe) {
 }
 
 // A damaged, foreign or crafted index links nothing, hides nothing in the table and touches
-// no file; the next game starts a fresh index beside the files it could not account for.
-TEST_F(ReplayStoreTest, ADamagedIndexGivesNoReplaysAndTouchesNothing) {
+// no file as it is read; the next game mends it.
+TEST_F(ReplayStoreTest, ADamagedIndexLinksNothingUntilItIsMended) {
   TReplayStore Store(Folder.string());
   for (int I = 0; I < 4; ++I) Play(Store, std::uint8_t(I % 2), "P" + std::to_string(I), 100 * (I + 1));
   ExpectInStep(Store);
@@ -276,17 +349,16 @@ TEST_F(ReplayStoreTest, ADamagedIndexGivesNoReplaysAndTouchesNothing) {
     EXPECT_EQ(Tables[1], Saved[1]);
   }
 
-  // The next game that takes a place starts a fresh index; the files the damaged index can
-  // no longer account for stay, and so do the others.
+  // The next game that takes a place mends the index: the files of its game type that the
+  // damaged index lost go back to their entries. The next start does the same for the other
+  // type. Nothing else in the folder or beside it is touched.
   Put(Folder / ReplayIndexName, Flipped);
   const auto Before = Snapshot(Dir);
   ASSERT_EQ(Play(Store, 0, "NEW", 50), 2);
-  const std::vector<TReplayIndexRow> Fresh = Store.Rows();
-  ASSERT_EQ(Fresh.size(), 1u);
-  EXPECT_EQ(Fresh[0].Name, "NEW");
-  TReplay Out;
-  EXPECT_TRUE(Store.Find(0, 2, Tables[0], Out));
-  EXPECT_FALSE(Store.Find(0, 0, Tables[0], Out));
+  EXPECT_EQ(Store.PlacesWithReplays(0, Tables[0]), 0b111);
+  EXPECT_EQ(Store.PlacesWithReplays(1, Tables[1]), 0);
+  Store.Tidy(Tables[0], Tables[1]);
+  ExpectInStep(Store, {"notes.txt"});
   for (const auto& [Path, Bytes] : Before) {
     if (Path != "replays/index") {
       EXPECT_EQ(Slurp(Dir / Path), Bytes) << Path;
@@ -329,13 +401,69 @@ TEST_F(ReplayStoreTest, AnEntryThatChangedHasNoReplay) {
   EXPECT_EQ(Store.FileOf(0, 0, Tables[0]), "");
   Put(AnnaFile, AnnaBytes);
 
-  // A game on the reset table drops the rows that no longer match and their files, and
-  // leaves the other game type's replay alone.
-  Tables[0] = EmptyTable(0);
+  // A game on a reset table (the settings file replaced) takes the games the table no longer
+  // holds out of the index, but keeps their files: they may come back, and do at the next
+  // start. The other game type's replay is left alone throughout.
+  const TScoreTable Saved = Tables[0];
+  const std::vector<std::uint32_t> SavedSeeds = SeedAt[0];
+  const std::string Anna = fs::path(AnnaFile).filename().string(), Bo = fs::path(BoFile).filename().string();
+  ResetTable(0);
   Play(Store, 0, "DEE", 300);
-  EXPECT_FALSE(fs::exists(AnnaFile));
-  EXPECT_FALSE(fs::exists(BoFile));
+  ExpectInStep(Store, {Anna, Bo});
+  const std::string Dee = fs::path(Store.FileOf(0, 0, Tables[0])).filename().string();
+  Tables[0] = Saved;
+  SeedAt[0] = SavedSeeds;
+  Store.Tidy(Tables[0], Tables[1]);
+  ExpectInStep(Store, {Dee});
+
+  // Once ten better games have taken the table, the files of those that left it go.
+  for (int I = 0; I < 10; ++I) Play(Store, 0, "Q" + std::to_string(I), 2000 + I);
   ExpectInStep(Store);
+}
+
+// At start the store takes away what a run killed halfway left (new files that never took
+// their names), links a replay written just before such a kill to its entry, deletes files
+// no index names once their games have left the table, and leaves alone what is not its own.
+TEST_F(ReplayStoreTest, AtStartTheFolderIsMended) {
+  TReplayStore Store(Folder.string());
+  Play(Store, 0, "ANNA", 900);
+  Play(Store, 0, "BO", 500);
+  const std::string IndexBefore = Slurp(Folder / ReplayIndexName);
+  // Killed between writing the next entry's replay and giving the new index its name.
+  Play(Store, 0, "CY", 700);
+  const std::string IndexAfter = Slurp(Folder / ReplayIndexName);
+  Put(Folder / ReplayIndexName, IndexBefore);
+  Put(Folder / "index.new", IndexAfter.substr(0, 40));
+  Put(Folder / "game-a_0000700_CY_20261216-101502.kpreplay.new", "KPREP");
+  // A game the table no longer holds although it could (a settings file from elsewhere),
+  // and one that has certainly left: pushed out by ten better games, unseen.
+  Put(Folder / "game-b_0000300_ZED_20261216-101502.kpreplay", EncodeReplay(MakeReplay(1, 7, 300)));
+  Put(Folder / "game-b_0000010_OLD_20261216-101502.kpreplay", EncodeReplay(MakeReplay(1, 8, 10)));
+  for (int I = 0; I < 10; ++I) PlayUnseen(1, "B" + std::to_string(I), 100 + 50 * I);
+  // Not the store's own: names it never makes, a folder, links.
+  Put(Dir / "outside.kpreplay", "someone's");
+  fs::create_directories(Folder / "keep.kpreplay.new");
+  Put(Folder / "notes.new", "mine");
+  Put(Folder / "victim.kpreplay", "not the game's");
+  fs::create_symlink(Dir / "outside.kpreplay", Folder / "game-b_0000001_LINK_20261216-101502.kpreplay");
+
+  Store.Tidy(Tables[0], Tables[1]);
+  ExpectInStep(Store, {"game-b_0000300_ZED_20261216-101502.kpreplay", "keep.kpreplay.new", "notes.new",
+                       "victim.kpreplay", "game-b_0000001_LINK_20261216-101502.kpreplay"});
+  EXPECT_EQ(Slurp(Dir / "outside.kpreplay"), "someone's");
+
+  // An index of a newer version of the game is its own: nothing is mended, nothing kept.
+  const std::string Newer = "kelporan replay index 2\nwhatever it holds\n";
+  Put(Folder / ReplayIndexName, Newer);
+  PlayUnseen(0, "DEE", 1000);
+  const auto Before = Snapshot(Dir);
+  Store.Tidy(Tables[0], Tables[1]);
+  std::string Why;
+  const int Place = InsertScore(Tables[0], 0, {"EVE", 2000, 2});
+  EXPECT_FALSE(Store.Keep(0, Place, Tables[0], MakeReplay(0, 9, 2000), Why));
+  EXPECT_NE(Why.find("newer version"), std::string::npos) << Why;
+  Store.Follow(0, Place, Tables[0]);
+  EXPECT_EQ(Snapshot(Dir), Before);
 }
 
 TEST_F(ReplayStoreTest, WhereNothingCanBeKeptKeepFailsCleanly) {

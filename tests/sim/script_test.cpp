@@ -1,4 +1,9 @@
-// kelporan-sim's script: what it reads, and the lines it refuses with their line numbers.
+// kelporan-sim's script: what it reads, and the lines it refuses with their line numbers;
+// the command lines it and the game refuse.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
 #include "simtest.h"
 #include "simscript.h"
 
@@ -80,6 +85,51 @@ TEST(SimProgramTest, ABadScriptOrCommandLineEndsWithCodeTwo) {
   int Code = std::system((std::string(KELPORAN_SIM_EXE) + " --seed x --frames 1 --dir . s 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(Code), 2);
   fs::remove_all(Dir);
+}
+
+// The replay option of both programs: one file, given once; anything else is named in one
+// line and ends the program with code 2 before it starts.
+TEST(SimProgramTest, TheReplayOptionTakesOneFileOrEndsWithCodeTwo) {
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* File;  // what is played, or null
+    const char* Says;  // the problem, or null
+  } Cases[] = {
+      {{"--replay", "a.kpreplay"}, "a.kpreplay", nullptr},
+      {{"--replay=a.kpreplay"}, "a.kpreplay", nullptr},
+      {{"--scale", "2", "--replay", "./-x"}, "./-x", nullptr},
+      {{"--replay=-x"}, "-x", nullptr},
+      {{"--replay"}, nullptr, "--replay needs a file"},
+      {{"--replay", ""}, nullptr, "--replay needs a file"},
+      {{"--replay", "--scale", "2"}, nullptr, "not the option '--scale'"},
+      {{"--replay="}, nullptr, "--replay= needs a file"},
+      {{"--replay", "a", "--replay=b"}, nullptr, "given twice ('a' and 'b')"},
+  };
+  for (const TCase& C : Cases) {
+    std::string Line;
+    for (const std::string& A : C.Args) Line += " '" + A + "'";
+    SCOPED_TRACE(Line);
+    std::optional<std::string> File;
+    std::string Problem;
+    for (std::size_t I = 0; I < C.Args.size() && Problem.empty(); ++I) TakeReplayOption(C.Args, I, File, Problem);
+    if (!C.Says) {
+      EXPECT_EQ(Problem, "");
+      EXPECT_EQ(File.value_or("(none)"), C.File);
+      continue;
+    }
+    EXPECT_NE(Problem.find(C.Says), std::string::npos) << Problem;
+    // Neither program starts: no window, no game, one line.
+    for (const std::string& Program : {std::string(KELPORAN_SIM_EXE), std::string(KP_GAME_DIR) + "/vodrelsh"}) {
+      const fs::path Err = fs::temp_directory_path() / ("kp-replay-option-" + std::to_string(::getpid()));
+      const int Status = std::system(("timeout 20 " + Program + Line + " >/dev/null 2>'" + Err.string() + "'").c_str());
+      std::ifstream In(Err);
+      const std::string Errors((std::istreambuf_iterator<char>(In)), {});
+      fs::remove(Err);
+      EXPECT_EQ(WEXITSTATUS(Status), 2) << Program;
+      EXPECT_EQ(std::count(Errors.begin(), Errors.end(), '\n'), 1) << Errors;
+      EXPECT_NE(Errors.find(C.Says), std::string::npos) << Errors;
+    }
+  }
 }
 
 TEST(SimProgramTest, AMissingPackEndsThroughTheGeneralErrorHandler) {

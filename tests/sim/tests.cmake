@@ -7,7 +7,7 @@ kp_add_test(sim_test
     ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp
   LIBS kp_sim)
 target_compile_definitions(sim_test PRIVATE KELPORAN_SIM_EXE="$<TARGET_FILE:kelporan-sim>")
-add_dependencies(sim_test kelporan-sim)
+add_dependencies(sim_test kelporan-sim vodrelsh)
 if(TARGET kp_content)
   add_dependencies(sim_test kp_content)
 endif()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "binutil.h"
@@ -494,7 +495,8 @@ int SimMain(int argc, char** argv) {
   const char* Usage =
       "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F --dir DIR SCRIPT\n"
       "       kelporan-sim --replay FILE --dir DIR\n";
-  std::string ReplayPath;
+  std::optional<std::string> ReplayPath;
+  const std::vector<std::string> Args(argv, argv + argc);
   TSimOptions Options;
   std::string ScriptPath;
   bool HaveSeed = false, HaveFrames = false, HaveDir = false, LastOnly = false;
@@ -531,13 +533,23 @@ int SimMain(int argc, char** argv) {
         Options.Dir = V;
         HaveDir = true;
       }
-    } else if ((A == "--record" || A == "--replay" || A == "--replays") && I + 1 < argc) {
-      const char* V = argv[++I];
-      if (!*V) {
-        std::cerr << "kelporan-sim: " << A << " needs a " << (A == "--replay" ? "file" : "folder") << "\n";
+    } else if (A == "--replay" || A.rfind("--replay=", 0) == 0) {
+      // Read as the game reads its own: one file, given once.
+      std::size_t At = std::size_t(I);
+      std::string Problem;
+      TakeReplayOption(Args, At, ReplayPath, Problem);
+      if (!Problem.empty()) {
+        std::cerr << "kelporan-sim: " << Problem << "\n";
         return 2;
       }
-      (A == "--record" ? Options.RecordDir : A == "--replays" ? Options.ReplaysDir : ReplayPath) = V;
+      I = int(At);
+    } else if ((A == "--record" || A == "--replays") && I + 1 < argc) {
+      const char* V = argv[++I];
+      if (!*V) {
+        std::cerr << "kelporan-sim: " << A << " needs a folder\n";
+        return 2;
+      }
+      (A == "--record" ? Options.RecordDir : Options.ReplaysDir) = V;
     } else if (A == "--last") {
       LastOnly = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
@@ -547,7 +559,7 @@ int SimMain(int argc, char** argv) {
       return 2;
     }
   }
-  const bool Replaying = !ReplayPath.empty();
+  const bool Replaying = ReplayPath.has_value();
   if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty() ||
                    !Options.ReplaysDir.empty())
                 : (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty())) {
@@ -565,7 +577,7 @@ int SimMain(int argc, char** argv) {
   }
   if (Replaying) {
     std::ios::sync_with_stdio(false);
-    return RunReplay(Options, ReplayPath, std::cout);
+    return RunReplay(Options, *ReplayPath, std::cout);
   }
   std::string Text;
   if (!ReadScript(ScriptPath, Text)) return 2;
