@@ -6,6 +6,13 @@
 
 #include "dxsprite.h"
 
+void SettleSdlForThreads() {
+  // Asking for one feature fills SDL's whole record of them, and the alignment its SIMD
+  // buffers take. The blit and fill routines and the sound converters choose from that
+  // record; what else they keep is built under a lock (pixel formats) or per thread.
+  SDL_HasSSE2();
+}
+
 namespace {
 
 // The grid of an item: cell size and the number of columns and rows.
