@@ -546,8 +546,19 @@ void TApplication::EnableScaling(int Factor, const std::string& SettingsFile) {
 }
 
 void TApplication::StepScale(int Step) {
-  const int Want = std::clamp(FScale + (Step > 0 ? 1 : -1), MinScale, MaxScale);
-  if (Want == FScale) return;
+  int Top = MaxScale;
+  TForm* Main = FMainForm ? FMainForm : (FForms.empty() ? nullptr : FForms.front());
+  if (Step > 0 && Main && FVideoStarted) {
+    int Display = Main->Window() ? SDL_GetWindowDisplayIndex(Main->Window()) : 0;
+    SDL_Rect Usable;
+    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &Usable) == 0)
+      Top = LargestFittingScale(Usable.w, Usable.h, Main->Width(), Main->Height());
+  }
+  const int Want = FScale + (Step > 0 ? 1 : -1);
+  if (Want < MinScale || Want > Top) {
+    if (OnScaleRefused) OnScaleRefused();
+    return;
+  }
   SetScale(Want);
   // A file that cannot be written leaves the choice to this run.
   if (!FScaleFile.empty()) WriteScaleSettings(FScaleFile, FScale);

@@ -126,8 +126,12 @@ class TApplication : public TComponent {
   // file that keeps the player's choice (empty: none is kept).
   void EnableScaling(int Factor, const std::string& SettingsFile);
   bool ScalingEnabled() const { return FScalingEnabled; }
-  // One step up (Step > 0) or down, as the scale keys do; the new factor is remembered.
+  // One step up (Step > 0) or down, as the scale keys do; the new factor is remembered. Up
+  // stops at the largest factor at which the main form still fits in its display's usable
+  // area, down at 1; a step that can go no further calls OnScaleRefused instead.
   void StepScale(int Step);
+  // The program says with a short sound that a scale key can go no further.
+  std::function<void()> OnScaleRefused;
   // A factor left to be chosen from the display is chosen now, for the main form's size
   // (called by a form about to show).
   void SettleScale();
