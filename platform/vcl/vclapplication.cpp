@@ -251,7 +251,7 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
   if (E.type == SDL_TEXTINPUT) {
     // The character that a scale key types (Ctrl with "+", "=" or "-") is no typing.
     const char* T = E.text.text;
-    return (SDL_GetModState() & KMOD_CTRL) && !(SDL_GetModState() & KMOD_ALT) && T[0] && !T[1] &&
+    return (ModState() & KMOD_CTRL) && !(ModState() & KMOD_ALT) && T[0] && !T[1] &&
            (T[0] == '+' || T[0] == '=' || T[0] == '-') && KeyboardForm(E.text.windowID);
   }
   if (E.type != SDL_KEYDOWN && E.type != SDL_KEYUP) return false;
@@ -265,7 +265,11 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
   return true;
 }
 
-void TApplication::Dispatch(const SDL_Event& E) {
+void TApplication::Dispatch(const SDL_Event& Event) {
+  SDL_Event E = Event;
+  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && FindForm(E.window.windowID))
+    FModifiers.FocusGained(E.window.windowID, E.window.timestamp, FActivation.Active());
+  if (!FModifiers.Filter(E)) return;
   TForm* F = nullptr;
   try {
     if (TakeScaleKey(E)) return;

@@ -15,6 +15,7 @@
 #include "vclcontrols.h"
 #include "vclhints.h"
 #include "vclidle.h"
+#include "vclmodifiers.h"
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
@@ -94,6 +95,9 @@ class TApplication : public TComponent {
   // True while one of the program's windows has the keyboard focus. Losing it counts only
   // when no window of the program gains it within DeactivationGrace ms.
   bool Active() const { return FActivation.Active(); }
+  // The modifier keys held, as SDL_GetModState gives them, less any that only the focus
+  // moving between the program's own windows holds down (see TModifierTracker).
+  Uint16 ModState() const { return FModifiers.Effective(Uint16(SDL_GetModState())); }
   static constexpr int DeactivationGrace = TActivationTracker::Grace;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -177,6 +181,7 @@ class TApplication : public TComponent {
   bool FTerminated = false;
   bool FEndedBySignal = false;
   TActivationTracker FActivation;
+  TModifierTracker FModifiers;
   TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;
   Uint32 FWakeEvent = 0;
