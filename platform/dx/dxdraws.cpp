@@ -9,8 +9,11 @@
 void SettleSdlForThreads() {
   // Asking for one feature fills SDL's whole record of them, and the alignment its SIMD
   // buffers take. The blit and fill routines and the sound converters choose from that
-  // record; what else they keep is built under a lock (pixel formats) or per thread.
+  // record; the pixel formats it keeps are made under a lock.
   SDL_HasSSE2();
+  // The slot that keeps each thread's last error: while one thread makes it, another's
+  // error would go to a text all threads share.
+  SDL_GetError();
 }
 
 namespace {
