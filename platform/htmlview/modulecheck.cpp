@@ -54,8 +54,7 @@ std::string ModuleFileDamage(const std::string& Path) {
       H.e_ident[EI_DATA] != OwnData)
     return {};
 
-  if (H.e_phnum == 0 || H.e_phentsize != sizeof(ElfW(Phdr)))
-    return "its program headers are damaged";
+  if (H.e_phnum == 0 || H.e_phentsize != sizeof(ElfW(Phdr))) return "its program headers are damaged";
   if (!Inside(H.e_phoff, std::uint64_t(H.e_phnum) * sizeof(ElfW(Phdr)), FileSize))
     return "it is cut short: its program headers lie past its end";
   std::vector<ElfW(Phdr)> Segments(H.e_phnum);
@@ -64,9 +63,9 @@ std::string ModuleFileDamage(const std::string& Path) {
   for (const ElfW(Phdr)& P : Segments) {
     // Every segment whose contents come from the file (the loaded ones, the dynamic
     // section, the notes the loader reads) must find them there.
-    if (!Inside(P.p_offset, P.p_filesz, FileSize))
-      return "it is cut short: a segment reaches past its end";
-    if (P.p_type == PT_LOAD && P.p_filesz > P.p_memsz) return "a segment is larger in the file than in memory";
+    if (!Inside(P.p_offset, P.p_filesz, FileSize)) return "it is cut short: a segment reaches past its end";
+    if (P.p_type == PT_LOAD && P.p_filesz > P.p_memsz)
+      return "a segment is larger in the file than in memory";
   }
   return {};
 }

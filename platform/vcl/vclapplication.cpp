@@ -267,7 +267,8 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
 
 void TApplication::Dispatch(const SDL_Event& Event) {
   SDL_Event E = Event;
-  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && FindForm(E.window.windowID))
+  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+      FindForm(E.window.windowID))
     FModifiers.FocusGained(E.window.windowID, E.window.timestamp, FActivation.Active());
   if (!FModifiers.Filter(E)) return;
   TForm* F = nullptr;

@@ -5,16 +5,26 @@ namespace {
 // The modifier bit of a modifier key, or 0 for any other key.
 Uint16 ModifierOf(SDL_Keycode Key) {
   switch (Key) {
-    case SDLK_LSHIFT: return KMOD_LSHIFT;
-    case SDLK_RSHIFT: return KMOD_RSHIFT;
-    case SDLK_LCTRL: return KMOD_LCTRL;
-    case SDLK_RCTRL: return KMOD_RCTRL;
-    case SDLK_LALT: return KMOD_LALT;
-    case SDLK_RALT: return KMOD_RALT;
-    case SDLK_LGUI: return KMOD_LGUI;
-    case SDLK_RGUI: return KMOD_RGUI;
-    case SDLK_MODE: return KMOD_MODE;
-    default: return 0;
+    case SDLK_LSHIFT:
+      return KMOD_LSHIFT;
+    case SDLK_RSHIFT:
+      return KMOD_RSHIFT;
+    case SDLK_LCTRL:
+      return KMOD_LCTRL;
+    case SDLK_RCTRL:
+      return KMOD_RCTRL;
+    case SDLK_LALT:
+      return KMOD_LALT;
+    case SDLK_RALT:
+      return KMOD_RALT;
+    case SDLK_LGUI:
+      return KMOD_LGUI;
+    case SDLK_RGUI:
+      return KMOD_RGUI;
+    case SDLK_MODE:
+      return KMOD_MODE;
+    default:
+      return 0;
   }
 }
 
@@ -38,7 +48,8 @@ bool TModifierTracker::Filter(SDL_Event& E) {
       FMadeUp |= Bit;
       return false;
     }
-    if (!(E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) FJustFocusedWithin = false;
+    if (!(E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+      FJustFocusedWithin = false;
   }
   // The key itself pressed (SDL takes it for a repeat, being down already) or let go.
   if (Bit) FMadeUp &= Uint16(~Bit);

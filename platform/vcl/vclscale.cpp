@@ -25,7 +25,8 @@ int ChooseScale(int UsableW, int UsableH, float Dpi, int WindowW, int WindowH) {
 
 int LargestFittingScale(int UsableW, int UsableH, int WindowW, int WindowH) {
   for (int K = MaxScale; K > MinScale; --K)
-    if (static_cast<long long>(WindowW) * K <= UsableW && static_cast<long long>(WindowH) * K <= UsableH) return K;
+    if (static_cast<long long>(WindowW) * K <= UsableW && static_cast<long long>(WindowH) * K <= UsableH)
+      return K;
   return MinScale;
 }
 

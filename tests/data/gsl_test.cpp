@@ -362,7 +362,8 @@ TEST(ResourcePack, ReadingAheadSettlesWhatSdlWorksOutLazily) {
     A.join();
     B.join();
     TWave Down;
-    Down.Format = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};  // PCM, mono, 22050 Hz, 16 bits
+    // PCM, mono, 22050 Hz, 16 bits.
+    Down.Format = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};
     Down.Data = {0x00, 0x10, 0x00, 0x20};
     try {
       ConvertWave(Down, "down");

@@ -1,8 +1,9 @@
 // A page module cut short is refused before the loader maps it; whatever the length it was
 // cut to, looking at it and then loading what was not refused never ends the program.
-#include <gtest/gtest.h>
+#include "modulecheck.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "htmlpageapi.h"
-#include "modulecheck.h"
 
 namespace {
 

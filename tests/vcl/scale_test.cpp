@@ -52,12 +52,12 @@ TEST(LargestFittingScale, TheWholeWindowWithinTheUsableArea) {
   struct Case {
     int W, H, Want;
   } Cases[] = {
-      {1920, 1200, 2},       // 3x (1323) is taller than the screen
-      {1920, 1322, 2},       // one pixel short of 3x
-      {1920, 1323, 3},       // exactly 3x
-      {1277, 2000, 2},       // the width limits 3x (1278)
-      {7680, 4320, 4},       // never above 4
-      {400, 400, 1},         // too small even for 1x: still 1
+      {1920, 1200, 2},  // 3x (1323) is taller than the screen
+      {1920, 1322, 2},  // one pixel short of 3x
+      {1920, 1323, 3},  // exactly 3x
+      {1277, 2000, 2},  // the width limits 3x (1278)
+      {7680, 4320, 4},  // never above 4
+      {400, 400, 1},    // too small even for 1x: still 1
       {0, 0, 1},
   };
   for (const Case& C : Cases) {
