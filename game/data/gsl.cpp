@@ -390,6 +390,9 @@ void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWa
 }
 
 TPackReading::TPackReading(std::string FileName) : FFileName(std::move(FileName)) {
+  // What SDL works out lazily is worked out here, before the thread draws: see
+  // SettleSdlForThreads.
+  SettleSdlForThreads();
   // Without a thread to spare the pack is read when taken.
   FThread = SDL_CreateThread(
       [](void* Self) {

@@ -228,6 +228,7 @@ TMainWindow::~TMainWindow() {
   if (Application) {
     Application->RemoveIdleHandler(&FrameTimer);
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
+    Application->OnScaleRefused = nullptr;
   }
   if (GameConfig == Config.get()) GameConfig = nullptr;
   if (MainWindow == this) MainWindow = nullptr;
@@ -319,6 +320,8 @@ void TMainWindow::FormCreate(TObject*) {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
       if (Player) Player->HandleEvent(E);
     });
+    // A scale key that can go no further knocks, as a move that does not fit does.
+    Application->OnScaleRefused = [this] { PlaySound("force", true); };
   }
 
   // 10. The window skin, which also gives the window its outline.

@@ -6,6 +6,16 @@
 
 #include "dxsprite.h"
 
+void SettleSdlForThreads() {
+  // Asking for one feature fills SDL's whole record of them, and the alignment its SIMD
+  // buffers take. The blit and fill routines and the sound converters choose from that
+  // record; the pixel formats it keeps are made under a lock.
+  SDL_HasSSE2();
+  // The slot that keeps each thread's last error: while one thread makes it, another's
+  // error would go to a text all threads share.
+  SDL_GetError();
+}
+
 namespace {
 
 // The grid of an item: cell size and the number of columns and rows.

@@ -14,6 +14,13 @@
 #include "dxcollection.h"
 #include "vclclasses.h"
 
+// SDL works out the processor's features (and from them its fill, blit and sound-conversion
+// routines) once, when first asked, and not safely when two threads ask first at the same
+// time: one of them can take the processor for one without SSE2 for the rest of the run,
+// and then no wave converts. Called on the main thread before another thread that draws
+// starts, it has SDL settle all that first. Cheap after the first call.
+void SettleSdlForThreads();
+
 class TDXDraw;
 class TDXImageList;
 class TPictureCollection;

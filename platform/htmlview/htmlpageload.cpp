@@ -10,6 +10,7 @@
 #include "fontlookup.h"
 #include "htmlpageapi.h"
 #include "imagelib.h"
+#include "modulecheck.h"
 #include "vclapplication.h"
 
 namespace {
@@ -27,6 +28,11 @@ TNewHtmlPage LoadModule() {
   std::string Why;
   for (const std::string& Path : {Folder + KP_HTML_PAGE_MODULE, Folder + "../kelporan/" KP_HTML_PAGE_MODULE}) {
     if (Folder.empty()) break;
+    // A file cut short would end the program inside the loader.
+    if (std::string Damage = ModuleFileDamage(Path); !Damage.empty()) {
+      if (Why.empty()) Why = Path + ": " + Damage;
+      continue;
+    }
     void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!Handle) {
       if (const char* E = dlerror(); E && Why.empty()) Why = E;

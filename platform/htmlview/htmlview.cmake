@@ -66,7 +66,8 @@ endif()
 # The view control; its pages come from the module unless a maker is set.
 add_library(kp_htmlview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/htmlview.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/htmlpageload.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/htmlpageload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modulecheck.cpp)
 target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_htmlview PUBLIC
   kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib kp_fontlookup kp_htmllinks Threads::Threads ${CMAKE_DL_LIBS})

@@ -9,6 +9,7 @@ add_library(kp_vcl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vclforminput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclhints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclactivation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vclmodifiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclapplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclgamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclscale.cpp

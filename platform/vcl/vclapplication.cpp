@@ -251,7 +251,7 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
   if (E.type == SDL_TEXTINPUT) {
     // The character that a scale key types (Ctrl with "+", "=" or "-") is no typing.
     const char* T = E.text.text;
-    return (SDL_GetModState() & KMOD_CTRL) && !(SDL_GetModState() & KMOD_ALT) && T[0] && !T[1] &&
+    return (ModState() & KMOD_CTRL) && !(ModState() & KMOD_ALT) && T[0] && !T[1] &&
            (T[0] == '+' || T[0] == '=' || T[0] == '-') && KeyboardForm(E.text.windowID);
   }
   if (E.type != SDL_KEYDOWN && E.type != SDL_KEYUP) return false;
@@ -265,7 +265,12 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
   return true;
 }
 
-void TApplication::Dispatch(const SDL_Event& E) {
+void TApplication::Dispatch(const SDL_Event& Event) {
+  SDL_Event E = Event;
+  if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+      FindForm(E.window.windowID))
+    FModifiers.FocusGained(E.window.windowID, E.window.timestamp, FActivation.Active());
+  if (!FModifiers.Filter(E)) return;
   TForm* F = nullptr;
   try {
     if (TakeScaleKey(E)) return;
@@ -546,8 +551,19 @@ void TApplication::EnableScaling(int Factor, const std::string& SettingsFile) {
 }
 
 void TApplication::StepScale(int Step) {
-  const int Want = std::clamp(FScale + (Step > 0 ? 1 : -1), MinScale, MaxScale);
-  if (Want == FScale) return;
+  int Top = MaxScale;
+  TForm* Main = FMainForm ? FMainForm : (FForms.empty() ? nullptr : FForms.front());
+  if (Step > 0 && Main && FVideoStarted) {
+    int Display = Main->Window() ? SDL_GetWindowDisplayIndex(Main->Window()) : 0;
+    SDL_Rect Usable;
+    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &Usable) == 0)
+      Top = LargestFittingScale(Usable.w, Usable.h, Main->Width(), Main->Height());
+  }
+  const int Want = FScale + (Step > 0 ? 1 : -1);
+  if (Want < MinScale || Want > Top) {
+    if (OnScaleRefused) OnScaleRefused();
+    return;
+  }
   SetScale(Want);
   // A file that cannot be written leaves the choice to this run.
   if (!FScaleFile.empty()) WriteScaleSettings(FScaleFile, FScale);

@@ -15,6 +15,7 @@
 #include "vclcontrols.h"
 #include "vclhints.h"
 #include "vclidle.h"
+#include "vclmodifiers.h"
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
@@ -94,6 +95,9 @@ class TApplication : public TComponent {
   // True while one of the program's windows has the keyboard focus. Losing it counts only
   // when no window of the program gains it within DeactivationGrace ms.
   bool Active() const { return FActivation.Active(); }
+  // The modifier keys held, as SDL_GetModState gives them, less any that only the focus
+  // moving between the program's own windows holds down (see TModifierTracker).
+  Uint16 ModState() const { return FModifiers.Effective(Uint16(SDL_GetModState())); }
   static constexpr int DeactivationGrace = TActivationTracker::Grace;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -126,8 +130,12 @@ class TApplication : public TComponent {
   // file that keeps the player's choice (empty: none is kept).
   void EnableScaling(int Factor, const std::string& SettingsFile);
   bool ScalingEnabled() const { return FScalingEnabled; }
-  // One step up (Step > 0) or down, as the scale keys do; the new factor is remembered.
+  // One step up (Step > 0) or down, as the scale keys do; the new factor is remembered. Up
+  // stops at the largest factor at which the main form still fits in its display's usable
+  // area, down at 1; a step that can go no further calls OnScaleRefused instead.
   void StepScale(int Step);
+  // The program says with a short sound that a scale key can go no further.
+  std::function<void()> OnScaleRefused;
   // A factor left to be chosen from the display is chosen now, for the main form's size
   // (called by a form about to show).
   void SettleScale();
@@ -173,6 +181,7 @@ class TApplication : public TComponent {
   bool FTerminated = false;
   bool FEndedBySignal = false;
   TActivationTracker FActivation;
+  TModifierTracker FModifiers;
   TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;
   Uint32 FWakeEvent = 0;

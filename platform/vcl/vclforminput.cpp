@@ -9,7 +9,7 @@
 #include "vclscale.h"
 
 TShiftState TForm::MouseShift(Uint32 Buttons) const {
-  TShiftState S = ShiftStateFromSDL(static_cast<Uint16>(SDL_GetModState()));
+  TShiftState S = ShiftStateFromSDL(Application->ModState());
   if (Buttons & SDL_BUTTON_LMASK) S.Include(ssLeft);
   if (Buttons & SDL_BUTTON_RMASK) S.Include(ssRight);
   if (Buttons & SDL_BUTTON_MMASK) S.Include(ssMiddle);
@@ -250,7 +250,7 @@ void TForm::HandleKey(const SDL_KeyboardEvent& E) {
 void TForm::HandleText(const SDL_TextInputEvent& E) {
   if (!AcceptsInput()) return;
   // Alt with a letter is a command key, not typing (AltGr, which types, comes as right Alt).
-  if (SDL_GetModState() & KMOD_LALT) return;
+  if (Application->ModState() & KMOD_LALT) return;
   std::weak_ptr<void> Alive = AliveToken();
   for (char32_t Ch : CodePointsFromUTF8(E.text)) {
     DispatchKey([&](TWinControl& C) {

@@ -482,9 +482,13 @@ void TForm::ScaleChanged(int OldScale) {
   const int W = DeviceWidth(), H = DeviceHeight();
   int X = FLeft, Y = FTop;
   SDL_GetWindowPosition(FWindow, &X, &Y);
-  // Around the old centre.
-  X += (FWidth * OldScale - W) / 2;
-  Y += (FHeight * OldScale - H) / 2;
+  // Around the centre the window had before the scale last moved it (twice the centre, so
+  // that odd sizes lose nothing): where the screen's edge pushed it at a large factor does
+  // not carry over to the next. Moved since, it is kept around its new centre.
+  if (!FScaleHome.Set || X != FScaleHome.PlacedX || Y != FScaleHome.PlacedY)
+    FScaleHome = {true, 2 * X + FWidth * OldScale, 2 * Y + FHeight * OldScale, 0, 0};
+  X = FloorDiv(FScaleHome.CentreX2 - W, 2);
+  Y = FloorDiv(FScaleHome.CentreY2 - H, 2);
   SDL_Rect B;
   int Display = SDL_GetWindowDisplayIndex(FWindow);
   if (FVisible && SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
@@ -498,6 +502,8 @@ void TForm::ScaleChanged(int OldScale) {
   FLeft = X;
   FTop = Y;
   SDL_SetWindowPosition(FWindow, X, Y);
+  FScaleHome.PlacedX = X;
+  FScaleHome.PlacedY = Y;
   PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
   RefreshHover();
 }

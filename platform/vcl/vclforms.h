@@ -193,6 +193,12 @@ class TForm : public TCustomControl {
   int FMouseX = 0, FMouseY = 0;
   Uint32 FButtons = 0;  // SDL button mask held
   bool FDragging = false;
+  // Where scale changes keep the window: twice its centre on the screen before the first
+  // of them, and where the last one put it (the centre stands while it is still there).
+  struct {
+    bool Set = false;
+    int CentreX2 = 0, CentreY2 = 0, PlacedX = 0, PlacedY = 0;
+  } FScaleHome;
   int FDragStartX = 0, FDragStartY = 0, FDragWinX = 0, FDragWinY = 0;
 
   void ResizeBack();

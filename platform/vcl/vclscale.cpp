@@ -23,6 +23,13 @@ int ChooseScale(int UsableW, int UsableH, float Dpi, int WindowW, int WindowH) {
   return MinScale;
 }
 
+int LargestFittingScale(int UsableW, int UsableH, int WindowW, int WindowH) {
+  for (int K = MaxScale; K > MinScale; --K)
+    if (static_cast<long long>(WindowW) * K <= UsableW && static_cast<long long>(WindowH) * K <= UsableH)
+      return K;
+  return MinScale;
+}
+
 int ParseScale(const std::string& Text) {
   if (Text.size() != 1 || Text[0] < '0' + MinScale || Text[0] > '0' + MaxScale) return 0;
   return Text[0] - '0';

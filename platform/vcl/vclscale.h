@@ -19,6 +19,10 @@ constexpr int MaxScale = 4;
 // below 1 nor above MaxScale. A display that reports no DPI (Dpi <= 0) gets 1.
 int ChooseScale(int UsableW, int UsableH, float Dpi, int WindowW, int WindowH);
 
+// The largest factor whose window of WindowW x WindowH logical pixels fits wholly in the
+// usable area, within 1 to MaxScale (1 when even 1x does not fit).
+int LargestFittingScale(int UsableW, int UsableH, int WindowW, int WindowH);
+
 // The factor that Text names ("1" to "4", nothing else), or 0 when it names none.
 int ParseScale(const std::string& Text);
 

@@ -2,7 +2,12 @@
 // the size fields, picture kinds, waves, and every way a pack can be damaged.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL_image.h>
 #include <zlib.h>
@@ -333,6 +338,50 @@ TEST(ResourcePack, ReadAheadLoadsAsTheFileDoes) {
   }
   EXPECT_FALSE(Direct.empty());
   EXPECT_EQ(Later, Direct);
+}
+
+// Two threads that ask SDL about the processor for the first time at the same moment can
+// leave it sure that there is no SSE2, and then no wave converts. Once a pack's reading has
+// begun, that is settled: each child process (a fresh SDL, since this test's own process
+// asks nothing before) begins a reading, lets two threads fill a surface at the same
+// instant, and must still convert a wave.
+TEST(ResourcePack, ReadingAheadSettlesWhatSdlWorksOutLazily) {
+  const std::string Missing = testing::TempDir() + "kp-no-such-pack.gsl";
+  auto Child = [&]() -> int {
+    TPackReading Reading(Missing);
+    std::atomic<int> Ready{0};
+    auto Fill = [&] {
+      SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888);
+      Ready.fetch_add(1);
+      while (Ready.load() < 2) {
+      }
+      SDL_FillRect(S, nullptr, 0x123456);
+      SDL_FreeSurface(S);
+    };
+    std::thread A(Fill), B(Fill);
+    A.join();
+    B.join();
+    TWave Down;
+    // PCM, mono, 22050 Hz, 16 bits.
+    Down.Format = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};
+    Down.Data = {0x00, 0x10, 0x00, 0x20};
+    try {
+      ConvertWave(Down, "down");
+    } catch (const Exception&) {
+      return 1;
+    }
+    return 0;
+  };
+  int Failed = 0;
+  for (int Run = 0; Run < 400; ++Run) {
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) _exit(Child());
+    int Status = 0;
+    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) ++Failed;
+  }
+  EXPECT_EQ(Failed, 0) << "children that could convert no wave";
 }
 
 // A pack whose body is the given raw bytes.

@@ -2,7 +2,8 @@
 # The help window and the about box of the real game: each opened by its key and by its
 # button, closed by Esc, Enter, its OK button and its close button; opened during a game they
 # pause it while shown and resume it after; opened in a paused game they leave it paused.
-# Alt+F4 ends the program cleanly.
+# Alt held only by the X server after the about box holds up no game key. Alt+F4 ends the
+# program cleanly.
 # shellcheck source=tests/e2e/lib.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 
@@ -69,6 +70,18 @@ open_about key
 key Escape
 wait_dialog_gone "$about_name"
 stays "the game still paused after the dialogs" paused
+
+# Alt+Space sent to the main window as xdotool sends it: the presses go in while the main
+# window has the focus, the releases as messages to it once the about box has the focus, so
+# that the X server itself keeps Alt held down. After the about box F2 works as before.
+xtry xdotool key --window "$WIN" alt+space || fail "xdotool key --window alt+space"
+wait_dialog "$about_name"
+key Return
+wait_dialog_gone "$about_name"
+xtry xdotool key --window "$WIN" F2 || fail "xdotool key --window F2"
+wait_until "the game running on F2 after the about box" playing
+# The X server lets go of the keys again.
+xtry xdotool keyup alt space
 
 key alt+F4
 expect_exit

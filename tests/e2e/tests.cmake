@@ -39,3 +39,13 @@ set_tests_properties(e2e_ending PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRU
 add_test(NAME e2e_no_soundfont
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_soundfont.sh ${KELPORAN_GAME_DIR})
 set_tests_properties(e2e_no_soundfont PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
+
+# A help page module cut short gives the help window without its page, not the end of the game.
+add_test(NAME e2e_damaged_help
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/damaged_help.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_damaged_help PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRUE)
+
+# The scale keys on the real game: up to the largest factor that fits the screen, and back.
+add_test(NAME e2e_scale_keys
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scale_keys.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_scale_keys PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)

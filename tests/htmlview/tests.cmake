@@ -7,6 +7,7 @@ kp_add_test(kp_htmlview_tests
     ${CMAKE_CURRENT_LIST_DIR}/htmlpage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/htmlview_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linkedpage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/modulecheck_test.cpp
   LIBS kp_htmlview kp_htmlpage PkgConfig::SDL2_IMAGE)
 # The window layer's event helpers.
 target_include_directories(kp_htmlview_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/../vcl)

@@ -290,6 +290,83 @@ TEST(Keys, RepeatsShiftStateAndKeyUp) {
   EXPECT_EQ(Ups, (std::vector<std::string>{"114"}));
 }
 
+// When a window of the program gets the focus, SDL presses every modifier that the window
+// system holds but SDL saw no press of. The window system can hold one that the program saw
+// released (a release sent to the main window as a message after a dialog took the focus):
+// the focus moving between the program's own windows then leaves it up, until the key
+// itself is pressed again. Coming from another program, the window system's word stands.
+TEST(Keys, AModifierSeenReleasedStaysUpWhenTheFocusMovesBetweenTheProgramsWindows) {
+  std::unique_ptr<TForm> Main(NewForm<TForm>(nullptr)), Box(NewForm<TForm>(nullptr));
+  std::vector<std::string> Seen;
+  auto Record = [&](const char* Who) {
+    return [&Seen, Who](TObject*, Word& Key, TShiftState S) {
+      Seen.push_back(std::string(Who) + " " + std::to_string(Key) + (S.Contains(ssAlt) ? " alt" : ""));
+    };
+  };
+  Main->OnKeyDown = Record("main");
+  Box->OnKeyDown = Record("box");
+  Main->Show();
+  Box->Show();
+  auto Settle = [] {
+    Application->ProcessMessages();
+    SDL_Delay(TApplication::DeactivationGrace + 20);
+    Application->ProcessMessages();
+  };
+  // What SDL sends for a window that gets the focus, with the window system holding Alt.
+  auto FocusWithAltHeld = [](TForm* From, TForm* To) {
+    if (From) PushWindowEvent(From, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(To, SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_SetModState(KMOD_LALT);
+    PushKey(To, true, SDLK_LALT, KMOD_LALT);
+  };
+  PushWindowEvent(Main.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(Box.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  Settle();
+  ASSERT_FALSE(Application->Active());
+  PushWindowEvent(Main.get(), SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushKey(Main.get(), true, SDLK_LALT, KMOD_LALT);
+  PushKey(Main.get(), true, SDLK_SPACE, KMOD_LALT);
+  PushKey(Main.get(), false, SDLK_LALT, KMOD_NONE);
+  FocusWithAltHeld(Main.get(), Box.get());
+  PushKey(Box.get(), true, SDLK_RETURN, KMOD_LALT);
+  FocusWithAltHeld(Box.get(), Main.get());
+  PushKey(Main.get(), true, SDLK_F2, KMOD_LALT);
+  Settle();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"main 18 alt", "main 32 alt", "box 13", "main 113"}));
+  EXPECT_EQ(Application->ModState() & KMOD_ALT, 0);
+  // Alt pressed again (SDL, taking it for down already, calls it a repeat) counts.
+  Seen.clear();
+  PushKey(Main.get(), true, SDLK_LALT, KMOD_LALT, true);
+  PushKey(Main.get(), true, SDLK_F2, KMOD_LALT);
+  Application->ProcessMessages();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"main 18 alt", "main 113 alt"}));
+  EXPECT_EQ(Application->ModState(), KMOD_LALT);
+  // Back from another program, a held Alt is held.
+  PushKey(Main.get(), false, SDLK_LALT, KMOD_NONE);
+  SDL_SetModState(KMOD_NONE);
+  PushWindowEvent(Main.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  Settle();
+  Seen.clear();
+  FocusWithAltHeld(nullptr, Main.get());
+  PushKey(Main.get(), true, SDLK_F2, KMOD_LALT);
+  Application->ProcessMessages();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"main 18 alt", "main 113 alt"}));
+  // Alt pressed by the player a moment after the focus moved to the box is the player's.
+  PushKey(Main.get(), false, SDLK_LALT, KMOD_NONE);
+  SDL_SetModState(KMOD_NONE);
+  PushWindowEvent(Main.get(), SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(Box.get(), SDL_WINDOWEVENT_FOCUS_GAINED);
+  Application->ProcessMessages();
+  SDL_Delay(TModifierTracker::MadeUpWithin + 20);
+  Seen.clear();
+  SDL_SetModState(KMOD_LALT);
+  PushKey(Box.get(), true, SDLK_LALT, KMOD_LALT);
+  PushKey(Box.get(), true, SDLK_RETURN, KMOD_LALT);
+  Application->ProcessMessages();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"box 18 alt", "box 13 alt"}));
+  SDL_SetModState(KMOD_NONE);
+}
+
 TEST(Keys, KeyPressCanBeSwallowed) {
   TKeyScene S;
   S.Form->KeyPreview = true;

@@ -48,6 +48,24 @@ TEST(ChooseScale, LargestFactorWhoseWindowFitsTwoThirdsOfTheHeight) {
   EXPECT_EQ(ChooseScale(4000, 3 * 441 - 1, 96, 426, 441), 1);
 }
 
+TEST(LargestFittingScale, TheWholeWindowWithinTheUsableArea) {
+  struct Case {
+    int W, H, Want;
+  } Cases[] = {
+      {1920, 1200, 2},  // 3x (1323) is taller than the screen
+      {1920, 1322, 2},  // one pixel short of 3x
+      {1920, 1323, 3},  // exactly 3x
+      {1277, 2000, 2},  // the width limits 3x (1278)
+      {7680, 4320, 4},  // never above 4
+      {400, 400, 1},    // too small even for 1x: still 1
+      {0, 0, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H));
+    EXPECT_EQ(LargestFittingScale(C.W, C.H, 426, 441), C.Want);
+  }
+}
+
 // ---- Command line and environment ------------------------------------------------------------
 
 TEST(StartScale, CommandLineBeatsEnvironmentBeatsRememberedBeatsDisplay) {
@@ -397,6 +415,45 @@ TEST_F(ScaledForm, ScaleKeysKeepTheCentreAndAreRemembered) {
   EXPECT_EQ(Application->Scale(), 1);
   EXPECT_EQ(Keys.size(), 1u);
   EXPECT_EQ(Typed, "-");
+}
+
+TEST_F(ScaledForm, ScaleKeysStopWhereTheWindowFitsAndGiveBackItsPlace) {
+  SDL_Rect B;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &B), 0);
+  Application->EnableScaling(1, "");
+  int Refused = 0;
+  Application->OnScaleRefused = [&] { ++Refused; };
+  // Just over a third of the screen tall, low on it: 2x fits but must move up to stay on it,
+  // 3x would not fit at all.
+  const int H = B.h / 3 + 2, Left = B.x + 40, Top = B.y + B.h - H - 10;
+  F->SetBounds(Left, Top, 100, H);
+  F->Show();
+  Pump();
+  auto Place = [this] {
+    int X = 0, Y = 0;
+    SDL_GetWindowPosition(F->Window(), &X, &Y);
+    return TPoint{X, Y};
+  };
+  for (int I = 0; I < 3; ++I) PushKey(F.get(), true, SDLK_PLUS, KMOD_LCTRL);
+  Pump();
+  EXPECT_EQ(Application->Scale(), 2);
+  EXPECT_EQ(Refused, 2) << "each press past the largest fitting factor says so";
+  EXPECT_EQ(Place().Y, B.y + B.h - 2 * H) << "kept on the screen at 2x";
+  PushKey(F.get(), true, SDLK_MINUS, KMOD_LCTRL);
+  Pump();
+  EXPECT_EQ(Application->Scale(), 1);
+  EXPECT_EQ(Place(), (TPoint{Left, Top})) << "back at 1x where it was";
+  PushKey(F.get(), true, SDLK_MINUS, KMOD_LCTRL);
+  Pump();
+  EXPECT_EQ(Refused, 3);
+  // Moved by the player, it grows around its new place.
+  SDL_SetWindowPosition(F->Window(), Left + 100, B.y + 20);
+  Pump();
+  PushKey(F.get(), true, SDLK_PLUS, KMOD_LCTRL);
+  PushKey(F.get(), true, SDLK_MINUS, KMOD_LCTRL);
+  Pump();
+  EXPECT_EQ(Place(), (TPoint{Left + 100, B.y + 20}));
+  Application->OnScaleRefused = nullptr;
 }
 
 TEST_F(ScaledForm, ShownAtTheAutomaticFactorWhichIsOneWithoutDpi) {
