@@ -16,8 +16,10 @@
 class TModifierTracker {
  public:
   // SDL sends the presses it makes up for a window that gets the focus right after the
-  // focus event, in the same moment; a press this much later is the player's own.
-  static constexpr Uint32 MadeUpWithin = 30;
+  // focus event, while handling the same window-system event: within the same millisecond
+  // or the next. A press later than that is the player's own, even one typed by a script the
+  // moment a dialog has gone.
+  static constexpr Uint32 MadeUpWithin = 2;
 
   // A window of the program gained the focus at Time (SDL's ticks); Within says whether the
   // focus came from another window of the program (the program stayed active).
