@@ -3,13 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <zlib.h>
 
 #include "config.h"
+#include "sysio.h"
 
 namespace {
 
@@ -212,18 +209,18 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
 bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
                    std::string& Why) {
   // Not blocking on open: a pipe or a device of that name must not hang the game.
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int Fd = kpio::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {
     const int Error = errno;
     return Fail(Why, "the " + What + " cannot be opened (" + ErrorText(Error) + ")");
   }
-  struct stat St;
-  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
-    ::close(Fd);
+  kpio::FileInfo St;
+  if (kpio::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    kpio::close(Fd);
     return Fail(Why, "the " + What + " is not a plain file");
   }
   if (St.st_size < 0 || std::uint64_t(St.st_size) > MaxSize) {
-    ::close(Fd);
+    kpio::close(Fd);
     return Fail(Why, "the " + What + " is too large");
   }
   std::string Bytes(std::size_t(St.st_size), '\0');
@@ -233,21 +230,21 @@ bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t
   for (;;) {
     char* Into = Got < Bytes.size() ? &Bytes[Got] : &Extra;
     const std::size_t Want = Got < Bytes.size() ? Bytes.size() - Got : 1;
-    const ssize_t N = ::read(Fd, Into, Want);
+    const ssize_t N = kpio::read(Fd, Into, Want);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
       const int Error = errno;
-      ::close(Fd);
+      kpio::close(Fd);
       return Fail(Why, "the " + What + " cannot be read (" + ErrorText(Error) + ")");
     }
     if (N == 0) break;
     if (Got >= Bytes.size()) {
-      ::close(Fd);
+      kpio::close(Fd);
       return Fail(Why, "the " + What + " changed while it was read");
     }
     Got += std::size_t(N);
   }
-  ::close(Fd);
+  kpio::close(Fd);
   Bytes.resize(Got);
   Out = std::move(Bytes);
   return true;
@@ -260,8 +257,8 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
   // file's name is a leftover of such a write and goes first; the file is then made anew,
   // so that nothing there (a link above all) is written through.
   const std::string Temp = Path + ".new";
-  ::unlink(Temp.c_str());
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  kpio::unlink(Temp.c_str());
+  const int Fd = kpio::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd < 0) {
     const int Error = errno;
     return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
@@ -270,7 +267,7 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
   std::size_t Left = Bytes.size();
   int Error = 0;
   while (Left > 0) {
-    const ssize_t N = ::write(Fd, P, Left);
+    const ssize_t N = kpio::write(Fd, P, Left);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) {
       Error = N < 0 ? errno : EIO;
@@ -279,11 +276,11 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
     P += N;
     Left -= std::size_t(N);
   }
-  if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
-  if (::close(Fd) != 0 && Error == 0) Error = errno;
-  if (Error == 0 && ::rename(Temp.c_str(), Path.c_str()) != 0) Error = errno;
+  if (Error == 0 && kpio::fsync(Fd) != 0) Error = errno;
+  if (kpio::close(Fd) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && kpio::rename(Temp.c_str(), Path.c_str()) != 0) Error = errno;
   if (Error != 0) {
-    ::unlink(Temp.c_str());
+    kpio::unlink(Temp.c_str());
     return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
   }
   return true;

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <zlib.h>
+
+#include "sysio.h"
 
 // The index is a short text file:
 //   kelporan replay index 1
@@ -128,15 +127,15 @@ bool SameEntry(const TReplayIndexRow& Row, const TScoreEntry& Entry) {
 }
 
 bool IsFile(const std::string& Path) {
-  struct stat St;
-  return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+  kpio::FileInfo St;
+  return kpio::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 bool NameTaken(const std::string& Folder, const std::string& Name, const std::vector<TReplayIndexRow>& Rows) {
   for (const TReplayIndexRow& R : Rows)
     if (R.File == Name) return true;
-  struct stat St;
-  return ::lstat((Folder + "/" + Name).c_str(), &St) == 0 || errno != ENOENT;
+  kpio::FileInfo St;
+  return kpio::lstat((Folder + "/" + Name).c_str(), &St) == 0 || errno != ENOENT;
 }
 
 // FileName, or FileName with "-N" before its extension, whichever is first free in Folder
@@ -253,14 +252,14 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
     Why = "there is no such place in the tables";
     return false;
   }
-  if (::mkdir(FFolder.c_str(), 0700) != 0) {
+  if (kpio::mkdir(FFolder.c_str(), 0700) != 0) {
     const int Error = errno;
-    struct stat St;
+    kpio::FileInfo St;
     if (Error != EEXIST) {
       Why = "the replays folder cannot be made (" + std::string(std::strerror(Error)) + ")";
       return false;
     }
-    if (::stat(FFolder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+    if (kpio::stat(FFolder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
       Why = "the replays folder is not a folder";
       return false;
     }
@@ -306,7 +305,7 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
     std::string IndexWhy;
     if (!WriteFileAtomically(PathOf(ReplayIndexName), "replay index", FormatReplayIndex(New), IndexWhy)) {
       // The old index still stands; the new file would be nobody's.
-      if (!KeptFile.empty()) ::unlink(PathOf(KeptFile).c_str());
+      if (!KeptFile.empty()) kpio::unlink(PathOf(KeptFile).c_str());
       Why = IndexWhy;
       return false;
     }
@@ -315,7 +314,7 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   for (const std::string& File : Dropped) {
     const bool StillNamed =
         std::any_of(New.begin(), New.end(), [&](const TReplayIndexRow& R) { return R.File == File; });
-    if (!StillNamed) ::unlink(PathOf(File).c_str());
+    if (!StillNamed) kpio::unlink(PathOf(File).c_str());
   }
   return !KeptFile.empty();
 }

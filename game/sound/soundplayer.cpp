@@ -11,6 +11,7 @@
 #include "config.h"
 #include "dxsounds.h"
 #include "midisynth.h"
+#include "sysinfo.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void TSoundPlayer::NoMusic(const std::string& Why) {
   FMusicUnavailable = true;
   std::string Text = Why.empty() ? "the synthesizer could not be made" : Why;
   Text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[0])));
-  std::fprintf(stderr, "%s: %s; the game runs without music\n", program_invocation_short_name, Text.c_str());
+  std::fprintf(stderr, "%s: %s; the game runs without music\n", ProgramShortName().c_str(), Text.c_str());
 }
 
 void TSoundPlayer::StopMusic() {
