@@ -25,6 +25,8 @@ packages=(
   librsvg2-bin abcmidi sox fonts-quicksand fonts-leckerli-one fonts-lobstertwo
   # the setup program for Windows, and Wine to test it
   g++-mingw-w64-x86-64-win32 wine wine64
+  # the game for Windows (posix threads: std::thread and std::mutex)
+  g++-mingw-w64-x86-64-posix
   # the setup program for Linux
   xdg-utils desktop-file-utils
   # the system-wide install and its Debian package: checking the metainfo, the package's

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "midisynth.h"
+#include "builtinport.h"
 #include "vclclasses.h"
 
 namespace {
@@ -18,7 +18,7 @@ IMidiOutputPort& OpenMidiOutputPort(int Index) {
     if (It != ReplacedPorts.end()) return *It->second;
   }
   if (Index != 0) throw Exception("Unable to open port");
-  return TMidiSynthesizer::Shared();
+  return BuiltInMidiPort();
 }
 
 void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port) {
@@ -35,12 +35,12 @@ bool MidiOutputPortReady(int Index) {
     std::lock_guard<std::mutex> L(PortsLock);
     if (ReplacedPorts.count(Index)) return true;
   }
-  return Index != 0 || TMidiSynthesizer::SharedReady();
+  return Index != 0 || BuiltInMidiPortReady();
 }
 
 void PrepareMidiOutputPort(int Index, std::function<void()> Done) {
   if (MidiOutputPortReady(Index)) return;
-  TMidiSynthesizer::PrepareShared(std::move(Done));
+  PrepareBuiltInMidiPort(std::move(Done));
 }
 
 TTrackOutputs::~TTrackOutputs() { SetActive(false); }
