@@ -97,6 +97,9 @@ class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
 IMidiOutputPort& OpenMidiOutputPort(int Index);
 // Puts another port in place of a numbered one (tests, tools); nullptr restores it.
 void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port);
+// Puts a port opened on each OpenMidiOutputPort in place of a numbered one (tests: a port
+// that may fail to open, as the built-in one may); an empty Open restores it.
+void ReplaceMidiOutputPortOpener(int Index, std::function<IMidiOutputPort&()> Open);
 // Whether OpenMidiOutputPort(Index) would return at once: the port exists already (or stands
 // replaced), or cannot exist. False while the built-in port is still to be made.
 bool MidiOutputPortReady(int Index);
