@@ -226,6 +226,7 @@ std::vector<std::string> TSetup::GameFiles() const {
                                     GameSettingsNewFile, HelpDir + HelpPageFile};
   for (const char* Picture : HelpPictureFiles) Files.push_back(HelpDir + Picture);
   if (!Names.PageModule.empty()) Files.push_back(Names.PageModule);
+  Files.insert(Files.end(), Names.RuntimeFiles.begin(), Names.RuntimeFiles.end());
   return Files;
 }
 
@@ -341,6 +342,7 @@ void TSetup::UninstallFinish(const std::string& Folder) {
   Kept.clear();
   for (const std::string& File : GameFiles()) RemoveFile(InstallFolder + File);
   RemoveEmptiedFolder(InstallFolder + Names.HelpFolder);
+  if (!Names.FontsFolder.empty()) RemoveEmptiedFolder(InstallFolder + Names.FontsFolder);
   RemoveFile(InstallFolder + SelfName + Names.ProgramExt);
 
   if (!Sys.IsFolderRoot(InstallFolder) && RemoveEmptiedFolder(InstallFolder)) {

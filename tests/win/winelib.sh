@@ -47,9 +47,14 @@ start_wine_game() {
   mkdir -p "$work/game"
   cp -r "$e2e_game_dir"/. "$work/game"/
   rm -rf "$work/game/vodrel.dat" "$work/game/replays"
+  launch_wine_game "$work/game/vodrelsh.exe" "$@"
+}
+
+# Starts PROGRAM (a Unix or Windows path) under Wine with the given arguments, and waits as
+# start_wine_game does.
+launch_wine_game() {
   rm -f "$capture"
-  (cd "$work/game" && HOME=$work/home KELPORAN_TRACE=1 exec wine "$work/game/vodrelsh.exe" "$@") \
-    >"$work/out.txt" 2>"$work/err.txt" &
+  (cd "$work" && HOME=$work/home KELPORAN_TRACE=1 exec wine "$@") >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
   local deadline=$((SECONDS + E2E_WAIT + 20)) geometry size
   while [ -z "$WIN" ]; do
@@ -84,3 +89,23 @@ print(int(max((abs(x) for x in a), default=0.0) * 1000))
 PY
 }
 capture_size() { stat -c %s "$capture" 2>/dev/null || echo 0; }
+
+# Wine with the flows' environment (a program that is not the game: the setup program,
+# reg, the shortcut reader).
+wine_run() { HOME=$work/home wine "$@"; }
+
+# Presses Enter in the visible window captioned CAPTION (a message box) once it shows and
+# takes the key (Wine may make a box's window anew as it shows it), and waits for it to go.
+answer_box() {
+  local deadline=$((SECONDS + E2E_WAIT)) box
+  while :; do
+    box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$box" ] && xdotool windowactivate --sync "$box" key --window "$box" Return >/dev/null 2>&1; then
+      sleep 0.3
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "no message box $1 took Enter"
+    sleep 0.2
+  done
+  echo "ok answered the box $1"
+}
