@@ -4,9 +4,10 @@
 
 #ifdef _WIN32
 
-#include <stdlib.h>
+#include <windows.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "winmmport.h"
@@ -25,11 +26,23 @@ void ReleaseBuiltInMidiPortMixer(TMixer*) {}
 void SetBuiltInMidiPortPresets(std::optional<TMidiPresetSet>) {}
 
 const char* MidiProgramName() {
-  // The executable's file name without its folder and ".exe".
+  // The executable's file name without its folder and ".exe", in UTF-8.
   static const std::string Name = [] {
-    char* Path = nullptr;
-    std::string N = _get_pgmptr(&Path) == 0 && Path ? Path : "vodrelsh";
-    N = N.substr(N.find_last_of("\\/") + 1);
+    wchar_t Path[MAX_PATH + 1] = {};
+    const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
+    if (Length == 0 || Length >= MAX_PATH) {
+      std::fprintf(stderr, "vodrelsh: GetModuleFileNameW failed (error %lu)\n", GetLastError());
+      return std::string("vodrelsh");
+    }
+    const wchar_t* File = Path;
+    for (const wchar_t* P = Path; *P; ++P)
+      if (*P == L'\\' || *P == L'/') File = P + 1;
+    char Utf8[4 * MAX_PATH] = {};
+    if (WideCharToMultiByte(CP_UTF8, 0, File, -1, Utf8, sizeof Utf8, nullptr, nullptr) == 0) {
+      std::fprintf(stderr, "vodrelsh: WideCharToMultiByte failed (error %lu)\n", GetLastError());
+      return std::string("vodrelsh");
+    }
+    std::string N = Utf8;
     std::string Tail = N.size() > 4 ? N.substr(N.size() - 4) : "";
     for (char& C : Tail) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
     if (Tail == ".exe") N.resize(N.size() - 4);
