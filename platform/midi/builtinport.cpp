@@ -4,9 +4,10 @@
 
 #ifdef _WIN32
 
-#include <stdlib.h>
+#include <windows.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "winmmport.h"
@@ -25,16 +26,30 @@ void ReleaseBuiltInMidiPortMixer(TMixer*) {}
 void SetBuiltInMidiPortPresets(std::optional<TMidiPresetSet>) {}
 
 const char* MidiProgramName() {
-  // The executable's file name without its folder and ".exe".
-  static const std::string Name = [] {
-    char* Path = nullptr;
-    std::string N = _get_pgmptr(&Path) == 0 && Path ? Path : "vodrelsh";
-    N = N.substr(N.find_last_of("\\/") + 1);
+  // The executable's file name without its folder and ".exe", in UTF-8. Never destroyed: the
+  // shared port may still have something to say as the process ends.
+  static const std::string& Name = *new std::string([] {
+    std::wstring Path(32768, L'\0');  // room for the longest path Windows has
+    const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+    if (Length == 0 || Length >= Path.size()) {
+      std::fprintf(stderr, "vodrelsh: GetModuleFileNameW failed (error %lu)\n", GetLastError());
+      return std::string("vodrelsh");
+    }
+    Path.resize(Length);
+    const std::wstring File = Path.substr(Path.find_last_of(L"\\/") + 1);
+    std::string N(File.size() * 4 + 1, '\0');
+    const int Bytes = WideCharToMultiByte(CP_UTF8, 0, File.c_str(), -1, N.data(), static_cast<int>(N.size()),
+                                          nullptr, nullptr);
+    if (Bytes == 0) {
+      std::fprintf(stderr, "vodrelsh: WideCharToMultiByte failed (error %lu)\n", GetLastError());
+      return std::string("vodrelsh");
+    }
+    N.resize(static_cast<std::size_t>(Bytes) - 1);  // without its terminating zero
     std::string Tail = N.size() > 4 ? N.substr(N.size() - 4) : "";
     for (char& C : Tail) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
     if (Tail == ".exe") N.resize(N.size() - 4);
     return N;
-  }();
+  }());
   return Name.c_str();
 }
 

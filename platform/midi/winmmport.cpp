@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 #include "builtinport.h"
 #include "vclclasses.h"
@@ -42,16 +43,16 @@ TWinmmMidiPort::TWinmmMidiPort(TMidiOutFunctions Functions, bool OwnThread,
   FHandle = Handle;
   // The timer thread (and the player's) wake at the millisecond only while the system
   // timer runs at its finest; without it they keep time at its usual 15.6 ms steps.
-  if (const unsigned Finest = FWinmm.FinestTimerPeriod(); Finest == 0) {
-    Tell("timeGetDevCaps gives no timer period; the music keeps coarser time");
-  } else if (const unsigned R = FWinmm.BeginTimerPeriod(Finest); R != 0) {
-    Tell("timeBeginPeriod(" + std::to_string(Finest) + ") failed (result " + std::to_string(R) +
-         "); the music keeps coarser time");
-  } else {
-    FTimerPeriod = Finest;
-  }
+  FFinestPeriod = FWinmm.FinestTimerPeriod();
+  if (FFinestPeriod == 0) Tell("timeGetDevCaps gives no timer period; the music keeps coarser time");
   FOrigin = FNow();
-  if (OwnThread) FThread = std::thread(&TWinmmMidiPort::ThreadMain, this);
+  if (!OwnThread) return;
+  try {
+    FThread = std::thread(&TWinmmMidiPort::ThreadMain, this);
+  } catch (const std::system_error& E) {
+    FWinmm.Close(FHandle);
+    throw Exception(std::string("The MIDI output's timer thread could not be started (") + E.what() + ")");
+  }
 }
 
 TWinmmMidiPort::~TWinmmMidiPort() {
@@ -69,10 +70,7 @@ TWinmmMidiPort::~TWinmmMidiPort() {
   }
   if (const unsigned R = FWinmm.Close(FHandle); R != 0)
     Tell("midiOutClose failed (" + ResultText(FWinmm, R) + ")");
-  if (FTimerPeriod != 0) {
-    if (const unsigned R = FWinmm.EndTimerPeriod(FTimerPeriod); R != 0)
-      Tell("timeEndPeriod(" + std::to_string(FTimerPeriod) + ") failed (result " + std::to_string(R) + ")");
-  }
+  KeepFineTime(false);
 }
 
 std::uint64_t TWinmmMidiPort::Clock() const {
@@ -95,6 +93,7 @@ void TWinmmMidiPort::Send(std::uint64_t Frame, const TMidiMessage& Msg) {
   }
   // The thread waits for the message that was first until now.
   if (First) FWake.notify_one();
+  if (!FPeriodBegun.load(std::memory_order_acquire)) KeepFineTime(true);
 }
 
 void TWinmmMidiPort::Reset() {
@@ -104,6 +103,22 @@ void TWinmmMidiPort::Reset() {
     FQueue.clear();
   }
   Silence();
+  KeepFineTime(false);
+}
+
+void TWinmmMidiPort::KeepFineTime(bool Fine) {
+  std::lock_guard<std::mutex> L(FTimerLock);
+  if (FFinestPeriod == 0 || Fine == FPeriodBegun.load(std::memory_order_relaxed)) return;
+  const std::string Call =
+      (Fine ? "timeBeginPeriod(" : "timeEndPeriod(") + std::to_string(FFinestPeriod) + ")";
+  if (const unsigned R = Fine ? FWinmm.BeginTimerPeriod(FFinestPeriod) : FWinmm.EndTimerPeriod(FFinestPeriod);
+      R != 0) {
+    Tell(Call + " failed (result " + std::to_string(R) + ")" +
+         (Fine ? "; the music keeps coarser time" : ""));
+    FFinestPeriod = 0;  // not tried again: the timer keeps the resolution it has
+    return;
+  }
+  FPeriodBegun.store(Fine, std::memory_order_release);
 }
 
 void TWinmmMidiPort::Pump() {

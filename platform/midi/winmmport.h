@@ -77,7 +77,8 @@ class TWinmmMidiPort : public IMidiOutputPort {
   void Send(std::uint64_t Frame, const TMidiMessage& Msg) override;
   // Drops the queued messages; every channel gets all sounds off and all notes off, then
   // midiOutReset, then its controllers, bank, volume, pan, effects, pitch bend and program
-  // are set back to their initial values.
+  // are set back to their initial values. The system timer returns to its usual resolution
+  // until the next message.
   void Reset() override;
 
   // One step of the timer: sends every queued message whose frame has come.
@@ -108,7 +109,13 @@ class TWinmmMidiPort : public IMidiOutputPort {
   std::function<TSteadyClock::time_point()> FNow;
   TSteadyClock::time_point FOrigin;
   TMidiOutHandle FHandle = nullptr;
-  unsigned FTimerPeriod = 0;  // the period begun with timeBeginPeriod (0: none)
+
+  // The system timer runs at its finest period while the port plays: from the first message
+  // after the opening or a reset until the next reset or the closing.
+  void KeepFineTime(bool Fine);
+  std::mutex FTimerLock;
+  unsigned FFinestPeriod = 0;  // 0: unknown, or refused
+  std::atomic<bool> FPeriodBegun{false};
 
   std::mutex FQueueLock;  // the queue and FTerminate
   std::condition_variable FWake;

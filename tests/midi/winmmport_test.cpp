@@ -299,6 +299,10 @@ TEST(WinmmPort, StopDropsWhatWasSentAheadSilencesEveryChannelAndResetsTheDevice)
   EXPECT_EQ(std::count_if(Calls.begin(), Calls.end(), [](const auto& C) { return IsNoteOn(C.Message); }), 0);
   EXPECT_EQ(Rig.Winmm.Count("Reset"), 1);
   EXPECT_EQ(Rig.Stops, 0);
+  // The system timer back at its usual resolution once nothing plays.
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_EQ(Calls.back().Name, "EndPeriod");
+  EXPECT_EQ(Rig.Winmm.Count("BeginPeriod"), 1);
 }
 
 TEST(WinmmPort, PieceLoopsThroughTheSameDeviceWithAResetBetween) {
@@ -323,16 +327,18 @@ TEST(WinmmPort, PieceLoopsThroughTheSameDeviceWithAResetBetween) {
   for (int I = 0; I < 16; ++I) EXPECT_EQ(Keys[I], 60 + I % 8) << I;
   EXPECT_GE(Clocks[8], FirstEnd);  // the second time round starts after the first has ended
   EXPECT_TRUE(std::is_sorted(Clocks.begin(), Clocks.end()));
-  // One reset between the two, the device opened once.
+  // One reset between the two, the device opened once, the timer made fine again.
   EXPECT_EQ(Rig.Winmm.Count("Reset"), 1);
   EXPECT_EQ(Rig.Winmm.Count("Open"), 1);
+  EXPECT_EQ(Rig.Winmm.Count("BeginPeriod"), 2);
+  EXPECT_EQ(Rig.Winmm.Count("EndPeriod"), 1);
 }
 
 TEST(WinmmPort, ClosingSilencesTheDeviceThenClosesItAndRestoresTheTimer) {
   TFakeWinmm Winmm;
   {
     TWinmmMidiPort Port(Winmm.Table());  // its timer thread runs, and waits for work
-    Port.Send(Port.Clock() + MixerSampleRate * 10, {0x90, 60, 100});
+    Port.Send(Port.Clock() + MixerSampleRate * 10, {0x90, 60, 100});  // which makes the timer fine
   }
   auto Calls = Winmm.Calls();
   ASSERT_GE(Calls.size(), 5u);
