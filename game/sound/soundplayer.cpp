@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "binutil.h"
+#include "builtinport.h"
 #include "config.h"
 #include "dxsounds.h"
-#include "midisynth.h"
 #include "sysinfo.h"
 
 namespace {
@@ -47,7 +47,7 @@ void PlanInstruments(TBinList& Items) {
   }
   std::vector<const TMidiData*> List;
   for (const auto& P : Pieces) List.push_back(P.get());
-  TMidiSynthesizer::SetSharedPresets(PresetsPlayedBy(List));
+  SetBuiltInMidiPortPresets(PresetsPlayedBy(List));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void PlanInstruments(TBinList& Items) {
 TSoundPlayer::TSoundPlayer(TDXWaveList* WaveList) : FWaveList(WaveList) {
   if (FWaveList && FWaveList->DXSound()) {
     FMixer = &FWaveList->DXSound()->Mixer();
-    TMidiSynthesizer::SetMixer(FMixer);
+    SetBuiltInMidiPortMixer(FMixer);
   }
 }
 
@@ -65,7 +65,7 @@ TSoundPlayer::~TSoundPlayer() {
   FItemList = nullptr;
   FMusicFromItems = false;
   ReleaseMusic();
-  if (FMixer) TMidiSynthesizer::ReleaseMixer(FMixer);
+  if (FMixer) ReleaseBuiltInMidiPortMixer(FMixer);
 }
 
 std::uint32_t TSoundPlayer::MusicEndedEventType() {
@@ -134,7 +134,7 @@ void TSoundPlayer::SynthesizerMade() {
   if (!FSynthesizerComing) return;
   FSynthesizerComing = false;
   if (!MidiOutputPortReady(0)) {
-    NoMusic(TMidiSynthesizer::SharedFailure());
+    NoMusic(BuiltInMidiPortFailure());
     return;
   }
   if (FPlaying && !FPlayer) PlayMusic("");
