@@ -40,6 +40,12 @@ if [ -z "${KELPORAN_CONTENT_READY:-}" ]; then
 fi
 
 # The game, cross-built.
+# A build folder configured against other libraries (an older cache key) starts afresh:
+# CMake keeps what it found of them.
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "KELPORAN_WIN64_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
+  rm -f "$build_dir/CMakeCache.txt"
+fi
 # -O2 as the Linux build has it (GCC 12 warns falsely about strings at -O3).
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DKELPORAN_WIN64_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -56,6 +62,7 @@ cp "$linux_build/setup-win/hsetupsh.exe" "$game/"
 
 # The fonts the game's text and the help page use, as fontconfig gives them on Linux, so that
 # both draw the same pixels: Liberation Sans for "arial", DejaVu for the generic families.
+rm -rf "$game/fonts"
 mkdir -p "$game/fonts"
 for f in liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf \
          dejavu/DejaVuSans{,-Bold,-Oblique,-BoldOblique}.ttf \
@@ -64,8 +71,17 @@ for f in liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf \
   [ -f "/usr/share/fonts/truetype/$f" ] || fail "the font /usr/share/fonts/truetype/$f is missing"
   cp "/usr/share/fonts/truetype/$f" "$game/fonts/"
 done
-cp /usr/share/doc/fonts-liberation/copyright "$game/fonts/LICENSE-Liberation.txt"
-cp /usr/share/doc/fonts-dejavu-core/copyright "$game/fonts/LICENSE-DejaVu.txt"
+
+# The licences of everything in the folder that is not the game's own.
+rm -rf "$game/licenses"
+mkdir -p "$game/licenses"
+cp "$prefix"/share/licenses/*.txt "$game/licenses/"
+cp /usr/share/doc/fonts-liberation/copyright "$game/licenses/fonts-liberation.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$game/licenses/fonts-dejavu.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$game/licenses/gcc-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$game/licenses/mingw-w64.txt"
+cp /usr/share/doc/libz-mingw-w64/copyright "$game/licenses/zlib.txt"
+cp packaging/copyright "$game/licenses/kelporan.txt"
 
 # The libraries: SDL's three, and the compiler's runtime (the program and the help page's
 # module share one C++ runtime, so that strings and exceptions cross between them).

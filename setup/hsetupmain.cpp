@@ -342,7 +342,7 @@ void TSetup::UninstallFinish(const std::string& Folder) {
   Kept.clear();
   for (const std::string& File : GameFiles()) RemoveFile(InstallFolder + File);
   RemoveEmptiedFolder(InstallFolder + Names.HelpFolder);
-  if (!Names.FontsFolder.empty()) RemoveEmptiedFolder(InstallFolder + Names.FontsFolder);
+  for (const std::string& Folder : Names.RuntimeFolders) RemoveEmptiedFolder(InstallFolder + Folder);
   RemoveFile(InstallFolder + SelfName + Names.ProgramExt);
 
   if (!Sys.IsFolderRoot(InstallFolder) && RemoveEmptiedFolder(InstallFolder)) {

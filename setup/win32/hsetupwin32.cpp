@@ -40,8 +40,8 @@ std::string Utf8(const wchar_t* Text, std::size_t Length) {
 
 std::string Utf8(const std::wstring& Text) { return Utf8(Text.data(), Text.size()); }
 
-// The Windows game's folder also holds its libraries and the fonts its text is drawn with
-// (scripts/build-windows.sh puts them there).
+// The Windows game's folder also holds its libraries, the fonts its text is drawn with and
+// their licences (scripts/build-windows.sh puts them there).
 const TPlatformNames Win32Names = {'\\',
                                    ProgramExt,
                                    ShortcutExt,
@@ -71,9 +71,19 @@ const TPlatformNames Win32Names = {'\\',
                                     "fonts\\DejaVuSansMono-Bold.ttf",
                                     "fonts\\DejaVuSansMono-Oblique.ttf",
                                     "fonts\\DejaVuSansMono-BoldOblique.ttf",
-                                    "fonts\\LICENSE-Liberation.txt",
-                                    "fonts\\LICENSE-DejaVu.txt"},
-                                   "fonts"};
+                                    "licenses\\libsdl2.txt",
+                                    "licenses\\libsdl2-ttf.txt",
+                                    "licenses\\libsdl2-image.txt",
+                                    "licenses\\freetype.txt",
+                                    "licenses\\gumbo-parser.txt",
+                                    "licenses\\litehtml.txt",
+                                    "licenses\\fonts-liberation.txt",
+                                    "licenses\\fonts-dejavu.txt",
+                                    "licenses\\gcc-runtime.txt",
+                                    "licenses\\mingw-w64.txt",
+                                    "licenses\\zlib.txt",
+                                    "licenses\\kelporan.txt"},
+                                   {"fonts", "licenses"}};
 
 HKEY RootKey(TRegRoot Root) { return Root == TRegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 

@@ -3,8 +3,6 @@
 # test, shared by the flows, each run alone on the display with a window manager. A Windows
 # folder or a Wine that cannot be had fails the tests, with the reason, rather than leaving
 # them out.
-option(KELPORAN_WINDOWS_GAME "Test the Windows game (built by scripts/build-windows.sh) under Wine" ${KELPORAN_WINDOWS_SETUP})
-set(KELPORAN_WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}-win CACHE PATH "The Windows game's build folder")
 if(KELPORAN_WINDOWS_GAME AND NOT KELPORAN_WINDOWS_SETUP)
   message(FATAL_ERROR "KELPORAN_WINDOWS_GAME needs KELPORAN_WINDOWS_SETUP: the tests install the game with hsetupsh.exe")
 endif()

@@ -20,9 +20,16 @@ export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 capture=$work/capture.raw
 
 wm_pid=""
+# Nothing of the flow is left on the display for the next test: no Wine process (the
+# uninstall's batch file may still run), no window manager.
 wine_cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   e2e_cleanup
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+  fi
 }
 trap wine_cleanup EXIT
 
