@@ -4,7 +4,8 @@
 # effects are real audio through the null sink, with the sound off (F3) there is silence. The
 # game played on to a loss takes a place in the high-score table: the name box takes a name,
 # vodrel.dat (542 bytes) and the game's replay are written beside the program, and the Linux
-# simulator plays that replay to the same score. Alt+F4 ends the program with exit code 0.
+# simulator plays that replay to the same score, and the game plays it by --replay with its
+# Windows path. Alt+F4 ends the program with exit code 0.
 #   play.sh WINDOWS_GAME_DIR WINE_PREFIX LINUX_GAME_DIR KELPORAN_SIM
 # shellcheck source=tests/win/winelib.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/winelib.sh"
@@ -78,4 +79,12 @@ last=$("$sim" --replay "$work/game/replays/$file" --dir "$linux_game_dir" | tail
 grep -q '"matches":true' <<<"$last" || fail "the replay does not play as recorded: $last"
 grep -q "\"score\":$final," <<<"$last" || fail "the replay ends with another score than the game's $final: $last"
 echo "ok kelporan-sim plays the replay to the score $final"
+
+# --replay with the file's Windows path: the game shows the replayed game in its playfield.
+replay_shown() { any_block 0 6 9 13 && ! on_title; }
+LAUNCH_SHOWS="the replayed game" LAUNCH_CHECK=replay_shown \
+  launch_wine_game "$work/game/vodrelsh.exe" --replay "$(winepath -w "$work/game/replays/$file")"
+focus_game
+key alt+F4
+expect_exit
 echo "PASS"

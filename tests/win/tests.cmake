@@ -17,6 +17,11 @@ if(KELPORAN_WINDOWS_GAME AND NOT KELPORAN_SANITIZE)
     "window\;${KELPORAN_GAME_DIR}"
     "play\;${KELPORAN_GAME_DIR}\;$<TARGET_FILE:kelporan-sim>"
     "install\;${KELPORAN_WINDOWS_BUILD_DIR}/kelporan-${PROJECT_VERSION}-win64.zip\;${KP_LNKINFO_EXE}")
+  # The file calls' Windows forms, by a test program of the Windows build.
+  add_test(NAME wine_sysio COMMAND wine ${KELPORAN_WINDOWS_BUILD_DIR}/bin/kp_sysio_test.exe)
+  set_tests_properties(wine_sysio PROPERTIES TIMEOUT 120 LABELS wine-game RUN_SERIAL TRUE
+    FIXTURES_REQUIRED wine_game
+    ENVIRONMENT "WINEPREFIX=${win_prefix};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   foreach(flow IN LISTS flows)
     list(GET flow 0 name)
     list(SUBLIST flow 1 -1 args)

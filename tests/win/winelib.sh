@@ -58,8 +58,9 @@ start_wine_game() {
 }
 
 # Starts PROGRAM (a Unix or Windows path) under Wine with the given arguments, and waits as
-# start_wine_game does.
+# start_wine_game does (for what $LAUNCH_SHOWS names instead of the title, when set).
 launch_wine_game() {
+  WIN=""
   rm -f "$capture"
   (cd "$work" && HOME=$work/home KELPORAN_TRACE=1 exec wine "$@") >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
@@ -76,7 +77,7 @@ launch_wine_game() {
   [ "$size" = 426x441 ] || fail "the window is $size, not 426x441"
   WX=$(sed -n 's/^X=//p' <<<"$geometry")
   WY=$(sed -n 's/^Y=//p' <<<"$geometry")
-  wait_until "the title screen" on_title
+  wait_until "${LAUNCH_SHOWS:-the title screen}" "${LAUNCH_CHECK:-on_title}"
   focus_game
 }
 
