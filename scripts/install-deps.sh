@@ -24,9 +24,10 @@ packages=(
   # building the game's content
   librsvg2-bin abcmidi sox fonts-quicksand fonts-leckerli-one fonts-lobstertwo
   # the Windows builds: the setup program (win32 threads), the game (posix threads, for
-  # std::thread and std::mutex), its zlib, the zip; Wine and a window manager to test them
-  g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zip
-  wine wine64 openbox
+  # std::thread and std::mutex), its zlib, the fonts it ships, the zip; Wine, a window manager
+  # and unzip to test them
+  g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev fonts-dejavu-core zip
+  wine wine64 openbox unzip
   # the setup program for Linux
   xdg-utils desktop-file-utils
   # the system-wide install and its Debian package: checking the metainfo, the package's
