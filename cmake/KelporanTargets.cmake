@@ -1,8 +1,10 @@
 # Helpers shared by every subsystem's build fragment.
 
-include(GoogleTest)
-find_package(GTest REQUIRED)
-find_package(benchmark QUIET)
+if(NOT WIN32)
+  include(GoogleTest)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+endif()
 
 # Includes a folder's build fragment; its paths resolve from its own folder. A fragment that
 # is missing stops the configuration rather than leaving its part out of the build.
@@ -13,10 +15,12 @@ endmacro()
 # Logic tests run without a display and without an audio device: the tests' main program
 # picks SDL's dummy drivers when KP_HEADLESS is set.
 set(KP_HEADLESS_ENV "KP_HEADLESS=1")
-add_library(kp_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/kp_test_main.cpp)
-target_link_libraries(kp_test_main PUBLIC GTest::gtest)
-# Helpers every test may use (tests/*.h).
-target_include_directories(kp_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+if(NOT WIN32)
+  add_library(kp_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/kp_test_main.cpp)
+  target_link_libraries(kp_test_main PUBLIC GTest::gtest)
+  # Helpers every test may use (tests/*.h).
+  target_include_directories(kp_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+endif()
 
 # kp_add_test(NAME SOURCES src... LIBS lib... [ENV var=value] [LABELS l...])
 # A GoogleTest executable whose cases are registered one by one with CTest, run headless
@@ -88,6 +92,13 @@ endfunction()
 # package to depend on, since the package tools see no link to it (empty without dpkg-query).
 function(kp_find_loaded_library PREFIX)
   cmake_parse_arguments(ARG "" "" "NAMES;HINTS" ${ARGN})
+  if(WIN32)
+    # A Windows library is loaded by its DLL's name, shipped beside the program.
+    list(GET ARG_NAMES 0 kp_name)
+    set(${PREFIX}_SONAME ${kp_name}.dll CACHE STRING "The file name of the library loaded at run time")
+    set(${PREFIX}_PACKAGE "" CACHE STRING "")
+    return()
+  endif()
   if(NOT DEFINED ${PREFIX}_SONAME OR NOT DEFINED ${PREFIX}_PACKAGE)
     find_library(${PREFIX}_LIBRARY NAMES ${ARG_NAMES} HINTS ${ARG_HINTS} REQUIRED)
     find_program(KP_OBJDUMP NAMES objdump REQUIRED)

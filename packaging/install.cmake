@@ -92,3 +92,17 @@ foreach(kp_loaded ${KP_FLUIDSYNTH_PACKAGE} ${KP_SDL2_IMAGE_PACKAGE})
 endforeach()
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 include(CPack)
+
+# The second package: the Windows game's folder and its zip, from the same sources and this
+# build's content (scripts/build-windows.sh), as
+#   cmake --build build --target package-win   ->  build-win/kelporan-VERSION-win64.zip
+if(KELPORAN_WINDOWS_SETUP AND KELPORAN_CONTENT)
+  add_custom_target(package-win
+    COMMAND ${CMAKE_COMMAND} -E env KELPORAN_LINUX_BUILD=${CMAKE_BINARY_DIR} KELPORAN_CONTENT_READY=1
+            bash ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh ${KELPORAN_WINDOWS_BUILD_DIR}
+    DEPENDS kp_content hsetupsh_win
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "The Windows game: ${KELPORAN_WINDOWS_BUILD_DIR}/kelporan-${PROJECT_VERSION}-win64.zip"
+    USES_TERMINAL
+    VERBATIM)
+endif()

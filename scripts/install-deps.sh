@@ -23,8 +23,11 @@ packages=(
   xvfb xauth xdotool xfonts-base imagemagick
   # building the game's content
   librsvg2-bin abcmidi sox fonts-quicksand fonts-leckerli-one fonts-lobstertwo
-  # the setup program for Windows, and Wine to test it
-  g++-mingw-w64-x86-64-win32 wine wine64
+  # the Windows builds: the setup program (win32 threads), the game (posix threads, for
+  # std::thread and std::mutex), its zlib, the fonts it ships, the zip; Wine, a window manager
+  # and unzip to test them
+  g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev fonts-dejavu-core zip
+  wine wine64 openbox unzip
   # the setup program for Linux
   xdg-utils desktop-file-utils
   # the system-wide install and its Debian package: checking the metainfo, the package's

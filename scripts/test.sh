@@ -17,5 +17,11 @@ fi
 # shellcheck disable=SC2086
 cmake -S . -B "$build_dir" -G Ninja ${CMAKE_ARGS:-}
 cmake --build "$build_dir"
+# The Windows game, from the same sources and this build's content, for the Wine tests (label
+# wine-game); a build without the Windows programs leaves it out.
+if grep -q '^KELPORAN_WINDOWS_GAME:BOOL=ON' "$build_dir/CMakeCache.txt" &&
+  ! grep -q '^KELPORAN_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt"; then
+  KELPORAN_LINUX_BUILD=$build_dir KELPORAN_CONTENT_READY=1 scripts/build-windows.sh "$build_dir-win"
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -242,6 +242,7 @@ std::vector<std::string> TSetup::GameFiles() const {
                                     GameSettingsNewFile, HelpDir + HelpPageFile};
   for (const char* Picture : HelpPictureFiles) Files.push_back(HelpDir + Picture);
   if (!Names.PageModule.empty()) Files.push_back(Names.PageModule);
+  Files.insert(Files.end(), Names.RuntimeFiles.begin(), Names.RuntimeFiles.end());
   return Files;
 }
 
@@ -399,6 +400,7 @@ void TSetup::UninstallFinish(const std::string& Folder) {
   Kept.clear();
   for (const std::string& File : GameFiles()) RemoveOwnFile(InstallFolder, File);
   RemoveOwnFolder(InstallFolder, Names.HelpFolder);
+  for (const std::string& Folder : Names.RuntimeFolders) RemoveOwnFolder(InstallFolder, Folder);
   RemoveReplays();
   RemoveOwnFile(InstallFolder, SelfName + Names.ProgramExt);
 

@@ -59,6 +59,10 @@ struct TPlatformNames {
   std::string HelpFolder;   // the help folder's name on disk, as the uninstall removes it
   TBatchDialect Dialect;
   std::string PageModule;   // the help page's module beside the game, "" where there is none
+  // The libraries, fonts and licences the game's folder holds on this platform (paths within
+  // the folder, with PathDelim), and the folders among them, removed once emptied.
+  std::vector<std::string> RuntimeFiles = {};
+  std::vector<std::string> RuntimeFolders = {};
 };
 
 class ISetupSystem {

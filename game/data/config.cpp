@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sysio.h"
 
 bool SoundAvailable = true;
 const std::string PanelFontName = "arial";
@@ -28,7 +26,7 @@ void PutInt32(std::uint8_t* P, std::int32_t V) {
 
 bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   while (N > 0) {
-    ssize_t W = ::write(Fd, P, N);
+    ssize_t W = kpio::write(Fd, P, N);
     if (W < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -60,8 +58,8 @@ void TGameConfig::SetScoreTable(std::uint8_t GameType, const std::array<std::uin
 
 TGameConfig::TGameConfig(const std::string& SettingsPath) : FSettingsPath(SettingsPath) {
   RemoveLeftover();
-  struct stat St;
-  if (::stat(FSettingsPath.c_str(), &St) == 0) {
+  kpio::FileInfo St;
+  if (kpio::stat(FSettingsPath.c_str(), &St) == 0) {
     Load();
   } else {
     SetDefaults();
@@ -124,18 +122,18 @@ void TGameConfig::Scramble() {
 void TGameConfig::Load() {
   // The file must be readable and writable; one shorter than the record gives the defaults
   // for this run and is left as it is.
-  int Fd = ::open(FSettingsPath.c_str(), O_RDWR | O_CLOEXEC);
+  int Fd = kpio::open(FSettingsPath.c_str(), O_RDWR | O_CLOEXEC);
   bool Ok = false;
   if (Fd >= 0) {
     TConfigRecord Buf;
     std::size_t Got = 0;
     while (Got < Buf.size()) {
-      ssize_t R = ::read(Fd, Buf.data() + Got, Buf.size() - Got);
+      ssize_t R = kpio::read(Fd, Buf.data() + Got, Buf.size() - Got);
       if (R < 0 && errno == EINTR) continue;
       if (R <= 0) break;
       Got += std::size_t(R);
     }
-    ::close(Fd);
+    kpio::close(Fd);
     if (Got == Buf.size()) {
       FData = Buf;
       Scramble();
@@ -158,28 +156,28 @@ void TGameConfig::Save() {
   ClampScores();
   if (FSettingsPath.empty()) return;
   const char* Path = FSettingsPath.c_str();
-  struct stat Named;
-  const bool Exists = ::lstat(Path, &Named) == 0;
+  kpio::FileInfo Named;
+  const bool Exists = kpio::lstat(Path, &Named) == 0;
   // A link is judged by the file it reaches; one that reaches nothing is only a name.
-  if (Exists && ::access(Path, W_OK) != 0 && errno != ENOENT) return;
+  if (Exists && kpio::access(Path, W_OK) != 0 && errno != ENOENT) return;
 
   // The new file's name is the store's own: whatever stands there is the leftover of a save
   // that was cut off, or was put there by someone else, and goes first. The file is then
   // made anew, so that nothing already there (a link above all) is ever written through.
   const std::string Temp = FSettingsPath + ".new";
-  ::unlink(Temp.c_str());
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  kpio::unlink(Temp.c_str());
+  const int Fd = kpio::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd >= 0) {
-    if (Exists && S_ISREG(Named.st_mode)) (void)::fchmod(Fd, Named.st_mode & 0777);
-    bool Ok = WriteRecord(Fd) && ::fsync(Fd) == 0;
-    Ok = ::close(Fd) == 0 && Ok;
+    if (Exists && S_ISREG(Named.st_mode)) (void)kpio::fchmod(Fd, Named.st_mode & 0777);
+    bool Ok = WriteRecord(Fd) && kpio::fsync(Fd) == 0;
+    Ok = kpio::close(Fd) == 0 && Ok;
     if (!Ok) {
       // The old file is still whole; overwriting it could only fail the same way.
-      ::unlink(Temp.c_str());
+      kpio::unlink(Temp.c_str());
       return;
     }
-    if (::rename(Temp.c_str(), Path) == 0) return;
-    ::unlink(Temp.c_str());
+    if (kpio::rename(Temp.c_str(), Path) == 0) return;
+    kpio::unlink(Temp.c_str());
   }
   SaveInPlace(FSettingsPath, Exists);
 }
@@ -190,8 +188,8 @@ void TGameConfig::RemoveLeftover() {
   // is nobody's leftover.
   if (FSettingsPath.empty()) return;
   const std::string Temp = FSettingsPath + ".new";
-  struct stat St;
-  if (::lstat(Temp.c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) ::unlink(Temp.c_str());
+  kpio::FileInfo St;
+  if (kpio::lstat(Temp.c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) kpio::unlink(Temp.c_str());
 }
 
 bool TGameConfig::WriteRecord(int Fd) {
@@ -206,13 +204,13 @@ void TGameConfig::SaveInPlace(const std::string& Target, bool Exists) {
   // the file is never empty while the new record goes in. Only a plain file of that name is
   // written: never one reached through a link, nor anything that is not a file.
   const int Flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (Exists ? 0 : O_CREAT | O_EXCL);
-  const int Fd = ::open(Target.c_str(), Flags, 0666);
+  const int Fd = kpio::open(Target.c_str(), Flags, 0666);
   if (Fd < 0) return;
-  struct stat St;
-  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
-    ::close(Fd);
+  kpio::FileInfo St;
+  if (kpio::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    kpio::close(Fd);
     return;
   }
-  if (WriteRecord(Fd) && ::ftruncate(Fd, off_t(ConfigRecordSize)) == 0) (void)::fsync(Fd);
-  ::close(Fd);
+  if (WriteRecord(Fd) && kpio::ftruncate(Fd, off_t(ConfigRecordSize)) == 0) (void)kpio::fsync(Fd);
+  kpio::close(Fd);
 }

@@ -3,13 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <zlib.h>
 
 #include "config.h"
+#include "sysio.h"
 
 namespace {
 
@@ -232,20 +229,20 @@ namespace {
 
 // Opens the plain file at Path (a link to one is followed) for reading, of at most MaxSize
 // bytes; anything else (a folder, a pipe, a device) is refused without blocking.
-bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd, struct stat& St,
+bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd, kpio::FileInfo& St,
                    std::string& Why) {
   // Not blocking on open: a pipe or a device of that name must not hang the game.
-  Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  Fd = kpio::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {
     const int Error = errno;
     return Fail(Why, "the " + What + " cannot be opened (" + ErrorText(Error) + ")");
   }
-  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
-    ::close(Fd);
+  if (kpio::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    kpio::close(Fd);
     return Fail(Why, "the " + What + " is not a plain file");
   }
   if (St.st_size < 0 || std::uint64_t(St.st_size) > MaxSize) {
-    ::close(Fd);
+    kpio::close(Fd);
     return Fail(Why, "the " + What + " is too large");
   }
   return true;
@@ -256,7 +253,7 @@ bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t
 bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t MaxSize, std::string& Out,
                    std::string& Why) {
   int Fd = -1;
-  struct stat St;
+  kpio::FileInfo St;
   if (!OpenPlainFile(Path, What, MaxSize, Fd, St, Why)) return false;
   std::string Bytes(std::size_t(St.st_size), '\0');
   std::size_t Got = 0;
@@ -265,21 +262,21 @@ bool ReadWholeFile(const std::string& Path, const std::string& What, std::size_t
   for (;;) {
     char* Into = Got < Bytes.size() ? &Bytes[Got] : &Extra;
     const std::size_t Want = Got < Bytes.size() ? Bytes.size() - Got : 1;
-    const ssize_t N = ::read(Fd, Into, Want);
+    const ssize_t N = kpio::read(Fd, Into, Want);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
       const int Error = errno;
-      ::close(Fd);
+      kpio::close(Fd);
       return Fail(Why, "the " + What + " cannot be read (" + ErrorText(Error) + ")");
     }
     if (N == 0) break;
     if (Got >= Bytes.size()) {
-      ::close(Fd);
+      kpio::close(Fd);
       return Fail(Why, "the " + What + " changed while it was read");
     }
     Got += std::size_t(N);
   }
-  ::close(Fd);
+  kpio::close(Fd);
   Bytes.resize(Got);
   Out = std::move(Bytes);
   return true;
@@ -292,8 +289,8 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
   // file's name is a leftover of such a write and goes first; the file is then made anew,
   // so that nothing there (a link above all) is written through.
   const std::string Temp = Path + ".new";
-  ::unlink(Temp.c_str());
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  kpio::unlink(Temp.c_str());
+  const int Fd = kpio::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd < 0) {
     const int Error = errno;
     return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
@@ -302,7 +299,7 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
   std::size_t Left = Bytes.size();
   int Error = 0;
   while (Left > 0) {
-    const ssize_t N = ::write(Fd, P, Left);
+    const ssize_t N = kpio::write(Fd, P, Left);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) {
       Error = N < 0 ? errno : EIO;
@@ -311,11 +308,11 @@ bool WriteFileAtomically(const std::string& Path, const std::string& What, const
     P += N;
     Left -= std::size_t(N);
   }
-  if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
-  if (::close(Fd) != 0 && Error == 0) Error = errno;
-  if (Error == 0 && ::rename(Temp.c_str(), Path.c_str()) != 0) Error = errno;
+  if (Error == 0 && kpio::fsync(Fd) != 0) Error = errno;
+  if (kpio::close(Fd) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && kpio::rename(Temp.c_str(), Path.c_str()) != 0) Error = errno;
   if (Error != 0) {
-    ::unlink(Temp.c_str());
+    kpio::unlink(Temp.c_str());
     return Fail(Why, "the " + What + " cannot be written (" + ErrorText(Error) + ")");
   }
   return true;
@@ -340,17 +337,17 @@ bool WriteReplayFile(const std::string& Path, const TReplay& Replay, std::string
 
 bool ReadReplayHeader(const std::string& Path, TReplay& Out, std::string& Why) {
   int Fd = -1;
-  struct stat St;
+  kpio::FileInfo St;
   if (!OpenPlainFile(Path, "replay file", MaxReplayFileSize, Fd, St, Why)) return false;
   std::string Bytes(HeaderSize, '\0');
   std::size_t Got = 0;
   while (Got < Bytes.size()) {
-    const ssize_t N = ::read(Fd, &Bytes[Got], Bytes.size() - Got);
+    const ssize_t N = kpio::read(Fd, &Bytes[Got], Bytes.size() - Got);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
     Got += std::size_t(N);
   }
-  ::close(Fd);
+  kpio::close(Fd);
   Bytes.resize(Got);
   if (!CheckStart(Bytes, std::size_t(St.st_size), Why)) return false;
   if (Got < HeaderSize) return Fail(Why, "the replay file is cut short");

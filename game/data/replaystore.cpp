@@ -6,11 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <zlib.h>
+
+#include "sysio.h"
 
 // The index is a short text file:
 //   kelporan replay index 1
@@ -125,14 +123,14 @@ bool ParseRow(const std::string& Line, TReplayIndexRow& Row) {
 }
 
 bool IsDirectory(const std::string& Path) {
-  struct stat St;
-  return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  kpio::FileInfo St;
+  return kpio::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
 // A file of the store's own making: a plain file (no link) of the folder.
 bool IsOwnFile(const std::string& Path) {
-  struct stat St;
-  return ::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+  kpio::FileInfo St;
+  return kpio::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 // What a replay's file name says of its game: "game-a_0012400_ANNA_20261216-101502.kpreplay",
@@ -213,8 +211,8 @@ bool IsNewerIndex(const std::string& Text) {
 bool NameTaken(const std::string& Folder, const std::string& Name, const std::vector<TReplayIndexRow>& Rows) {
   for (const TReplayIndexRow& R : Rows)
     if (R.File == Name) return true;
-  struct stat St;
-  return ::lstat((Folder + "/" + Name).c_str(), &St) == 0 || errno != ENOENT;
+  kpio::FileInfo St;
+  return kpio::lstat((Folder + "/" + Name).c_str(), &St) == 0 || errno != ENOENT;
 }
 
 // FileName, or FileName with "-N" before its extension, whichever is first free in Folder
@@ -309,8 +307,8 @@ TReplayStore::TIndex TReplayStore::ReadIndex() const {
   TIndex Index;
   if (FFolder.empty()) return Index;
   const std::string Path = PathOf(ReplayIndexName);
-  struct stat St;
-  if (::lstat(Path.c_str(), &St) != 0) {
+  kpio::FileInfo St;
+  if (kpio::lstat(Path.c_str(), &St) != 0) {
     Index.State = errno == ENOENT ? TIndexState::Missing : TIndexState::Unreadable;
     return Index;
   }
@@ -319,8 +317,8 @@ TReplayStore::TIndex TReplayStore::ReadIndex() const {
     // A file of an index's size that could not be read (no right to, a failing disk) may be
     // whole: it is left alone. Anything else there (a folder, a pipe, a huge file, a link to
     // nothing) is no index.
-    struct stat Target;
-    const bool MaybeWhole = ::stat(Path.c_str(), &Target) == 0 && S_ISREG(Target.st_mode) &&
+    kpio::FileInfo Target;
+    const bool MaybeWhole = kpio::stat(Path.c_str(), &Target) == 0 && S_ISREG(Target.st_mode) &&
                             std::uint64_t(Target.st_size) <= MaxReplayIndexSize;
     Index.State = MaybeWhole ? TIndexState::Unreadable : TIndexState::Damaged;
     return Index;
@@ -406,16 +404,15 @@ void TReplayStore::Reconcile(std::uint8_t Type, const TScoreTable& Table, int Sk
   // its name and header give (the older file to the higher of equal entries), or is deleted
   // once its game has certainly left the table.
   std::vector<std::pair<TNamedGame, std::string>> Orphans;
-  if (DIR* Folder = ::opendir(FFolder.c_str())) {
-    while (const dirent* E = ::readdir(Folder)) {
-      const std::string File = E->d_name;
+  std::vector<std::string> Files;
+  if (kpio::ListFolder(FFolder.c_str(), Files)) {
+    for (const std::string& File : Files) {
       TNamedGame Game;
       if (!ParseReplayFileName(File, Game) || Game.Type != Type ||
           std::find(Named.begin(), Named.end(), File) != Named.end() || !IsOwnFile(PathOf(File)))
         continue;
       Orphans.emplace_back(std::move(Game), File);
     }
-    ::closedir(Folder);
   }
   std::sort(Orphans.begin(), Orphans.end(), [](const auto& A, const auto& B) {
     return A.first.Order != B.first.Order ? A.first.Order < B.first.Order : A.second < B.second;
@@ -456,7 +453,7 @@ bool TReplayStore::Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows
   for (const std::string& File : Doomed) {
     const bool StillNamed =
         std::any_of(Rows.begin(), Rows.end(), [&](const TReplayIndexRow& R) { return R.File == File; });
-    if (!StillNamed) ::unlink(PathOf(File).c_str());
+    if (!StillNamed) kpio::unlink(PathOf(File).c_str());
   }
   return true;
 }
@@ -464,20 +461,18 @@ bool TReplayStore::Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows
 void TReplayStore::RemoveLeftovers() const {
   // A write cut off between making its new file and renaming it (the program killed)
   // leaves the new file behind; only a file of a name the store writes goes, never a folder.
-  DIR* Folder = ::opendir(FFolder.c_str());
-  if (!Folder) return;
+  std::vector<std::string> Files;
+  if (!kpio::ListFolder(FFolder.c_str(), Files)) return;
   std::vector<std::string> Leftovers;
   const std::string New = ".new";
-  while (const dirent* E = ::readdir(Folder)) {
-    const std::string File = E->d_name;
+  for (const std::string& File : Files) {
     if (File.size() <= New.size() || File.compare(File.size() - New.size(), New.size(), New) != 0) continue;
     const std::string Target = File.substr(0, File.size() - New.size());
     if (Target != ReplayIndexName && !IsReplayFileName(Target)) continue;
-    struct stat St;
-    if (::lstat(PathOf(File).c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) Leftovers.push_back(File);
+    kpio::FileInfo St;
+    if (kpio::lstat(PathOf(File).c_str(), &St) == 0 && !S_ISDIR(St.st_mode)) Leftovers.push_back(File);
   }
-  ::closedir(Folder);
-  for (const std::string& File : Leftovers) ::unlink(PathOf(File).c_str());
+  for (const std::string& File : Leftovers) kpio::unlink(PathOf(File).c_str());
 }
 
 void TReplayStore::Tidy(const TScoreTable& GameA, const TScoreTable& GameB) {
@@ -519,7 +514,7 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
     Why = "there is no such place in the tables";
     return false;
   }
-  if (::mkdir(FFolder.c_str(), 0700) != 0) {
+  if (kpio::mkdir(FFolder.c_str(), 0700) != 0) {
     const int Error = errno;
     if (Error != EEXIST) {
       Why = "the replays folder cannot be made (" + std::string(std::strerror(Error)) + ")";
@@ -561,7 +556,7 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   std::string IndexWhy;
   if (!Commit(Index, std::move(Rows), Doomed, IndexWhy)) {
     // The old index still stands; the new file would be nobody's.
-    if (!KeptFile.empty()) ::unlink(PathOf(KeptFile).c_str());
+    if (!KeptFile.empty()) kpio::unlink(PathOf(KeptFile).c_str());
     Why = IndexWhy;
     return false;
   }

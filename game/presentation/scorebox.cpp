@@ -1,13 +1,11 @@
 #include "scorebox.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "config.h"
 #include "panelitems.h"
+#include "sysinfo.h"
 #include "vclcontrols.h"
 #include "vclgraphics.h"
 
@@ -23,23 +21,10 @@ std::string FormatThousands(long long Value, const std::string& Separator) {
   return Negative ? "-" + Out : Out;
 }
 
-namespace {
-bool IsAscii(const std::string& S) {
-  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-}
-}  // namespace
-
 std::string UserThousandSeparator() {
-  // A private locale object: the program's global locale (and with it every other number
-  // formatting) stays untouched.
-  locale_t Locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (Locale == static_cast<locale_t>(0)) return ",";
-  std::string Separator = nl_langinfo_l(THOUSEP, Locale);
-  std::string Codeset = nl_langinfo_l(CODESET, Locale);
-  freelocale(Locale);
-  // Text is drawn as UTF-8; a separator in another multibyte code set cannot be shown.
-  if (Separator.empty() || (!IsAscii(Separator) && Codeset != "UTF-8")) return ",";
-  return Separator;
+  // The user's own, as UTF-8; a comma where the system gives none that can be shown.
+  std::string Separator = LocaleThousandSeparator();
+  return Separator.empty() ? std::string(",") : Separator;
 }
 
 int GaugeLevelLine(int H, int Temperature) {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "binutil.h"
+#include "builtinport.h"
 #include "config.h"
 #include "dxsounds.h"
-#include "midisynth.h"
+#include "sysinfo.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void PlanInstruments(TBinList& Items) {
   }
   std::vector<const TMidiData*> List;
   for (const auto& P : Pieces) List.push_back(P.get());
-  TMidiSynthesizer::SetSharedPresets(PresetsPlayedBy(List));
+  SetBuiltInMidiPortPresets(PresetsPlayedBy(List));
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void PlanInstruments(TBinList& Items) {
 TSoundPlayer::TSoundPlayer(TDXWaveList* WaveList) : FWaveList(WaveList) {
   if (FWaveList && FWaveList->DXSound()) {
     FMixer = &FWaveList->DXSound()->Mixer();
-    TMidiSynthesizer::SetMixer(FMixer);
+    SetBuiltInMidiPortMixer(FMixer);
   }
 }
 
@@ -64,7 +65,7 @@ TSoundPlayer::~TSoundPlayer() {
   FItemList = nullptr;
   FMusicFromItems = false;
   ReleaseMusic();
-  if (FMixer) TMidiSynthesizer::ReleaseMixer(FMixer);
+  if (FMixer) ReleaseBuiltInMidiPortMixer(FMixer);
 }
 
 std::uint32_t TSoundPlayer::MusicEndedEventType() {
@@ -133,7 +134,7 @@ void TSoundPlayer::SynthesizerMade() {
   if (!FSynthesizerComing) return;
   FSynthesizerComing = false;
   if (!MidiOutputPortReady(0)) {
-    NoMusic(TMidiSynthesizer::SharedFailure());
+    NoMusic(BuiltInMidiPortFailure());
     return;
   }
   if (FPlaying && !FPlayer) PlayMusic("");
@@ -144,7 +145,7 @@ void TSoundPlayer::NoMusic(const std::string& Why) {
   FMusicUnavailable = true;
   std::string Text = Why.empty() ? "the synthesizer could not be made" : Why;
   Text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[0])));
-  std::fprintf(stderr, "%s: %s; the game runs without music\n", program_invocation_short_name, Text.c_str());
+  std::fprintf(stderr, "%s: %s; the game runs without music\n", ProgramShortName().c_str(), Text.c_str());
 }
 
 void TSoundPlayer::StopMusic() {

@@ -1,7 +1,5 @@
 #include "imagelib.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
 
@@ -19,14 +17,14 @@ const TImageLibrary& Library() {
   static TImageLibrary L;
   static std::once_flag Once;
   std::call_once(Once, [] {
-    void* Handle = dlopen(KP_SDL2_IMAGE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* Handle = SDL_LoadObject(KP_SDL2_IMAGE_SONAME);
     if (!Handle) {
-      const char* Why = dlerror();
-      L.Failure = Why ? Why : KP_SDL2_IMAGE_SONAME " cannot be loaded";
+      const char* Why = SDL_GetError();
+      L.Failure = Why && *Why ? Why : KP_SDL2_IMAGE_SONAME " cannot be loaded";
       return;
     }
-    L.LoadTyped = reinterpret_cast<decltype(L.LoadTyped)>(dlsym(Handle, "IMG_LoadTyped_RW"));
-    L.LoadPNG = reinterpret_cast<decltype(L.LoadPNG)>(dlsym(Handle, "IMG_LoadPNG_RW"));
+    L.LoadTyped = reinterpret_cast<decltype(L.LoadTyped)>(SDL_LoadFunction(Handle, "IMG_LoadTyped_RW"));
+    L.LoadPNG = reinterpret_cast<decltype(L.LoadPNG)>(SDL_LoadFunction(Handle, "IMG_LoadPNG_RW"));
     if (!L.LoadTyped || !L.LoadPNG) {
       L.LoadTyped = nullptr;
       L.LoadPNG = nullptr;

@@ -1,6 +1,5 @@
 #include "dxsounds.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -250,10 +249,14 @@ void QuietAlsa() {
   if (Done) return;
   Done = true;
   // The same library SDL opens later; kept open for the life of the process.
-  void* Alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!Alsa) return;
+  // (Where there is no ALSA, as on Windows, there is nothing to quiet.)
+  void* Alsa = SDL_LoadObject("libasound.so.2");
+  if (!Alsa) {
+    SDL_ClearError();
+    return;
+  }
   using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto SetHandler = reinterpret_cast<int (*)(THandler)>(dlsym(Alsa, "snd_lib_error_set_handler"));
+  auto SetHandler = reinterpret_cast<int (*)(THandler)>(SDL_LoadFunction(Alsa, "snd_lib_error_set_handler"));
   if (SetHandler) SetHandler(&IgnoreAlsaReport);
 }
 

@@ -1,12 +1,11 @@
 #include "htmlimages.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "htmlfiles.h"
 #include "imagelib.h"
+#include "sysio.h"
 
 namespace {
 
@@ -107,9 +106,9 @@ void THtmlImageCache::Clear() {
 }
 
 THtmlImageCache::TEntry& THtmlImageCache::Load(const std::string& Path) {
-  struct stat St;
-  bool Exists = stat(Path.c_str(), &St) == 0;
-  std::int64_t Stamp = Exists ? static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec : 0;
+  kpio::FileInfo St;
+  bool Exists = kpio::stat(Path.c_str(), &St) == 0;
+  std::int64_t Stamp = Exists ? kpio::ModifiedNanoseconds(St) : 0;
   std::int64_t FileSize = Exists ? static_cast<std::int64_t>(St.st_size) : -1;
 
   auto It = FEntries.find(Path);

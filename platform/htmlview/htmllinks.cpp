@@ -1,18 +1,12 @@
 #include "htmllinks.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-extern char** environ;
+#include "sysio.h"
 
 namespace {
 
@@ -53,30 +47,6 @@ int HexValue(char C) {
   return -1;
 }
 
-// The path of a program found on the PATH, or "".
-std::string FindProgram(const std::string& Name) {
-  const char* Path = std::getenv("PATH");
-  std::string Dirs = Path && *Path ? Path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t Start = 0;
-  while (Start <= Dirs.size()) {
-    std::size_t End = Dirs.find(':', Start);
-    if (End == std::string::npos) End = Dirs.size();
-    std::string Dir = End > Start ? Dirs.substr(Start, End - Start) : std::string(".");
-    std::string Candidate = Dir + "/" + Name;
-    if (access(Candidate.c_str(), X_OK) == 0) return Candidate;
-    Start = End + 1;
-  }
-  return "";
-}
-
-void CloseFrom(int First, int Last) {
-  if (First > Last) return;
-#ifdef SYS_close_range
-  if (syscall(SYS_close_range, static_cast<unsigned>(First), static_cast<unsigned>(Last), 0u) == 0) return;
-#endif
-  for (int Fd = First; Fd <= Last && Fd < 4096; ++Fd) close(Fd);
-}
-
 }  // namespace
 
 std::string UrlScheme(const std::string& Url) {
@@ -106,9 +76,11 @@ bool PercentDecode(const std::string& In, std::string& Out) {
 
 std::string NormalizePath(const std::string& Path) {
   std::vector<std::string> Parts;
-  std::size_t Start = 0;
+  // A drive's name ("C:") stays in front; '..' never climbs above it.
+  const std::size_t Drive = kpio::DrivePrefixLength(Path);
+  std::size_t Start = Drive;
   while (Start <= Path.size()) {
-    std::size_t End = Path.find('/', Start);
+    std::size_t End = Path.find_first_of(kpio::PathSeparators, Start);
     if (End == std::string::npos) End = Path.size();
     std::string Part = Path.substr(Start, End - Start);
     if (Part == "..") {
@@ -118,9 +90,9 @@ std::string NormalizePath(const std::string& Path) {
     }
     Start = End + 1;
   }
-  std::string Out;
+  std::string Out = Path.substr(0, Drive);
   for (const std::string& P : Parts) Out += "/" + P;
-  return Out.empty() ? "/" : Out;
+  return Out.size() == Drive ? Out + "/" : Out;
 }
 
 std::string FolderOf(const std::string& Path) {
@@ -134,11 +106,11 @@ std::string ResolveLocalReference(const std::string& Ref, const std::string& Bas
   if (Part.empty()) return "";
   std::string Decoded;
   if (!PercentDecode(Part, Decoded)) return "";
-  if (Decoded[0] != '/') {
+  if (!kpio::IsAbsolutePath(Decoded)) {
     std::string Base = BaseFolder;
-    if (Base.empty() || Base[0] != '/') {
-      char Cwd[4096];
-      std::string Here = getcwd(Cwd, sizeof Cwd) ? std::string(Cwd) + "/" : std::string("/");
+    if (!kpio::IsAbsolutePath(Base)) {
+      const std::string Cwd = kpio::CurrentFolder();
+      std::string Here = !Cwd.empty() ? Cwd + "/" : std::string("/");
       Base = Here + Base;
     }
     if (Base.back() != '/') Base += '/';
@@ -182,62 +154,4 @@ THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder, c
   Link.Kind = THtmlLinkKind::Page;
   Link.Path = Path;
   return Link;
-}
-
-bool OpenWithDesktop(const std::string& Url) {
-  std::string Program = FindProgram("xdg-open");
-  if (Program.empty() || Url.empty()) return false;
-  // Everything the children need is made before forking: after fork only calls that are
-  // safe in the child of a threaded process run.
-  std::vector<char> ProgramArg(Program.begin(), Program.end()), UrlArg(Url.begin(), Url.end());
-  ProgramArg.push_back('\0');
-  UrlArg.push_back('\0');
-  char* Argv[] = {ProgramArg.data(), UrlArg.data(), nullptr};
-  int Report[2];
-  if (pipe2(Report, O_CLOEXEC) != 0) return false;
-
-  pid_t Child = fork();
-  if (Child < 0) {
-    close(Report[0]);
-    close(Report[1]);
-    return false;
-  }
-  if (Child == 0) {
-    // The middle process: a session of its own, the opener, and out, so that the opener
-    // belongs to init and is never left as a zombie of ours.
-    setsid();
-    pid_t Opener = fork();
-    if (Opener == 0) {
-      sigset_t None;
-      sigemptyset(&None);
-      sigprocmask(SIG_SETMASK, &None, nullptr);
-      signal(SIGPIPE, SIG_DFL);
-      int Null = open("/dev/null", O_RDONLY);
-      if (Null >= 0) {
-        dup2(Null, 0);
-        if (Null > 2) close(Null);
-      }
-      int Keep = Report[1];
-      CloseFrom(3, Keep - 1);
-      CloseFrom(Keep + 1, 0x7FFFFFFF);
-      execve(Argv[0], Argv, environ);
-      int Error = errno;
-      ssize_t Written = write(Keep, &Error, sizeof Error);
-      (void)Written;
-      _exit(127);
-    }
-    _exit(Opener < 0 ? 1 : 0);
-  }
-  close(Report[1]);
-  int Status = 0;
-  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-  }
-  // The pipe closes without a word when the opener has started (close-on-exec).
-  int Error = 0;
-  ssize_t Got;
-  do {
-    Got = read(Report[0], &Error, sizeof Error);
-  } while (Got < 0 && errno == EINTR);
-  close(Report[0]);
-  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && Got == 0;
 }

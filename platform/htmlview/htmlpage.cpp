@@ -1,8 +1,5 @@
 #include "htmlpage.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +10,7 @@
 #include "htmllinks.h"
 #include "htmlsource.h"
 #include "htmlstyle.h"
+#include "sysio.h"
 
 namespace {
 
@@ -155,13 +153,10 @@ bool THtmlPage::LoadFile(const std::string& Path) {
   if (Path.empty()) return false;
   // A plain path: percent signs, question marks and hashes are part of the file's name.
   std::string Absolute = Path;
-  if (Absolute[0] != '/') {
-    char Cwd[4096];
-    Absolute = std::string(getcwd(Cwd, sizeof Cwd) ? Cwd : "") + "/" + Absolute;
-  }
+  if (!kpio::IsAbsolutePath(Absolute)) Absolute = kpio::CurrentFolder() + "/" + Absolute;
   Absolute = NormalizePath(Absolute);
-  struct stat St;
-  if (stat(Absolute.c_str(), &St) != 0 && Path.find('\\') != std::string::npos) {
+  kpio::FileInfo St;
+  if (kpio::stat(Absolute.c_str(), &St) != 0 && Path.find('\\') != std::string::npos) {
     // A path written with the other platform's separators, such as help\help.html.
     std::string Slashed = Path;
     std::replace(Slashed.begin(), Slashed.end(), '\\', '/');

@@ -71,7 +71,11 @@ struct THtmlHost {
 // null when none can be made.
 using TNewHtmlPage = IHtmlPage* (*)(const THtmlHost* Host);
 #define KP_HTML_PAGE_ENTRY "KelporanNewHtmlPage"
+#ifdef _WIN32
+#define KP_HTML_PAGE_MODULE "libkelporan-htmlview.dll"
+#else
 #define KP_HTML_PAGE_MODULE "libkelporan-htmlview.so"
+#endif
 
 // A new page: from the module (loaded once, from the program's folder) unless a maker was
 // set; null when the module cannot be loaded (the reason went to stderr once).

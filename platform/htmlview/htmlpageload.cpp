@@ -1,6 +1,6 @@
 // Pages for the HTML view: from the page module, loaded once from the program's folder.
 
-#include <dlfcn.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <mutex>
@@ -33,14 +33,14 @@ TNewHtmlPage LoadModule() {
       if (Why.empty()) Why = Path + ": " + Damage;
       continue;
     }
-    void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* Handle = SDL_LoadObject(Path.c_str());
     if (!Handle) {
-      if (const char* E = dlerror(); E && Why.empty()) Why = E;
+      if (const char* E = SDL_GetError(); E && *E && Why.empty()) Why = E;
       continue;
     }
-    if (auto New = reinterpret_cast<TNewHtmlPage>(dlsym(Handle, KP_HTML_PAGE_ENTRY))) return New;
+    if (auto New = reinterpret_cast<TNewHtmlPage>(SDL_LoadFunction(Handle, KP_HTML_PAGE_ENTRY))) return New;
     Why = Path + " has no " KP_HTML_PAGE_ENTRY;
-    dlclose(Handle);
+    SDL_UnloadObject(Handle);
   }
   std::fprintf(stderr, "The help pages cannot be shown: %s\n",
                Why.empty() ? "the program's folder is not known" : Why.c_str());

@@ -16,8 +16,15 @@ find_path(KP_GUMBO_INCLUDE_DIR gumbo.h REQUIRED)
 find_library(KP_GUMBO_LIBRARY gumbo REQUIRED)
 
 # Links: what the view and the page both use.
-add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp)
+# Opening an address with the desktop's handler is one small file per platform.
+if(WIN32)
+  add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlopen_win.cpp)
+  target_link_libraries(kp_htmllinks PUBLIC PkgConfig::SDL2)
+else()
+  add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlopen_posix.cpp)
+endif()
 target_include_directories(kp_htmllinks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kp_htmllinks PUBLIC kp_base)
 set_target_properties(kp_htmllinks PROPERTIES POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
@@ -58,7 +65,9 @@ set_target_properties(kelporan-htmlview PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KE
 # Every name it uses of its own is its own, whatever else the program holds. Every name it
 # needs is found when it is linked, except in the fuzzing build, whose sanitizer runtime only
 # the programs carry.
-target_link_options(kelporan-htmlview PRIVATE -Wl,-Bsymbolic)
+if(NOT WIN32)
+  target_link_options(kelporan-htmlview PRIVATE -Wl,-Bsymbolic)
+endif()
 if(NOT KELPORAN_FUZZ)
   target_link_options(kelporan-htmlview PRIVATE -Wl,--no-undefined)
 endif()
@@ -66,8 +75,13 @@ endif()
 # The view control; its pages come from the module unless a maker is set.
 add_library(kp_htmlview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/htmlview.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/htmlpageload.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/modulecheck.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/htmlpageload.cpp)
+# The look at a module's file before it is loaded is one small file per platform.
+if(WIN32)
+  target_sources(kp_htmlview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/modulecheck_win.cpp)
+else()
+  target_sources(kp_htmlview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/modulecheck_elf.cpp)
+endif()
 target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_htmlview PUBLIC
   kp_vcl PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib kp_fontlookup kp_htmllinks Threads::Threads ${CMAKE_DL_LIBS})

@@ -3,22 +3,27 @@
 #include <map>
 #include <mutex>
 
-#include "midisynth.h"
+#include "builtinport.h"
 #include "vclclasses.h"
 
 namespace {
 std::mutex PortsLock;
 std::map<int, IMidiOutputPort*> ReplacedPorts;
+std::map<int, std::function<IMidiOutputPort&()>> ReplacedOpeners;
 }  // namespace
 
 IMidiOutputPort& OpenMidiOutputPort(int Index) {
+  std::function<IMidiOutputPort&()> Open;
   {
     std::lock_guard<std::mutex> L(PortsLock);
     auto It = ReplacedPorts.find(Index);
     if (It != ReplacedPorts.end()) return *It->second;
+    auto Opener = ReplacedOpeners.find(Index);
+    if (Opener != ReplacedOpeners.end()) Open = Opener->second;
   }
+  if (Open) return Open();
   if (Index != 0) throw Exception("Unable to open port");
-  return TMidiSynthesizer::Shared();
+  return BuiltInMidiPort();
 }
 
 void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port) {
@@ -30,17 +35,26 @@ void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port) {
   }
 }
 
+void ReplaceMidiOutputPortOpener(int Index, std::function<IMidiOutputPort&()> Open) {
+  std::lock_guard<std::mutex> L(PortsLock);
+  if (Open) {
+    ReplacedOpeners[Index] = std::move(Open);
+  } else {
+    ReplacedOpeners.erase(Index);
+  }
+}
+
 bool MidiOutputPortReady(int Index) {
   {
     std::lock_guard<std::mutex> L(PortsLock);
-    if (ReplacedPorts.count(Index)) return true;
+    if (ReplacedPorts.count(Index) || ReplacedOpeners.count(Index)) return true;
   }
-  return Index != 0 || TMidiSynthesizer::SharedReady();
+  return Index != 0 || BuiltInMidiPortReady();
 }
 
 void PrepareMidiOutputPort(int Index, std::function<void()> Done) {
   if (MidiOutputPortReady(Index)) return;
-  TMidiSynthesizer::PrepareShared(std::move(Done));
+  PrepareBuiltInMidiPort(std::move(Done));
 }
 
 TTrackOutputs::~TTrackOutputs() { SetActive(false); }

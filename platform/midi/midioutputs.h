@@ -32,7 +32,7 @@ class TTrackOutputs {
   TMidiData* MidiData() const { return FMidiData; }
   // Only while not active.
   void SetMidiData(TMidiData* Value);
-  // Output port number of every track; 0, the built-in synthesizer. Only while not active.
+  // Output port number of every track; 0, the built-in port. Only while not active.
   int DefaultOutputPort() const { return FDefaultOutputPort; }
   void SetDefaultOutputPort(int Value);
 

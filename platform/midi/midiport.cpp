@@ -1,27 +1,23 @@
 #include "midiport.h"
 
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "builtinport.h"
 
-// With KELPORAN_FIRST_FRAME_STAMP set, the first note the program plays prints the monotonic
-// clock to stderr, so that the benchmarks can time the music's start from outside.
 void StampFirstNote() {
   static const bool Wanted = std::getenv("KELPORAN_FIRST_FRAME_STAMP") != nullptr;
   static bool Done = false;
   if (!Wanted || Done) return;
   Done = true;
-  timespec T{};
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  std::fprintf(stderr, "%s: first note of music at %lld.%09ld\n", program_invocation_short_name,
-               static_cast<long long>(T.tv_sec), T.tv_nsec);
+  // The steady clock is the monotonic clock that the benchmarks read from outside.
+  const auto Ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::fprintf(stderr, "%s: first note of music at %lld.%09lld\n", MidiProgramName(),
+               static_cast<long long>(Ns / 1000000000), static_cast<long long>(Ns % 1000000000));
 }
-
-}  // namespace
 
 void TMixerMidiPort::Send(std::uint64_t Frame, const TMidiMessage& Msg) {
   std::lock_guard<std::mutex> L(FQueueLock);

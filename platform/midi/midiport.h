@@ -37,6 +37,11 @@ class IMidiOutputPort {
   virtual void Reset() = 0;
 };
 
+// With KELPORAN_FIRST_FRAME_STAMP set, the first note the program plays prints the monotonic
+// clock to stderr, so that the benchmarks can time the music's start from outside. Each port
+// calls it as a note-on takes effect.
+void StampFirstNote();
+
 // A port that renders into the mixer's callback. Messages are applied inside the block
 // being rendered, at their own frame, by splitting the rendering at each message.
 class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
@@ -86,14 +91,17 @@ class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
   std::uint64_t FCurrent = 0;
 };
 
-// The program's MIDI output ports by number. Port 0 is the built-in synthesizer (opened on
-// first use, shared for the life of the process); there are no others. Raises "Unable to
+// The program's MIDI output ports by number. Port 0 is the built-in port (builtinport.h:
+// opened on first use, shared for the life of the process); there are no others. Raises "Unable to
 // open port" for a port that does not exist or cannot be opened.
 IMidiOutputPort& OpenMidiOutputPort(int Index);
 // Puts another port in place of a numbered one (tests, tools); nullptr restores it.
 void ReplaceMidiOutputPort(int Index, IMidiOutputPort* Port);
+// Puts a port opened on each OpenMidiOutputPort in place of a numbered one (tests: a port
+// that may fail to open, as the built-in one may); an empty Open restores it.
+void ReplaceMidiOutputPortOpener(int Index, std::function<IMidiOutputPort&()> Open);
 // Whether OpenMidiOutputPort(Index) would return at once: the port exists already (or stands
-// replaced), or cannot exist. False while the built-in synthesizer is still to be made.
+// replaced), or cannot exist. False while the built-in port is still to be made.
 bool MidiOutputPortReady(int Index);
 // Starts making port Index on a thread of its own, when it still has to be made, and runs
 // Done on that thread once it is made or could not be; does nothing (Done does not run) when

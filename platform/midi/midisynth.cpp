@@ -1,6 +1,6 @@
 #include "midisynth.h"
 
-#include <dlfcn.h>
+#include <SDL_loadso.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
@@ -47,15 +47,15 @@ const TFluidLibrary& Fluid() {
   if (Failure.empty()) {
     auto F = std::make_unique<TFluidLibrary>();
     // Never closed: the synthesizer lives as long as the process.
-    if (void* Library = dlopen(KP_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL)) {
+    if (void* Library = SDL_LoadObject(KP_FLUIDSYNTH_SONAME)) {
 #define KP_FLUID_LOAD(Name)                                                                    \
-  F->Name = reinterpret_cast<decltype(&::Name)>(dlsym(Library, #Name));                        \
+  F->Name = reinterpret_cast<decltype(&::Name)>(SDL_LoadFunction(Library, #Name));             \
   if (!F->Name && Failure.empty()) Failure = KP_FLUIDSYNTH_SONAME " has no " #Name;
       KP_FLUID_FUNCTIONS(KP_FLUID_LOAD)
 #undef KP_FLUID_LOAD
     } else {
-      const char* Why = dlerror();
-      Failure = Why ? Why : KP_FLUIDSYNTH_SONAME " cannot be loaded";
+      const char* Why = SDL_GetError();
+      Failure = Why && *Why ? Why : KP_FLUIDSYNTH_SONAME " cannot be loaded";
     }
     if (Failure.empty()) Loaded = F.release();
   }

@@ -1,14 +1,13 @@
 #include "vclapplication.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "sysinfo.h"
+#include "sysio.h"
 #include "vcldialogs.h"
 #include "vclforms.h"
 #include "vclscale.h"
@@ -47,9 +46,12 @@ TApplication::TApplication() : TComponent(nullptr) {
   // from the system and go back to it when freed, instead of leaving holes in the heap once
   // a large block has been freed (glibc's threshold otherwise rises to the largest freed).
   // Set as the application object is made, before any thread of the program's allocates.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  TuneAllocator();
   std::string Exe = ExeName();
-  FTitle = Exe.substr(Exe.rfind('/') + 1);
+  FTitle = Exe.substr(Exe.find_last_of(kpio::PathSeparators) + 1);
+  // A Windows program's title is its name without the extension.
+  if (FTitle.size() > 4 && SDL_strcasecmp(FTitle.c_str() + FTitle.size() - 4, ".exe") == 0)
+    FTitle.resize(FTitle.size() - 4);
   Screen->HintFont.SetName("sans");
   Screen->HintFont.SetHeight(-12);
   Screen->HintFont.SetColor(clInfoText);
@@ -102,6 +104,8 @@ void TApplication::StartVideo() {
   std::vector<const char*> Drivers;
   if (AnyDriver) {
     Drivers.push_back(nullptr);  // the one asked for
+  } else if (std::strcmp(SDL_GetPlatform(), "Windows") == 0) {
+    Drivers.push_back("windows");  // the desktop is always there
   } else {
     if (Set(std::getenv("DISPLAY"))) Drivers.push_back("x11");
     if (Set(std::getenv("WAYLAND_DISPLAY"))) Drivers.push_back("wayland");
@@ -126,16 +130,11 @@ void TApplication::StartVideo() {
   throw Exception("No display is available for the game's windows: " + Why);
 }
 
-std::string TApplication::ExeName() const {
-  char Buf[4096];
-  ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
-  if (N <= 0) return std::string();
-  return std::string(Buf, static_cast<std::size_t>(N));
-}
+std::string TApplication::ExeName() const { return ProgramFilePath(); }
 
 std::string TApplication::ExeFolder() const {
   std::string Exe = ExeName();
-  return Exe.substr(0, Exe.rfind('/') + 1);
+  return Exe.substr(0, Exe.find_last_of(kpio::PathSeparators) + 1);
 }
 
 void TApplication::SetIcon(SDL_Surface* Icon) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vclscale.h"
+#include "vclshape.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ void TForm::ApplyShape(bool Again) {
   Mode.mode = ShapeModeColorKey;  // colour 0, black, is clear
   Mode.parameters.colorKey = SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE};
   if (SDL_SetWindowShape(FWindow, Shape.get(), &Mode) != 0) return;
+  if (!RefineWindowShape(FWindow, Shape.get())) return;
   FShapeApplied = WindowRgn() != nullptr;
   FShapeKnown = true;
   FShapeScale = K;

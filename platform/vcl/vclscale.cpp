@@ -1,9 +1,5 @@
 #include "vclscale.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sysio.h"
 #include "userfiles.h"
 
 int ChooseScale(int UsableW, int UsableH, float Dpi, int WindowW, int WindowH) {
@@ -86,12 +83,18 @@ std::string ScaleSettingsPath() {
 
 int ReadScaleSettings(const std::string& Path) {
   if (Path.empty()) return 0;
-  FILE* F = std::fopen(Path.c_str(), "rb");
-  if (!F) return 0;
+  const int Fd = kpio::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) return 0;
   // The file is one short line; anything much longer is not ours.
   char Buf[512];
-  std::size_t N = std::fread(Buf, 1, sizeof Buf, F);
-  std::fclose(F);
+  std::size_t N = 0;
+  while (N < sizeof Buf) {
+    const auto Got = kpio::read(Fd, Buf + N, sizeof Buf - N);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    N += static_cast<std::size_t>(Got);
+  }
+  kpio::close(Fd);
   if (N == sizeof Buf) return 0;
   std::string Text(Buf, N);
   int Factor = 0;
@@ -119,18 +122,21 @@ int ReadScaleSettings(const std::string& Path) {
 
 bool WriteScaleSettings(const std::string& Path, int Factor) {
   if (Path.empty() || Factor < MinScale || Factor > MaxScale) return false;
-  std::size_t Slash = Path.rfind('/');
+  std::size_t Slash = Path.find_last_of(kpio::PathSeparators);
   if (Slash == std::string::npos || Slash == 0) return false;
   if (!MakeFolders(Path.substr(0, Slash), 0700)) return false;
-  std::string Temp = Path + ".XXXXXX";
-  int Fd = mkstemp(Temp.data());
+  // A new file beside it takes the name once it is whole; whatever stands at the new file's
+  // name is a leftover and goes first, and the file is made anew, never written through a link.
+  std::string Temp = Path + ".new";
+  kpio::unlink(Temp.c_str());
+  int Fd = kpio::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (Fd < 0) return false;
   std::string Text = "scale=" + std::to_string(Factor) + "\n";
-  bool Ok = write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
-  Ok = fsync(Fd) == 0 && Ok;
-  Ok = close(Fd) == 0 && Ok;
-  if (Ok) Ok = std::rename(Temp.c_str(), Path.c_str()) == 0;
-  if (!Ok) unlink(Temp.c_str());
+  bool Ok = kpio::write(Fd, Text.data(), Text.size()) == static_cast<int>(Text.size());
+  Ok = kpio::fsync(Fd) == 0 && Ok;
+  Ok = kpio::close(Fd) == 0 && Ok;
+  if (Ok) Ok = kpio::rename(Temp.c_str(), Path.c_str()) == 0;
+  if (!Ok) kpio::unlink(Temp.c_str());
   return Ok;
 }
 

@@ -40,7 +40,50 @@ std::string Utf8(const wchar_t* Text, std::size_t Length) {
 
 std::string Utf8(const std::wstring& Text) { return Utf8(Text.data(), Text.size()); }
 
-const TPlatformNames Win32Names = {'\\', ProgramExt, ShortcutExt, BatchExt, HelpName, TBatchDialect::Cmd, ""};
+// The Windows game's folder also holds its libraries, the fonts its text is drawn with and
+// their licences (scripts/build-windows.sh puts them there).
+const TPlatformNames Win32Names = {'\\',
+                                   ProgramExt,
+                                   ShortcutExt,
+                                   BatchExt,
+                                   HelpName,
+                                   TBatchDialect::Cmd,
+                                   "libkelporan-htmlview.dll",
+                                   {"SDL2.dll",
+                                    "SDL2_ttf.dll",
+                                    "SDL2_image.dll",
+                                    "libstdc++-6.dll",
+                                    "libgcc_s_seh-1.dll",
+                                    "libwinpthread-1.dll",
+                                    "fonts\\LiberationSans-Regular.ttf",
+                                    "fonts\\LiberationSans-Bold.ttf",
+                                    "fonts\\LiberationSans-Italic.ttf",
+                                    "fonts\\LiberationSans-BoldItalic.ttf",
+                                    "fonts\\DejaVuSans.ttf",
+                                    "fonts\\DejaVuSans-Bold.ttf",
+                                    "fonts\\DejaVuSans-Oblique.ttf",
+                                    "fonts\\DejaVuSans-BoldOblique.ttf",
+                                    "fonts\\DejaVuSerif.ttf",
+                                    "fonts\\DejaVuSerif-Bold.ttf",
+                                    "fonts\\DejaVuSerif-Italic.ttf",
+                                    "fonts\\DejaVuSerif-BoldItalic.ttf",
+                                    "fonts\\DejaVuSansMono.ttf",
+                                    "fonts\\DejaVuSansMono-Bold.ttf",
+                                    "fonts\\DejaVuSansMono-Oblique.ttf",
+                                    "fonts\\DejaVuSansMono-BoldOblique.ttf",
+                                    "licenses\\libsdl2.txt",
+                                    "licenses\\libsdl2-ttf.txt",
+                                    "licenses\\libsdl2-image.txt",
+                                    "licenses\\freetype.txt",
+                                    "licenses\\gumbo-parser.txt",
+                                    "licenses\\litehtml.txt",
+                                    "licenses\\fonts-liberation.txt",
+                                    "licenses\\fonts-dejavu.txt",
+                                    "licenses\\gcc-runtime.txt",
+                                    "licenses\\mingw-w64.txt",
+                                    "licenses\\zlib.txt",
+                                    "licenses\\kelporan.txt"},
+                                   {"fonts", "licenses"}};
 
 HKEY RootKey(TRegRoot Root) { return Root == TRegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 

@@ -8,6 +8,10 @@ kp_add_test(midi_midiplayer_test
 kp_add_test(midi_midisynth_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/midisynth_test.cpp
   LIBS kp_midi)
+# The Windows port's logic on a table of fake winmm functions, down to the game's sound player.
+kp_add_test(midi_winmmport_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/winmmport_test.cpp
+  LIBS kp_sound)
 kp_add_test(midi_sfsubset_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfsubset_test.cpp
   LIBS kp_midi)

@@ -1,0 +1,3 @@
+#include "vclshape.h"
+
+bool RefineWindowShape(SDL_Window*, const SDL_Surface*) { return true; }

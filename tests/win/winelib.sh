@@ -1,0 +1,119 @@
+# shellcheck shell=bash
+# Shared by the scripts that play the Windows game under Wine (sourced, not run), on top of
+# the Linux flows' helpers (tests/e2e/lib.sh): the same window, pictures, probes, keys and
+# clicks, with the game started by Wine from a copy of the Windows folder.
+#   $1  the Windows game folder (vodrelsh.exe and the rest)
+#   $2  the Wine prefix the run shares (made by prefix.sh)
+# A window manager (openbox) runs on the display while the flow does: without one, Wine
+# waits two seconds at every window's close. Sound goes to ALSA's null device through a
+# file: $work/capture.raw holds every sample the game played (float, stereo, 44.1 kHz).
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+wine_prefix=$2
+[ -f "$e2e_game_dir/vodrelsh.exe" ] || fail "no Windows game in $e2e_game_dir (scripts/build-windows.sh makes it)"
+[ -f "$wine_prefix/system.reg" ] || fail "no Wine prefix in $wine_prefix"
+command -v wine >/dev/null || fail "wine is missing (scripts/install-deps.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps.sh installs it)"
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+capture=$work/capture.raw
+
+wm_pid=""
+# Nothing of the flow is left on the display for the next test: no Wine process (the
+# uninstall's batch file may still run), no window manager.
+wine_cleanup() {
+  e2e_cleanup
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+  fi
+}
+trap wine_cleanup EXIT
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+
+# A home whose ALSA configuration sends the default device to the null sink through a file.
+mkdir -p "$work/home"
+cat >"$work/home/.asoundrc" <<ASOUND
+pcm.!default {
+  type file
+  slave.pcm "null"
+  file "$capture"
+  format "raw"
+}
+ASOUND
+
+# Copies the Windows folder to $work/game (without settings: Game A, sound on) and starts
+# the game under Wine with the given arguments, its trace lines on stderr; waits for its
+# window (426 x 441) and the title screen, and gives it the keyboard focus.
+start_wine_game() {
+  mkdir -p "$work/game"
+  cp -r "$e2e_game_dir"/. "$work/game"/
+  rm -rf "$work/game/vodrel.dat" "$work/game/replays"
+  launch_wine_game "$work/game/vodrelsh.exe" "$@"
+}
+
+# Starts PROGRAM (a Unix or Windows path) under Wine with the given arguments, and waits as
+# start_wine_game does (for what $LAUNCH_SHOWS names instead of the title, when set).
+launch_wine_game() {
+  WIN=""
+  rm -f "$capture"
+  (cd "$work" && HOME=$work/home KELPORAN_TRACE=1 exec wine "$@") >"$work/out.txt" 2>"$work/err.txt" &
+  game_pid=$!
+  local deadline=$((SECONDS + E2E_WAIT + 20)) geometry size
+  while [ -z "$WIN" ]; do
+    WIN=$(xdotool search --onlyvisible --name '^Kelporan : Cool and Fresh!$' 2>/dev/null | head -n 1)
+    [ -n "$WIN" ] && break
+    game_alive || fail "the game ended before its window showed"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no game window"
+    sleep 0.1
+  done
+  geometry=$(xtry xdotool getwindowgeometry --shell "$WIN") || fail "no window geometry"
+  size=$(sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' <<<"$geometry" | paste -sd x)
+  [ "$size" = 426x441 ] || fail "the window is $size, not 426x441"
+  WX=$(sed -n 's/^X=//p' <<<"$geometry")
+  WY=$(sed -n 's/^Y=//p' <<<"$geometry")
+  wait_until "${LAUNCH_SHOWS:-the title screen}" "${LAUNCH_CHECK:-on_title}"
+  focus_game
+}
+
+# The last trace line's field NAME (score, level, ps, n, ...).
+trace_field() {
+  grep 'vodrelsh: trace ' "$work/err.txt" | tail -n 1 | tr ' ' '\n' | sed -n "s/^$1=//p"
+}
+
+# The largest sample (absolute) of the capture from byte OFFSET on, in thousandths.
+loudest_since() {
+  python3 - "$capture" "${1:-0}" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()[int(sys.argv[2]):]
+a = array.array("f")
+a.frombytes(data[: len(data) // 4 * 4])
+print(int(max((abs(x) for x in a), default=0.0) * 1000))
+PY
+}
+capture_size() { stat -c %s "$capture" 2>/dev/null || echo 0; }
+
+# Wine with the flows' environment (a program that is not the game: the setup program,
+# reg, the shortcut reader).
+wine_run() { HOME=$work/home wine "$@"; }
+
+# Presses Enter in the visible window captioned CAPTION (a message box) once it shows and
+# takes the key (Wine may make a box's window anew as it shows it), and waits for it to go.
+answer_box() {
+  local deadline=$((SECONDS + E2E_WAIT)) box
+  while :; do
+    box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$box" ] && xdotool windowactivate --sync "$box" key --window "$box" Return >/dev/null 2>&1; then
+      sleep 0.3
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "no message box $1 took Enter"
+    sleep 0.2
+  done
+  echo "ok answered the box $1"
+}
