@@ -52,6 +52,19 @@ pcm.!default {
 }
 ASOUND
 
+# Wine's first program after its server ended now and then never starts: the flow begins
+# once a trivial one has run, with a fresh server when the first try hangs.
+wine_started=0
+for _ in 1 2 3; do
+  if HOME=$work/home timeout 20 wine cmd /c exit >/dev/null 2>&1; then
+    wine_started=1
+    break
+  fi
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+done
+[ "$wine_started" = 1 ] || fail "Wine does not start a program in the prefix $wine_prefix"
+
 # Copies the Windows folder to $game_copy (without settings: Game A, sound on) and starts
 # the game under Wine with the given arguments, its trace lines on stderr; waits for its
 # window (426 x 441) and the title screen, and gives it the keyboard focus.
