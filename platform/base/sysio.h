@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ int mkdir(const char* Path, unsigned Mode);
 // F_OK, R_OK, W_OK (X_OK is granted with R_OK). W_OK on a folder asks whether a file can be
 // made in it, which only trying shows on Windows (its rights are in the folder's access list).
 int access(const char* Path, int Mode);
+// A C stream on a file, as std::fopen with its modes, the name in UTF-8.
+std::FILE* fopen(const char* Path, const char* Mode);
 
 inline std::int64_t ModifiedNanoseconds(const FileInfo& Info) { return Info.ModifiedNanos; }
 
@@ -110,6 +113,7 @@ using ::rename;
 using ::stat;
 using ::unlink;
 using ::write;
+using std::fopen;
 
 inline std::int64_t ModifiedNanoseconds(const FileInfo& Info) {
   return static_cast<std::int64_t>(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec;

@@ -263,6 +263,12 @@ int access(const char* Path, int Mode) {
   return 0;
 }
 
+std::FILE* fopen(const char* Path, const char* Mode) {
+  std::wstring W, WMode;
+  if (!Wide(Path, W) || !Utf8ToWide(Mode, WMode)) return nullptr;
+  return _wfopen(W.c_str(), WMode.c_str());
+}
+
 std::string CurrentFolder() {
   const DWORD N = GetCurrentDirectoryW(0, nullptr);
   if (N == 0) return {};

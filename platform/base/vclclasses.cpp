@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sysio.h"
+
 std::string FormatMessage(const std::string& Pattern, const std::string& Arg) {
   std::string Out = Pattern;
   auto At = Out.find("%s");
@@ -71,7 +73,7 @@ void TMemoryStream::SaveToFile(const std::string& FileName) const {
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) {
   const char* M = Mode == TFileMode::fmOpenRead ? "rb" : Mode == TFileMode::fmCreate ? "w+b" : "r+b";
-  FFile = std::fopen(FileName.c_str(), M);
+  FFile = kpio::fopen(FileName.c_str(), M);
   if (!FFile) {
     std::string Why = std::strerror(errno);
     throw Exception((Mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"") +

@@ -10,6 +10,15 @@ source "$(dirname "$0")/winelib.sh"
 zip_file=$3
 lnkinfo=$4
 [ -f "$zip_file" ] || fail "no zip $zip_file"
+# A failure also shows what the setup program wrote, and the windows on the display.
+lib_fail() {
+  for f in "$work/setup.txt" "$work/uninstall.txt"; do
+    [ -s "$f" ] && { echo "$(basename "$f"):"; cat "$f"; }
+  done
+  echo "visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+}
+eval "orig_$(declare -f fail)"
+fail() { lib_fail; orig_fail "$@"; }
 
 game_win='C:\Games With Blanks\Halvek Software\Kelporan 100%'
 game_unix="$wine_prefix/drive_c/Games With Blanks/Halvek Software/Kelporan 100%"

@@ -59,13 +59,13 @@ key alt+F4
 expect_exit
 
 # The files beside the program.
-dat=$work/game/vodrel.dat
+dat=$game_copy/vodrel.dat
 [ -f "$dat" ] || fail "no vodrel.dat beside the program"
 [ "$(stat -c %s "$dat")" = 542 ] || fail "vodrel.dat holds $(stat -c %s "$dat") bytes, not 542"
-index=$work/game/replays/index
+index=$game_copy/replays/index
 [ -f "$index" ] || fail "no replays/index beside the program"
 file=$(sed -n 's/^0 [0-9]* [0-9]* \([^ ]*\) Wine Reef$/\1/p' "$index")
-[ -n "$file" ] && [ -f "$work/game/replays/$file" ] || fail "the index names no replay of Wine Reef's game: $(cat "$index")"
+[ -n "$file" ] && [ -f "$game_copy/replays/$file" ] || fail "the index names no replay of Wine Reef's game: $(cat "$index")"
 # The Linux game reads the Windows settings file: its table holds the new entry.
 mkdir -p "$work/reader"
 cp "$linux_game_dir/vodrelsh.gsl" "$dat" "$work/reader/"
@@ -75,7 +75,7 @@ cp "$linux_game_dir/vodrelsh.gsl" "$dat" "$work/reader/"
 echo "ok vodrel.dat and the replay $file"
 
 # The Linux simulator plays the Windows replay to the same end.
-last=$("$sim" --replay "$work/game/replays/$file" --dir "$linux_game_dir" | tail -n 1)
+last=$("$sim" --replay "$game_copy/replays/$file" --dir "$linux_game_dir" | tail -n 1)
 grep -q '"matches":true' <<<"$last" || fail "the replay does not play as recorded: $last"
 grep -q "\"score\":$final," <<<"$last" || fail "the replay ends with another score than the game's $final: $last"
 echo "ok kelporan-sim plays the replay to the score $final"
@@ -83,7 +83,7 @@ echo "ok kelporan-sim plays the replay to the score $final"
 # --replay with the file's Windows path: the game shows the replayed game in its playfield.
 replay_shown() { any_block 0 6 9 13 && ! on_title; }
 LAUNCH_SHOWS="the replayed game" LAUNCH_CHECK=replay_shown \
-  launch_wine_game "$work/game/vodrelsh.exe" --replay "$(winepath -w "$work/game/replays/$file")"
+  launch_wine_game "$game_copy/vodrelsh.exe" --replay "$(winepath -w "$game_copy/replays/$file")"
 focus_game
 key alt+F4
 expect_exit

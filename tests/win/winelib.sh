@@ -16,8 +16,13 @@ wine_prefix=$2
 [ -f "$wine_prefix/system.reg" ] || fail "no Wine prefix in $wine_prefix"
 command -v wine >/dev/null || fail "wine is missing (scripts/install-deps.sh installs it)"
 command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps.sh installs it)"
-export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Unix names are UTF-8 to Wine, whatever the run's locale.
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 LC_ALL=C.UTF-8
 capture=$work/capture.raw
+# The copy of the game a flow plays, in a folder whose name is not ASCII nor free of blanks,
+# so that every file the game opens goes through its name's UTF-8 and wide forms.
+game_copy="$work/Kelp \xC3\xA9t\xC3\xA9 100%/game"
+game_copy=$(printf '%b' "$game_copy")
 
 wm_pid=""
 # Nothing of the flow is left on the display for the next test: no Wine process (the
@@ -47,14 +52,27 @@ pcm.!default {
 }
 ASOUND
 
-# Copies the Windows folder to $work/game (without settings: Game A, sound on) and starts
+# Wine's first program after its server ended now and then never starts: the flow begins
+# once a trivial one has run, with a fresh server when the first try hangs.
+wine_started=0
+for _ in 1 2 3; do
+  if HOME=$work/home timeout 20 wine cmd /c exit >/dev/null 2>&1; then
+    wine_started=1
+    break
+  fi
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+done
+[ "$wine_started" = 1 ] || fail "Wine does not start a program in the prefix $wine_prefix"
+
+# Copies the Windows folder to $game_copy (without settings: Game A, sound on) and starts
 # the game under Wine with the given arguments, its trace lines on stderr; waits for its
 # window (426 x 441) and the title screen, and gives it the keyboard focus.
 start_wine_game() {
-  mkdir -p "$work/game"
-  cp -r "$e2e_game_dir"/. "$work/game"/
-  rm -rf "$work/game/vodrel.dat" "$work/game/replays"
-  launch_wine_game "$work/game/vodrelsh.exe" "$@"
+  mkdir -p "$game_copy"
+  cp -r "$e2e_game_dir"/. "$game_copy"/
+  rm -rf "$game_copy/vodrel.dat" "$game_copy/replays"
+  launch_wine_game "$game_copy/vodrelsh.exe" "$@"
 }
 
 # Starts PROGRAM (a Unix or Windows path) under Wine with the given arguments, and waits as
@@ -103,14 +121,19 @@ capture_size() { stat -c %s "$capture" 2>/dev/null || echo 0; }
 wine_run() { HOME=$work/home wine "$@"; }
 
 # Presses Enter in the visible window captioned CAPTION (a message box) once it shows and
-# takes the key (Wine may make a box's window anew as it shows it), and waits for it to go.
+# takes the key (Wine may make a box's window anew as it shows it), and waits for it to go;
+# a box still there a while after its key gets the key again.
 answer_box() {
-  local deadline=$((SECONDS + E2E_WAIT)) box
+  local deadline=$((SECONDS + E2E_WAIT)) box answered=0 since=0
   while :; do
     box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$box" ] && xdotool windowactivate --sync "$box" key --window "$box" Return >/dev/null 2>&1; then
-      sleep 0.3
-      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    if [ -z "$box" ]; then
+      [ "$answered" = 1 ] && break
+    elif [ "$answered" = 0 ] || [ $((SECONDS - since)) -ge 2 ]; then
+      if xdotool windowactivate --sync "$box" key --window "$box" Return >/dev/null 2>&1; then
+        answered=1
+        since=$SECONDS
+      fi
     fi
     [ "$SECONDS" -lt "$deadline" ] || fail "no message box $1 took Enter"
     sleep 0.2
