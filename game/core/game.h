@@ -18,6 +18,7 @@
 #include "moves.h"
 #include "replay.h"
 #include "scene.h"
+#include "score.h"
 
 class TGameConfig;
 class TReadyGo;
@@ -42,13 +43,6 @@ struct TLevelRow {
   int FallDelay;
 };
 extern const TLevelRow LevelTable[2][3];
-
-// Points of the play turn.
-constexpr int LandingPoints = 400;
-constexpr int RowPoints = 1000;    // Game A, per cleared row
-constexpr int CellPoints = 300;    // Game B, per cleared cell
-constexpr int LevelPoints = 5000;  // levels 1 and 2, once the level-up has flown off
-constexpr int WinPoints = 10000;   // level 3
 
 // What the score, the level and the temperature can hold.
 constexpr int MaxGameScore = 999999999;

@@ -73,12 +73,12 @@ void TGame::StepDown() {
     PlaySound("down", true);
     return;
   }
-  // The piece lands.
-  SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
-  AddScore(LandingPoints);
-  // Blocks of a Game B column that hang over a gap drop into it.
-  if (Field.GameType == gtGameB) Field.ApplyGravity();
-  if (Field.MarkMatches()) {
+  // The piece lands, hanging Game B blocks drop, and the scan marks what it completed, all
+  // in this frame.
+  Field.Land();
+  AddScore(Field.ClearStep().Points);
+  Field.ClearStep();
+  if (Field.ClearStep().Marked) {
     FlashCounter = 20;
     PlayState = psClearing;
   } else {
@@ -145,14 +145,17 @@ void TGame::PlayFrame() {
         --FlashCounter;
         return;
       }
-      int N = Field.RemoveMarked();
-      if (Field.GameType == gtGameA) N /= BoardColumns;  // whole rows
-      const bool Fell = Field.ApplyGravity();
-      if (Fell && Field.MarkMatches()) FlashCounter = 20;  // a chain: blink again
+      // After the blink, the marked cells go and the rest falls in one frame; a fall ends
+      // the frame, and the round's end waits for the next (a chain blinks first).
+      bool Fell = false;
+      if (!Field.Round.Done()) {
+        const TClearReport Removed = Field.ClearStep();
+        Fell = Field.ClearStep().Fell;
+        if (Fell && Field.ClearStep().Marked) FlashCounter = 20;  // a chain: blink again
+        AddScore(Removed.Points);
+        Heat += Removed.Removed;
+      }
       FScene.SetBoard(Field.Board, 1);
-      AddScore(static_cast<long long>(N) * (Field.GameType == gtGameA ? RowPoints : CellPoints));
-      Heat += N;
-      // While blocks are still falling, the board settles first.
       if (Fell) return;
       if (Heat < HeatLimit) {
         SetTemperature(TemperatureOf(Heat, HeatLimit));

@@ -68,8 +68,3 @@ void ClearBoard(TBoard& Board);
 bool InBoard(int Column, int Row);
 // The colour of the cell, or OutsideBoard (255) off the board; anything non-zero blocks.
 std::uint8_t BoardAt(const TBoard& Board, int Column, int Row);
-
-// Playfield pixel of the top-left corner of board cell (Column, Row).
-constexpr int CellPitch = 25;
-constexpr int CellPixelX(int Column) { return Column * CellPitch + 2; }
-constexpr int CellPixelY(int Row) { return Row * CellPitch + 3; }

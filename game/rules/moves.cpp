@@ -85,7 +85,3 @@ bool TGameField::MoveLeft() { return Shift(-1); }
 bool TGameField::MoveRight() { return Shift(1); }
 bool TGameField::Rotate() { return Transform(RotatePiece(CurrentPiece, GameType)); }
 bool TGameField::Flip() { return Transform(FlipPiece(CurrentPiece, GameType)); }
-
-bool TGameField::MarkMatches() { return ::MarkMatches(Board, GameType, Sound); }
-int TGameField::RemoveMarked() { return ::RemoveMarked(Board); }
-bool TGameField::ApplyGravity() { return ::ApplyGravity(Board, GameType); }

@@ -21,13 +21,6 @@ TEST(Board, OutsideReadsAsBlockedAndClearEmptiesEverything) {
   EXPECT_EQ(Board, TBoard{});
 }
 
-TEST(Board, CellPixelsSitOnThe25PixelGrid) {
-  EXPECT_EQ(CellPixelX(0), 2);
-  EXPECT_EQ(CellPixelY(0), 3);
-  EXPECT_EQ(CellPixelX(6), 152);
-  EXPECT_EQ(CellPixelY(13), 328);
-}
-
 TEST(Pieces, PieceCellReadsAndWritesRowByRow) {
   TBlock L = GameAShapes[1];  // "  6" over "153"
   EXPECT_EQ(PieceCell(L, 2, 0), '6');

@@ -193,16 +193,4 @@ TEST(GameBClearing, GameTypeChoosesTheRule) {
   EXPECT_EQ(BottomRows(Hanging, 2), (Rows{".......", "345...."}));
 }
 
-TEST(GameField, DelegatesWithItsGameTypeAndSound) {
-  TRecordingSound Sound;
-  TGameField Field;
-  Field.Sound = &Sound;
-  Field.GameType = gtGameB;
-  Field.Board = BoardFromRows({".2.....", ".......", "2.2...."});
-  EXPECT_TRUE(Field.ApplyGravity());
-  EXPECT_TRUE(Field.MarkMatches());
-  EXPECT_EQ(Field.RemoveMarked(), 3);
-  EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"mark", true}}));
-}
-
 }  // namespace

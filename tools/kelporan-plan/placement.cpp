@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clearing.h"
 #include "moves.h"
 #include "planner.h"
-#include "scans.h"
 
 const char* PlanKeyName(TPlanKey Key) {
   switch (Key) {
@@ -75,17 +75,12 @@ std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int
 
 TBoard Landed(const TBoard& Board, const TPlacement& P, int GameType, bool Clear, int* Cleared) {
   TBoard B = Board;
-  SettlePiece(B, P.Piece, P.X, P.Y);
-  if (GameType == gtGameB) ApplyGravity(B, GameType);
-  int Cells = 0;
-  if (Clear && MarkMatches(B, GameType, nullptr)) {
-    // Removal, the fall, and again while the fall makes new matches (a chain).
-    while (true) {
-      Cells += RemoveMarked(B);
-      if (!(ApplyGravity(B, GameType) && MarkMatches(B, GameType, nullptr))) break;
-    }
-  }
-  if (Cleared) *Cleared = GameType == gtGameA ? Cells / BoardColumns : Cells;
+  TClearingRound Round;
+  Round.Begin(P.Piece, P.X, P.Y, GameType, nullptr);
+  // Without Clear the round stops before its scan: the piece landed, hanging blocks dropped.
+  int Removed = 0;
+  while (!Round.Done() && (Clear || Round.Next() != TClearStep::Mark)) Removed += Round.Step(B).Removed;
+  if (Cleared) *Cleared = Removed;
   return B;
 }
 
