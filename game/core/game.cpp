@@ -44,7 +44,7 @@ void TGame::Start() {
 
 void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType()); }
 
-void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
+void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore)); }
 
 void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGameLevel); }
 

@@ -44,8 +44,7 @@ struct TLevelRow {
 };
 extern const TLevelRow LevelTable[2][3];
 
-// What the score, the level and the temperature can hold.
-constexpr int MaxGameScore = 999999999;
+// What the level and the temperature can hold (the score: MaxScore).
 constexpr int MinGameLevel = 1;
 constexpr int MaxGameLevel = 3;
 constexpr int MaxTemperature = 100;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "score.h"
+
 // The key the settings file is scrambled with. It is part of the file format (a file
 // written with one key reads back only with the same key), not a secret.
 inline constexpr char ScrambleKey[] = "Kelp&Coral~Tide:Reef#Brine7";
@@ -23,7 +25,6 @@ inline constexpr std::size_t ScoreEntryCount = 10;
 inline constexpr std::size_t ScoreEntrySize = 18;
 inline constexpr std::size_t ScoreTableSize = ScoreEntryCount * ScoreEntrySize;
 inline constexpr std::size_t ScoreTablesOffset = 2;
-inline constexpr std::int32_t MaxScore = 999999999;
 inline constexpr std::uint8_t MaxLevel = 3;
 
 using TConfigRecord = std::array<std::uint8_t, ConfigRecordSize>;
