@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "byteorder.h"
+
 bool SoundAvailable = true;
 const std::string PanelFontName = "arial";
 TGameConfig* GameConfig = nullptr;
@@ -16,15 +18,6 @@ namespace {
 
 // The name every entry of a score table gets by default, by game type.
 const char* const DefaultNames[2] = {"GAME A", "GAME B"};
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
-
-void PutInt32(std::uint8_t* P, std::int32_t V) {
-  for (int K = 0; K < 4; ++K) P[K] = std::uint8_t(std::uint32_t(V) >> (8 * K));
-}
 
 bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   while (N > 0) {
@@ -111,8 +104,9 @@ void TGameConfig::ClampScores() {
   std::uint8_t* Table = FData.data() + ScoreTablesOffset + std::size_t(FData[0]) * ScoreTableSize;
   for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
     std::uint8_t* Entry = Table + E * ScoreEntrySize;
-    if (GetInt32(Entry + 13) > MaxScore) PutInt32(Entry + 13, MaxScore);
-    if (Entry[17] > MaxLevel) Entry[17] = MaxLevel;
+    if (std::int32_t(GetLE32(Entry + ScoreEntryScoreAt)) > MaxScore)
+      SetLE32(Entry + ScoreEntryScoreAt, MaxScore);
+    if (Entry[ScoreEntryLevelAt] > MaxLevel) Entry[ScoreEntryLevelAt] = MaxLevel;
   }
 }
 

@@ -23,6 +23,13 @@ inline constexpr std::size_t ConfigRecordSize = 542;
 inline constexpr std::size_t ScoreTableCount = 3;
 inline constexpr std::size_t ScoreEntryCount = 10;
 inline constexpr std::size_t ScoreEntrySize = 18;
+// Where an entry keeps its fields: the name's length, its 12 bytes, the score, the level.
+inline constexpr std::size_t ScoreEntryNameLengthAt = 0;
+inline constexpr std::size_t ScoreEntryNameAt = 1;
+inline constexpr std::size_t ScoreEntryScoreAt = 13;
+inline constexpr std::size_t ScoreEntryLevelAt = 17;
+static_assert(ScoreEntryNameAt + 12 == ScoreEntryScoreAt && ScoreEntryScoreAt + 4 == ScoreEntryLevelAt &&
+              ScoreEntryLevelAt + 1 == ScoreEntrySize);
 inline constexpr std::size_t ScoreTableSize = ScoreEntryCount * ScoreEntrySize;
 inline constexpr std::size_t ScoreTablesOffset = 2;
 inline constexpr std::uint8_t MaxLevel = 3;

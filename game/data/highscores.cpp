@@ -4,16 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
+
 namespace {
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
-
-void PutInt32(std::uint8_t* P, std::int32_t V) {
-  for (int K = 0; K < 4; ++K) P[K] = std::uint8_t(std::uint32_t(V) >> (8 * K));
-}
 
 bool Printable(unsigned char C) { return C >= 0x20 && C <= 0x7E; }
 
@@ -25,10 +18,10 @@ TScoreEntry ReadScoreEntry(const TScoreTable& Table, std::size_t Index) {
   const std::uint8_t* P = Table.data() + Index * ScoreEntrySize;
   TScoreEntry E;
   // A length beyond the field is read as the whole field.
-  const std::size_t Len = std::min<std::size_t>(P[0], MaxScoreNameLength);
-  E.Name.assign(reinterpret_cast<const char*>(P + 1), Len);
-  E.Score = GetInt32(P + 13);
-  E.Level = P[17];
+  const std::size_t Len = std::min<std::size_t>(P[ScoreEntryNameLengthAt], MaxScoreNameLength);
+  E.Name.assign(reinterpret_cast<const char*>(P + ScoreEntryNameAt), Len);
+  E.Score = std::int32_t(GetLE32(P + ScoreEntryScoreAt));
+  E.Level = P[ScoreEntryLevelAt];
   return E;
 }
 
@@ -36,10 +29,10 @@ void WriteScoreEntry(TScoreTable& Table, std::size_t Index, const TScoreEntry& E
   std::uint8_t* P = Table.data() + Index * ScoreEntrySize;
   const std::size_t Len = std::min(Entry.Name.size(), MaxScoreNameLength);
   std::memset(P, 0, ScoreEntrySize);
-  P[0] = std::uint8_t(Len);
-  std::memcpy(P + 1, Entry.Name.data(), Len);
-  PutInt32(P + 13, Entry.Score);
-  P[17] = Entry.Level;
+  P[ScoreEntryNameLengthAt] = std::uint8_t(Len);
+  std::memcpy(P + ScoreEntryNameAt, Entry.Name.data(), Len);
+  SetLE32(P + ScoreEntryScoreAt, std::uint32_t(Entry.Score));
+  P[ScoreEntryLevelAt] = Entry.Level;
 }
 
 bool IsEmptyPlace(const TScoreEntry& Entry, std::uint8_t GameType) {
