@@ -12,14 +12,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "textcase.h"
+
 extern char** environ;
 
 namespace {
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
 
 // A URL as browsers read it: leading and trailing blanks and controls dropped, tabs and
 // line breaks inside removed.

@@ -17,7 +17,7 @@ find_library(KP_GUMBO_LIBRARY gumbo REQUIRED)
 
 # Links: what the view and the page both use.
 add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp)
-target_include_directories(kp_htmllinks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(kp_htmllinks PUBLIC ${CMAKE_CURRENT_LIST_DIR} PRIVATE ${CMAKE_SOURCE_DIR}/platform/base)
 set_target_properties(kp_htmllinks PROPERTIES POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
