@@ -477,33 +477,28 @@ void TBitmap::LoadFromSurface(SurfacePtr Surface) {
   Changed();
 }
 
-void TBitmap::Assign(const TBitmap* Source) {
-  if (Source == this) return;
-  if (!Source) {
-    Clear();
-    return;
-  }
-  SetSurface(Source->FSurface ? CopySurface(Source->FSurface.get()) : nullptr);
-  FTransparent = Source->FTransparent;
-  FTransparentMode = Source->FTransparentMode;
-  FTransparentColor = Source->FTransparentColor;
-  Changed();
-}
-
-void TBitmap::ShareFrom(const TBitmap* Source) {
+void TBitmap::TakeFrom(const TBitmap* Source, bool Share) {
   if (Source == this) return;
   if (!Source) {
     Clear();
     return;
   }
   SDL_Surface* Pixels = Source->FSurface.get();
-  if (Pixels) ++Pixels->refcount;  // each bitmap frees its own reference
-  SetSurface(SurfacePtr(Pixels));
+  if (!Share) {
+    SetSurface(Pixels ? CopySurface(Pixels) : nullptr);
+  } else {
+    if (Pixels) ++Pixels->refcount;  // each bitmap frees its own reference
+    SetSurface(SurfacePtr(Pixels));
+  }
   FTransparent = Source->FTransparent;
   FTransparentMode = Source->FTransparentMode;
   FTransparentColor = Source->FTransparentColor;
   Changed();
 }
+
+void TBitmap::Assign(const TBitmap* Source) { TakeFrom(Source, false); }
+
+void TBitmap::ShareFrom(const TBitmap* Source) { TakeFrom(Source, true); }
 
 bool TBitmap::SharesPixels() const { return FSurface && FSurface->refcount > 1; }
 

@@ -211,6 +211,8 @@ class TBitmap : public TObject {
   TColor FTransparentColor = clDefault;
 
   void SetSurface(SurfacePtr Surface);
+  // Assign (a copy of the pixels) and ShareFrom (the same pixels), with the transparency.
+  void TakeFrom(const TBitmap* Source, bool Share);
 };
 
 // A picture control's content: a bitmap, made on first use.
