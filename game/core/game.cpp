@@ -278,7 +278,7 @@ void TGame::SwitchGameType() {
   }
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
+  const std::string Other = FConfig.GetGameType() == TGameType::GameA ? "Game B" : "Game A";
   const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
   if (!FOutput.Continuing()) return;
   Record(TReplayCommand::Answer, Yes ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dxsprite.h"
@@ -95,7 +96,7 @@ class IGameOutput : public IGameSound {
 struct TNameRequest {
   int Score = 0;
   int Level = 0;
-  std::uint8_t GameType = 0;
+  TGameType GameType = TGameType::GameA;
   // The game's recording, kept with the entry it earns.
   TReplay Replay;
   // The game was won (its third level completed), not lost.
@@ -204,7 +205,7 @@ class TGame : public IGameModeSource {
   bool TitleShowsScores = false;
   float TitleSeaTimer = 0;
   int ScoreHighlight = -1;
-  std::uint8_t ScoreHighlightType = 0;
+  TGameType ScoreHighlightType = TGameType::GameA;
   std::string LastScoreName;
 
   // Objects of the current mode, released by LeaveMode.
@@ -322,5 +323,5 @@ class TGame : public IGameModeSource {
   int FPlaybackFrames = 0;
   // Bit I: entry I of the shown table has a replay.
   std::uint16_t FReplayMarks = 0;
-  std::uint8_t FReplayMarksType = 0;
+  std::optional<TGameType> FReplayMarksType;  // none: to be looked up again
 };

@@ -47,7 +47,7 @@ void TGame::StartGame() {
 
 void TGame::StartLevel() {
   FLooks.Find("pb");  // the play background, raising when the pack has none
-  const int Type = Field.GameType == gtGameB ? 1 : 0;
+  const int Type = GameTypeIndex(Field.GameType);
   const int Index = std::clamp(Level(), 1, 3) - 1;
   HeatLimit = LevelTable[Type][Index].HeatLimit;
   FallDelay = LevelTable[Type][Index].FallDelay;
@@ -60,7 +60,7 @@ void TGame::SpawnPiece() {
   PlayState = psFalling;
   FallCounter = FallDelay;
   LandedCounter = 0;
-  Field.PieceX = Field.GameType == gtGameB ? 3 : 2;
+  Field.PieceX = Field.GameType == TGameType::GameB ? 3 : 2;
   Field.PieceY = 0;
   Field.CurrentPiece = NextPiece;
   DealNext();

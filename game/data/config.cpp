@@ -32,21 +32,21 @@ bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   return true;
 }
 
-std::size_t TableOffset(std::uint8_t GameType) {
-  return ScoreTablesOffset + (GameType == 1 ? 1 : 0) * ScoreTableSize;
+std::size_t TableOffset(TGameType GameType) {
+  return ScoreTablesOffset + std::size_t(GameTypeIndex(GameType)) * ScoreTableSize;
 }
 
 }  // namespace
 
-const char* DefaultTableName(std::uint8_t GameType) { return DefaultNames[GameType == 1 ? 1 : 0]; }
+const char* DefaultTableName(TGameType GameType) { return DefaultNames[GameTypeIndex(GameType)]; }
 
-std::array<std::uint8_t, ScoreTableSize> TGameConfig::GetScoreTable(std::uint8_t GameType) const {
+std::array<std::uint8_t, ScoreTableSize> TGameConfig::GetScoreTable(TGameType GameType) const {
   std::array<std::uint8_t, ScoreTableSize> Table;
   std::memcpy(Table.data(), FData.data() + TableOffset(GameType), ScoreTableSize);
   return Table;
 }
 
-void TGameConfig::SetScoreTable(std::uint8_t GameType, const std::array<std::uint8_t, ScoreTableSize>& Table) {
+void TGameConfig::SetScoreTable(TGameType GameType, const std::array<std::uint8_t, ScoreTableSize>& Table) {
   std::memcpy(FData.data() + TableOffset(GameType), Table.data(), ScoreTableSize);
   Save();
 }

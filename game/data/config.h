@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gametype.h"
 #include "score.h"
 
 // The key the settings file is scrambled with. It is part of the file format (a file
@@ -42,7 +43,7 @@ public:
   // empty path keeps nothing: the defaults, and saves that write nothing.
   explicit TGameConfig(const std::string& SettingsPath);
 
-  std::uint8_t GetGameType() const { return FData[0]; }
+  TGameType GetGameType() const { return GameTypeOfByte(FData[0]); }
   void ToggleGameType();
   std::uint8_t GetSound() const { return FData[1]; }
   // Sound on and off; stays off while no sound device is available.
@@ -56,11 +57,10 @@ public:
   // Combines the record with the key; applying it twice restores the record.
   void Scramble();
 
-  // The score table of game type GameType (0 or 1; anything else reads Game A's) as it
-  // stands in memory, and its replacement, which is saved at once. The third table is never
-  // read or written here.
-  std::array<std::uint8_t, ScoreTableSize> GetScoreTable(std::uint8_t GameType) const;
-  void SetScoreTable(std::uint8_t GameType, const std::array<std::uint8_t, ScoreTableSize>& Table);
+  // The score table of game type GameType as it stands in memory, and its replacement,
+  // which is saved at once. The third table is never read or written here.
+  std::array<std::uint8_t, ScoreTableSize> GetScoreTable(TGameType GameType) const;
+  void SetScoreTable(TGameType GameType, const std::array<std::uint8_t, ScoreTableSize>& Table);
 
   // The plain record as it stands in memory.
   const TConfigRecord& Data() const { return FData; }
@@ -80,7 +80,7 @@ private:
 
 // The name every entry of game type GameType's score table gets by default ("GAME A",
 // "GAME B"; Game A's for anything but 1).
-const char* DefaultTableName(std::uint8_t GameType);
+const char* DefaultTableName(TGameType GameType);
 
 // False for the whole run once the sound device could not be initialised.
 extern bool SoundAvailable;

@@ -12,7 +12,7 @@ bool Printable(unsigned char C) { return C >= 0x20 && C <= 0x7E; }
 
 }  // namespace
 
-std::string DefaultScoreName(std::uint8_t GameType) { return DefaultTableName(GameType); }
+std::string DefaultScoreName(TGameType GameType) { return DefaultTableName(GameType); }
 
 TScoreEntry ReadScoreEntry(const TScoreTable& Table, std::size_t Index) {
   const std::uint8_t* P = Table.data() + Index * ScoreEntrySize;
@@ -35,7 +35,7 @@ void WriteScoreEntry(TScoreTable& Table, std::size_t Index, const TScoreEntry& E
   P[ScoreEntryLevelAt] = Entry.Level;
 }
 
-bool IsEmptyPlace(const TScoreEntry& Entry, std::uint8_t GameType) {
+bool IsEmptyPlace(const TScoreEntry& Entry, TGameType GameType) {
   return Entry.Score == 0 && Entry.Level == 0 && Entry.Name == DefaultScoreName(GameType);
 }
 
@@ -60,7 +60,7 @@ std::string CleanScoreName(const std::string& Typed, const std::string& Default)
   return Name;
 }
 
-int PlaceForScore(const TScoreTable& Table, std::uint8_t GameType, std::int32_t Score) {
+int PlaceForScore(const TScoreTable& Table, TGameType GameType, std::int32_t Score) {
   if (Score <= 0) return -1;
   // Entries with the same score or more stay above the new one; empty places do not count.
   int Above = 0;
@@ -71,7 +71,7 @@ int PlaceForScore(const TScoreTable& Table, std::uint8_t GameType, std::int32_t 
   return Above < int(ScoreEntryCount) ? Above : -1;
 }
 
-int InsertScore(TScoreTable& Table, std::uint8_t GameType, const TScoreEntry& Entry) {
+int InsertScore(TScoreTable& Table, TGameType GameType, const TScoreEntry& Entry) {
   const int Place = PlaceForScore(Table, GameType, Entry.Score);
   if (Place < 0) return -1;
   // Whole stored places are moved, so a damaged name keeps its bytes as they were.

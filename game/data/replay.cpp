@@ -115,7 +115,7 @@ std::string EncodeReplay(const TReplay& Replay) {
   B.reserve(HeaderSize + Replay.Events.size() * MinEventSize + ChecksumSize);
   B.append(Magic, sizeof Magic);
   PutLE16(B, ReplayFormatVersion);
-  Put8(B, Replay.GameType);
+  Put8(B, GameTypeByte(Replay.GameType));
   Put8(B, std::uint8_t(Replay.Ending));
   PutLE32(B, Replay.Seed);
   PutLE32(B, std::uint32_t(Replay.FinalScore));
@@ -159,14 +159,15 @@ bool CheckStart(const std::string& Bytes, std::size_t Size, std::string& Why) {
 // events it claims.
 bool ReadFields(TReader& R, TReplay& Replay, std::uint32_t& Count, std::string& Why) {
   for (std::size_t K = 0; K < sizeof Magic + 2; ++K) R.U8();
-  Replay.GameType = R.U8();
+  const std::uint8_t Type = R.U8();
   const std::uint8_t Ending = R.U8();
   Replay.Seed = R.U32();
   Replay.FinalScore = std::int32_t(R.U32());
   Replay.FinalLevel = R.U8();
   Replay.FrameCount = R.U32();
   Count = R.U32();
-  if (Replay.GameType > 1) return Damaged(Why, "unknown game type " + std::to_string(Replay.GameType));
+  if (Type > 1) return Damaged(Why, "unknown game type " + std::to_string(Type));
+  Replay.GameType = GameTypeOfByte(Type);
   if (Ending < std::uint8_t(TReplayEnding::GameOver) || Ending > std::uint8_t(TReplayEnding::Reset))
     return Damaged(Why, "unknown ending " + std::to_string(Ending));
   Replay.Ending = TReplayEnding(Ending);

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "gametype.h"
+
 constexpr int BoardColumns = 7;
 constexpr int BoardRows = 14;
-
-// Game types as the settings store keeps them.
-constexpr int gtGameA = 0;
-constexpr int gtGameB = 1;
 
 // Board colours: 0 empty, 1..6 a block of that colour, 7 a block turned grey when a
 // game is lost. BoardAt answers OutsideBoard for any position off the board.

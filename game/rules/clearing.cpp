@@ -15,7 +15,7 @@ int CountMarked(const TBoard& Board) {
 
 }  // namespace
 
-void TClearingRound::Begin(const TBlock& Piece, int X, int Y, int GameType, IGameSound* Sound) {
+void TClearingRound::Begin(const TBlock& Piece, int X, int Y, TGameType GameType, IGameSound* Sound) {
   FNext = TClearStep::Land;
   FPiece = Piece;
   FX = X;
@@ -35,7 +35,7 @@ TClearReport TClearingRound::Step(TBoard& Board) {
       break;
     case TClearStep::Settle:
       // Game A's pieces always rest on what is below them: nothing hangs.
-      if (FGameType == gtGameB) R.Fell = ApplyGravity(Board, FGameType);
+      if (FGameType == TGameType::GameB) R.Fell = ApplyGravity(Board, FGameType);
       FNext = TClearStep::Mark;
       break;
     case TClearStep::Mark:
@@ -45,8 +45,8 @@ TClearReport TClearingRound::Step(TBoard& Board) {
       break;
     case TClearStep::Remove: {
       const int Cells = RemoveMarked(Board);
-      R.Removed = FGameType == gtGameA ? Cells / BoardColumns : Cells;  // whole rows
-      R.Points = static_cast<long long>(R.Removed) * (FGameType == gtGameA ? RowPoints : CellPoints);
+      R.Removed = FGameType == TGameType::GameA ? Cells / BoardColumns : Cells;  // whole rows
+      R.Points = static_cast<long long>(R.Removed) * (FGameType == TGameType::GameA ? RowPoints : CellPoints);
       FNext = TClearStep::Fall;
       break;
     }

@@ -31,7 +31,7 @@ class TClearingRound {
  public:
   // Starts the round of Piece landing at board position (X, Y); the next step lands it.
   // Sound (may be null) hears the scans' "mark".
-  void Begin(const TBlock& Piece, int X, int Y, int GameType, IGameSound* Sound);
+  void Begin(const TBlock& Piece, int X, int Y, TGameType GameType, IGameSound* Sound);
   // Runs the next step on Board, the board the piece lands on.
   TClearReport Step(TBoard& Board);
   TClearStep Next() const { return FNext; }
@@ -42,6 +42,6 @@ class TClearingRound {
   TBlock FPiece;
   int FX = 0;
   int FY = 0;
-  int FGameType = gtGameA;
+  TGameType FGameType = TGameType::GameA;
   IGameSound* FSound = nullptr;
 };

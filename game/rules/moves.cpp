@@ -49,12 +49,12 @@ TBlock CycleColours(const TBlock& P) {
   return Q;
 }
 
-TBlock RotatePiece(const TBlock& Piece, int GameType) {
-  return GameType == gtGameB ? CycleColours(Piece) : QuarterTurn(Piece);
+TBlock RotatePiece(const TBlock& Piece, TGameType GameType) {
+  return GameType == TGameType::GameB ? CycleColours(Piece) : QuarterTurn(Piece);
 }
 
-TBlock FlipPiece(const TBlock& Piece, int GameType) {
-  return GameType == gtGameB ? QuarterTurn(Piece) : MirrorPiece(Piece);
+TBlock FlipPiece(const TBlock& Piece, TGameType GameType) {
+  return GameType == TGameType::GameB ? QuarterTurn(Piece) : MirrorPiece(Piece);
 }
 
 void TGameField::Play(const char* Name, bool Restart) {

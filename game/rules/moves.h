@@ -23,9 +23,9 @@ TBlock MirrorPiece(const TBlock& Piece);
 TBlock CycleColours(const TBlock& Piece);
 
 // The Up-key transform: Game A quarter turn, Game B colour cycle.
-TBlock RotatePiece(const TBlock& Piece, int GameType);
+TBlock RotatePiece(const TBlock& Piece, TGameType GameType);
 // The Space-key transform: Game A mirror, Game B quarter turn.
-TBlock FlipPiece(const TBlock& Piece, int GameType);
+TBlock FlipPiece(const TBlock& Piece, TGameType GameType);
 
 // What the play turn keeps of a game on the board: the board itself, the falling piece and
 // its position, the game type that chooses the transforms, the scan and the gravity, and the
@@ -35,7 +35,7 @@ struct TGameField {
   TBlock CurrentPiece;
   int PieceX = 0;
   int PieceY = 0;
-  int GameType = gtGameA;
+  TGameType GameType = TGameType::GameA;
   IGameSound* Sound = nullptr;
   TClearingRound Round;
 

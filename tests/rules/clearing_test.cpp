@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& Out, const TStepSeen& R) {
 
 struct TRoundCase {
   const char* Name;
-  int GameType;
+  TGameType GameType;
   Rows Before;
   TBlock Piece;
   int X, Y;
@@ -40,7 +40,7 @@ TEST(ClearingRound, RunsEachStepOnceAndSaysWhatItDid) {
   const TBlock Column{1, 3, {}, "213"};
   const std::vector<TRoundCase> Cases = {
       {"Game A: a full row goes, the row above falls as a whole",
-       gtGameA,
+       TGameType::GameA,
        {"1.....1", "111111."},
        Single,
        6,
@@ -52,7 +52,7 @@ TEST(ClearingRound, RunsEachStepOnceAndSaysWhatItDid) {
         {S::Fall, 0, 0, 0, false}},
        {".......", "1.....1"}},
       {"Game B: the middle of a lying piece drops into the gap, nothing matches",
-       gtGameB,
+       TGameType::GameB,
        {".......", "1.1...."},
        Lying,
        0,
@@ -60,7 +60,7 @@ TEST(ClearingRound, RunsEachStepOnceAndSaysWhatItDid) {
        {{S::Land, 0, 0, 400, false}, {S::Settle, 0, 0, 0, true}, {S::Mark, 0, 0, 0, false}},
        {"1.3....", "121...."}},
       {"Game B: a column run goes, the fall makes a row run, a chain",
-       gtGameB,
+       TGameType::GameB,
        {"322....", "345...."},
        Column,
        0,
@@ -106,7 +106,7 @@ TEST(ClearingRound, TheFieldLandsItsFallingPieceWithItsGameTypeAndSound) {
   TRecordingSound Sound;
   TGameField Field;
   Field.Sound = &Sound;
-  Field.GameType = gtGameB;
+  Field.GameType = TGameType::GameB;
   Field.Board = BoardFromRows({"2......", "2......"});
   Field.CurrentPiece = GameBPiece;  // "1", "2", "3" from the top
   Field.CurrentPiece.Cells = "332";
