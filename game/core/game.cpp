@@ -44,7 +44,7 @@ void TGame::Start() {
 
 void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType()); }
 
-void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
+void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore)); }
 
 void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGameLevel); }
 
@@ -278,7 +278,7 @@ void TGame::SwitchGameType() {
   }
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
+  const std::string Other = FConfig.GetGameType() == TGameType::GameA ? "Game B" : "Game A";
   const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
   if (!FOutput.Continuing()) return;
   Record(TReplayCommand::Answer, Yes ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dxsprite.h"
@@ -18,6 +19,7 @@
 #include "moves.h"
 #include "replay.h"
 #include "scene.h"
+#include "score.h"
 
 class TGameConfig;
 class TReadyGo;
@@ -43,15 +45,7 @@ struct TLevelRow {
 };
 extern const TLevelRow LevelTable[2][3];
 
-// Points of the play turn.
-constexpr int LandingPoints = 400;
-constexpr int RowPoints = 1000;    // Game A, per cleared row
-constexpr int CellPoints = 300;    // Game B, per cleared cell
-constexpr int LevelPoints = 5000;  // levels 1 and 2, once the level-up has flown off
-constexpr int WinPoints = 10000;   // level 3
-
-// What the score, the level and the temperature can hold.
-constexpr int MaxGameScore = 999999999;
+// What the level and the temperature can hold (the score: MaxScore).
 constexpr int MinGameLevel = 1;
 constexpr int MaxGameLevel = 3;
 constexpr int MaxTemperature = 100;
@@ -102,7 +96,7 @@ class IGameOutput : public IGameSound {
 struct TNameRequest {
   int Score = 0;
   int Level = 0;
-  std::uint8_t GameType = 0;
+  TGameType GameType = TGameType::GameA;
   // The game's recording, kept with the entry it earns.
   TReplay Replay;
   // The game was won (its third level completed), not lost.
@@ -211,7 +205,7 @@ class TGame : public IGameModeSource {
   bool TitleShowsScores = false;
   float TitleSeaTimer = 0;
   int ScoreHighlight = -1;
-  std::uint8_t ScoreHighlightType = 0;
+  TGameType ScoreHighlightType = TGameType::GameA;
   std::string LastScoreName;
 
   // Objects of the current mode, released by LeaveMode.
@@ -329,5 +323,5 @@ class TGame : public IGameModeSource {
   int FPlaybackFrames = 0;
   // Bit I: entry I of the shown table has a replay.
   std::uint16_t FReplayMarks = 0;
-  std::uint8_t FReplayMarksType = 0;
+  std::optional<TGameType> FReplayMarksType;  // none: to be looked up again
 };

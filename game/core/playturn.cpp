@@ -47,7 +47,7 @@ void TGame::StartGame() {
 
 void TGame::StartLevel() {
   FLooks.Find("pb");  // the play background, raising when the pack has none
-  const int Type = Field.GameType == gtGameB ? 1 : 0;
+  const int Type = GameTypeIndex(Field.GameType);
   const int Index = std::clamp(Level(), 1, 3) - 1;
   HeatLimit = LevelTable[Type][Index].HeatLimit;
   FallDelay = LevelTable[Type][Index].FallDelay;
@@ -60,7 +60,7 @@ void TGame::SpawnPiece() {
   PlayState = psFalling;
   FallCounter = FallDelay;
   LandedCounter = 0;
-  Field.PieceX = Field.GameType == gtGameB ? 3 : 2;
+  Field.PieceX = Field.GameType == TGameType::GameB ? 3 : 2;
   Field.PieceY = 0;
   Field.CurrentPiece = NextPiece;
   DealNext();
@@ -73,12 +73,12 @@ void TGame::StepDown() {
     PlaySound("down", true);
     return;
   }
-  // The piece lands.
-  SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
-  AddScore(LandingPoints);
-  // Blocks of a Game B column that hang over a gap drop into it.
-  if (Field.GameType == gtGameB) Field.ApplyGravity();
-  if (Field.MarkMatches()) {
+  // The piece lands, hanging Game B blocks drop, and the scan marks what it completed, all
+  // in this frame.
+  Field.Land();
+  AddScore(Field.ClearStep().Points);
+  Field.ClearStep();
+  if (Field.ClearStep().Marked) {
     FlashCounter = 20;
     PlayState = psClearing;
   } else {
@@ -145,14 +145,17 @@ void TGame::PlayFrame() {
         --FlashCounter;
         return;
       }
-      int N = Field.RemoveMarked();
-      if (Field.GameType == gtGameA) N /= BoardColumns;  // whole rows
-      const bool Fell = Field.ApplyGravity();
-      if (Fell && Field.MarkMatches()) FlashCounter = 20;  // a chain: blink again
+      // After the blink, the marked cells go and the rest falls in one frame; a fall ends
+      // the frame, and the round's end waits for the next (a chain blinks first).
+      bool Fell = false;
+      if (!Field.Round.Done()) {
+        const TClearReport Removed = Field.ClearStep();
+        Fell = Field.ClearStep().Fell;
+        if (Fell && Field.ClearStep().Marked) FlashCounter = 20;  // a chain: blink again
+        AddScore(Removed.Points);
+        Heat += Removed.Removed;
+      }
       FScene.SetBoard(Field.Board, 1);
-      AddScore(static_cast<long long>(N) * (Field.GameType == gtGameA ? RowPoints : CellPoints));
-      Heat += N;
-      // While blocks are still falling, the board settles first.
       if (Fell) return;
       if (Heat < HeatLimit) {
         SetTemperature(TemperatureOf(Heat, HeatLimit));

@@ -36,10 +36,11 @@ bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string&
 TReplayPlayer::TReplayPlayer(const TReplay& Replay, const TPictureLooks& Looks, IGameOutput& Output,
                              std::uint8_t Sound, const TGameConfig* Tables)
     : FReplay(Replay), FOutput(Output), FConfig(std::make_unique<TGameConfig>(std::string())), FSeed(Replay.Seed) {
-  if (FConfig->GetGameType() != (FReplay.GameType == 1 ? 1 : 0)) FConfig->ToggleGameType();
+  if (FConfig->GetGameType() != FReplay.GameType) FConfig->ToggleGameType();
   FConfig->SetSound(Sound);
   if (Tables)
-    for (std::uint8_t Type : {std::uint8_t(0), std::uint8_t(1)}) FConfig->SetScoreTable(Type, Tables->GetScoreTable(Type));
+    for (TGameType Type : {TGameType::GameA, TGameType::GameB})
+      FConfig->SetScoreTable(Type, Tables->GetScoreTable(Type));
   FGame = std::make_unique<TGame>(*FConfig, Looks, static_cast<IGameOutput&>(*this));
   WithOwnSeed([this] { FGame->StartGame(); });
 }

@@ -101,7 +101,7 @@ void TGame::TitleFrame() {
   }
   FScene.Clear();
   if (TitleShowsScores) {
-    const std::uint8_t Type = FConfig.GetGameType();
+    const TGameType Type = FConfig.GetGameType();
     FScene.SetBackground(FLooks.Find("pb"));
     FScene.Scores = true;
     FScene.ScoreType = Type;
@@ -192,8 +192,7 @@ void TGame::ShowScores() {
 void TGame::CheckHighScore() {
   // The highlight belongs to the last game only.
   ScoreHighlight = -1;
-  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0), {},
-                       GameMode == gmWin};
+  TNameRequest Request{Score(), Level(), Field.GameType, {}, GameMode == gmWin};
   if (PlaceFor(Request) < 0) return;
   // The game's recording goes with it, when the game was recorded whole.
   if (FRecording.FrameCount > 0 && FRecording.FinalScore == Request.Score) Request.Replay = FRecording;
@@ -292,7 +291,7 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
     FReplays->Keep(Request.GameType, At, Table, Request.Replay);
   else if (FReplays)
     FReplays->Follow(Request.GameType, At, Table);
-  FReplayMarksType = 0xFF;
+  FReplayMarksType.reset();
   if (Name != TypeName) LastScoreName = Name;
   ScoreHighlight = At;
   ScoreHighlightType = Request.GameType;
@@ -304,16 +303,17 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
 
 void TGame::SetReplayStore(TReplayStore* Store) {
   FReplays = Store;
-  FReplayMarksType = 0xFF;
+  FReplayMarksType.reset();
   // The folder is brought up to the tables as they were read: what an earlier run could
   // not finish (killed, or kept from writing) is mended before anything is shown.
-  if (FReplays) FReplays->Tidy(FConfig.GetScoreTable(0), FConfig.GetScoreTable(1));
+  if (FReplays)
+    FReplays->Tidy(FConfig.GetScoreTable(TGameType::GameA), FConfig.GetScoreTable(TGameType::GameB));
 }
 
 const TGame& TGame::ShownPlay() const { return FPlayback ? FPlayback->Game() : *this; }
 
 void TGame::RefreshReplayMarks() {
-  const std::uint8_t Type = FConfig.GetGameType();
+  const TGameType Type = FConfig.GetGameType();
   FReplayMarksType = Type;
   FReplayMarks = FReplays ? FReplays->PlacesWithReplays(Type, FConfig.GetScoreTable(Type)) : 0;
 }
@@ -380,7 +380,7 @@ void TGame::EndDemo() {
 
 bool TGame::StartDemo() {
   if (!FReplays || GameMode != gmTitle) return false;
-  const std::uint8_t Type = FConfig.GetGameType();
+  const TGameType Type = FConfig.GetGameType();
   const TScoreTable Table = FConfig.GetScoreTable(Type);
   const std::uint16_t Places = FReplays->PlacesWithReplays(Type, Table);
   TReplay Replay;
@@ -431,11 +431,11 @@ bool TGame::PlaybackKey(TGameKey Key) {
 
 void TGame::MoveScoreCursor(int Step) {
   if (ScoreCursor < 0) {
-    const std::uint8_t Type = FConfig.GetGameType();
+    const TGameType Type = FConfig.GetGameType();
     ScoreCursor = ScoreHighlightType == Type && ScoreHighlight >= 0 ? ScoreHighlight : 0;
   } else {
     // Over the places that hold an entry (the empty ones come last).
-    const std::uint8_t Type = FConfig.GetGameType();
+    const TGameType Type = FConfig.GetGameType();
     const TScoreTable Table = FConfig.GetScoreTable(Type);
     int Last = 0;
     for (int I = 0; I < int(ScoreEntryCount); ++I)
@@ -448,7 +448,7 @@ void TGame::MoveScoreCursor(int Step) {
 
 void TGame::WatchScoreEntry(int Place) {
   if (!FReplays || Place < 0 || Place >= int(ScoreEntryCount)) return;
-  const std::uint8_t Type = FConfig.GetGameType();
+  const TGameType Type = FConfig.GetGameType();
   TReplay Replay;
   // An entry whose replay is missing or damaged just has none.
   if (!FReplays->Find(Type, Place, FConfig.GetScoreTable(Type), Replay)) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "byteorder.h"
+
 namespace {
 
 const char* const InvalidValue = "Invalid property value";
@@ -65,11 +67,6 @@ bool IsIdentifier(const std::string& S) {
   for (char C : S)
     if (!Letter(C) && !(C >= '0' && C <= '9')) return false;
   return true;
-}
-
-std::uint32_t Rd32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-         (std::uint32_t(P[3]) << 24);
 }
 
 }  // namespace
@@ -215,10 +212,10 @@ std::int32_t TComponentReader::ReadIntegerOfTag(std::uint8_t Tag) {
   switch (Tag) {
     case vaInt8: return std::int8_t(ReadByte());
     case vaInt16: {
-      const std::uint8_t* P = Take(2);
-      return std::int16_t(std::uint16_t(P[0] | (P[1] << 8)));
+      return std::int16_t(GetLE16(Take(2)));
     }
-    case vaInt32: return std::int32_t(Rd32(Take(4)));
+    case vaInt32:
+      return std::int32_t(GetLE32(Take(4)));
     default: throw EReadError(InvalidValue);
   }
 }
@@ -228,7 +225,8 @@ std::int32_t TComponentReader::ReadInteger() { return ReadIntegerOfTag(ReadTag()
 std::string TComponentReader::ReadString() {
   switch (ReadTag()) {
     case vaString: return ReadShortString();
-    case vaLString: return ReadCharacters(Rd32(Take(4)));
+    case vaLString:
+      return ReadCharacters(GetLE32(Take(4)));
     default: throw EReadError(InvalidValue);
   }
 }
@@ -259,7 +257,7 @@ TColor TComponentReader::ReadColor() {
 
 TBinaryView TComponentReader::ReadBinary() {
   if (ReadTag() != vaBinary) throw EReadError(InvalidValue);
-  std::size_t Size = Rd32(Take(4));
+  std::size_t Size = GetLE32(Take(4));
   const std::uint8_t* P = Take(Size);
   return {P, Size};
 }

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "binutil.h"
+#include "byteorder.h"
 #include "compstream.h"
 #include "dib.h"
 #include "dxdraws.h"
@@ -21,11 +22,6 @@ namespace {
 // Deflate never makes data smaller than about 1/1032 of what it inflates to, so this many
 // bytes out per byte in bounds what a body can honestly be reserved at.
 constexpr std::uint64_t MaxInflateRatio = 1032;
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
 
 [[noreturn]] void ZlibError(int Code) {
   const char* Text = Code == Z_NEED_DICT ? "need dictionary" : zError(Code);
@@ -207,7 +203,7 @@ SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size) {
   if (Kind == "tdib") return DecodePackedDIB(P, Left);
   if (Kind == "tbitmap") {
     if (Left < 4) throw Exception("Bitmap image is not valid");
-    const std::int32_t Len = GetInt32(P);
+    const std::int32_t Len = std::int32_t(GetLE32(P));
     if (Len < 0 || std::size_t(Len) > Left - 4) throw Exception("Bitmap image is not valid");
     return DecodeBitmapFile(P + 4, std::size_t(Len));
   }
@@ -227,7 +223,7 @@ TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size) {
   while (Size - Pos >= 8) {
     const std::uint8_t* Id = Data + Pos;
     if (Id[0] == 0 && Id[1] == 0 && Id[2] == 0 && Id[3] == 0) break;
-    const std::uint32_t Len = std::uint32_t(GetInt32(Data + Pos + 4));
+    const std::uint32_t Len = GetLE32(Data + Pos + 4);
     Pos += 8;
     if (Len > Size - Pos) throw Exception("Wave is invalid");
     if (std::memcmp(Id, "fmt ", 4) == 0) W.Format.assign(Data + Pos, Data + Pos + Len);
@@ -261,9 +257,9 @@ TPackHeader ReadPackHeader(TStream& File) {
   }
   if (Got < PackHeaderSize) ZlibError(Z_BUF_ERROR);  // no body to inflate
   TPackHeader H;
-  H.PictureSectionSize = GetInt32(Header + PackPictureSizeAt);
-  H.WaveSectionSize = GetInt32(Header + PackWaveSizeAt);
-  H.ItemSectionSize = GetInt32(Header + PackItemSizeAt);
+  H.PictureSectionSize = std::int32_t(GetLE32(Header + PackPictureSizeAt));
+  H.WaveSectionSize = std::int32_t(GetLE32(Header + PackWaveSizeAt));
+  H.ItemSectionSize = std::int32_t(GetLE32(Header + PackItemSizeAt));
   return H;
 }
 

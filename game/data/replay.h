@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gametype.h"
+
 // The version this program writes; files of a newer one are refused.
 inline constexpr std::uint16_t ReplayFormatVersion = 1;
 
@@ -40,7 +42,7 @@ enum class TReplayEnding : std::uint8_t {
 };
 
 struct TReplay {
-  std::uint8_t GameType = 0;  // 0 Game A, 1 Game B
+  TGameType GameType = TGameType::GameA;
   // The random generator's seed as the game started, before the held piece was thrown away.
   std::uint32_t Seed = 0;
   std::vector<TReplayEvent> Events;  // in frame order

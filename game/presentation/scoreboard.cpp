@@ -89,7 +89,7 @@ SDL_Rect TScoreBoard::PlateRect(int Index) {
 }
 
 void TScoreBoard::Draw(SDL_Surface* Dest, const TPictureCollectionItem& Background, const TScoreTable& Table,
-                       std::uint8_t GameType, int Highlight, int Cursor, std::uint16_t Replays) {
+                       TGameType GameType, int Highlight, int Cursor, std::uint16_t Replays) {
   if (!Dest) return;
   if (Highlight < 0 || Highlight >= int(ScoreEntryCount)) Highlight = -1;
   if (Cursor < 0 || Cursor >= int(ScoreEntryCount)) Cursor = -1;
@@ -137,7 +137,7 @@ void TScoreBoard::MakeTextLayer(SDL_Surface* Ground) {
 }
 
 void TScoreBoard::Render(const TPictureCollectionItem& Background, const TScoreTable& Table,
-                         std::uint8_t GameType, int Highlight, int Cursor, std::uint16_t Replays) {
+                         TGameType GameType, int Highlight, int Cursor, std::uint16_t Replays) {
   FBackground = &Background;
   FTable = Table;
   FGameType = GameType;

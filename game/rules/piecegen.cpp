@@ -10,14 +10,14 @@ void Colourize(TBlock& Piece) {
 }
 }  // namespace
 
-TBlock GeneratePiece(int GameType) {
-  if (GameType == gtGameB) {
+TBlock GeneratePiece(TGameType GameType) {
+  if (GameType == TGameType::GameB) {
     TBlock Piece = GameBPiece;
     Colourize(Piece);
     return Piece;
   }
   TBlock Piece = GameAShapes[static_cast<std::size_t>(Random(7))];
   Colourize(Piece);
-  if (Random(2) == 1) Piece = FlipPiece(Piece, gtGameA);
+  if (Random(2) == 1) Piece = FlipPiece(Piece, TGameType::GameA);
   return Piece;
 }

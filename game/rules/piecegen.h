@@ -7,4 +7,4 @@
 // filled cell, first to last, then the mirror image when random 2 is 1. Game B: the column
 // with a random colour for each of its three blocks, top to bottom. Every draw comes from
 // the game's one generator (random.h), in exactly this order.
-TBlock GeneratePiece(int GameType);
+TBlock GeneratePiece(TGameType GameType);

@@ -396,8 +396,9 @@ void TraceFrame(const TGame& G) {
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(), G.Field.GameType,
-               G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(), Board.c_str());
+               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(),
+               GameTypeIndex(G.Field.GameType), G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(),
+               Board.c_str());
   std::fflush(stderr);
 }
 
@@ -427,7 +428,7 @@ void TMainWindow::UpdateControls() {
   if (!Game) return;
   const TGameMode Mode = Game->GameMode;
   // While a replay plays, the game type is the replayed game's.
-  const int GameType = Game->ShownPlay().Config().GetGameType();
+  const int GameType = GameTypeIndex(Game->ShownPlay().Config().GetGameType());
   const int Sound = Game->Config().GetSound();
   if (Mode != FShownMode || GameType != FShownType || Sound != FShownSound) {
     FShownMode = Mode;

@@ -6,12 +6,9 @@
 #include <cctype>
 #include <mutex>
 
-namespace {
+#include "textcase.h"
 
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
+namespace {
 
 bool IsGeneric(const std::string& LowerName) {
   return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" || LowerName == "cursive" ||

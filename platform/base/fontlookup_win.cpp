@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fontlookup.h"
+#include "textcase.h"
 #include "sysinfo.h"
 #include "sysio.h"
 
@@ -44,11 +45,6 @@ const TFamily* Known(const std::string& LowerName) {
   for (const auto& N : Names)
     if (LowerName == N.Name) return N.Family;
   return nullptr;
-}
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
 }
 
 bool IsGeneric(const std::string& LowerName) {

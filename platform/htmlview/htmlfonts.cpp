@@ -7,13 +7,9 @@
 
 #include "fontfile.h"
 #include "fontlookup.h"
+#include "textcase.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
 
 std::string Trim(const std::string& S) {
   std::size_t B = 0, E = S.size();

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "sysio.h"
+#include "textcase.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
 
 // A URL as browsers read it: leading and trailing blanks and controls dropped, tabs and
 // line breaks inside removed.

@@ -89,13 +89,13 @@ TEST_F(UserFilesTest, AReadOnlyProgramFolderSendsTheFileToTheDataFolder) {
       const std::string Path = PerUserFilePath(Game(), "kelporan", "vodrel.dat");
       if (Path != C.Expected + "/vodrel.dat") return false;
       // The settings store makes and reads back its file there.
-      int Before = 0;
+      TGameType Before = TGameType::GameA;
       {
         TGameConfig Config(Path);
         Before = Config.GetGameType();
         Config.ToggleGameType();
       }
-      return C.Expected + "/" == Game() || TGameConfig(Path).GetGameType() == 1 - Before;
+      return C.Expected + "/" == Game() || TGameConfig(Path).GetGameType() != Before;
     });
     if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
     EXPECT_EQ(Result, 0);
@@ -165,9 +165,9 @@ TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
       if (PerUserFilePath(Game(), "kelporan", Name) != Expected || !C.Beside) return true;
       // The game reads the player's settings and saves the next change in the same file.
       TGameConfig Config(Expected);
-      if (Config.GetGameType() != 1 || Config.GetSound() != 0) return false;
+      if (Config.GetGameType() != TGameType::GameB || Config.GetSound() != 0) return false;
       Config.ToggleGameType();
-      return TGameConfig(Expected).GetGameType() == 0;
+      return TGameConfig(Expected).GetGameType() == TGameType::GameA;
     });
     if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
     EXPECT_EQ(Result, 0) << "expected " << Expected;
@@ -205,7 +205,7 @@ TEST_F(UserFilesTest, ASystemWideInstallAlwaysUsesTheDataFolder) {
   ::setenv("XDG_DATA_HOME", (Root / "plain-file" / "data").c_str(), 1);
   EXPECT_EQ(PerUserFilePath(Game(), "kelporan", "vodrel.dat"), "");
   EXPECT_EQ(PerUserFolderPath(Game(), "kelporan", "replays"), "");
-  EXPECT_EQ(TGameConfig("").GetGameType(), 0);
+  EXPECT_EQ(TGameConfig("").GetGameType(), TGameType::GameA);
   EXPECT_EQ(fs::file_size(Game() + "vodrel.dat"), ConfigRecordSize);
   EXPECT_FALSE(fs::exists(Game() + "vodrel.dat.new"));
 }

@@ -60,10 +60,11 @@ class GameTest : public ::testing::Test {
   std::string Fingerprint() const {
     return std::to_string(Game.GameMode) + " " + std::to_string(Game.Field.PieceX) + "," +
            std::to_string(Game.Field.PieceY) + " " + Game.Field.CurrentPiece.Cells + " type " +
-           std::to_string(Config.GetGameType()) + " sound " + std::to_string(Config.GetSound()) + " effects " +
-           std::to_string(Out.Effects.size()) + " questions " + std::to_string(Out.Questions.size()) +
-           " switched " + std::to_string(Out.Switched.size()) + " help " + std::to_string(Out.Helps) +
-           " about " + std::to_string(Out.Abouts) + " minimised " + std::to_string(Out.Minimised);
+           std::to_string(GameTypeIndex(Config.GetGameType())) + " sound " +
+           std::to_string(Config.GetSound()) + " effects " + std::to_string(Out.Effects.size()) +
+           " questions " + std::to_string(Out.Questions.size()) + " switched " +
+           std::to_string(Out.Switched.size()) + " help " + std::to_string(Out.Helps) + " about " +
+           std::to_string(Out.Abouts) + " minimised " + std::to_string(Out.Minimised);
   }
 
   TScratchFolder Folder;
@@ -131,7 +132,8 @@ class WholeGame : public GameTest, public ::testing::WithParamInterface<GameCase
 
 TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   const GameCase& C = GetParam();
-  const std::uint8_t Type = C.SwitchToB ? 1 : 0;
+  const TGameType Type = C.SwitchToB ? TGameType::GameB : TGameType::GameA;
+  const TGameType Other = C.SwitchToB ? TGameType::GameA : TGameType::GameB;
   Begin(13);
   EXPECT_EQ(Game.GameMode, gmTitle);
   EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle"}));
@@ -216,7 +218,7 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   EXPECT_EQ(Entry.Score, Game.Score());
   EXPECT_EQ(Entry.Level, Game.Level());
   EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(Config.GetScoreTable(Type), 1), Type));
-  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(Config.GetScoreTable(1 - Type), 0), 1 - Type));
+  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(Config.GetScoreTable(Other), 0), Other));
   const TGameConfig Saved(Folder.Settings());
   EXPECT_EQ(Saved.GetScoreTable(Type), Config.GetScoreTable(Type));
   EXPECT_EQ(Saved.GetGameType(), Type);
@@ -330,9 +332,9 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
                                   : "Are you sure want to reset\r\nthe game?");
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
   EXPECT_EQ(Game.GameMode, C.After);
-  EXPECT_EQ(Config.GetGameType(), C.NewGameB ? 1 : 0);
+  EXPECT_EQ(Config.GetGameType(), C.NewGameB ? TGameType::GameB : TGameType::GameA);
   if (C.NewGameB) {
-    EXPECT_EQ(Game.Field.GameType, gtGameB);
+    EXPECT_EQ(Game.Field.GameType, TGameType::GameB);
     EXPECT_EQ(Game.PlayState, psReadyGo);
     EXPECT_EQ(Game.Score(), 0);
   } else if (C.After != gmTitle) {
@@ -473,7 +475,7 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
 TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   constexpr std::uint32_t Seed = 987654321;
   RandSeed = Seed;
-  const TBlock First = GeneratePiece(gtGameA);
+  const TBlock First = GeneratePiece(TGameType::GameA);
   const int FishCount = Random(4) + 4;
   struct TFishDraw {
     int X, Right, Look, Speed, Y, Wavy;
@@ -490,9 +492,9 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
     Draws.push_back(D);
   }
   const std::uint32_t AfterTitle = RandSeed;
-  const TBlock Current = GeneratePiece(gtGameA), Held = GeneratePiece(gtGameA);
+  const TBlock Current = GeneratePiece(TGameType::GameA), Held = GeneratePiece(TGameType::GameA);
   const std::uint32_t AfterStart = RandSeed;
-  const TBlock Following = GeneratePiece(gtGameA);
+  const TBlock Following = GeneratePiece(TGameType::GameA);
 
   Begin(Seed);
   EXPECT_EQ(Game.NextPiece, First);
@@ -531,12 +533,12 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
 // every recorded game.
 TEST_F(GameTest, TheFirstPieceIsDealtForTheSettingsGameType) {
   struct Case {
-    std::uint8_t Type;
+    TGameType Type;
     std::uint32_t Seed;
     const char* Cells;
     int Width;
   };
-  for (const Case& C : {Case{1, 2024, "421", 1}, Case{0, 14, nullptr, 4}}) {
+  for (const Case& C : {Case{TGameType::GameB, 2024, "421", 1}, Case{TGameType::GameA, 14, nullptr, 4}}) {
     TScratchFolder Scratch;
     TGameConfig Settings(Scratch.Settings());
     if (Settings.GetGameType() != C.Type) Settings.ToggleGameType();
@@ -702,7 +704,7 @@ TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
       ASSERT_GE(At, 0);
       EXPECT_EQ(E.Game.GameMode, C.After);
       EXPECT_EQ(E.Game.TitleShowsScores, C.Table);
-      EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), std::size_t(At)).Name, "Ann");
+      EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), std::size_t(At)).Name, "Ann");
       EXPECT_EQ(E.Out.NamesWanted, 1);
     }
 }

@@ -110,7 +110,7 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     ASSERT_EQ(Game.GameMode, gmGameOver);
     ASSERT_EQ(Out.Recorded.size(), 1u);
     const TReplay& R = Out.Recorded[0];
-    EXPECT_EQ(R.GameType, GameB ? 1 : 0);
+    EXPECT_EQ(R.GameType, GameB ? TGameType::GameB : TGameType::GameA);
     EXPECT_EQ(R.Ending, TReplayEnding::GameOver);
     EXPECT_EQ(R.FinalScore, Game.Score());
     EXPECT_EQ(R.FrameCount, States.size() + 1) << "every frame of the game, the one that lost it included";
@@ -305,14 +305,14 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   // name, no question came of it, and the title's music is back.
   const int Names = Out.NamesWanted;
   const auto Questions = Out.Questions.size();
-  const TScoreTable Table = Config.GetScoreTable(0);
+  const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
   for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
   EXPECT_FALSE(Game.PlaybackRunning());
   EXPECT_TRUE(Game.TitleShowsScores);
   EXPECT_EQ(Game.ScoreCursor, 0);
   EXPECT_EQ(Out.NamesWanted, Names);
   EXPECT_EQ(Out.Questions.size(), Questions);
-  EXPECT_EQ(Config.GetScoreTable(0), Table);
+  EXPECT_EQ(Config.GetScoreTable(TGameType::GameA), Table);
   EXPECT_TRUE(Out.Refused.empty());
   ASSERT_FALSE(Out.Music.empty());
   EXPECT_EQ(Out.Music.back(), "mtitle");
@@ -513,25 +513,25 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
 // entries it pushes down keep theirs.
 TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
   EarnEntry("ANNA", 5);
-  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(0), 0).Score;
+  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), 0).Score;
   Out.Recorded.clear();
   PlayRestlessGame(11, false, MaxReplayFrames);
   ASSERT_EQ(Game.GameMode, gmGameOver);
   EXPECT_TRUE(Out.Recorded.empty());
   ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
   ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
-  const TScoreTable Table = Config.GetScoreTable(0);
-  EXPECT_EQ(Store.PlacesWithReplays(0, Table), 0b10);
+  const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
+  EXPECT_EQ(Store.PlacesWithReplays(TGameType::GameA, Table), 0b10);
   const std::vector<TReplayIndexRow> Rows = Store.Rows();
   ASSERT_EQ(Rows.size(), 1u);
   EXPECT_EQ(Rows[0].Place, 1) << "the index follows the table";
   TReplay Found;
-  EXPECT_TRUE(Store.Find(0, 1, Table, Found));
+  EXPECT_TRUE(Store.Find(TGameType::GameA, 1, Table, Found));
 }
 
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   EarnEntry("ANNA", 5);
-  const std::string File = Store.FileOf(0, 0, Config.GetScoreTable(0));
+  const std::string File = Store.FileOf(TGameType::GameA, 0, Config.GetScoreTable(TGameType::GameA));
   ASSERT_FALSE(File.empty());
   {
     std::FILE* F = std::fopen(File.c_str(), "r+b");
@@ -545,7 +545,8 @@ TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   Press(TGameKey::Enter);
   EXPECT_FALSE(Game.PlaybackRunning());
   EXPECT_TRUE(Out.Refused.empty());
-  EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), 0).Name, "ANNA") << "the table stays as it is";
+  EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), 0).Name, "ANNA")
+      << "the table stays as it is";
   // No demo either: the table's turn gives way to the picture.
   TickTitle(200);
   EXPECT_FALSE(Game.PlaybackRunning());

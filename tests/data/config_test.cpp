@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ConfigTest, FirstRunWritesTheDefaults) {
   TGameConfig C(Path);
-  EXPECT_EQ(C.GetGameType(), 0);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameA);
   EXPECT_EQ(C.GetSound(), 1);
   ASSERT_EQ(ReadFile().size(), ConfigRecordSize);
   EXPECT_EQ(PlainFile(), Defaults());
@@ -141,7 +141,7 @@ TEST_F(ConfigTest, DamagedSwitchesNeverLeaveZeroOrOne) {
       D[1] = std::uint8_t(Sound);
       WriteFile(Scrambled(D));
       TGameConfig C(Path);
-      EXPECT_EQ(C.GetGameType(), GameType <= 1 ? GameType : 0);
+      EXPECT_EQ(GameTypeIndex(C.GetGameType()), GameType <= 1 ? GameType : 0);
       EXPECT_EQ(C.GetSound(), Sound <= 1 ? Sound : 1);
       // The scores survive the correction.
       EXPECT_EQ(TBytes(C.Data().begin() + 2, C.Data().end()), TBytes(D.begin() + 2, D.end()));
@@ -150,10 +150,10 @@ TEST_F(ConfigTest, DamagedSwitchesNeverLeaveZeroOrOne) {
   for (std::size_t I = 0; I < Garbage.size(); ++I) Garbage[I] = std::uint8_t(I * 37 + 11);
   WriteFile(Garbage);
   TGameConfig C(Path);
-  EXPECT_LE(C.GetGameType(), 1);
+  EXPECT_LE(GameTypeIndex(C.GetGameType()), 1);
   EXPECT_LE(C.GetSound(), 1);
   C.ToggleGameType();
-  EXPECT_LE(C.GetGameType(), 1);
+  EXPECT_LE(GameTypeIndex(C.GetGameType()), 1);
 }
 
 TEST_F(ConfigTest, ShortAndLongFiles) {
@@ -164,7 +164,7 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
   WriteFile(Short);
   {
     TGameConfig C(Path);
-    EXPECT_EQ(C.GetGameType(), 0);  // defaults for the run
+    EXPECT_EQ(C.GetGameType(), TGameType::GameA);  // defaults for the run
     EXPECT_EQ(ReadFile(), Short);   // and the file is not rewritten
     C.SetSound(0);
   }
@@ -175,7 +175,7 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
   Long.resize(600, 0xAB);
   WriteFile(Long);
   TGameConfig C(Path);
-  EXPECT_EQ(C.GetGameType(), 1);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   C.ToggleSound();
   EXPECT_EQ(ReadFile().size(), ConfigRecordSize);
 }
@@ -210,7 +210,7 @@ TEST_F(ConfigTest, AnUnwritableFolderIsNoError) {
   TGameConfig C(Missing);
   EXPECT_EQ(C.GetSound(), 1);
   C.ToggleGameType();  // the save fails quietly; memory keeps the change
-  EXPECT_EQ(C.GetGameType(), 1);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   EXPECT_FALSE(fs::exists(Missing));
 }
 
@@ -228,7 +228,7 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &L);
     TGameConfig C(Path);
     C.ToggleGameType();
-    ::_exit(C.GetGameType() == 1 ? 0 : 1);
+    ::_exit(C.GetGameType() == TGameType::GameB ? 0 : 1);
   }
   int Status = 0;
   ::waitpid(Pid, &Status, 0);
@@ -236,7 +236,7 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(Status), 0);
   EXPECT_EQ(ReadFile(), Before);
   EXPECT_FALSE(fs::exists(Path + ".new"));
-  EXPECT_EQ(TGameConfig(Path).GetGameType(), 0);
+  EXPECT_EQ(TGameConfig(Path).GetGameType(), TGameType::GameA);
 }
 
 TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {
@@ -246,7 +246,7 @@ TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {
   fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const int Result = RunAsPlayer(Path, [&] {
     TGameConfig C(Path);
-    const bool Defaulted = C.GetGameType() == 0;
+    const bool Defaulted = C.GetGameType() == TGameType::GameA;
     C.ToggleSound();  // the save is refused quietly
     return Defaulted && C.GetSound() == 0;
   });
@@ -287,7 +287,7 @@ TEST_F(ConfigTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
     const int Result = RunAsPlayer(Path, [&] {
       TGameConfig Config(Path);
       Config.ToggleGameType();
-      return Config.GetGameType() == 1;
+      return Config.GetGameType() == TGameType::GameB;
     });
     fs::permissions(Dir, fs::perms::all);
     if (Result == 77) GTEST_SKIP() << "no unprivileged player can reach the test folder";
@@ -343,7 +343,7 @@ TEST_F(ConfigTest, ASaveNeverWritesThroughALink) {
     const int Result = RunAsPlayer(Target, [&] {
       TGameConfig Config(Path);
       // Reading through the link stays: a record it reaches is the player's settings.
-      if (Config.GetGameType() != (C.TargetIsRecord ? 1 : 0)) return false;
+      if (Config.GetGameType() != (C.TargetIsRecord ? TGameType::GameB : TGameType::GameA)) return false;
       if (LinkAfterStart) {
         std::error_code Error;
         fs::create_symlink(Target, Dir / C.LinkName, Error);
@@ -392,7 +392,7 @@ TEST_F(ConfigTest, ASaveCutOffLeavesNoNewFileForLong) {
     ASSERT_EQ(fs::file_size(Path), ConfigRecordSize) << "try " << Try;
     TGameConfig Next(Path);
     EXPECT_FALSE(fs::exists(Path + ".new")) << "try " << Try;
-    EXPECT_LE(Next.GetGameType(), 1);
+    EXPECT_LE(GameTypeIndex(Next.GetGameType()), 1);
   }
   // Seen on most tries; what matters is that none outlives the next start.
   RecordProperty("LeftBehind", LeftBehind);
@@ -417,9 +417,9 @@ TEST_F(ConfigTest, AnEmptyPathKeepsNothing) {
   fs::current_path(Dir);
   {
     TGameConfig C("");
-    EXPECT_EQ(C.GetGameType(), 0);
+    EXPECT_EQ(C.GetGameType(), TGameType::GameA);
     C.ToggleGameType();
-    EXPECT_EQ(C.GetGameType(), 1);
+    EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   }
   fs::current_path(Before);
   EXPECT_TRUE(fs::is_empty(Dir));

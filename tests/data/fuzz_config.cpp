@@ -72,7 +72,7 @@ std::vector<std::uint8_t> Scrambled(std::vector<std::uint8_t> Bytes) {
 
 // The store's invariants that hold at any time.
 void CheckStore(const TGameConfig& C) {
-  Check(C.GetGameType() <= 1 && C.GetSound() <= 1);
+  Check(GameTypeIndex(C.GetGameType()) <= 1 && C.GetSound() <= 1);
   const TScoreTable Table = C.GetScoreTable(C.GetGameType());
   for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
     const TScoreEntry Entry = ReadScoreEntry(Table, E);
@@ -153,7 +153,7 @@ class TScene {
 // A finished game of the current type: its score goes into the table at the place the game
 // gives it, under the name the player typed. True when the table was saved.
 bool FinishGame(TGameConfig& C, FuzzedDataProvider& In) {
-  const std::uint8_t Type = C.GetGameType();
+  const TGameType Type = C.GetGameType();
   // The score panel never goes past the highest score; below nothing it can go.
   const std::int32_t Score = In.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), MaxScore);
   const std::uint8_t Level = In.ConsumeIntegralInRange<std::uint8_t>(1, MaxLevel);
@@ -233,12 +233,12 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
         break;
       case 4: {
         // A whole table replaced, as a damaged or foreign file would bring it.
-        const std::uint8_t Type = In.ConsumeIntegral<std::uint8_t>();
+        const TGameType Type = GameTypeOfByte(In.ConsumeIntegral<std::uint8_t>());
         const std::vector<std::uint8_t> Bytes = In.ConsumeBytes<std::uint8_t>(ScoreTableSize);
         TScoreTable Table{};
         std::copy(Bytes.begin(), Bytes.end(), Table.begin());
         C.SetScoreTable(Type, Table);
-        if ((Type == 1 ? 1 : 0) != C.GetGameType()) Check(C.GetScoreTable(Type) == Table);
+        if (Type != C.GetGameType()) Check(C.GetScoreTable(Type) == Table);
         break;
       }
       case 5:

@@ -65,11 +65,12 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
 
   // Tables holding the rows' entries, and a file (not a replay) for each row.
   TScoreTable Tables[2];
-  for (std::uint8_t Type : {0, 1})
-    for (std::size_t P = 0; P < ScoreEntryCount; ++P) WriteScoreEntry(Tables[Type], P, {DefaultScoreName(Type), 0, 0});
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
+    for (std::size_t P = 0; P < ScoreEntryCount; ++P)
+      WriteScoreEntry(Tables[GameTypeIndex(Type)], P, {DefaultScoreName(Type), 0, 0});
   for (const TReplayIndexRow& R : Rows) {
     if (!IsReplayFileName(R.File)) std::abort();
-    WriteScoreEntry(Tables[R.Type], std::size_t(R.Place), {R.Name, R.Score, 1});
+    WriteScoreEntry(Tables[GameTypeIndex(R.Type)], std::size_t(R.Place), {R.Name, R.Score, 1});
     std::ofstream(Folder + "/" + R.File) << "x";
   }
   const TReplayStore Store(Folder);
@@ -78,15 +79,15 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
   const std::vector<int> Places =
       Parsed ? std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} : std::vector<int>{0, 9};
   // The places said to have a replay are those whose file FileOf finds.
-  for (std::uint8_t Type : {0, 1, 2})
-    for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
+    for (const TScoreTable& Table : {Tables[GameTypeIndex(Type)], TScoreTable{}}) {
       const std::uint16_t Marked = Store.PlacesWithReplays(Type, Table);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
         if (((Marked >> Place) & 1) != !Store.FileOf(Type, Place, Table).empty()) std::abort();
     }
-  for (std::uint8_t Type : {0, 1, 2})
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
     for (int Place : Places)
-      for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+      for (const TScoreTable& Table : {Tables[GameTypeIndex(Type)], TScoreTable{}}) {
         const std::string Path = Store.FileOf(Type, Place, Table);
         if (!Path.empty()) {
           const std::string Name = Path.substr(Folder.size() + 1);

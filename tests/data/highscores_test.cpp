@@ -71,8 +71,8 @@ TEST(HighScores, InsertionRules) {
     SCOPED_TRACE(C.What);
     TScoreTable T = TableOf(C.Before);
     const TScoreTable Before = T;
-    EXPECT_EQ(PlaceForScore(T, 0, C.Score), C.Place);
-    EXPECT_EQ(InsertScore(T, 0, TScoreEntry{"NEW", C.Score, 2}), C.Place);
+    EXPECT_EQ(PlaceForScore(T, TGameType::GameA, C.Score), C.Place);
+    EXPECT_EQ(InsertScore(T, TGameType::GameA, TScoreEntry{"NEW", C.Score, 2}), C.Place);
     if (C.Place < 0) {
       EXPECT_EQ(T, Before) << "untouched";
     }
@@ -81,16 +81,16 @@ TEST(HighScores, InsertionRules) {
   }
   // The lowest entry of a full table drops out.
   TScoreTable T = TableOf(Full);
-  InsertScore(T, 0, TScoreEntry{"NEW", 1000, 2});
+  InsertScore(T, TGameType::GameA, TScoreEntry{"NEW", 1000, 2});
   EXPECT_EQ(Listing(T).back(), "I:100:1");
 }
 
 TEST(HighScores, EmptyPlacesBelongToTheirGameType) {
   TScoreTable B{};
   for (std::size_t I = 0; I < ScoreEntryCount; ++I) WriteScoreEntry(B, I, {"GAME B", 0, 0});
-  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(B, 0), 1));
-  EXPECT_FALSE(IsEmptyPlace(ReadScoreEntry(B, 0), 0));
-  EXPECT_EQ(InsertScore(B, 1, TScoreEntry{"X", 1, 1}), 0);
+  EXPECT_TRUE(IsEmptyPlace(ReadScoreEntry(B, 0), TGameType::GameB));
+  EXPECT_FALSE(IsEmptyPlace(ReadScoreEntry(B, 0), TGameType::GameA));
+  EXPECT_EQ(InsertScore(B, TGameType::GameB, TScoreEntry{"X", 1, 1}), 0);
   EXPECT_EQ(Listing(B)[1], "GAME B:0:0");
 }
 
@@ -124,7 +124,7 @@ TEST(HighScores, ADamagedEntryReadsAndShowsSafely) {
   EXPECT_EQ(E.Score, -5);
   EXPECT_EQ(E.Level, 200);
   // Moved whole when the table is sorted: its bytes stay as they were.
-  EXPECT_EQ(InsertScore(T, 0, TScoreEntry{"NEW", 10, 1}), 0);
+  EXPECT_EQ(InsertScore(T, TGameType::GameA, TScoreEntry{"NEW", 10, 1}), 0);
   EXPECT_EQ(std::memcmp(T.data() + ScoreEntrySize + 1, Bytes, 12), 0);
   EXPECT_EQ(T[ScoreEntrySize], 200);
 }
@@ -154,9 +154,9 @@ TEST_F(HighScoreFile, AnEntryIsSavedAtOnceAndReadBackInItsPlaceOnly) {
   {
     TGameConfig C(Path);
     Before = ReadFile();
-    TScoreTable T = C.GetScoreTable(1);
-    ASSERT_EQ(InsertScore(T, 1, TScoreEntry{"Mara", 999999999, 3}), 0);
-    C.SetScoreTable(1, T);
+    TScoreTable T = C.GetScoreTable(TGameType::GameB);
+    ASSERT_EQ(InsertScore(T, TGameType::GameB, TScoreEntry{"Mara", 999999999, 3}), 0);
+    C.SetScoreTable(TGameType::GameB, T);
   }
   const std::vector<std::uint8_t> After = ReadFile();
   ASSERT_EQ(After.size(), ConfigRecordSize);
@@ -167,22 +167,22 @@ TEST_F(HighScoreFile, AnEntryIsSavedAtOnceAndReadBackInItsPlaceOnly) {
       ASSERT_EQ(After[I], Before[I]) << "byte " << I;
     }
   TGameConfig Again(Path);
-  const TScoreTable T = Again.GetScoreTable(1);
+  const TScoreTable T = Again.GetScoreTable(TGameType::GameB);
   EXPECT_EQ(Listing(T)[0], "Mara:999999999:3");
   EXPECT_EQ(Listing(T)[1], "GAME B:0:0");
-  EXPECT_EQ(Listing(Again.GetScoreTable(0))[0], "GAME A:0:0");
-  EXPECT_EQ(DefaultScoreName(0), "GAME A");
-  EXPECT_EQ(DefaultScoreName(1), "GAME B");
+  EXPECT_EQ(Listing(Again.GetScoreTable(TGameType::GameA))[0], "GAME A:0:0");
+  EXPECT_EQ(DefaultScoreName(TGameType::GameA), "GAME A");
+  EXPECT_EQ(DefaultScoreName(TGameType::GameB), "GAME B");
 }
 
 TEST_F(HighScoreFile, AFileThatCannotBeWrittenKeepsTheEntryForTheRun) {
   // A folder where the file should be: nothing can be written there, whatever the rights.
   fs::create_directories(Path);
   TGameConfig C(Path);
-  TScoreTable T = C.GetScoreTable(0);
-  InsertScore(T, 0, TScoreEntry{"Stays", 1200, 1});
-  C.SetScoreTable(0, T);
-  EXPECT_EQ(Listing(C.GetScoreTable(0))[0], "Stays:1200:1");
+  TScoreTable T = C.GetScoreTable(TGameType::GameA);
+  InsertScore(T, TGameType::GameA, TScoreEntry{"Stays", 1200, 1});
+  C.SetScoreTable(TGameType::GameA, T);
+  EXPECT_EQ(Listing(C.GetScoreTable(TGameType::GameA))[0], "Stays:1200:1");
   EXPECT_TRUE(fs::is_directory(Path));
   EXPECT_FALSE(fs::exists(Path + ".new"));
 }

@@ -10,7 +10,7 @@
 
 // A game of about Minutes minutes at 30 frames a second: key presses every few frames, a
 // pause of a minute half-way, focus lost and won back, an answered question.
-inline TReplay MakeReplay(std::uint8_t Type, std::uint32_t Seed, std::int32_t Score, double Minutes = 0.2) {
+inline TReplay MakeReplay(TGameType Type, std::uint32_t Seed, std::int32_t Score, double Minutes = 0.2) {
   TReplay R;
   R.GameType = Type;
   R.Seed = Seed;

@@ -42,7 +42,7 @@ std::string With8(std::string B, std::size_t At, std::uint8_t V) {
 
 TEST(Replay, ALongGameRoundTripsInAFewKilobytes) {
   // Half an hour of play with thousands of commands.
-  TReplay Game = MakeReplay(1, 0xC0FFEEu, 48210, 30);
+  TReplay Game = MakeReplay(TGameType::GameB, 0xC0FFEEu, 48210, 30);
   Game.Ending = TReplayEnding::Win;
   Game.FinalLevel = 3;
   ASSERT_GT(Game.Events.size(), 5000u);
@@ -72,7 +72,7 @@ TEST(Replay, ALongGameRoundTripsInAFewKilobytes) {
 }
 
 TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
-  TReplay Small = MakeReplay(0, 7, 1200, 0.05);
+  TReplay Small = MakeReplay(TGameType::GameA, 7, 1200, 0.05);
   ASSERT_GE(Small.Events.size(), 3u);
   const std::string Good = EncodeReplay(Small);
   const std::size_t Crc = Good.size() - 4;
@@ -165,7 +165,7 @@ class ReplayFileTest : public ::testing::Test {
 };
 
 TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
-  const TReplay Game = MakeReplay(0, 42, 3000);
+  const TReplay Game = MakeReplay(TGameType::GameA, 42, 3000);
   const std::string Path = (Dir / "game.kpreplay").string();
   std::string Why;
   ASSERT_TRUE(WriteReplayFile(Path, Game, Why)) << Why;
@@ -176,7 +176,7 @@ TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
   const fs::path Notes = Dir / "notes.txt";
   Put(Notes, "my notes\n");
   fs::create_symlink(Notes, Path + ".new");
-  const TReplay Other = MakeReplay(1, 43, 5000);
+  const TReplay Other = MakeReplay(TGameType::GameB, 43, 5000);
   ASSERT_TRUE(WriteReplayFile(Path, Other, Why)) << Why;
   EXPECT_EQ(Slurp(Notes), "my notes\n");
   EXPECT_EQ(Slurp(Path), EncodeReplay(Other));
@@ -204,7 +204,7 @@ TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
 }
 
 TEST_F(ReplayFileTest, OnlyPlainFilesOfAReplaysSizeAreRead) {
-  const TReplay Game = MakeReplay(1, 9, 700);
+  const TReplay Game = MakeReplay(TGameType::GameB, 9, 700);
   const fs::path Plain = Dir / "game.kpreplay";
   Put(Plain, EncodeReplay(Game));
   fs::create_symlink(Plain, Dir / "link.kpreplay");

@@ -43,7 +43,7 @@ TEST_F(ScoreBoardTest, PlatesOverTheWaterWithTheHighlightOnItsWarmGround) {
   for (int Highlight : {0, 3, -1, 10}) {
     SCOPED_TRACE(Highlight);
     FillRGB(Back, 0);
-    Board.Draw(Back, F.Pictures.Find("pb"), T, 0, Highlight);
+    Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, Highlight);
     EXPECT_EQ(RGBAt(Back, 1, 1), PatternColour(0)) << "the water around the plates";
     EXPECT_EQ(RGBAt(Back, 176, 354), PatternColour(0));
     for (int I = 0; I < 10; ++I)
@@ -64,7 +64,7 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
   P[17] = 200;
   // Place 2: the widest name there is and the highest score.
   WriteScoreEntry(T, 2, {"WWWWWWWWWWWW", 999999999, 3});
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_EQ(PlateGround(Back, 2), Sun);
   const SDL_Rect Plate1 = TScoreBoard::PlateRect(1);
   auto Inked = [&](int Index) {
@@ -79,10 +79,10 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
   EXPECT_EQ(RGBAt(Back, Plate1.x + 2, Plate1.y + Plate1.h - 3), Shallow);
 
   // The same table again gives the same picture; a changed one a new picture.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_EQ(Inked(1), DamagedInk);
   WriteScoreEntry(T, 1, {"GAME A", 0, 0});
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_LT(Inked(1), DamagedInk) << "an empty place shows less than an entry";
 }
 
@@ -117,11 +117,11 @@ std::uint32_t GroundOf(int Index, int Highlight) { return Index == Highlight ? S
 TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
   SDL_Surface* Back = F.Draw.Surface();
   const TScoreTable T = WidestTable();
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0);
   TCopy Plain(Back);
   // Where the play marks go, and where the rim of each place goes when it is picked: in the
   // picture without them, those pixels are the plate's bare ground.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0, -1, 0x3FF);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0, -1, 0x3FF);
   for (const SDL_Point& P : Differences(Back, Plain.Surface)) {
     const int Place = ScorePlateAt(P.x, P.y);
     ASSERT_GE(Place, 0);
@@ -130,7 +130,7 @@ TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
   }
   for (int Cursor = 0; Cursor < 10; ++Cursor) {
     SCOPED_TRACE(Cursor);
-    Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0, Cursor);
+    Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0, Cursor);
     const std::vector<SDL_Point> Rim = Differences(Back, Plain.Surface);
     EXPECT_GT(Rim.size(), 300u);
     for (const SDL_Point& P : Rim) {
@@ -160,7 +160,7 @@ TEST_F(ScoreBoardTest, TheLevelReadsOnEveryGroundOfThePlates) {
   TScoreTable T = DefaultTable();
   for (int I = 0; I < 3; ++I) WriteScoreEntry(T, I, {"Anna", 1000, 3});
   // Place 1 lit, place 2 on the ground between foam and aqua, place 3 on foam.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0);
   for (int Place = 0; Place < 3; ++Place) {
     SCOPED_TRACE(Place);
     // "Lv 3" at the left of the second line: its inked pixels, the most contrasting one.

@@ -38,20 +38,20 @@ TEST(Random, StaysInRange) {
 TEST(PieceDealing, DrawsTemplateThenColoursThenMirrorInOrder) {
   struct Case {
     std::uint32_t Seed;
-    int GameType;
+    TGameType GameType;
     const char* Cells;
     int Width;
     std::uint32_t SeedAfter;
   };
   const Case Cases[] = {
       // random 7 = 1 (L); colours 2,4,4,2 ("  2442"); random 2 = 1: mirrored.
-      {5, 0, "2  244", 3, 3894842479u},
+      {5, TGameType::GameA, "2  244", 3, 3894842479u},
       // random 7 = 0 (T); colours; random 2 = 1: mirrored.
-      {2, 0, " 5 134", 3, 4147770708u},
+      {2, TGameType::GameA, " 5 134", 3, 4147770708u},
       // random 7 = 2 (S); colours 2,1,4,4; random 2 = 0: as dealt.
-      {12345, 0, " 2144 ", 3, 1467157059u},
+      {12345, TGameType::GameA, " 2144 ", 3, 1467157059u},
       // Game B: three colours, top to bottom, nothing else.
-      {2024, 1, "421", 1, 527525991u},
+      {2024, TGameType::GameB, "421", 1, 527525991u},
   };
   for (const Case& C : Cases) {
     RandSeed = C.Seed;
@@ -61,7 +61,7 @@ TEST(PieceDealing, DrawsTemplateThenColoursThenMirrorInOrder) {
     EXPECT_EQ(RandSeed, C.SeedAfter) << "seed " << C.Seed << ": wrong number of draws";
   }
   RandSeed = 2024;
-  EXPECT_EQ(GeneratePiece(1).Offsets, GameBPiece.Offsets);
+  EXPECT_EQ(GeneratePiece(TGameType::GameB).Offsets, GameBPiece.Offsets);
 }
 
 TEST(PieceDealing, GameAColoursAndMirrorImagesComeWithEqualChance) {
@@ -70,7 +70,7 @@ TEST(PieceDealing, GameAColoursAndMirrorImagesComeWithEqualChance) {
   int Cells = 0, L = 0, J = 0;
   const int Deals = 7000;
   for (int i = 0; i < Deals; ++i) {
-    TBlock P = GeneratePiece(0);
+    TBlock P = GeneratePiece(TGameType::GameA);
     std::string Shape;
     for (char Ch : P.Cells) {
       Shape += Ch == ' ' ? '.' : 'X';

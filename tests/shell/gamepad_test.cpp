@@ -118,8 +118,8 @@ std::ostream& operator<<(std::ostream& Out, const TPieceView& V) {
 }
 
 TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
-  for (int Type : {0, 1}) {
-    SCOPED_TRACE(Type == 0 ? "Game A" : "Game B");
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB}) {
+    SCOPED_TRACE(Type == TGameType::GameA ? "Game A" : "Game B");
     ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
     if (MainWindow->Config->GetGameType() != Type) MainWindow->Config->ToggleGameType();
 

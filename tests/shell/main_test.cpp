@@ -108,8 +108,8 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   EXPECT_TRUE(MainWindow->WindowRgn()->Contains(108 + 89, 53 + 178));
 
   // Buttons follow the settings and the mode: Game A, sound as stored, the play button.
-  EXPECT_EQ(MainWindow->gameabut->Visible(), MainWindow->Config->GetGameType() == 0);
-  EXPECT_EQ(MainWindow->gamebbut->Visible(), MainWindow->Config->GetGameType() == 1);
+  EXPECT_EQ(MainWindow->gameabut->Visible(), MainWindow->Config->GetGameType() == TGameType::GameA);
+  EXPECT_EQ(MainWindow->gamebbut->Visible(), MainWindow->Config->GetGameType() == TGameType::GameB);
   EXPECT_EQ(MainWindow->soundonbut->Visible(), MainWindow->Config->GetSound() == 1);
   EXPECT_EQ(MainWindow->soundoffbut->Visible(), MainWindow->Config->GetSound() == 0);
   EXPECT_TRUE(MainWindow->playbut->Visible());
@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   EXPECT_FALSE(G.NextNameRequest(Request));
 
   TGameConfig Stored((Folder / "vodrel.dat").string());
-  const TScoreEntry First = ReadScoreEntry(Stored.GetScoreTable(0), 0);
+  const TScoreEntry First = ReadScoreEntry(Stored.GetScoreTable(TGameType::GameA), 0);
   EXPECT_EQ(First.Name, "GAME A");
   EXPECT_EQ(static_cast<int>(First.Score), Request.Score);
   bool ReplayKept = false;
@@ -373,10 +373,10 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
 TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_EQ(MainWindow->Game->Config().GetGameType(), 0);
+  ASSERT_EQ(MainWindow->Game->Config().GetGameType(), TGameType::GameA);
   // A Game B game reset after its first frames, watched while the setting is Game A.
   TReplay GameB;
-  GameB.GameType = 1;
+  GameB.GameType = TGameType::GameB;
   GameB.Seed = 7;
   GameB.Ending = TReplayEnding::Reset;
   GameB.FrameCount = 60;

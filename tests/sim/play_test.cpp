@@ -97,12 +97,12 @@ TPlacement PlanGameA(const TBoard& Board, const TBlock& Piece, int X, int Y) {
         TBlock P = Piece;
         bool Ok = true;
         if (Mirror) {
-          TBlock Q = FlipPiece(P, gtGameA);
+          TBlock Q = FlipPiece(P, TGameType::GameA);
           if (!PieceFits(Board, Q, X, Y)) continue;
           P = Q;
         }
         for (int T = 0; T < Turns && Ok; ++T) {
-          TBlock Q = RotatePiece(P, gtGameA);
+          TBlock Q = RotatePiece(P, TGameType::GameA);
           Ok = PieceFits(Board, Q, X, Y);
           if (Ok) P = Q;
         }
@@ -214,7 +214,7 @@ class PreparedGameB : public PlayTest {
   void StartGameB(const std::string& Colours) {
     Start(5);
     Key(SDLK_F4);  // on the title: the game type switches at once
-    ASSERT_EQ(M().Config().GetGameType(), 1);
+    ASSERT_EQ(M().Config().GetGameType(), TGameType::GameB);
     Key(SDLK_F2);
     TickUntil([&] { return M().PlayState == psFalling; });
     ASSERT_EQ(M().Field.PieceX, 3);

@@ -42,7 +42,7 @@ TEST(ScoresScriptTest, AGameOverWithANewHighScoreAsksTheNameAndSavesTheEntry) {
 
   // In the file already.
   TGameConfig Saved((Dir / "vodrel.dat").string());
-  const TScoreTable T = Saved.GetScoreTable(0);
+  const TScoreTable T = Saved.GetScoreTable(TGameType::GameA);
   EXPECT_EQ(ReadScoreEntry(T, 0).Name, "Mara Reef");
   EXPECT_EQ(ReadScoreEntry(T, 2).Name, "GAME A");
   fs::remove_all(Dir);

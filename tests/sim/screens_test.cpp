@@ -118,8 +118,8 @@ TEST_F(CommandTest, TheTitleSwitchesTheGameTypeAtOnceAndSavesIt) {
   EXPECT_EQ(M().GameMode, gmTitle);
   Key(SDLK_F4);
   EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_EQ(M().Config().GetGameType(), 1);
-  EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), 1);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameB);
+  EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), TGameType::GameB);
 }
 
 TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
@@ -129,7 +129,7 @@ TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
   Answer(false);
   Key(SDLK_F4);
   EXPECT_EQ(M().GameMode, gmPlay);
-  EXPECT_EQ(M().Config().GetGameType(), 0);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameA);
   EXPECT_EQ(M().Field.CurrentPiece, Piece);
   // F10 acts on release only.
   Send(TSimEventKind::Down, SDLK_F10);
@@ -140,7 +140,7 @@ TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
   // Yes: Game B starts anew.
   Answer(true);
   Key(SDLK_F4);
-  EXPECT_EQ(M().Config().GetGameType(), 1);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameB);
   EXPECT_EQ(M().GameMode, gmPlay);
   EXPECT_EQ(M().PlayState, psReadyGo);
   // Reset, yes: back to the title with new fish.

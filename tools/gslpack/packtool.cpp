@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "binutil.h"
+#include "byteorder.h"
 #include "compstream.h"
 #include "dib.h"
 #include "dxdraws.h"
@@ -23,20 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::uint16_t Rd16(const std::uint8_t* P) { return std::uint16_t(P[0] | (P[1] << 8)); }
-std::uint32_t Rd32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-         (std::uint32_t(P[3]) << 24);
-}
-void Put16(TByteVector& B, std::uint32_t V) {
-  B.push_back(std::uint8_t(V));
-  B.push_back(std::uint8_t(V >> 8));
-}
-void Put32(TByteVector& B, std::uint32_t V) {
-  Put16(B, V & 0xFFFF);
-  Put16(B, V >> 16);
-}
 
 TByteVector ReadWholeFile(const std::string& File) {
   TMemoryStream S;
@@ -267,17 +254,17 @@ TByteVector EncodeDIBPicture(SDL_Surface* Picture) {
   TByteVector B;
   B.push_back(4);
   for (char C : std::string("TDIB")) B.push_back(std::uint8_t(C));
-  Put32(B, 40);
-  Put32(B, std::uint32_t(W));
-  Put32(B, std::uint32_t(H));  // bottom-up
-  Put16(B, 1);
-  Put16(B, std::uint32_t(Bits));
-  Put32(B, 0);  // uncompressed
-  Put32(B, std::uint32_t(Stride * H));
-  Put32(B, 2835);  // 72 dots per inch
-  Put32(B, 2835);
-  Put32(B, Indexed ? std::uint32_t(Palette.size()) : 0);
-  Put32(B, 0);
+  PutLE32(B, 40);
+  PutLE32(B, std::uint32_t(W));
+  PutLE32(B, std::uint32_t(H));  // bottom-up
+  PutLE16(B, 1);
+  PutLE16(B, std::uint16_t(Bits));
+  PutLE32(B, 0);  // uncompressed
+  PutLE32(B, std::uint32_t(Stride * H));
+  PutLE32(B, 2835);  // 72 dots per inch
+  PutLE32(B, 2835);
+  PutLE32(B, Indexed ? std::uint32_t(Palette.size()) : 0);
+  PutLE32(B, 0);
   if (Indexed)
     for (std::uint32_t C : Palette) {
       B.push_back(std::uint8_t(C));
@@ -309,12 +296,12 @@ TByteVector EncodeDIBPicture(SDL_Surface* Picture) {
 TByteVector BuildWaveFile(const TByteVector& Format, const TByteVector& Data) {
   TByteVector B;
   for (char C : std::string("RIFF")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(4 + 8 + Format.size() + 8 + Data.size()));
+  PutLE32(B, std::uint32_t(4 + 8 + Format.size() + 8 + Data.size()));
   for (char C : std::string("WAVEfmt ")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(Format.size()));
+  PutLE32(B, std::uint32_t(Format.size()));
   B.insert(B.end(), Format.begin(), Format.end());
   for (char C : std::string("data")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(Data.size()));
+  PutLE32(B, std::uint32_t(Data.size()));
   B.insert(B.end(), Data.begin(), Data.end());
   return B;
 }
@@ -328,7 +315,7 @@ TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File)
   std::size_t Pos = 12;
   while (Bytes.size() - Pos >= 8) {
     const std::uint8_t* Id = Bytes.data() + Pos;
-    std::uint32_t Len = Rd32(Id + 4);
+    std::uint32_t Len = GetLE32(Id + 4);
     Pos += 8;
     if (Len > Bytes.size() - Pos) {
       // Some writers leave the data length unset when they stream: take what is there.
@@ -346,9 +333,9 @@ TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File)
     if ((Len & 1) && Pos < Bytes.size()) ++Pos;
   }
   if (!HaveFormat || !HaveData) throw Exception(File + ": the \"fmt \" or \"data\" chunk is missing");
-  const std::uint16_t Tag = Format.size() >= 16 ? Rd16(Format.data()) : 0;
-  const std::uint16_t Channels = Format.size() >= 16 ? Rd16(Format.data() + 2) : 0;
-  const std::uint16_t Bits = Format.size() >= 16 ? Rd16(Format.data() + 14) : 0;
+  const std::uint16_t Tag = Format.size() >= 16 ? GetLE16(Format.data()) : 0;
+  const std::uint16_t Channels = Format.size() >= 16 ? GetLE16(Format.data() + 2) : 0;
+  const std::uint16_t Bits = Format.size() >= 16 ? GetLE16(Format.data() + 14) : 0;
   if (Tag != 1 || (Bits != 8 && Bits != 16) || (Channels != 1 && Channels != 2))
     throw Exception(File + ": not 8- or 16-bit PCM sound in one or two channels");
   return BuildWaveFile(Format, Data);
@@ -469,10 +456,11 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
       const TWaveCollectionItem& W = Waves.Items.Items(K);
       const auto& F = W.Wave.Format;
       const bool Full = F.size() >= 16;
-      Out << "wave " << TerminalText(W.Name) << " fmt " << (Full ? Rd16(F.data()) : 0) << " ch " << (Full ? Rd16(F.data() + 2) : 0)
-          << " rate " << (Full ? Rd32(F.data() + 4) : 0) << " bits " << (Full ? Rd16(F.data() + 14) : 0) << " bytes "
-          << W.Wave.Data.size() << " looped " << (W.Looped ? 1 : 0) << " max " << W.MaxPlayingCount() << " crc32 "
-          << Hex8(BytesCrc(W.Wave.Data)) << '\n';
+      Out << "wave " << TerminalText(W.Name) << " fmt " << (Full ? GetLE16(F.data()) : 0) << " ch "
+          << (Full ? GetLE16(F.data() + 2) : 0) << " rate " << (Full ? GetLE32(F.data() + 4) : 0) << " bits "
+          << (Full ? GetLE16(F.data() + 14) : 0) << " bytes " << W.Wave.Data.size() << " looped "
+          << (W.Looped ? 1 : 0) << " max " << W.MaxPlayingCount() << " crc32 " << Hex8(BytesCrc(W.Wave.Data))
+          << '\n';
     }
   for (int K = 0; K < Items.items().Count(); ++K) {
     tbinitem& I = Items.items().Items(K);

@@ -80,23 +80,16 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       return R;
     }
     if (R.LevelUpFrame < 0 && G.GameMode == gmPlay && G.PlayState == psLevelUp) R.LevelUpFrame = Frame;
-    if (G.GameMode == gmWin) {
-      R.WinFrame = Frame;
-      if (O.Goal == TPlanGoal::Win && !Stops) {
+    // The game ends: as planned when the goal was this ending and no stop was asked for.
+    const bool Won = G.GameMode == gmWin;
+    if (Won || G.GameMode == gmGameOver) {
+      (Won ? R.WinFrame : R.GameOverFrame) = Frame;
+      if (O.Goal == (Won ? TPlanGoal::Win : TPlanGoal::LoseAfter) && !Stops) {
         R.Ok = true;
         return R;
       }
-      return Failed(R, "the game was won at frame " + std::to_string(Frame) + ", after " +
-                           std::to_string(R.Pieces) + " pieces");
-    }
-    if (G.GameMode == gmGameOver) {
-      R.GameOverFrame = Frame;
-      if (O.Goal == TPlanGoal::LoseAfter && !Stops) {
-        R.Ok = true;
-        return R;
-      }
-      return Failed(R, "the game was lost at frame " + std::to_string(Frame) + ", after " +
-                           std::to_string(R.Pieces) + " pieces");
+      return Failed(R, std::string("the game was ") + (Won ? "won" : "lost") + " at frame " +
+                           std::to_string(Frame) + ", after " + std::to_string(R.Pieces) + " pieces");
     }
     const bool Falling = G.GameMode == gmPlay && G.PlayState == psFalling;
     const bool Appeared = Falling && !WasFalling;
