@@ -405,7 +405,7 @@ void TraceFrame(const TGame& G) {
 
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
-  Game->SetActive(!ApplicationActive || ApplicationActive());
+  Game->Input(TGameCommand::FocusIs(!ApplicationActive || ApplicationActive()));
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
   if (Playfield.CanDraw()) {
@@ -534,21 +534,15 @@ void TMainWindow::NameWanted() {
 }
 
 void TMainWindow::AskHighScoreName() {
-  TNameRequest Request;
-  if (!Game || !Game->NextNameRequest(Request)) return;
-  const int Place = Game->PlaceFor(Request);
-  if (Place < 0 || !EnsureNameBox()) {
-    Game->DropNameRequest();
-    return;
-  }
-  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request), Request.Won);
+  if (Game) ServeNames(*Game, *this);
+}
+
+bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) {
+  if (!EnsureNameBox()) return false;
+  Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
   // A program ended by an error keeps nothing more. One asked to end while the box was open
   // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
-  if (EndedByError) {
-    Game->DropNameRequest();
-    return;
-  }
-  Game->EnterHighScoreName(Name);
+  return !EndedByError;
 }
 
 bool TMainWindow::EnsureNameBox() {
@@ -567,7 +561,13 @@ bool TMainWindow::EnsureNameBox() {
   return true;
 }
 
-void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
+void TMainWindow::ReplayRefused(const std::string& Why) {
+  // The message box is modal: it opens from the message loop, so that the game's frames
+  // go on behind it.
+  Application->Post([this, Why, Alive = AliveToken()] {
+    if (!Alive.expired()) ReplayRefused(std::string(), Why);
+  });
+}
 
 void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why) {
   const std::string Where = Path.empty() ? std::string() : "'" + Path + "': ";

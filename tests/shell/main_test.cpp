@@ -330,10 +330,10 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   CopyGamePack();
   CreateMainWindow();
   TGame& G = *MainWindow->Game;
-  G.StartOrPause();
+  RunCommand(G, TGameCommand::Of(TCommand::StartOrPause), *MainWindow);
   TNameRequest Request;
   for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
-    if (G.PlayState == psFalling) G.KeyDown(TGameKey::Down, {});
+    if (G.PlayState == psFalling) RunCommand(G, TGameCommand::Down(TGameKey::Down, {}), *MainWindow);
     G.Tick();
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
