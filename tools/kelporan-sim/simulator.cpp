@@ -254,7 +254,7 @@ void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
   const TShiftState Shift = ShiftStateFromSDL(Mod);
   GameKey(GameKeyOf(VK), ModifiersOf(Shift), Down);
   // Alt+F4 is the window's close key.
-  if (Down && VK == VK_F4 && Shift == TShiftState{ssAlt}) FClosed = true;
+  if (Down && IsCloseKey(VK, Shift)) FClosed = true;
 }
 
 void TSimulator::GameKey(TGameKey Key, TKeyModifiers Modifiers, bool Down) {
@@ -278,17 +278,17 @@ void TSimulator::Deliver(const TSimEvent& E) {
       return;
     case TSimEventKind::Pad: {
       // A pad button goes straight to the window, without the queue.
-      const SDL_Keycode PadSDLKey = PadKey(static_cast<TPadButton>(E.Key));
-      if (PadSDLKey == SDLK_UNKNOWN) {
+      const TGameKey PadGameKey = PadKey(static_cast<TPadButton>(E.Key));
+      if (PadGameKey == TGameKey::None) {
         ServeNames();
         return;
       }
-      if (E.Press >= 0) Key(PadSDLKey, 0, true);
+      if (E.Press >= 0) GameKey(PadGameKey, {}, true);
       if (E.Press == 0) {
         ServeNames();
-        Key(PadSDLKey, 0, false);
+        GameKey(PadGameKey, {}, false);
       }
-      if (E.Press < 0) Key(PadSDLKey, 0, false);
+      if (E.Press < 0) GameKey(PadGameKey, {}, false);
       ServeNames();
       return;
     }
