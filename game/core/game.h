@@ -1,8 +1,10 @@
 // The running game without a window: the game modes and the play turn, the commands a
 // player gives, the title, game-over and win screens, the overlays and the fish. Input
-// arrives as commands; Tick() runs one frame of the game's logic and records what the
-// frame shows in its scene; effects, music, questions and the name box of a new high
-// score go out through IGameOutput. The window (or the simulator) draws the scene.
+// arrives as plain command values through one door (Input); Tick() runs one frame of the
+// game's logic and records what the frame shows in its scene; effects and music go out
+// through IGameOutput. A question, help, the about box and minimising are states the front
+// end serves from outside (frontend.h), as is the name box of a new high score. The window
+// (or the simulator) draws the scene.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "replay.h"
 #include "replayplayer.h"
 #include "replaystore.h"
+#include "startup.h"
 #include "userfiles.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
@@ -181,18 +182,17 @@ bool TSimulator::Start(const TSimOptions& Options) {
   ProgramFolderOverride = Dir;
   FRecordDir = Options.RecordDir;
   try {
-    RandSeed = Options.Seed;
-    FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
-    GameConfig = FConfig.get();
-    TBinList Items;
-    LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
-    FLooks = LooksOf(FPictures.Items);
-    FGame = std::make_unique<TGame>(*FConfig, FLooks, *this);
-    if (!Options.ReplaysDir.empty()) {
-      FReplays = std::make_unique<TReplayStore>(Options.ReplaysDir);
-      FGame->SetReplayStore(FReplays.get());
-    }
-    FGame->Start();
+    // A headless run opens no sound device, plays nothing and has no window of its own.
+    TStartUpSteps Steps;
+    Steps.Generator = [&] { SeedGenerator(Options.Seed); };
+    Steps.Settings = [&] { FConfig = OpenSettings(Dir); };
+    Steps.Pack = [&] {
+      TBinList Items;
+      LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
+      FLooks = LooksOf(FPictures.Items);
+    };
+    Steps.Game = [&] { FGame = StartGame(*FConfig, FLooks, *this, Options.ReplaysDir, FReplays); };
+    RunStartUp(Steps);
   } catch (const std::exception& E) {
     ReportError(E);
     FFailed = true;
