@@ -3,6 +3,7 @@
 # tests and the headless simulator run it alone.
 add_library(kp_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frontend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/playturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/looks.cpp

@@ -5,6 +5,7 @@
 #include "game.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "config.h"
 #include "demooutput.h"
@@ -14,6 +15,30 @@
 #include "random.h"
 #include "replayplayer.h"
 #include "replaystore.h"
+
+// The game keys a replay stores are the game's own key values.
+static_assert(static_cast<std::uint8_t>(TGameKey::Left) == ReplayKeyLeft);
+static_assert(static_cast<std::uint8_t>(TGameKey::Right) == ReplayKeyRight);
+static_assert(static_cast<std::uint8_t>(TGameKey::Up) == ReplayKeyUp);
+static_assert(static_cast<std::uint8_t>(TGameKey::Down) == ReplayKeyDown);
+static_assert(static_cast<std::uint8_t>(TGameKey::Space) == ReplayKeySpace);
+
+// A call into the game under way. A second one inside it (a frame run from a command's
+// window, a command given from a frame's callback) would change the game in the middle of
+// a change: it is refused.
+class TGame::TBusy {
+ public:
+  TBusy(TGame& Game, const char* What) : FGame(Game) {
+    if (FGame.FBusy > 0) throw std::logic_error(std::string(What) + " inside a call into the game");
+    ++FGame.FBusy;
+  }
+  ~TBusy() { --FGame.FBusy; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TGame& FGame;
+};
 
 namespace {
 
@@ -56,12 +81,89 @@ void TGame::PlayMusic(const std::string& Name) {
 }
 
 void TGame::CheckFocus() {
+  const TBusy Busy(*this, "a frame");
+  PauseIfInactive();
+}
+
+void TGame::PauseIfInactive() {
   if (GameMode == gmPlay && !FActive) StartOrPause();
 }
 
 void TGame::Tick() {
-  CheckFocus();
+  const TBusy Busy(*this, "a frame");
+  Frame();
+}
+
+void TGame::Frame() {
+  PauseIfInactive();
   RunFrame();
+}
+
+void TGame::Input(const TGameCommand& C) {
+  const TBusy Busy(*this, "a command");
+  // A window is open: the player's commands go to it, not to the game.
+  if (FModal.Kind == TModalKind::Question || FModal.Kind == TModalKind::Help || FModal.Kind == TModalKind::About) {
+    switch (C.Command) {
+      case TCommand::Focus:
+      case TCommand::Answer:
+      case TCommand::Closed:
+      case TCommand::Name:
+      case TCommand::NoName:
+        break;
+      default:
+        return;
+    }
+  }
+  switch (C.Command) {
+    case TCommand::KeyDown:
+      KeyDown(C.Key, C.Modifiers);
+      break;
+    case TCommand::KeyUp:
+      KeyUp(C.Key, C.Modifiers);
+      break;
+    case TCommand::StartOrPause:
+      StartOrPause();
+      break;
+    case TCommand::ToggleSound:
+      ToggleSound();
+      break;
+    case TCommand::SwitchGameType:
+      SwitchGameType();
+      break;
+    case TCommand::Reset:
+      Reset();
+      break;
+    case TCommand::Help:
+      Help();
+      break;
+    case TCommand::About:
+      About();
+      break;
+    case TCommand::Minimise:
+      Minimise();
+      break;
+    case TCommand::ShowScores:
+      ShowScores();
+      break;
+    case TCommand::Shoot:
+      Shoot(C.X, C.Y);
+      break;
+    case TCommand::Focus:
+      SetActive(C.Value != 0);
+      break;
+    case TCommand::Answer:
+      Answer(C.Value != 0);
+      break;
+    case TCommand::Closed:
+      ModalClosed();
+      break;
+    case TCommand::Name:
+      FEnteredPlace = EnterHighScoreName(C.Text);
+      break;
+    case TCommand::NoName:
+      DropNameRequest();
+      break;
+  }
 }
 
 void TGame::SetActive(bool Active) {
@@ -276,18 +378,9 @@ void TGame::SwitchGameType() {
     FConfig.ToggleGameType();
     return;
   }
-  const bool WasRunning = GameMode == gmPlay;
-  if (WasRunning) StartOrPause();
   const std::string Other = FConfig.GetGameType() == TGameType::GameA ? "Game B" : "Game A";
-  const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
-  if (!FOutput.Continuing()) return;
-  Record(TReplayCommand::Answer, Yes ? 1 : 0);
-  if (Yes) {
-    FConfig.ToggleGameType();
-    StartGame();
-  } else if (WasRunning && GameMode == gmPaused) {
-    StartOrPause();
-  }
+  OpenModal(TModalKind::Question, TQuestion::SwitchGameType,
+            "Are you sure want to switch into\r\n" + Other + " and restart the game?");
 }
 
 void TGame::Reset() {
@@ -303,46 +396,57 @@ void TGame::Reset() {
     return;
   }
   if (GameMode != gmPaused) return;
-  const bool Yes = FOutput.AskQuestion("Are you sure want to reset\r\nthe game?");
-  if (!FOutput.Continuing()) return;
-  Record(TReplayCommand::Answer, Yes ? 1 : 0);
-  if (Yes)
-    StartTitle();
-  else if (WasRunning && GameMode == gmPaused)
-    StartOrPause();
+  OpenModal(TModalKind::Question, TQuestion::Reset, "Are you sure want to reset\r\nthe game?");
+  FModalPaused = WasRunning;
 }
 
 void TGame::Minimise() {
   EndDemo();
-  if (GameMode == gmPlay) StartOrPause();
-  FOutput.Minimise();
+  OpenModal(TModalKind::Minimise);
 }
 
-template <typename TShow>
-void TGame::AroundPause(TShow Show) {
-  const bool WasRunning = GameMode == gmPlay;
-  if (WasRunning) StartOrPause();
-  ++FModalDepth;
-  try {
-    Show();
-  } catch (...) {
-    --FModalDepth;
-    throw;
+void TGame::OpenModal(TModalKind Kind, TQuestion Question, std::string Text) {
+  FModalPaused = GameMode == gmPlay;
+  if (FModalPaused) StartOrPause();
+  FModal = {Kind, std::move(Text)};
+  FQuestion = Question;
+}
+
+void TGame::Answer(bool Yes) {
+  if (FModal.Kind != TModalKind::Question) return;
+  const TQuestion Question = FQuestion;
+  FModal = {};
+  FQuestion = TQuestion::None;
+  Record(TReplayCommand::Answer, Yes ? 1 : 0);
+  if (Yes && Question == TQuestion::SwitchGameType) {
+    FConfig.ToggleGameType();
+    StartGame();
+  } else if (Yes) {
+    StartTitle();
+  } else if (FModalPaused && GameMode == gmPaused) {
+    StartOrPause();
   }
-  --FModalDepth;
-  if (WasRunning && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
+}
+
+void TGame::ModalClosed() {
+  const TModalKind Kind = FModal.Kind;
+  if (Kind == TModalKind::None || Kind == TModalKind::Question) return;
+  FModal = {};
+  // A minimised game stays paused; help and the about box give back the game they paused.
+  if (Kind == TModalKind::Minimise) return;
+  if (FModalPaused && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
   // A name box held back behind the window is due now.
-  if (FNameHeld && FNameWait == 0 && FModalDepth == 0 && FOutput.Continuing()) ReleaseName();
+  if (FNameHeld && FNameWait == 0 && FOutput.Continuing()) ReleaseName();
 }
 
 void TGame::Help() {
   EndDemo();
-  AroundPause([this] { FOutput.ShowHelp(); });
+  OpenModal(TModalKind::Help);
 }
 
 void TGame::About() {
   EndDemo();
-  AroundPause([this] { FOutput.ShowAbout(); });
+  OpenModal(TModalKind::About);
 }
 
 void TGame::Shoot(double X, double Y) {

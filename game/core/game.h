@@ -1,8 +1,10 @@
 // The running game without a window: the game modes and the play turn, the commands a
 // player gives, the title, game-over and win screens, the overlays and the fish. Input
-// arrives as commands; Tick() runs one frame of the game's logic and records what the
-// frame shows in its scene; effects, music, questions and the name box of a new high
-// score go out through IGameOutput. The window (or the simulator) draws the scene.
+// arrives as plain command values through one door (Input); Tick() runs one frame of the
+// game's logic and records what the frame shows in its scene; effects and music go out
+// through IGameOutput. A question, help, the about box and minimising are states the front
+// end serves from outside (frontend.h), as is the name box of a new high score. The window
+// (or the simulator) draws the scene.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dxsprite.h"
 #include "gamemode.h"
@@ -54,14 +57,108 @@ constexpr int MaxTemperature = 100;
 int TemperatureOf(int Heat, int Limit);
 
 // The keys the game knows. Every other key is None.
-// Enter picks an entry of the high-score table to watch.
-enum class TGameKey : std::uint8_t { None, Left, Right, Up, Down, Space, Escape, F1, F2, F3, F4, F5, F10, Enter };
+// Enter picks an entry of the high-score table to watch. The game keys' values are the ones
+// a replay file stores for them (checked beside the recording).
+enum class TGameKey : std::uint8_t {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Up = 3,
+  Down = 4,
+  Space = 5,
+  Escape = 6,
+  F1 = 7,
+  F2 = 8,
+  F3 = 9,
+  F4 = 10,
+  F5 = 11,
+  F10 = 12,
+  Enter = 13,
+};
 
 struct TKeyModifiers {
   bool Shift = false;
   bool Alt = false;
   bool Ctrl = false;
   bool Any() const { return Shift || Alt || Ctrl; }
+};
+
+// Everything the game is told, from the keys, the buttons, the mouse, the window, a
+// recording or a test. Each reaches TGame::Input as a plain value.
+enum class TCommand : std::uint8_t {
+  KeyDown,         // Key, Modifiers
+  KeyUp,           // Key, Modifiers
+  StartOrPause,    // F2, the play and pause buttons
+  ToggleSound,     // F3 (released), the sound buttons
+  SwitchGameType,  // F4, the game type buttons
+  Reset,           // F10 (released), the reset button
+  Help,            // F1, the help button
+  About,           // Alt+Space, the about button
+  Minimise,        // Esc, the minimise button
+  ShowScores,      // F5: the high-score table, outside a game
+  Shoot,           // a shot of the left button alone at playfield point (X, Y)
+  Focus,           // Value 1: the program is the active application, 0: it is not
+  Answer,          // the open question answered: Value 1 yes, 0 no
+  Closed,          // the open help, about box or minimised window is done with
+  Name,            // the name given in the name box for the oldest waiting game (Text)
+  NoName,          // the name box could not be shown: the oldest waiting game goes unnamed
+};
+
+struct TGameCommand {
+  TCommand Command = TCommand::KeyDown;
+  TGameKey Key = TGameKey::None;
+  TKeyModifiers Modifiers;
+  int Value = 0;
+  double X = 0, Y = 0;
+  std::string Text;
+
+  static TGameCommand Of(TCommand Command) {
+    TGameCommand C;
+    C.Command = Command;
+    return C;
+  }
+  static TGameCommand Down(TGameKey Key, TKeyModifiers Modifiers = {}) {
+    TGameCommand C = Of(TCommand::KeyDown);
+    C.Key = Key;
+    C.Modifiers = Modifiers;
+    return C;
+  }
+  static TGameCommand Up(TGameKey Key, TKeyModifiers Modifiers = {}) {
+    TGameCommand C = Down(Key, Modifiers);
+    C.Command = TCommand::KeyUp;
+    return C;
+  }
+  static TGameCommand ShotAt(double X, double Y) {
+    TGameCommand C = Of(TCommand::Shoot);
+    C.X = X;
+    C.Y = Y;
+    return C;
+  }
+  static TGameCommand FocusIs(bool Active) {
+    TGameCommand C = Of(TCommand::Focus);
+    C.Value = Active ? 1 : 0;
+    return C;
+  }
+  static TGameCommand Answered(bool Yes) {
+    TGameCommand C = Of(TCommand::Answer);
+    C.Value = Yes ? 1 : 0;
+    return C;
+  }
+  static TGameCommand Named(std::string Typed) {
+    TGameCommand C = Of(TCommand::Name);
+    C.Text = std::move(Typed);
+    return C;
+  }
+};
+
+// A window the game waits on: a question, help, the about box, or the program minimised.
+// The front end opens it from its own loop once the command that asked is done, and gives
+// the game TCommand::Answer (a question) or TCommand::Closed (the others) when it closes.
+// The frames go on meanwhile (a running game has been paused).
+enum class TModalKind : std::uint8_t { None, Question, Help, About, Minimise };
+struct TModalState {
+  TModalKind Kind = TModalKind::None;
+  std::string Text;  // the question
 };
 
 // What the game asks of whoever shows it: sounds, music, questions, the dialogs it opens
@@ -74,15 +171,10 @@ class IGameOutput : public IGameSound {
   // The sound switch changed: on, the music starts again; off, it stops and every effect
   // still sounding is cut off.
   virtual void SoundSwitched(bool On) = 0;
-  // Modal windows. The frames go on meanwhile (the game has been paused).
-  virtual bool AskQuestion(const std::string& Text) = 0;
-  virtual void ShowHelp() = 0;
-  virtual void ShowAbout() = 0;
-  virtual void Minimise() = 0;
-  // After a modal window: whether the program is going on (not ended by an error inside).
+  // Whether the program is going on (not ended by an error, not asked to end).
   virtual bool Continuing() const = 0;
   // A finished game earned a place in the high-score table: once the current frame or
-  // command is done, ask for a name and hand it to TGame::EnterHighScoreName.
+  // command is done, ask for a name and give it as TCommand::Name (ServeNames does).
   virtual void NameWanted() = 0;
   // A game's recording ended (game over, win, reset or restart); Replay is valid during
   // the call.
@@ -117,40 +209,32 @@ class TGame : public IGameModeSource {
   void Start();
 
   // One frame: a running game pauses when the program is not active; then the frame
-  // routine of the current mode.
+  // routine of the current mode. Never called from inside the game's own calls (a frame
+  // inside a command or a frame throws std::logic_error).
   void Tick();
   // The first half of Tick alone, for a frame the window cannot draw.
   void CheckFocus();
 
-  // Commands, each as its key, button or click does it.
-  void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
-  void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
-  void StartOrPause();     // F2, the play and pause buttons
-  void ToggleSound();      // F3 (released), the sound buttons
-  void SwitchGameType();   // F4, the game type buttons
-  void Reset();            // F10 (released), the reset button
-  void Help();             // F1, the help button
-  void About();            // Alt+Space, the about button
-  void Minimise();         // Esc, the minimise button
-  void ShowScores();       // F5: the high-score table, outside a game
-  // A shot of the left button alone at playfield point (X, Y); counts on the title only.
-  void Shoot(double X, double Y);
-  // Whether the program is the active application; looked at by the next frame.
-  void SetActive(bool Active);
+  // The one way in for every command: it takes effect at once, as its key, button or click
+  // does it. Never called from inside the game's own calls (throws std::logic_error).
+  // While a question, help or the about box is open, only the focus, the answer, the
+  // window's closing and the name box's commands count.
+  void Input(const TGameCommand& Command);
   bool Active() const { return FActive; }
+  // The window the game waits on (Kind None: none).
+  const TModalState& Modal() const { return FModal; }
+  // A call into the game (Tick, Input) is under way.
+  bool Busy() const { return FBusy > 0; }
 
-  // The name box: the oldest game waiting for a name (false when none), and the name the
-  // player gave for it (as typed; cleaned, or the default when blank). Returns the place
-  // the entry took, or -1.
+  // The name box: the oldest game waiting for a name (false when none).
   bool NextNameRequest(TNameRequest& Request) const;
   // The default name the box offers for Request's game type: the last name given in this
   // run, or the type's own name.
   std::string DefaultName(const TNameRequest& Request) const;
   // The place Request would take in the table as it stands now, or -1.
   int PlaceFor(const TNameRequest& Request) const;
-  int EnterHighScoreName(const std::string& Typed);
-  // Forgets the oldest request without an entry (the box could not be shown).
-  void DropNameRequest();
+  // The place the entry of the last TCommand::Name took, or -1.
+  int EnteredPlace() const { return FEnteredPlace; }
   // The ending is seen before its name is asked for: a request waits (and NameWanted comes)
   // until the "GAME OVER" picture or the win screen has shown for NameBoxDelayFrames. True
   // while a request waits so. A command that would leave the ending meanwhile (F2, F10, F5)
@@ -248,16 +332,46 @@ class TGame : public IGameModeSource {
   void SkipPausedFrames(std::uint32_t Frames);
 
  private:
+  // The commands, each as its key, button or click does it.
+  void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
+  void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
+  void StartOrPause();
+  void ToggleSound();
+  void SwitchGameType();
+  void Reset();
+  void Help();
+  void About();
+  void Minimise();
+  void ShowScores();
+  // Counts on the title only.
+  void Shoot(double X, double Y);
+  // Looked at by the next frame.
+  void SetActive(bool Active);
+  // The open question answered; the open window closed.
+  void Answer(bool Yes);
+  void ModalClosed();
+  // The name the player gave for the oldest waiting game (as typed; cleaned, or the default
+  // when blank): the place the entry took, or -1.
+  int EnterHighScoreName(const std::string& Typed);
+  // Forgets the oldest request without an entry (the box could not be shown).
+  void DropNameRequest();
+  // One frame, as Tick runs it, for the game's own use (a frame shown at once), and its
+  // first half.
+  void Frame();
+  void PauseIfInactive();
+  // Counts the calls into the game under way: a frame or a command inside one is refused.
+  class TBusy;
+
   void PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
   void PlayMusic(const std::string& Name);
   void AddScore(long long Points) { SetScore(static_cast<long long>(FScore) + Points); }
   void GameOverMusicCue();
   // Deals the next piece of the current game type.
   void DealNext();
-  // A modal window opened during a game: pauses a running game first, and resumes it after
-  // when it is still paused. Show returns whether to go on.
-  template <typename TShow>
-  void AroundPause(TShow Show);
+  // A window opened during a game: pauses a running game first; ModalClosed resumes it
+  // when it is still paused. A question remembers what it asks about.
+  enum class TQuestion : std::uint8_t { None, SwitchGameType, Reset };
+  void OpenModal(TModalKind Kind, TQuestion Question = TQuestion::None, std::string Text = std::string());
   // Recording: a new game starts (the seed as it stands), a command of the running game,
   // and its end.
   void BeginRecording();
@@ -302,8 +416,13 @@ class TGame : public IGameModeSource {
   bool FNameHeld = false;
   int FNameWait = 0;  // frames of the ending still to show before the name box
   TAfterName FAfterName = TAfterName::None;
-  // Help or about open (AroundPause): the name box waits until they close.
-  int FModalDepth = 0;
+  // The window the game waits on, what its question asks, and whether it paused a game
+  // that was running. Help or about open: the name box waits until they close.
+  TModalState FModal;
+  TQuestion FQuestion = TQuestion::None;
+  bool FModalPaused = false;
+  int FEnteredPlace = -1;
+  int FBusy = 0;
   TFrameScene FScene;
   // The game being recorded, and whether one is.
   TReplay FRecording;

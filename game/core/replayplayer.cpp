@@ -112,13 +112,13 @@ void TReplayPlayer::Step() {
       const TReplayEvent& E = Events[FNext];
       switch (E.Command) {
         case TReplayCommand::Key:
-          G.KeyDown(static_cast<TGameKey>(E.Value), TKeyModifiers{});
+          G.Input(TGameCommand::Down(static_cast<TGameKey>(E.Value)));
           break;
         case TReplayCommand::Pause:
-          if (G.GameMode == gmPlay) G.StartOrPause();
+          if (G.GameMode == gmPlay) G.Input(TGameCommand::Of(TCommand::StartOrPause));
           break;
         case TReplayCommand::Resume:
-          if (G.GameMode == gmPaused) G.StartOrPause();
+          if (G.GameMode == gmPaused) G.Input(TGameCommand::Of(TCommand::StartOrPause));
           break;
         case TReplayCommand::Focus:
         case TReplayCommand::Answer:

@@ -17,17 +17,12 @@ class TGameConfig;
 // Plays Replay through unseen and unheard; false (with Why) when it does not end as recorded.
 bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string& Why);
 
-// An output that shows, sounds and asks nothing: questions are answered no, and the program
-// always goes on.
+// An output that shows and sounds nothing; the program always goes on.
 class TQuietOutput : public IGameOutput {
  public:
   void PlaySound(const std::string&, bool) override {}
   void PlayMusic(const std::string&) override {}
   void SoundSwitched(bool) override {}
-  bool AskQuestion(const std::string&) override { return false; }
-  void ShowHelp() override {}
-  void ShowAbout() override {}
-  void Minimise() override {}
   bool Continuing() const override { return true; }
   void NameWanted() override {}
 };
@@ -69,7 +64,7 @@ class TReplayPlayer : private TQuietOutput {
 
  private:
   // The recorded game's output: effects and music pass on; questions, windows and names
-  // never come (the playback gives no command that asks), and are answered no.
+  // never come (the playback gives no command that asks).
   void PlaySound(const std::string& Name, bool Restart) override;
   void PlayMusic(const std::string& Name) override;
   void GameRecorded(const TReplay& Replay) override;

@@ -146,7 +146,7 @@ void TGame::EnterGameOver() {
 
 void TGame::GameOverMusicCue() {
   // One more complete frame at once, then the music.
-  Tick();
+  Frame();
   PlayMusic("mgameover");
 }
 
@@ -168,7 +168,7 @@ void TGame::EnterWin() {
   PlayMusic("mwinsh");
   FLooks.Find("pb");  // the win screen's background, raising when the pack has none
   // The win screen shows at once.
-  Tick();
+  Frame();
   CheckHighScore();
 }
 
@@ -206,7 +206,7 @@ void TGame::CountNameWait() {
   if (!FNameHeld) return;
   if (FNameWait > 0) --FNameWait;
   // Help or the about box open over the ending keep the name box back until they close.
-  if (FNameWait == 0 && FModalDepth == 0) ReleaseName();
+  if (FNameWait == 0 && FModal.Kind != TModalKind::Help && FModal.Kind != TModalKind::About) ReleaseName();
 }
 
 void TGame::ReleaseName() {

@@ -9,6 +9,13 @@
 #include "config.h"
 #include "sysio.h"
 
+// The command codes as the file stores them.
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Key) == 1);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Pause) == 2);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Resume) == 3);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Focus) == 4);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Answer) == 5);
+
 namespace {
 
 constexpr char Magic[8] = {'K', 'P', 'R', 'E', 'P', 'L', 'A', 'Y'};

@@ -22,7 +22,13 @@ enum class TReplayCommand : std::uint8_t {
   Focus = 4,   // the program lost (Value 0) or got back (Value 1) the focus
   Answer = 5,  // a question asked during the game was answered: Value 1 yes, 0 no
 };
-inline constexpr std::uint8_t ReplayLastKey = 5;
+// The values of TReplayCommand::Key.
+inline constexpr std::uint8_t ReplayKeyLeft = 1;
+inline constexpr std::uint8_t ReplayKeyRight = 2;
+inline constexpr std::uint8_t ReplayKeyUp = 3;
+inline constexpr std::uint8_t ReplayKeyDown = 4;
+inline constexpr std::uint8_t ReplayKeySpace = 5;
+inline constexpr std::uint8_t ReplayLastKey = ReplayKeySpace;
 
 struct TReplayEvent {
   // Frames of the game run before the command came (0: before its first frame).

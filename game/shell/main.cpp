@@ -20,6 +20,7 @@
 #include "message.h"
 #include "highscores.h"
 #include "soundplayer.h"
+#include "startup.h"
 #include "nameentry.h"
 #include "random.h"
 #include "replay.h"
@@ -253,53 +254,42 @@ TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, c
 void TMainWindow::FormCreate(TObject*) {
   // A window that shows a game made elsewhere only draws it: no sound, no frames of its own.
   const bool Own = ShownGame == nullptr;
+  TStartUpSteps Steps;
 
-  // 1. Paths.
-  ExeFolder = ProgramFolder();
-  PackPath = ExeFolder + "vodrelsh.gsl";
-
-  // 2. The target cursor, screen cursor number 1; the playfield shows it on the title.
-  {
+  Steps.Paths = [this] {
+    ExeFolder = ProgramFolder();
+    PackPath = ExeFolder + "vodrelsh.gsl";
+    // The target cursor, screen cursor number 1; the playfield shows it on the title.
     TBitmap Target;
     LoadResourceBitmap(Target, "TARGET");
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
-  }
+  };
 
   if (Own) {
-    // 3. The game's one random generator, seeded from the clock (or the replay's seed).
-    if (StartSeed)
-      RandSeed = *StartSeed;
-    else
-      Randomize();
-
-    // 4. The settings store: beside the program, unless its folder is a system one the
-    //    player cannot write to.
-    Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
-    GameConfig = Config.get();
-
-    // 5. The sound device; without one the game runs silent.
-    SoundDevice.SetWindow(Window());
-    try {
-      SoundDevice.Initialize();
-    } catch (const std::exception& E) {
-      SoundAvailable = false;
-      std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
-    }
-
-    // 6. A silent run records sound off.
-    if (!SoundAvailable) Config->SetSound(0);
+    // The game's one random generator, seeded from the clock (or the replay's seed).
+    Steps.Generator = [] { SeedGenerator(StartSeed); };
+    Steps.Settings = [this] { Config = OpenSettings(ExeFolder); };
+    // Without a sound device the game runs silent, and a silent run records sound off.
+    Steps.Sound = [this] {
+      SoundDevice.SetWindow(Window());
+      try {
+        SoundDevice.Initialize();
+      } catch (const std::exception& E) {
+        SoundAvailable = false;
+        std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
+      }
+      if (!SoundAvailable) Config->SetSound(0);
+    };
   }
 
-  // 7. The named item list.
-  ItemList = std::make_unique<TBinList>();
-
-  // 8. The playfield surface first, so that each picture is made ready for it as it is
-  // read and holds no decoded copy while the rest of the pack loads. Then the resource
-  // pack: pictures, waves (only with a sound device) and named items.
-  Playfield.Initialize();
-  {
-    // The program's start began reading the pack already, unless this window is made
-    // some other way (or for another folder): then it is read now.
+  Steps.Pack = [this, Own] {
+    ItemList = std::make_unique<TBinList>();
+    // The playfield surface first, so that each picture is made ready for it as it is read
+    // and holds no decoded copy while the rest of the pack loads. Then the resource pack:
+    // pictures, waves (only with a sound device) and named items.
+    Playfield.Initialize();
+    // The program's start began reading the pack already, unless this window is made some
+    // other way (or for another folder): then it is read now.
     std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
     TDXWaveList* WaveList = Own && SoundAvailable ? &Waves : nullptr;
     if (Ahead && Ahead->FileName() == PackPath)
@@ -307,53 +297,51 @@ void TMainWindow::FormCreate(TObject*) {
     else
       LoadResourcePack(PackPath, &Pictures, WaveList, ItemList.get());
     if (WaveList) TSoundPlayer::ApplyWaveRules(Waves);
-  }
-  // The skins of the windows made later are kept deflated until then: a tenth of their size.
-  for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
-  Looks = LooksOf(Pictures.Items);
+    // The skins of the windows made later are kept deflated until then: a tenth of their size.
+    for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
+    Looks = LooksOf(Pictures.Items);
+  };
 
-  if (Own) {
-    // 9. The sound and music player, reading its music from the named items.
-    Player = std::make_unique<TSoundPlayer>(&Waves);
-    Player->SetItemList(ItemList.get());
-    Player->SetMusicFromItems(true);
-    Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
-      if (Player) Player->HandleEvent(E);
-    });
-    // A scale key that can go no further knocks, as a move that does not fit does.
-    Application->OnScaleRefused = [this] { PlaySound("force", true); };
-  }
+  if (Own)
+    Steps.Player = [this] {
+      // The sound and music player, reading its music from the named items.
+      Player = std::make_unique<TSoundPlayer>(&Waves);
+      Player->SetItemList(ItemList.get());
+      Player->SetMusicFromItems(true);
+      Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
+        if (Player) Player->HandleEvent(E);
+      });
+      // A scale key that can go no further knocks, as a move that does not fit does.
+      Application->OnScaleRefused = [this] { PlaySound("force", true); };
+    };
 
-  // 10. The window skin, which also gives the window its outline.
-  LoadSkin();
+  Steps.Window = [this] {
+    // The window skin, which also gives the window its outline; what draws the game on the
+    // playfield; the side panels: next piece, score, level, temperature. The name box of a
+    // new high score is made when a score first asks for a name.
+    LoadSkin();
+    Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
+    Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
+  };
 
-  // 11. What draws the game on the playfield.
-  Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
-
-  // 12. The side panels: next piece, score, level, temperature.
-  Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
-  // The name box of a new high score is made when a score first asks for a name.
-
-  if (!Own) {
-    Game = ShownGame;
+  Steps.Game = [this, Own] {
+    if (!Own) {
+      Game = ShownGame;
+      UpdateControls();
+      return;
+    }
+    // The game on its title screen; the high-score entries' replays live in the player's
+    // files, beside the settings.
+    OwnGame = StartGame(*Config, Looks, *this, PerUserFolderPath(ExeFolder, "kelporan", "replays"), Replays);
+    Game = OwnGame.get();
     UpdateControls();
-    return;
-  }
+    // The frame timer, its first frame due as soon as the window shows.
+    FrameTimer.EnableDueNow();
+    // The gamepads play as the keys do; the window owns their hook-up.
+    new TGamepadControl(*this);
+  };
 
-  // 13. The game, on its title screen.
-  OwnGame = std::make_unique<TGame>(*Config, Looks, *this);
-  Game = OwnGame.get();
-  // The high-score entries' replays live in the player's files, beside the settings.
-  Replays = std::make_unique<TReplayStore>(PerUserFolderPath(ExeFolder, "kelporan", "replays"));
-  Game->SetReplayStore(Replays.get());
-  Game->Start();
-  UpdateControls();
-
-  // 14. The frame timer, its first frame due as soon as the window shows.
-  FrameTimer.EnableDueNow();
-
-  // The gamepads play as the keys do; the window owns their hook-up.
-  new TGamepadControl(*this);
+  RunStartUp(Steps);
 }
 
 void TMainWindow::LoadSkin() {
@@ -406,7 +394,7 @@ void TraceFrame(const TGame& G) {
 
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
-  Game->SetActive(!ApplicationActive || ApplicationActive());
+  Game->Input(TGameCommand::FocusIs(!ApplicationActive || ApplicationActive()));
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
   if (Playfield.CanDraw()) {
@@ -535,21 +523,15 @@ void TMainWindow::NameWanted() {
 }
 
 void TMainWindow::AskHighScoreName() {
-  TNameRequest Request;
-  if (!Game || !Game->NextNameRequest(Request)) return;
-  const int Place = Game->PlaceFor(Request);
-  if (Place < 0 || !EnsureNameBox()) {
-    Game->DropNameRequest();
-    return;
-  }
-  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request), Request.Won);
+  if (Game) ServeNames(*Game, *this);
+}
+
+bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) {
+  if (!EnsureNameBox()) return false;
+  Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
   // A program ended by an error keeps nothing more. One asked to end while the box was open
   // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
-  if (EndedByError) {
-    Game->DropNameRequest();
-    return;
-  }
-  Game->EnterHighScoreName(Name);
+  return !EndedByError;
 }
 
 bool TMainWindow::EnsureNameBox() {
@@ -568,7 +550,13 @@ bool TMainWindow::EnsureNameBox() {
   return true;
 }
 
-void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
+void TMainWindow::ReplayRefused(const std::string& Why) {
+  // The message box is modal: it opens from the message loop, so that the game's frames
+  // go on behind it.
+  Application->Post([this, Why, Alive = AliveToken()] {
+    if (!Alive.expired()) ReplayRefused(std::string(), Why);
+  });
+}
 
 void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why) {
   const std::string Where = Path.empty() ? std::string() : "'" + Path + "': ";

@@ -16,6 +16,7 @@
 #include "dialogs.h"
 #include "dxsounds.h"
 #include "formutil.h"
+#include "frontend.h"
 #include "game.h"
 #include "panels.h"
 #include "playfield.h"
@@ -52,7 +53,7 @@ constexpr TCursor TargetCursor = 1;
 TGameKey GameKeyOf(Word Key);
 TKeyModifiers ModifiersOf(TShiftState Shift);
 
-class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput {
+class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput, public IGameHost {
 public:
   explicit TMainWindow(TComponent* AOwner);
   ~TMainWindow() override;
@@ -125,11 +126,14 @@ public:
   void minbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 
+  // Gives a command to the game, opens the window it then waits on, and brings the controls
+  // up to date: every key, button, click and gamepad button comes this way.
+  void Command(const TGameCommand& Command);
   // Brings the buttons, the cursor and the side panels up to date with the game.
   void UpdateControls();
   // Draws the game's last frame on the playfield's back surface.
   void DrawFrame();
-  // The name box of a new high score, run from the message loop after the frame.
+  // The name boxes of new high scores, run from the message loop after the frame.
   void AskHighScoreName();
   // The name box, made when a high score first asks for a name; false when it cannot be
   // made (the general error handler has ended the program then).
@@ -139,13 +143,16 @@ public:
   void PlaySound(const std::string& Name, bool Restart) override;
   void PlayMusic(const std::string& Name) override;
   void SoundSwitched(bool On) override;
+  bool Continuing() const override;
+  void NameWanted() override;
+  // The message comes from the message loop once the game's frame or command is done.
+  void ReplayRefused(const std::string& Why) override;
+  // The windows the game waits on, opened from the window's own handlers.
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override;
   void ShowAbout() override;
   void Minimise() override;
-  bool Continuing() const override;
-  void NameWanted() override;
-  void ReplayRefused(const std::string& Why) override;
+  bool AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) override;
   // The same for the replay file at Path.
   void ReplayRefused(const std::string& Path, const std::string& Why);
   // Plays the replay file at Path on the title; a file that cannot be played gets one
@@ -155,9 +162,7 @@ public:
 private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
   void LoadSkin();
-  // Runs a command on the game, then brings the controls up to date.
-  template <typename TCommand>
-  void Command(TCommand Run);
+
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend.h"
 #include "game.h"
 
 namespace coretest {
@@ -22,7 +23,7 @@ using TEffect = std::pair<std::string, bool>;  // effect, forced
 
 // Records what the game asks of its window, and answers its questions from a script (no
 // when the script is spent).
-class TFakeOutput : public IGameOutput {
+class TFakeOutput : public IGameOutput, public IGameHost {
  public:
   const TGame* Game = nullptr;
   std::vector<TEffect> Effects;
@@ -59,6 +60,8 @@ class TFakeOutput : public IGameOutput {
   bool Continuing() const override { return Going; }
   bool Going = true;  // false: the program is ending
   void NameWanted() override { ++NamesWanted; }
+  // The name box is given by hand (EnterName).
+  bool AskName(const TNameRequest&, int, const std::string&, std::string&) override { return false; }
   // Every game's recording, and every replay refused.
   std::vector<TReplay> Recorded;
   std::vector<std::string> Refused;
@@ -75,6 +78,12 @@ class TFakeOutput : public IGameOutput {
     if (WhileOpen) WhileOpen();
   }
 };
+
+// The name the player typed for the oldest waiting game: the place its entry took, or -1.
+inline int EnterName(TGame& Game, std::string Typed) {
+  Game.Input(TGameCommand::Named(std::move(Typed)));
+  return Game.EnteredPlace();
+}
 
 // Every picture the game looks for, by hand: name, cell size, patterns.
 inline TPictureLooks HandMadeLooks() {

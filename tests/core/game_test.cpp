@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +42,8 @@ class GameTest : public ::testing::Test {
     Game.Start();
   }
   void Press(TGameKey Key, TKeyModifiers Modifiers = NoModifiers) {
-    Game.KeyDown(Key, Modifiers);
-    Game.KeyUp(Key, Modifiers);
+    RunCommand(Game, TGameCommand::Down(Key, Modifiers), Out);
+    RunCommand(Game, TGameCommand::Up(Key, Modifiers), Out);
   }
   // Ticks until Done holds (at most Limit frames); false when it never did.
   bool TickUntil(const std::function<bool()>& Done, int Limit = 2000) {
@@ -119,7 +120,7 @@ class WholeGame : public GameTest, public ::testing::WithParamInterface<GameCase
       if (Game.PlayState == psFalling) {
         const int X = Game.Field.PieceX;
         const TGameKey Key = X < Target ? TGameKey::Right : X > Target ? TGameKey::Left : TGameKey::Down;
-        Game.KeyDown(Key, NoModifiers);
+        RunCommand(Game, TGameCommand::Down(Key, NoModifiers), Out);
         if (Key != TGameKey::Down && Game.Field.PieceX == X) Target = X;  // blocked: drop it here
         Note();
       }
@@ -207,9 +208,9 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   EXPECT_EQ(Request.GameType, Type);
   EXPECT_EQ(Game.DefaultName(Request), DefaultScoreName(Type));
   EXPECT_EQ(Game.PlaceFor(Request), 0);
-  EXPECT_EQ(Game.EnterHighScoreName(C.Typed), 0);
+  EXPECT_EQ(EnterName(Game, C.Typed), 0);
   EXPECT_FALSE(Game.NextNameRequest(Request));
-  EXPECT_EQ(Game.EnterHighScoreName("again"), -1);
+  EXPECT_EQ(EnterName(Game, "again"), -1);
   EXPECT_EQ(Game.DefaultName(Request), C.Kept);
 
   // In the table of its type, saved at once; the other type's table is untouched.
@@ -275,24 +276,24 @@ TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
 
 TEST_F(GameTest, LosingFocusPausesARunningGameAtTheNextFrame) {
   Begin();
-  Game.SetActive(false);
+  Game.Input(TGameCommand::FocusIs(false));
   Game.Tick();
   EXPECT_EQ(Game.GameMode, gmTitle) << "the title runs on without focus";
-  Game.SetActive(true);
+  Game.Input(TGameCommand::FocusIs(true));
   StartPlaying();
 
-  Game.SetActive(false);
+  Game.Input(TGameCommand::FocusIs(false));
   EXPECT_EQ(Game.GameMode, gmPlay) << "nothing happens before the frame";
   Game.Tick();
   EXPECT_EQ(Game.GameMode, gmPaused);
-  Game.SetActive(true);
+  Game.Input(TGameCommand::FocusIs(true));
   Game.Tick();
   EXPECT_EQ(Game.GameMode, gmPaused) << "focus back does not resume";
   Press(TGameKey::F2);
   EXPECT_EQ(Game.GameMode, gmPlay);
 
   // A frame the window cannot draw still looks at the focus.
-  Game.SetActive(false);
+  Game.Input(TGameCommand::FocusIs(false));
   Game.CheckFocus();
   EXPECT_EQ(Game.GameMode, gmPaused);
   EXPECT_TRUE(Out.Questions.empty());
@@ -318,7 +319,7 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
   StartPlaying();
   // A landing first, so that a new game shows in the score.
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    if (Game.PlayState == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
     return Game.Score() > 0;
   }));
   if (C.PausedFirst) Press(TGameKey::F2);
@@ -353,6 +354,111 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"ResetNoWhilePaused", TGameKey::F10, true, false, gmPaused, false}),
     [](const ::testing::TestParamInfo<QuestionCase>& Info) { return Info.param.Name; });
 
+// The question is a state of the game: the front end opens its box once the command is
+// done, the frames run behind it with no call into the game under way, the player's other
+// commands go to the box, and the answer comes back through the door.
+TEST_F(GameTest, AnOpenQuestionWaitsForItsAnswerWhileTheFramesRun) {
+  Begin();
+  StartPlaying();
+  Game.Input(TGameCommand::Down(TGameKey::F4));
+  EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
+  EXPECT_EQ(Game.Modal().Text, "Are you sure want to switch into\r\nGame B and restart the game?");
+  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_TRUE(Out.Questions.empty()) << "the game opens no window itself";
+  EXPECT_FALSE(Game.Busy());
+  for (int Frame = 0; Frame < 5; ++Frame) Game.Tick();
+  for (TGameKey Key : {TGameKey::F2, TGameKey::F10, TGameKey::F1, TGameKey::F4})
+    Game.Input(TGameCommand::Down(Key));
+  Game.Input(TGameCommand::Up(TGameKey::F3));
+  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
+  EXPECT_EQ(Config.GetSound(), 1) << "F3 went to the box";
+  // The focus still counts, and an answer nobody asked for changes nothing.
+  Game.Input(TGameCommand::FocusIs(false));
+  EXPECT_FALSE(Game.Active());
+  Game.Input(TGameCommand::FocusIs(true));
+  Game.Input(TGameCommand::Of(TCommand::Closed));
+  EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
+  Game.Input(TGameCommand::Answered(false));
+  EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
+  EXPECT_EQ(Game.GameMode, gmPlay);
+  Game.Input(TGameCommand::Answered(true));
+  EXPECT_EQ(Config.GetGameType(), 0) << "an answer with no question open";
+}
+
+// Help and the about box pause a running game and give it back when they close; minimising
+// leaves it paused.
+TEST_F(GameTest, WindowsOpenAsStatesAndCloseThroughTheDoor) {
+  struct TCase {
+    TGameKey Key;
+    TKeyModifiers Modifiers;
+    TModalKind Kind;
+    TGameMode After;
+  } Cases[] = {{TGameKey::F1, {}, TModalKind::Help, gmPlay},
+               {TGameKey::Space, {false, true, false}, TModalKind::About, gmPlay},
+               {TGameKey::Escape, {}, TModalKind::Minimise, gmPaused}};
+  Begin();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(int(C.Kind));
+    if (Game.GameMode != gmPlay) StartPlaying();
+    Game.Input(TGameCommand::Down(C.Key, C.Modifiers));
+    EXPECT_EQ(Game.Modal().Kind, C.Kind);
+    EXPECT_EQ(Game.GameMode, gmPaused);
+    Game.Tick();
+    Game.Input(TGameCommand::Of(TCommand::Closed));
+    EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
+    EXPECT_EQ(Game.GameMode, C.After);
+    if (Game.GameMode == gmPaused) Press(TGameKey::F2);
+  }
+}
+
+// An output that calls back into the game from inside it: a frame run from a command (a
+// modal loop inside the game's call), or a command given from inside a frame.
+class TReenteringOutput : public TFakeOutput {
+ public:
+  TGame* Into = nullptr;
+  bool Frame = true;
+  void PlaySound(const std::string& Name, bool Restart) override {
+    TFakeOutput::PlaySound(Name, Restart);
+    if (!Into) return;
+    if (Frame)
+      Into->Tick();
+    else
+      Into->Input(TGameCommand::Of(TCommand::StartOrPause));
+  }
+};
+
+TEST_F(GameTest, AFrameOrACommandInsideACallIntoTheGameIsRefused) {
+  for (bool Frame : {true, false}) {
+    SCOPED_TRACE(Frame ? "a frame inside a command" : "a command inside a frame");
+    TReenteringOutput Inner;
+    TGame Other(Config, Looks, Inner);
+    RandSeed = 3;
+    Other.Start();
+    Inner.Into = &Other;
+    Inner.Frame = Frame;
+    // F2 on the title starts a game, whose ready/go sounds at once or in its first frames.
+    if (Frame) {
+      EXPECT_THROW(Other.Input(TGameCommand::Down(TGameKey::F2)), std::logic_error);
+    } else {
+      Inner.Into = nullptr;
+      Other.Input(TGameCommand::Down(TGameKey::F2));
+      Inner.Into = &Other;
+      bool Thrown = false;
+      for (int I = 0; I < 200 && !Thrown; ++I) {
+        try {
+          Other.Tick();
+        } catch (const std::logic_error&) {
+          Thrown = true;
+        }
+      }
+      EXPECT_TRUE(Thrown);
+    }
+    EXPECT_FALSE(Other.Busy()) << "the refused call leaves the game free";
+    Inner.Into = nullptr;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Keys with modifiers
 
@@ -369,7 +475,7 @@ TEST_P(ModifiedKey, IsIgnoredAndActsAlone) {
   const TGameKey Key = GetParam().Key;
   Begin();
   StartPlaying();
-  for (int I = 0; I < 3; ++I) Game.KeyDown(TGameKey::Down, NoModifiers);  // room to turn
+  for (int I = 0; I < 3; ++I) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);  // room to turn
   const std::string Before = Fingerprint();
   const TKeyModifiers Held[] = {{true, false, false}, {false, true, false}, {false, false, true},
                                 {true, false, true}};
@@ -394,10 +500,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, ModifiedKey,
 TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {
   Begin();
   StartPlaying();
-  Game.KeyDown(TGameKey::Space, {true, true, false});
-  Game.KeyDown(TGameKey::Space, {false, true, true});
+  RunCommand(Game, TGameCommand::Down(TGameKey::Space, {true, true, false}), Out);
+  RunCommand(Game, TGameCommand::Down(TGameKey::Space, {false, true, true}), Out);
   EXPECT_EQ(Out.Abouts, 0);
-  Game.KeyDown(TGameKey::Space, {false, true, false});
+  RunCommand(Game, TGameCommand::Down(TGameKey::Space, {false, true, false}), Out);
   EXPECT_EQ(Out.Abouts, 1);
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
   EXPECT_EQ(Game.GameMode, gmPlay);
@@ -411,9 +517,9 @@ TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {
 TEST_F(GameTest, F3SwitchesTheSoundWhenReleased) {
   Begin();
   ASSERT_EQ(Config.GetSound(), 1);
-  Game.KeyDown(TGameKey::F3, NoModifiers);
+  RunCommand(Game, TGameCommand::Down(TGameKey::F3, NoModifiers), Out);
   EXPECT_TRUE(Out.Switched.empty());
-  Game.KeyUp(TGameKey::F3, NoModifiers);
+  RunCommand(Game, TGameCommand::Up(TGameKey::F3, NoModifiers), Out);
   EXPECT_EQ(Out.Switched, (std::vector<bool>{false}));
   EXPECT_EQ(Config.GetSound(), 0);
   EXPECT_EQ(TGameConfig(Folder.Settings()).GetSound(), 0) << "saved at once";
@@ -442,7 +548,7 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
   Target->X = 10;
   Target->Y = 20;
   Out.Effects.clear();
-  Game.Shoot(15, 25);
+  RunCommand(Game, TGameCommand::ShotAt(15, 25), Out);
   EXPECT_EQ(Out.Effects, (std::vector<TEffect>{{"fish", true}}));
   EXPECT_TRUE(Target->FDead);
   Game.Tick();
@@ -450,19 +556,19 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
                                   [](const TSceneSprite& S) { return S.X == 10 && S.Y == 20; });
   ASSERT_NE(Shown, Game.Scene().Sprites.end());
   EXPECT_GE(Shown->Pattern, 2) << "turned over";
-  Game.Shoot(15, 25);
+  RunCommand(Game, TGameCommand::ShotAt(15, 25), Out);
   EXPECT_EQ(Out.Effects.back(), TEffect("dead", true));
-  Game.Shoot(100, 5);
+  RunCommand(Game, TGameCommand::ShotAt(100, 5), Out);
   EXPECT_EQ(Out.Effects.back(), TEffect("miss", false));
-  Game.Shoot(Star->X + 5, Star->Y + 5);
+  RunCommand(Game, TGameCommand::ShotAt(Star->X + 5, Star->Y + 5), Out);
   EXPECT_EQ(Out.Effects.back(), TEffect("starfish", true));
   EXPECT_EQ(Out.Effects.size(), 4u);
 
   // Outside the title a shot does nothing.
   Press(TGameKey::F2);
   const std::size_t Effects = Out.Effects.size();
-  Game.Shoot(15, 25);
-  Game.Shoot(100, 5);
+  RunCommand(Game, TGameCommand::ShotAt(15, 25), Out);
+  RunCommand(Game, TGameCommand::ShotAt(100, 5), Out);
   EXPECT_EQ(Out.Effects.size(), Effects);
 }
 
@@ -521,7 +627,7 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   // The play turn draws nothing else: the next spawn hands out the held piece.
   ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    if (Game.PlayState == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
     return Game.PlayState == psLanded;
   }));
   ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
@@ -574,11 +680,11 @@ TEST_P(MissingPicture, RaisesTheListsMessageWhenTheGameFirstNeedsIt) {
   try {
     Short.Start();
     Reached = 0;
-    if (C.Stage >= 1) Short.KeyDown(TGameKey::F2, NoModifiers);
+    if (C.Stage >= 1) RunCommand(Short, TGameCommand::Down(TGameKey::F2, NoModifiers), Output);
     Reached = 1;
     for (int Frame = 0; C.Stage >= 2 && Frame < 20; ++Frame) Short.Tick();
     Reached = 2;
-    if (C.Stage == 3) Short.KeyDown(TGameKey::F2, NoModifiers);
+    if (C.Stage == 3) RunCommand(Short, TGameCommand::Down(TGameKey::F2, NoModifiers), Output);
     Reached = 3;
     FAIL() << "no error";
   } catch (const Exception& E) {
@@ -631,7 +737,7 @@ struct TEnded {
     Out.Game = &Game;
     RandSeed = 7;
     Game.Start();
-    Game.StartOrPause();
+    RunCommand(Game, TGameCommand::Of(TCommand::StartOrPause), Out);
     Game.SetScore(4000);
     if (Won) {
       Game.SetLevel(3);
@@ -673,7 +779,7 @@ TEST_F(GameTest, TheNameBoxOpensOnceTheEndingHasShownForAbout2Seconds) {
     EXPECT_FALSE(E.Game.NameHeld());
     for (int Frame = 0; Frame < 100; ++Frame) E.Game.Tick();
     EXPECT_EQ(E.Out.NamesWanted, 1) << "asked once";
-    EXPECT_GE(E.Game.EnterHighScoreName("Ann"), 0);
+    EXPECT_GE(EnterName(E.Game, "Ann"), 0);
   }
 }
 
@@ -694,13 +800,13 @@ TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
       TEnded E(Config, Looks, Won);
       const TGameMode Ending = E.Game.GameMode;
       for (int Frame = 0; Frame < 10; ++Frame) E.Game.Tick();
-      E.Game.KeyDown(C.Key, NoModifiers);
-      E.Game.KeyUp(C.Key, NoModifiers);
+      RunCommand(E.Game, TGameCommand::Down(C.Key, NoModifiers), E.Out);
+      RunCommand(E.Game, TGameCommand::Up(C.Key, NoModifiers), E.Out);
       EXPECT_EQ(E.Out.NamesWanted, 1);
       EXPECT_EQ(E.Game.GameMode, Ending) << "the ending stays while the name is asked";
       E.Game.Tick();
       EXPECT_EQ(E.Game.GameMode, Ending);
-      const int At = E.Game.EnterHighScoreName("Ann");
+      const int At = EnterName(E.Game, "Ann");
       ASSERT_GE(At, 0);
       EXPECT_EQ(E.Game.GameMode, C.After);
       EXPECT_EQ(E.Game.TitleShowsScores, C.Table);
@@ -719,22 +825,22 @@ TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrou
     for (int Frame = 0; Frame < 100; ++Frame) E.Game.Tick();
     WantedInside = E.Out.NamesWanted;
   };
-  E.Game.KeyDown(TGameKey::F1, NoModifiers);
+  RunCommand(E.Game, TGameCommand::Down(TGameKey::F1, NoModifiers), E.Out);
   EXPECT_EQ(E.Out.Helps, 1);
   EXPECT_EQ(WantedInside, 0);
   EXPECT_EQ(E.Out.NamesWanted, 1);
 
   E.Out.WhileOpen = nullptr;
-  E.Game.KeyUp(TGameKey::F10, NoModifiers);
+  RunCommand(E.Game, TGameCommand::Up(TGameKey::F10, NoModifiers), E.Out);
   EXPECT_EQ(E.Game.GameMode, gmWin);
-  E.Game.DropNameRequest();
+  E.Game.Input(TGameCommand::Of(TCommand::NoName));
   EXPECT_EQ(E.Game.GameMode, gmTitle);
 
   // The program ends while the box is open: the command waiting for it is not carried out.
   TEnded Ending(Config, Looks, false);
-  Ending.Game.StartOrPause();
+  RunCommand(Ending.Game, TGameCommand::Of(TCommand::StartOrPause), Ending.Out);
   Ending.Out.Going = false;
-  Ending.Game.DropNameRequest();
+  Ending.Game.Input(TGameCommand::Of(TCommand::NoName));
   EXPECT_EQ(Ending.Game.GameMode, gmGameOver);
 }
 

@@ -40,8 +40,8 @@ class ReplayTest : public ::testing::Test {
   ReplayTest() { Out.Game = &Game; }
 
   void Press(TGameKey Key) {
-    Game.KeyDown(Key, NoModifiers);
-    Game.KeyUp(Key, NoModifiers);
+    RunCommand(Game, TGameCommand::Down(Key, NoModifiers), Out);
+    RunCommand(Game, TGameCommand::Up(Key, NoModifiers), Out);
   }
   // One frame of the live game, its state noted while a game is recorded.
   void Tick() {
@@ -64,17 +64,17 @@ class ReplayTest : public ::testing::Test {
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
       if (Frame == 200)
         for (std::uint32_t I = 0; I < LongPause; ++I) Game.Tick();
-      if (Frame == 400) Game.SetActive(false);                 // paused at the next frame
-      if (Frame == 460) Game.SetActive(true);
+      if (Frame == 400) Game.Input(TGameCommand::FocusIs(false));                 // paused at the next frame
+      if (Frame == 460) Game.Input(TGameCommand::FocusIs(true));
       if (Frame == 520) Press(TGameKey::F2);
-      if (Frame == 700) Game.KeyDown(TGameKey::F1, NoModifiers);  // help, around a pause
+      if (Frame == 700) RunCommand(Game, TGameCommand::Down(TGameKey::F1, NoModifiers), Out);  // help, around a pause
       if (Frame == 800) {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
       if (Game.GameMode == gmPlay && Game.PlayState == psFalling) {
         const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
-        if (Roll < 40) Game.KeyDown(Keys[Roll % 5], NoModifiers);
+        if (Roll < 40) RunCommand(Game, TGameCommand::Down(Keys[Roll % 5], NoModifiers), Out);
       }
       Tick();
     }
@@ -160,7 +160,7 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
     Game.Start();
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
-      if (Game.PlayState == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
+      if (Game.PlayState == psFalling && I % 7 == 0) RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
       Game.Tick();
     }
     const int Score = Game.Score();
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
   Shorter.FrameCount -= 10;
   TReplay OtherSeed = Good;
   OtherSeed.Seed ^= 0x5A5A;
-  ASSERT_GE(Game.EnterHighScoreName(""), 0);
+  ASSERT_GE(EnterName(Game, ""), 0);
   Press(TGameKey::F5);  // the title
   ASSERT_EQ(Game.GameMode, gmTitle);
   for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {
@@ -257,7 +257,7 @@ class TitleReplayTest : public ReplayTest {
   void EarnEntry(const char* Name, std::uint32_t Seed) {
     PlayRestlessGame(Seed, false);
     ASSERT_EQ(Game.GameMode, gmGameOver);
-    ASSERT_GE(Game.EnterHighScoreName(Name), 0);
+    ASSERT_GE(EnterName(Game, Name), 0);
     Press(TGameKey::F5);
     ASSERT_EQ(Game.GameMode, gmTitle);
     ASSERT_TRUE(Game.TitleShowsScores);
@@ -294,10 +294,10 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   Press(TGameKey::F2);
   // Right plays four frames a frame while held.
   const std::uint32_t Before = Game.ShownPlay().GameFrame();
-  Game.KeyDown(TGameKey::Right, NoModifiers);
+  RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
   TickTitle(10);
   EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 40);
-  Game.KeyUp(TGameKey::Right, NoModifiers);
+  RunCommand(Game, TGameCommand::Up(TGameKey::Right, NoModifiers), Out);
   TickTitle(10);
   EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 50);
 
@@ -352,14 +352,14 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     const char* Name;
     std::function<void()> End;
   } Cases[] = {
-      {"Esc", [&] { Game.KeyDown(TGameKey::Escape, NoModifiers); }},
+      {"Esc", [&] { RunCommand(Game, TGameCommand::Down(TGameKey::Escape, NoModifiers), Out); }},
       {"F10", [&] { Press(TGameKey::F10); }},
-      {"click", [&] { Game.Shoot(50, 50); }},
+      {"click", [&] { RunCommand(Game, TGameCommand::ShotAt(50, 50), Out); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const int Minimised = Out.Minimised;
-    Game.Shoot(20, ScorePlatesTop + 5);  // a click on the first plate watches it
+    RunCommand(Game, TGameCommand::ShotAt(20, ScorePlatesTop + 5), Out);  // a click on the first plate watches it
     ASSERT_TRUE(Game.PlaybackRunning());
     TickTitle(30);
     C.End();
@@ -395,13 +395,13 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Effects.clear();
-    Game.Shoot(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0);
+    RunCommand(Game, TGameCommand::ShotAt(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0), Out);
     EXPECT_FALSE(Game.PlaybackRunning()) << "the shot takes the sprite, not the entry";
     EXPECT_TRUE(Out.Played(C.Sound));
   }
   EXPECT_TRUE(Fish->FDead);
   // Between the two, where no sprite is, the click watches the entry.
-  Game.Shoot(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0);
+  RunCommand(Game, TGameCommand::ShotAt(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0), Out);
   EXPECT_TRUE(Game.PlaybackRunning());
   EXPECT_EQ(Game.ScoreCursor, 0);
 }
@@ -463,17 +463,17 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
     Falling = Now;
     if (Frame > 650 && Now) {
       const int Column = (Pieces * 3) % BoardColumns;
-      Game.KeyDown(Game.Field.PieceX < Column   ? TGameKey::Right
+      RunCommand(Game, TGameCommand::Down(Game.Field.PieceX < Column   ? TGameKey::Right
                    : Game.Field.PieceX > Column ? TGameKey::Left
                                                 : TGameKey::Down,
-                   NoModifiers);
+                   NoModifiers), Out);
     }
     Game.Tick();
   }
   ASSERT_EQ(Game.GameMode, gmGameOver);
   ASSERT_EQ(Out.Recorded.size(), 1u);
   const TReplay Played = Out.Recorded[0];
-  ASSERT_GE(Game.EnterHighScoreName("SLOW"), 0);
+  ASSERT_GE(EnterName(Game, "SLOW"), 0);
   Press(TGameKey::F5);
 
   // What the liveliest half minute of it holds, counted frame by frame.
@@ -519,7 +519,7 @@ TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
   ASSERT_EQ(Game.GameMode, gmGameOver);
   EXPECT_TRUE(Out.Recorded.empty());
   ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
-  ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
+  ASSERT_EQ(EnterName(Game, "LONG"), 0);
   const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
   EXPECT_EQ(Store.PlacesWithReplays(TGameType::GameA, Table), 0b10);
   const std::vector<TReplayIndexRow> Rows = Store.Rows();

@@ -330,10 +330,10 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   CopyGamePack();
   CreateMainWindow();
   TGame& G = *MainWindow->Game;
-  G.StartOrPause();
+  RunCommand(G, TGameCommand::Of(TCommand::StartOrPause), *MainWindow);
   TNameRequest Request;
   for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
-    if (G.PlayState == psFalling) G.KeyDown(TGameKey::Down, {});
+    if (G.PlayState == psFalling) RunCommand(G, TGameCommand::Down(TGameKey::Down, {}), *MainWindow);
     G.Tick();
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
@@ -563,6 +563,44 @@ TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFa
   EXPECT_TRUE(Application->Terminated());
   Application->OnException = nullptr;
   Application->Run();  // ends at once
+}
+
+}  // namespace
+
+namespace {
+
+// The question box of the real window is opened by the window once F4's command has
+// returned: while it is up the game is in no call of its own, the frame timer's frames go
+// on behind it (the game paused), and the answer goes back to the game when it closes.
+TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt) {
+  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
+  CopyGamePack();
+  CreateMainWindow();
+  ASSERT_TRUE(EnsureDialog(TDialog::Question));
+  MainWindow->ApplicationActive = [] { return true; };
+  TGame& G = *MainWindow->Game;
+  MainWindow->playbutClick(nullptr);
+  for (int Frame = 0; Frame < 200 && G.PlayState != psFalling; ++Frame) MainWindow->FrameTimerTick(nullptr);
+  ASSERT_EQ(G.GameMode, gmPlay);
+  bool BusyBehind = true;
+  TGameMode ModeBehind = gmStart;
+  std::uint32_t FramesBehind = 0;
+  Application->Post([&] {
+    BusyBehind = G.Busy();
+    const std::uint32_t Before = G.GameFrame();
+    for (int Frame = 0; Frame < 5; ++Frame) MainWindow->FrameTimerTick(nullptr);
+    FramesBehind = G.GameFrame() - Before;
+    ModeBehind = G.GameMode;
+    ConfirmBox->Close();  // no
+  });
+  Word F4 = VK_F4;
+  MainWindow->FormKeyDown(nullptr, F4, TShiftState{});
+  EXPECT_FALSE(BusyBehind);
+  EXPECT_EQ(ModeBehind, gmPaused);
+  EXPECT_EQ(FramesBehind, 5u);
+  EXPECT_EQ(G.Modal().Kind, TModalKind::None);
+  EXPECT_EQ(G.GameMode, gmPlay) << "no: the game goes on";
+  EXPECT_FALSE(ProgramFailed());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "replay.h"
 #include "replayplayer.h"
 #include "replaystore.h"
+#include "startup.h"
 #include "userfiles.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
@@ -181,18 +182,17 @@ bool TSimulator::Start(const TSimOptions& Options) {
   ProgramFolderOverride = Dir;
   FRecordDir = Options.RecordDir;
   try {
-    RandSeed = Options.Seed;
-    FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
-    GameConfig = FConfig.get();
-    TBinList Items;
-    LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
-    FLooks = LooksOf(FPictures.Items);
-    FGame = std::make_unique<TGame>(*FConfig, FLooks, *this);
-    if (!Options.ReplaysDir.empty()) {
-      FReplays = std::make_unique<TReplayStore>(Options.ReplaysDir);
-      FGame->SetReplayStore(FReplays.get());
-    }
-    FGame->Start();
+    // A headless run opens no sound device, plays nothing and has no window of its own.
+    TStartUpSteps Steps;
+    Steps.Generator = [&] { SeedGenerator(Options.Seed); };
+    Steps.Settings = [&] { FConfig = OpenSettings(Dir); };
+    Steps.Pack = [&] {
+      TBinList Items;
+      LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
+      FLooks = LooksOf(FPictures.Items);
+    };
+    Steps.Game = [&] { FGame = StartGame(*FConfig, FLooks, *this, Options.ReplaysDir, FReplays); };
+    RunStartUp(Steps);
   } catch (const std::exception& E) {
     ReportError(E);
     FFailed = true;
@@ -229,40 +229,36 @@ void TSimulator::RecordReplay(const TReplay& Replay, const std::string& Name) {
 }
 
 void TSimulator::ServeNames() {
-  Guard([this] {
-    TNameRequest Request;
-    // The name box waits until the ending has been seen, as the game's window does.
-    while (!Gone() && !FGame->NameHeld() && FGame->NextNameRequest(Request)) {
-      if (FGame->PlaceFor(Request) < 0) {
-        RecordReplay(Request.Replay, DefaultScoreName(Request.GameType));
-        FGame->DropNameRequest();
-        continue;
-      }
-      // The next scripted name as typed; with none left, the box closes with the default.
-      std::string Typed = FGame->DefaultName(Request);
-      if (!FNames.empty()) {
-        Typed = FNames.front();
-        FNames.pop_front();
-      }
-      const int At = FGame->EnterHighScoreName(Typed);
-      RecordReplay(Request.Replay, At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
-                                           : DefaultScoreName(Request.GameType));
-    }
-  });
+  // The name box waits until the ending has been seen, as the game's window does.
+  Guard([this] { ::ServeNames(*FGame, *this); });
+}
+
+bool TSimulator::AskName(const TNameRequest&, int, const std::string& Default, std::string& Typed) {
+  // The next scripted name as typed; with none left, the box closes with the default.
+  Typed = Default;
+  if (!FNames.empty()) {
+    Typed = FNames.front();
+    FNames.pop_front();
+  }
+  return true;
+}
+
+void TSimulator::NameDone(const TNameRequest& Request, int At) {
+  RecordReplay(Request.Replay, At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
+                                       : DefaultScoreName(Request.GameType));
 }
 
 void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
   const Word VK = VirtualKeyFromSDL(SDLKey, SDL_GetScancodeFromKey(SDLKey));
   if (VK == 0) return;
   const TShiftState Shift = ShiftStateFromSDL(Mod);
-  Guard([&] {
-    if (Down)
-      FGame->KeyDown(GameKeyOf(VK), ModifiersOf(Shift));
-    else
-      FGame->KeyUp(GameKeyOf(VK), ModifiersOf(Shift));
-  });
+  GameKey(GameKeyOf(VK), ModifiersOf(Shift), Down);
   // Alt+F4 is the window's close key.
-  if (Down && VK == VK_F4 && Shift == TShiftState{ssAlt}) FClosed = true;
+  if (Down && IsCloseKey(VK, Shift)) FClosed = true;
+}
+
+void TSimulator::GameKey(TGameKey Key, TKeyModifiers Modifiers, bool Down) {
+  Guard([&] { RunCommand(*FGame, Down ? TGameCommand::Down(Key, Modifiers) : TGameCommand::Up(Key, Modifiers), *this); });
 }
 
 void TSimulator::Deliver(const TSimEvent& E) {
@@ -282,23 +278,23 @@ void TSimulator::Deliver(const TSimEvent& E) {
       return;
     case TSimEventKind::Pad: {
       // A pad button goes straight to the window, without the queue.
-      const SDL_Keycode PadSDLKey = PadKey(static_cast<TPadButton>(E.Key));
-      if (PadSDLKey == SDLK_UNKNOWN) {
+      const TGameKey PadGameKey = PadKey(static_cast<TPadButton>(E.Key));
+      if (PadGameKey == TGameKey::None) {
         ServeNames();
         return;
       }
-      if (E.Press >= 0) Key(PadSDLKey, 0, true);
+      if (E.Press >= 0) GameKey(PadGameKey, {}, true);
       if (E.Press == 0) {
         ServeNames();
-        Key(PadSDLKey, 0, false);
+        GameKey(PadGameKey, {}, false);
       }
-      if (E.Press < 0) Key(PadSDLKey, 0, false);
+      if (E.Press < 0) GameKey(PadGameKey, {}, false);
       ServeNames();
       return;
     }
     case TSimEventKind::Click:
       ServeNames();
-      Guard([&] { FGame->Shoot(E.X, E.Y); });
+      Guard([&] { RunCommand(*FGame, TGameCommand::ShotAt(E.X, E.Y), *this); });
       return;
     case TSimEventKind::Answer:
       FAnswers.push_back(E.Yes);
@@ -328,7 +324,7 @@ void TSimulator::Tick() {
   // What the game queued for the message loop (a name box) runs now and then.
   if (FFrame % 32 == 0) ServeNames();
   Guard([this] {
-    FGame->SetActive(FActive);
+    FGame->Input(TGameCommand::FocusIs(FActive));
     FGame->Tick();
   });
 }
