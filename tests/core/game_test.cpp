@@ -383,7 +383,7 @@ TEST_F(GameTest, AnOpenQuestionWaitsForItsAnswerWhileTheFramesRun) {
   EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
   EXPECT_EQ(Game.GameMode, gmPlay);
   Game.Input(TGameCommand::Answered(true));
-  EXPECT_EQ(Config.GetGameType(), 0) << "an answer with no question open";
+  EXPECT_EQ(Config.GetGameType(), TGameType::GameA) << "an answer with no question open";
 }
 
 // Help and the about box pause a running game and give it back when they close; minimising
