@@ -11,7 +11,6 @@
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"
-#include "random.h"
 #include "replayplayer.h"
 #include "replaystore.h"
 
@@ -36,13 +35,19 @@ TGame::~TGame() {
   Sprites.Clear();
 }
 
-void TGame::Start() {
+void TGame::Start(std::uint32_t Seed) {
+  FRandom.SetSeed(Seed);
   DealNext();
   GameMode = gmStart;
   StartTitle();
 }
 
-void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType()); }
+void TGame::StartRecordedGame(std::uint32_t Seed) {
+  FRandom.SetSeed(Seed);
+  StartGame();
+}
+
+void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType(), FRandom); }
 
 void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
 
@@ -51,7 +56,7 @@ void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGa
 void TGame::SetTemperature(int Value) { FTemperature = std::clamp(Value, 0, MaxTemperature); }
 
 void TGame::PlayMusic(const std::string& Name) {
-  if (SoundAvailable && !Name.empty()) FMusicName = Name;
+  if (FConfig.SoundAvailable() && !Name.empty()) FMusicName = Name;
   FOutput.PlayMusic(Name);
 }
 
@@ -374,7 +379,7 @@ void TGame::BeginRecording() {
   // A game restarted as the other type ends the one before.
   EndRecording(TReplayEnding::Reset);
   FRecording.GameType = FConfig.GetGameType();
-  FRecording.Seed = RandSeed;
+  FRecording.Seed = FRandom.Seed();
   FRecording.Events.clear();
   FRecording.Ending = TReplayEnding::GameOver;
   FRecording.FinalScore = 0;

@@ -16,6 +16,7 @@
 #include "highscores.h"
 #include "looks.h"
 #include "moves.h"
+#include "random.h"
 #include "replay.h"
 #include "scene.h"
 
@@ -118,9 +119,14 @@ class TGame : public IGameModeSource {
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
 
-  // Deals the first next piece and enters the title screen (start-up, with the random
-  // generator already seeded).
-  void Start();
+  // Start-up: seeds the game's random generator, deals the first next piece and enters the
+  // title screen.
+  void Start(std::uint32_t Seed);
+  // A recorded game played again: seeds the generator with the recording's seed and starts
+  // the game at once, without the title.
+  void StartRecordedGame(std::uint32_t Seed);
+  // The game's own random generator: its pieces and the title's fish and sea draw from it.
+  const TRandom& Rng() const { return FRandom; }
 
   // One frame: a running game pauses when the program is not active; then the frame
   // routine of the current mode.
@@ -299,6 +305,7 @@ class TGame : public IGameModeSource {
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;
   IGameOutput& FOutput;
+  TRandom FRandom;
   bool FActive = true;
   int FScore = 0;
   int FLevel = 1;

@@ -11,7 +11,6 @@
 #include "game.h"
 #include "highscores.h"
 #include "overlays.h"
-#include "random.h"
 #include "replayplayer.h"
 #include "replaystore.h"
 
@@ -88,8 +87,8 @@ void TGame::StartTitle() {
   TitleTurn = 0;
   TitleShowsScores = false;
   new TStarFish(&Sprites, FLooks);
-  const int Fish = Random(4) + 4;
-  for (int I = 0; I < Fish; ++I) new TFish1(&Sprites, Fish1, Fish2);
+  const int Fish = FRandom.Random(4) + 4;
+  for (int I = 0; I < Fish; ++I) new TFish1(&Sprites, Fish1, Fish2, FRandom);
   PlayMusic("mtitle");
   PlaySound("sea", false);
 }
@@ -131,7 +130,7 @@ void TGame::TitleFrame() {
   TitleSeaTimer += 1.0f / 30.0f;
   if (TitleSeaTimer >= 5.0f) {
     TitleSeaTimer = 0;
-    if (Random(2) == 1) PlaySound("sea", false);
+    if (FRandom.Random(2) == 1) PlaySound("sea", false);
   }
 }
 

@@ -230,7 +230,6 @@ TMainWindow::~TMainWindow() {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
     Application->OnScaleRefused = nullptr;
   }
-  if (GameConfig == Config.get()) GameConfig = nullptr;
   if (MainWindow == this) MainWindow = nullptr;
 }
 
@@ -265,29 +264,26 @@ void TMainWindow::FormCreate(TObject*) {
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
   }
 
+  // 3. The seed of the game's random generator: from the clock (or the replay's seed).
+  const std::uint32_t Seed = StartSeed ? *StartSeed : ClockSeed();
+
   if (Own) {
-    // 3. The game's one random generator, seeded from the clock (or the replay's seed).
-    if (StartSeed)
-      RandSeed = *StartSeed;
-    else
-      Randomize();
 
     // 4. The settings store: beside the program, unless its folder is a system one the
     //    player cannot write to.
     Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
-    GameConfig = Config.get();
 
     // 5. The sound device; without one the game runs silent.
     SoundDevice.SetWindow(Window());
     try {
       SoundDevice.Initialize();
     } catch (const std::exception& E) {
-      SoundAvailable = false;
+      Config->SetSoundAvailable(false);
       std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
     }
 
     // 6. A silent run records sound off.
-    if (!SoundAvailable) Config->SetSound(0);
+    if (!Config->SoundAvailable()) Config->SetSound(0);
   }
 
   // 7. The named item list.
@@ -301,7 +297,7 @@ void TMainWindow::FormCreate(TObject*) {
     // The program's start began reading the pack already, unless this window is made
     // some other way (or for another folder): then it is read now.
     std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
-    TDXWaveList* WaveList = Own && SoundAvailable ? &Waves : nullptr;
+    TDXWaveList* WaveList = Own && Config->SoundAvailable() ? &Waves : nullptr;
     if (Ahead && Ahead->FileName() == PackPath)
       LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
     else
@@ -316,6 +312,7 @@ void TMainWindow::FormCreate(TObject*) {
     // 9. The sound and music player, reading its music from the named items.
     Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(ItemList.get());
+    Player->SetSettings(Config.get());
     Player->SetMusicFromItems(true);
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
       if (Player) Player->HandleEvent(E);
@@ -346,7 +343,7 @@ void TMainWindow::FormCreate(TObject*) {
   // The high-score entries' replays live in the player's files, beside the settings.
   Replays = std::make_unique<TReplayStore>(PerUserFolderPath(ExeFolder, "kelporan", "replays"));
   Game->SetReplayStore(Replays.get());
-  Game->Start();
+  Game->Start(Seed);
   UpdateControls();
 
   // 14. The frame timer, its first frame due as soon as the window shows.
@@ -491,13 +488,13 @@ void TMainWindow::SoundSwitched(bool On) {
     return;
   }
   Player->StopMusic();
-  if (SoundAvailable) {
+  if (Config->SoundAvailable()) {
     // Opening the device again cuts off every effect still sounding. A device that has
     // gone meanwhile leaves the game silent rather than ending it.
     try {
       SoundDevice.Initialize();
     } catch (const std::exception&) {
-      SoundAvailable = false;
+      Config->SetSoundAvailable(false);
     }
   }
 }
@@ -593,7 +590,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
 
 void TMainWindow::FormClose(TObject*, TCloseAction&) {
   FrameTimer.SetEnabled(false);
-  if (SoundAvailable) Player.reset();
+  if (Config && Config->SoundAvailable()) Player.reset();
   SoundDevice.Finalize();
   // The window closes for good: the pictures need not be taken back from their runs.
   Playfield.Finalize(false);

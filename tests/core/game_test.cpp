@@ -37,8 +37,7 @@ class GameTest : public ::testing::Test {
 
   // Start-up: the generator seeded, the first piece dealt, the title entered.
   void Begin(std::uint32_t Seed = 20261215) {
-    RandSeed = Seed;
-    Game.Start();
+    Game.Start(Seed);
   }
   void Press(TGameKey Key, TKeyModifiers Modifiers = NoModifiers) {
     Game.KeyDown(Key, Modifiers);
@@ -465,38 +464,38 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The one random generator
+// The game's random generator
 
 // Start-up deals the first piece and then makes the title's fish; a new game deals afresh
 // (the held piece may be of the other type) and hands its piece on; every spawn hands out
-// the held piece and deals the following one. All from the one generator, in that order.
+// the held piece and deals the following one. All from the game's own generator, in that order.
 TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   constexpr std::uint32_t Seed = 987654321;
-  RandSeed = Seed;
-  const TBlock First = GeneratePiece(gtGameA);
-  const int FishCount = Random(4) + 4;
+  TRandom Dice(Seed);
+  const TBlock First = GeneratePiece(gtGameA, Dice);
+  const int FishCount = Dice.Random(4) + 4;
   struct TFishDraw {
     int X, Right, Look, Speed, Y, Wavy;
   };
   std::vector<TFishDraw> Draws;
   for (int I = 0; I < FishCount; ++I) {
     TFishDraw D{};
-    D.X = Random(130);
-    D.Right = Random(2);
-    D.Look = Random(2);
-    D.Speed = Random(15);
-    D.Y = Random(100);
-    D.Wavy = Random(2);
+    D.X = Dice.Random(130);
+    D.Right = Dice.Random(2);
+    D.Look = Dice.Random(2);
+    D.Speed = Dice.Random(15);
+    D.Y = Dice.Random(100);
+    D.Wavy = Dice.Random(2);
     Draws.push_back(D);
   }
-  const std::uint32_t AfterTitle = RandSeed;
-  const TBlock Current = GeneratePiece(gtGameA), Held = GeneratePiece(gtGameA);
-  const std::uint32_t AfterStart = RandSeed;
-  const TBlock Following = GeneratePiece(gtGameA);
+  const std::uint32_t AfterTitle = Dice.Seed();
+  const TBlock Current = GeneratePiece(gtGameA, Dice), Held = GeneratePiece(gtGameA, Dice);
+  const std::uint32_t AfterStart = Dice.Seed();
+  const TBlock Following = GeneratePiece(gtGameA, Dice);
 
   Begin(Seed);
   EXPECT_EQ(Game.NextPiece, First);
-  EXPECT_EQ(RandSeed, AfterTitle);
+  EXPECT_EQ(Game.Rng().Seed(), AfterTitle);
   ASSERT_EQ(Game.Sprites.Count(), 1 + FishCount);
   ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites[0]), nullptr);
   for (int I = 0; I < FishCount; ++I) {
@@ -514,7 +513,7 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   Press(TGameKey::F2);
   EXPECT_EQ(Game.Field.CurrentPiece, Current);
   EXPECT_EQ(Game.NextPiece, Held);
-  EXPECT_EQ(RandSeed, AfterStart);
+  EXPECT_EQ(Game.Rng().Seed(), AfterStart);
 
   // The play turn draws nothing else: the next spawn hands out the held piece.
   ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
@@ -542,8 +541,7 @@ TEST_F(GameTest, TheFirstPieceIsDealtForTheSettingsGameType) {
     if (Settings.GetGameType() != C.Type) Settings.ToggleGameType();
     TFakeOutput Output;
     TGame Fresh(Settings, Looks, Output);
-    RandSeed = C.Seed;
-    Fresh.Start();
+    Fresh.Start(C.Seed);
     EXPECT_EQ(Fresh.NextPiece.Width, C.Width) << int(C.Type);
     if (C.Cells) {
       EXPECT_EQ(Fresh.NextPiece.Cells, C.Cells);
@@ -567,10 +565,9 @@ TEST_P(MissingPicture, RaisesTheListsMessageWhenTheGameFirstNeedsIt) {
   Pack.Remove(C.Name);
   TFakeOutput Output;
   TGame Short(Config, Pack, Output);
-  RandSeed = 1;
   int Reached = -1;
   try {
-    Short.Start();
+    Short.Start(1);
     Reached = 0;
     if (C.Stage >= 1) Short.KeyDown(TGameKey::F2, NoModifiers);
     Reached = 1;
@@ -627,8 +624,7 @@ TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
 struct TEnded {
   TEnded(TGameConfig& Config, const TPictureLooks& Looks, bool Won) : Game(Config, Looks, Out) {
     Out.Game = &Game;
-    RandSeed = 7;
-    Game.Start();
+    Game.Start(7);
     Game.StartOrPause();
     Game.SetScore(4000);
     if (Won) {

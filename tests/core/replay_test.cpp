@@ -53,8 +53,7 @@ class ReplayTest : public ::testing::Test {
   // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
   // dropped until the game is lost.
   void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
-    RandSeed = Seed;
-    Game.Start();
+    Game.Start(Seed);
     if (GameB) Press(TGameKey::F4);
     Press(TGameKey::F2);
     std::uint32_t Dice = Seed;
@@ -126,11 +125,11 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     // A long game in a few kilobytes.
     EXPECT_LT(EncodeReplay(R).size(), 4096u);
 
-    const std::uint32_t SeedBefore = RandSeed;
+    const std::uint32_t SeedBefore = Game.Rng().Seed();
     bool Matches = false;
     const std::vector<std::string> Played = PlayBack(R, Matches);
     EXPECT_TRUE(Matches);
-    EXPECT_EQ(RandSeed, SeedBefore) << "the playback draws from its own seed";
+    EXPECT_EQ(Game.Rng().Seed(), SeedBefore) << "the playback draws from its own generator";
     // Every frame of play is the same, in the same order (a long pause is cut short when
     // played again, so the paused frames are left out of the comparison).
     auto Playing = [](const std::vector<std::string>& V) {
@@ -156,8 +155,7 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Recorded.clear();
-    RandSeed = 9;
-    Game.Start();
+    Game.Start(9);
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
       if (Game.PlayState == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
@@ -451,8 +449,7 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
 TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   // A Game B game whose first piece sinks untouched for twenty seconds; then each piece is
   // taken to the next column of a round and dropped, so that the rows fill evenly and clear.
-  RandSeed = 21;
-  Game.Start();
+  Game.Start(21);
   Press(TGameKey::F4);
   Press(TGameKey::F2);
   int Pieces = 0;

@@ -54,7 +54,6 @@ class GamepadPlayTest : public ::testing::Test {
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
     ProgramFolderOverride = Folder.string() + "/";
     StartSeed = 11;
-    SoundAvailable = true;
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     PreviousAnswers = SetDialogAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();

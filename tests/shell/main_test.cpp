@@ -50,7 +50,6 @@ protected:
     fs::create_directories(Folder);
     ProgramFolderOverride = Folder.string() + "/";
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
-    SoundAvailable = true;
     Now = 1000;
   }
 
@@ -97,7 +96,6 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   ASSERT_NE(MainWindow->ItemList->FindStream("frframesh"), nullptr);
   EXPECT_NE(MainWindow->Panels.NextBox, nullptr);
   EXPECT_NE(MainWindow->Panels.TempBox, nullptr);
-  EXPECT_EQ(GameConfig, MainWindow->Config.get());
 
   // The settings file was written with its defaults on the first run.
   EXPECT_EQ(fs::file_size(Folder / "vodrel.dat"), 542u);
@@ -203,7 +201,7 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
-  EXPECT_FALSE(SoundAvailable);
+  EXPECT_FALSE(MainWindow->Config->SoundAvailable());
   EXPECT_EQ(MainWindow->Config->GetSound(), 0);
   EXPECT_TRUE(MainWindow->soundoffbut->Visible());
   EXPECT_FALSE(MainWindow->soundonbut->Visible());

@@ -22,7 +22,6 @@
 #include "highscores.h"
 #include "main.h"
 #include "playfield.h"
-#include "random.h"
 #include "replay.h"
 #include "replayplayer.h"
 #include "replaystore.h"
@@ -158,10 +157,7 @@ TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
   if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
   FGame.reset();
-  if (FWindowMade) {
-    ShownGame = nullptr;
-    if (GameConfig == FConfig.get()) GameConfig = nullptr;
-  }
+  if (FWindowMade) ShownGame = nullptr;
 }
 
 template <typename TRun>
@@ -181,9 +177,7 @@ bool TSimulator::Start(const TSimOptions& Options) {
   ProgramFolderOverride = Dir;
   FRecordDir = Options.RecordDir;
   try {
-    RandSeed = Options.Seed;
     FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
-    GameConfig = FConfig.get();
     TBinList Items;
     LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
     FLooks = LooksOf(FPictures.Items);
@@ -192,7 +186,7 @@ bool TSimulator::Start(const TSimOptions& Options) {
       FReplays = std::make_unique<TReplayStore>(Options.ReplaysDir);
       FGame->SetReplayStore(FReplays.get());
     }
-    FGame->Start();
+    FGame->Start(Options.Seed);
   } catch (const std::exception& E) {
     ReportError(E);
     FFailed = true;
