@@ -16,7 +16,9 @@
 
 namespace {
 
-bool GameOutside(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver || Mode == gmWin; }
+// The screens between games: the title, the game-over sequence and the win screen, where F2
+// starts a new game and no question is asked before leaving.
+bool BetweenGames(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver || Mode == gmWin; }
 
 }  // namespace
 
@@ -228,7 +230,7 @@ void TGame::StartOrPause() {
     FPlaybackPaused = !FPlaybackPaused;
     return;
   }
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(GameMode)) {
     if (!DeferUntilNamed(TAfterName::StartOrPause)) StartGame();
   } else if (GameMode == gmPlay)
     PauseGame();
@@ -277,7 +279,7 @@ void TGame::ToggleSound() {
 void TGame::SwitchGameType() {
   EndDemo();
   EndPlayback();
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(GameMode)) {
     FConfig.ToggleGameType();
     return;
   }
@@ -303,7 +305,7 @@ void TGame::Reset() {
   }
   const bool WasRunning = GameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(GameMode)) {
     if (!DeferUntilNamed(TAfterName::Reset)) StartTitle();
     return;
   }
@@ -375,7 +377,7 @@ void TGame::Shoot(double X, double Y) {
 // Recording
 
 void TGame::BeginRecording() {
-  if (!RecordGames) return;
+  // Every game is recorded (the game of a playback too, to check that it ends as recorded).
   // A game restarted as the other type ends the one before.
   EndRecording(TReplayEnding::Reset);
   FRecording.GameType = FConfig.GetGameType();

@@ -110,12 +110,12 @@ struct TNameRequest {
   bool Won = false;
 };
 
-class TGame : public IGameModeSource {
+class TGame {
  public:
   // Config: the settings store (game type, sound, scores); Looks: the pack's pictures.
   // Both must outlive the game.
   TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output);
-  ~TGame() override;
+  ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
 
@@ -151,15 +151,16 @@ class TGame : public IGameModeSource {
   void SetActive(bool Active);
   bool Active() const { return FActive; }
 
-  // The name box: the oldest game waiting for a name (false when none), and the name the
-  // player gave for it (as typed; cleaned, or the default when blank). Returns the place
-  // the entry took, or -1.
+  // The name box: copies the oldest game waiting for a name into Request; false when no
+  // game waits.
   bool NextNameRequest(TNameRequest& Request) const;
   // The default name the box offers for Request's game type: the last name given in this
   // run, or the type's own name.
   std::string DefaultName(const TNameRequest& Request) const;
   // The place Request would take in the table as it stands now, or -1.
   int PlaceFor(const TNameRequest& Request) const;
+  // The name the player gave for the oldest waiting game (as typed; cleaned, or the default
+  // when blank): enters it in its table. Returns the place the entry took, or -1.
   int EnterHighScoreName(const std::string& Typed);
   // Forgets the oldest request without an entry (the box could not be shown).
   void DropNameRequest();
@@ -175,23 +176,23 @@ class TGame : public IGameModeSource {
   // default): nothing is kept and the title shows no demo. It must outlive the game. The
   // store is brought up to the tables at once (TReplayStore::Tidy).
   void SetReplayStore(TReplayStore* Store);
+  // What a playback shows, where no entry of the table is watched: a replay from a file,
+  // and the title's demo.
+  static constexpr int FileReplay = -1;
+  static constexpr int DemoReplay = -2;
   // Plays Replay in the playfield on the title, as it was played (Entry: its place in the
-  // current game type's table, lit when it ends; -1 for a replay from a file, after which
-  // the title's picture returns). False (with Why) when it cannot be played.
+  // current game type's table, lit when it ends; FileReplay for a replay from a file, after
+  // which the title's picture returns). False (with Why) when it cannot be played.
   bool Watch(const TReplay& Replay, int Entry, std::string& Why);
   // A watched replay or the demo is playing.
   bool PlaybackRunning() const { return FPlayback != nullptr; }
-  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoEntry; }
+  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoReplay; }
   // The game whose state the side panels show: the replayed one while a replay plays.
   const TGame& ShownPlay() const;
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
   int ScoreCursor = -1;
-  // Whether this game records its games (the game of a playback records itself, to check
-  // that it ends as recorded).
-  bool RecordGames = true;
 
   // State.
-  TGameMode CurrentGameMode() const override { return GameMode; }
   TGameMode GameMode = gmStart;
   TPlayState PlayState = psReadyGo;
   TGameField Field;
@@ -288,7 +289,6 @@ class TGame : public IGameModeSource {
   void WatchScoreEntry(int Place);
   // Which entries of the shown table have a replay.
   void RefreshReplayMarks();
-  static constexpr int DemoEntry = -2;
   // Puts Request's entry in its table under the name Typed; the place it took, or -1.
   int EnterScore(const TNameRequest& Request, const std::string& Typed);
   // The name box's wait: one frame of the ending gone by; the wait ended (NameWanted).
@@ -330,7 +330,7 @@ class TGame : public IGameModeSource {
   TReplay FDemoGame;
   std::uint32_t FDemoSkip = 0;
   std::unique_ptr<TReplayPlayer> FPlayback;
-  int FPlaybackEntry = -1;
+  int FPlaybackEntry = FileReplay;
   bool FPlaybackPaused = false;
   bool FPlaybackFast = false;
   int FPlaybackFrames = 0;

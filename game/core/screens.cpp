@@ -324,9 +324,9 @@ bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
   }
   // Played through once unseen first: a replay that does not end as recorded is refused
   // before anything changes.
-  if (Entry != DemoEntry && !CheckReplay(Replay, FLooks, Why)) return false;
+  if (Entry != DemoReplay && !CheckReplay(Replay, FLooks, Why)) return false;
   FPlayback.reset();
-  IGameOutput& Sound = Entry == DemoEntry && FDemoOutput ? static_cast<IGameOutput&>(*FDemoOutput) : FOutput;
+  IGameOutput& Sound = Entry == DemoReplay && FDemoOutput ? static_cast<IGameOutput&>(*FDemoOutput) : FOutput;
   FPlayback = std::make_unique<TReplayPlayer>(Replay, FLooks, Sound, FConfig.GetSound());
   FPlaybackEntry = Entry;
   FPlaybackPaused = false;
@@ -357,7 +357,7 @@ void TGame::EndPlayback() {
   if (!FPlayback) return;
   const int Entry = FPlaybackEntry;
   const bool Music = FPlayback->PlayedMusic();
-  const std::string Why = Entry != DemoEntry ? FPlayback->Mismatch() : std::string();
+  const std::string Why = Entry != DemoReplay ? FPlayback->Mismatch() : std::string();
   FPlayback.reset();
   FPlaybackPaused = false;
   FPlaybackFast = false;
@@ -395,7 +395,7 @@ bool TGame::StartDemo() {
     FPlayback.reset();
     FDemoOutput = std::make_unique<TDemoOutput>(FOutput);
     std::string Why;
-    if (!Watch(Replay, DemoEntry, Why)) return false;
+    if (!Watch(Replay, DemoReplay, Why)) return false;
     for (std::uint32_t Frame = 0; Frame < FDemoSkip && !FPlayback->Ended(); ++Frame) FPlayback->Step();
     FDemoOutput->Show();
     return true;

@@ -581,7 +581,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
   if (!Game) return;
   TReplay Replay;
   std::string Why;
-  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, -1, Why)) {
+  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, TGame::FileReplay, Why)) {
     ReplayRefused(Path, Why);
     return;
   }

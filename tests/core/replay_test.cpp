@@ -238,7 +238,7 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
     EXPECT_FALSE(CheckReplay(*R, Looks, Why));
     EXPECT_NE(Why.find("did not end as it was recorded"), std::string::npos) << Why;
     Why.clear();
-    EXPECT_FALSE(Game.Watch(*R, -1, Why));
+    EXPECT_FALSE(Game.Watch(*R, TGame::FileReplay, Why));
     EXPECT_FALSE(Game.PlaybackRunning());
     EXPECT_EQ(Game.GameMode, gmTitle);
   }

@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
   GameB.Ending = TReplayEnding::Reset;
   GameB.FrameCount = 60;
   std::string Why;
-  ASSERT_TRUE(MainWindow->Game->Watch(GameB, -1, Why)) << Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(GameB, TGame::FileReplay, Why)) << Why;
   MainWindow->FrameTimerTick(nullptr);
   EXPECT_TRUE(MainWindow->gamebbut->Visible());
   EXPECT_FALSE(MainWindow->gameabut->Visible());
