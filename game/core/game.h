@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "dxsprite.h"
 #include "gamemode.h"
 #include "gamesound.h"
 #include "highscores.h"

@@ -4,7 +4,7 @@
 
 #include "board.h"
 #include "gamesound.h"
-#include "vclclasses.h"
+#include "exceptions.h"
 
 namespace {
 
