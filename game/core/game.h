@@ -231,6 +231,17 @@ class TGame {
   const TFrameScene& Scene() const { return FScene; }
   TGameConfig& Config() const { return FConfig; }
 
+  // The frames of the current game run so far (while one is recorded).
+  std::uint32_t GameFrame() const { return FGameFrame; }
+  // Frames since the game paused, and frames of a pause that go by without being run (a
+  // replay cuts a long pause short this way; nothing but the frame count changes).
+  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
+  void SkipPausedFrames(std::uint32_t Frames);
+
+ private:
+  // Tests set a game up in a mode or at a level directly (gameprobe.h).
+  friend class TGameProbe;
+
   // The play turn.
   void StartGame();
   void StartLevel();
@@ -252,14 +263,7 @@ class TGame {
   // Releases what belongs to the current mode; the frame routine of the current mode.
   void LeaveMode();
   void RunFrame();
-  // The frames of the current game run so far (while one is recorded).
-  std::uint32_t GameFrame() const { return FGameFrame; }
-  // Frames since the game paused, and frames of a pause that go by without being run (a
-  // replay cuts a long pause short this way; nothing but the frame count changes).
-  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
-  void SkipPausedFrames(std::uint32_t Frames);
 
- private:
   void PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
   void PlayMusic(const std::string& Name);
   void AddScore(long long Points) { SetScore(static_cast<long long>(FScore) + Points); }

@@ -24,6 +24,7 @@
 #include "random.h"
 #include "vclclasses.h"
 #include "coretestutil.h"
+#include "gameprobe.h"
 
 namespace {
 
@@ -629,9 +630,9 @@ struct TEnded {
     Game.SetScore(4000);
     if (Won) {
       Game.SetLevel(3);
-      Game.EnterWin();
+      TGameProbe::EnterWin(Game);
     } else {
-      Game.EnterGameOver();
+      TGameProbe::EnterGameOver(Game);
     }
   }
   // Frames until the name box is asked for (at most Limit), counting only those on which

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../core/gameprobe.h"
 #include "binutil.h"
 #include "gsl.h"
 #include "playfield.h"
@@ -52,9 +53,9 @@ void FillBoard(TGame& M, bool Marked) {
 
 void BM_TitleFrame(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartTitle();
+  TGameProbe::StartTitle(M);
   for (auto _ : State) {
-    M.TitleFrame();
+    TGameProbe::TitleFrame(M);
     Bench().Show();
   }
 }
@@ -62,12 +63,12 @@ BENCHMARK(BM_TitleFrame);
 
 void BM_PlayFrameFullBoardBlinking(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartGame();
+  TGameProbe::StartGame(M);
   FillBoard(M, true);
   M.PlayState = psClearing;
   for (auto _ : State) {
     M.FlashCounter = 1000;  // keeps blinking: every frame draws the whole board
-    M.PlayFrame();
+    TGameProbe::PlayFrame(M);
     Bench().Show();
   }
 }
@@ -75,13 +76,13 @@ BENCHMARK(BM_PlayFrameFullBoardBlinking);
 
 void BM_GameOverFrame(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartGame();
+  TGameProbe::StartGame(M);
   FillBoard(M, false);
-  M.EnterGameOver();
+  TGameProbe::EnterGameOver(M);
   // Past the greying of the rows and the picture's run: the sequence's lasting frame.
   for (int I = 0; I < 200; ++I) M.Tick();
   for (auto _ : State) {
-    M.GameOverFrame();
+    TGameProbe::GameOverFrame(M);
     Bench().Show();
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "../core/gameprobe.h"
 #include "config.h"
 #include "moves.h"
 #include "scans.h"
@@ -299,7 +300,7 @@ TEST_F(PreparedGameB, LevelUpThenTheWinAfterLevelThree) {
 
   // Level 3, one run short of its limit.
   M().SetLevel(3);
-  M().StartLevel();
+  TGameProbe::StartLevel(M());
   EXPECT_EQ(M().HeatLimit, 50);
   EXPECT_EQ(M().FallDelay, 25);
   M().Heat = 49;
