@@ -5,6 +5,7 @@ add_library(kp_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/playturn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/titlereplays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/looks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp

@@ -7,12 +7,11 @@
 #include <algorithm>
 
 #include "config.h"
-#include "demooutput.h"
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"
-#include "replayplayer.h"
 #include "replaystore.h"
+#include "titlereplays.h"
 
 namespace {
 
@@ -23,14 +22,14 @@ bool BetweenGames(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver
 }  // namespace
 
 TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output)
-    : FConfig(Config), FLooks(Looks), FOutput(Output) {
+    : FConfig(Config), FLooks(Looks), FOutput(Output), FTitleReplays(std::make_unique<TTitleReplays>(*this)) {
   Field.Sound = &FOutput;
   // Room for the commands of a long game, so that recording does not allocate as it goes.
   FRecording.Events.reserve(4096);
 }
 
 TGame::~TGame() {
-  FPlayback.reset();
+  FTitleReplays->Reset();
   // Mode objects and their sprites go before the sprite root.
   ReadyGo.reset();
   GameOver.reset();
@@ -138,18 +137,19 @@ void TGame::LeaveMode() {
 void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // Any key ends a demo at once, and then does what it does on the title.
   EndDemo();
-  if (FPlayback && !Modifiers.Any() && PlaybackKey(Key)) return;
+  TTitleReplays& Replays = *FTitleReplays;
+  if (Replays.Running() && !Modifiers.Any() && Replays.Key(Key)) return;
   // On the title's high-score table, Up and Down pick an entry and Enter watches its game.
-  if (FReplays && GameMode == gmTitle && TitleShowsScores && !FPlayback && !Modifiers.Any()) {
+  if (Replays.Store() && GameMode == gmTitle && TitleShowsScores && !Replays.Running() && !Modifiers.Any()) {
     if (Key == TGameKey::Up || Key == TGameKey::Down) {
-      MoveScoreCursor(Key == TGameKey::Up ? -1 : 1);
+      Replays.MoveCursor(Key == TGameKey::Up ? -1 : 1);
       return;
     }
     if (Key == TGameKey::Enter) {
-      if (ScoreCursor < 0)
-        MoveScoreCursor(0);
+      if (Replays.Cursor() < 0)
+        Replays.MoveCursor(0);
       else
-        WatchScoreEntry(ScoreCursor);
+        Replays.WatchEntry(Replays.Cursor());
       return;
     }
   }
@@ -205,13 +205,13 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
 }
 
 void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
-  if (FPlayback && Key == TGameKey::Right) {
-    FPlaybackFast = false;
+  if (FTitleReplays->Running() && Key == TGameKey::Right) {
+    FTitleReplays->EndFast();
     return;
   }
   // F3 and F10 act when the key is released.
   if (Modifiers.Any()) return;
-  if (FPlayback && Key == TGameKey::F10) {
+  if (FTitleReplays->Running() && Key == TGameKey::F10) {
     EndPlayback();
     return;
   }
@@ -226,8 +226,8 @@ void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
 
 void TGame::StartOrPause() {
   EndDemo();
-  if (FPlayback) {
-    FPlaybackPaused = !FPlaybackPaused;
+  if (FTitleReplays->Running()) {
+    FTitleReplays->TogglePause();
     return;
   }
   if (BetweenGames(GameMode)) {
@@ -299,7 +299,7 @@ void TGame::SwitchGameType() {
 
 void TGame::Reset() {
   EndDemo();
-  if (FPlayback) {
+  if (FTitleReplays->Running()) {
     EndPlayback();
     return;
   }
@@ -355,23 +355,47 @@ void TGame::About() {
 void TGame::Shoot(double X, double Y) {
   EndDemo();
   // A click ends a replay.
-  if (FPlayback) {
+  if (FTitleReplays->Running()) {
     EndPlayback();
     return;
   }
   if (GameMode != gmTitle) return;
   // A click on an entry of the table that has a replay watches it, unless a fish or the
   // starfish swims there: a sprite in sight takes the shot.
-  if (FReplays && TitleShowsScores && !SpriteInSightAt(Sprites, X, Y)) {
+  if (FTitleReplays->Store() && TitleShowsScores && !SpriteInSightAt(Sprites, X, Y)) {
     const int Place = ScorePlateAt(X, Y);
-    if (Place >= 0 && (FReplayMarks >> Place) & 1) {
-      ScoreCursor = Place;
-      WatchScoreEntry(Place);
+    if (FTitleReplays->HasReplay(Place)) {
+      FTitleReplays->SetCursor(Place);
+      FTitleReplays->WatchEntry(Place);
       return;
     }
   }
   ShootAt(Sprites, FOutput, X, Y);
 }
+
+// ---------------------------------------------------------------------------------------
+// Replays on the title
+
+void TGame::SetReplayStore(TReplayStore* Store) { FTitleReplays->SetStore(Store); }
+
+bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
+  return FTitleReplays->Watch(Replay, Entry, Why);
+}
+
+bool TGame::PlaybackRunning() const { return FTitleReplays->Running(); }
+
+bool TGame::DemoRunning() const { return FTitleReplays->DemoRunning(); }
+
+const TGame& TGame::ShownPlay() const {
+  const TGame* Replayed = FTitleReplays->Shown();
+  return Replayed ? *Replayed : *this;
+}
+
+int TGame::ScoreCursor() const { return FTitleReplays->Cursor(); }
+
+void TGame::EndPlayback() { FTitleReplays->End(); }
+
+void TGame::EndDemo() { FTitleReplays->EndDemo(); }
 
 // ---------------------------------------------------------------------------------------
 // Recording

@@ -23,9 +23,8 @@ class TGameConfig;
 class TReadyGo;
 class TGameOver;
 class TLookSprite;
-class TReplayPlayer;
 class TReplayStore;
-class TDemoOutput;
+class TTitleReplays;
 
 // The sub-state of a running game.
 enum TPlayState : std::uint8_t {
@@ -184,12 +183,12 @@ class TGame {
   // which the title's picture returns). False (with Why) when it cannot be played.
   bool Watch(const TReplay& Replay, int Entry, std::string& Why);
   // A watched replay or the demo is playing.
-  bool PlaybackRunning() const { return FPlayback != nullptr; }
-  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoReplay; }
+  bool PlaybackRunning() const;
+  bool DemoRunning() const;
   // The game whose state the side panels show: the replayed one while a replay plays.
   const TGame& ShownPlay() const;
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
-  int ScoreCursor = -1;
+  int ScoreCursor() const;
 
   // State.
   TGameMode GameMode = gmStart;
@@ -241,6 +240,8 @@ class TGame {
  private:
   // Tests set a game up in a mode or at a level directly (gameprobe.h).
   friend class TGameProbe;
+  // The replays on the title show in this game's scene and take turns with its table.
+  friend class TTitleReplays;
 
   // The play turn.
   void StartGame();
@@ -279,19 +280,9 @@ class TGame {
   void BeginRecording();
   void Record(TReplayCommand Command, std::uint8_t Value);
   void EndRecording(TReplayEnding Ending);
-  // Playback on the title: one frame of it, the keys it takes, the demo after the table's
-  // turn, and its end (the title or the table back, the title's music again).
-  void PlaybackFrame();
-  bool PlaybackKey(TGameKey Key);
-  bool StartDemo();
+  // A watched replay's or the demo's end; a command from the player ends a demo at once.
   void EndPlayback();
-  // A command from the player ends a demo at once.
   void EndDemo();
-  // Moves the table's cursor by Step places, or watches the entry under it.
-  void MoveScoreCursor(int Step);
-  void WatchScoreEntry(int Place);
-  // Which entries of the shown table have a replay.
-  void RefreshReplayMarks();
   // Puts Request's entry in its table under the name Typed; the place it took, or -1.
   int EnterScore(const TNameRequest& Request, const std::string& Typed);
   // The name box's wait: one frame of the ending gone by; the wait ended (NameWanted).
@@ -326,18 +317,6 @@ class TGame {
   bool FRecordingOn = false;
   std::uint32_t FGameFrame = 0;
   std::uint32_t FPausedAt = 0;
-  TReplayStore* FReplays = nullptr;
-  // The demo's sound (made before its playback, and outliving it), the game it showed last
-  // and how many frames of it are wound on unseen.
-  std::unique_ptr<TDemoOutput> FDemoOutput;
-  TReplay FDemoGame;
-  std::uint32_t FDemoSkip = 0;
-  std::unique_ptr<TReplayPlayer> FPlayback;
-  int FPlaybackEntry = FileReplay;
-  bool FPlaybackPaused = false;
-  bool FPlaybackFast = false;
-  int FPlaybackFrames = 0;
-  // Bit I: entry I of the shown table has a replay.
-  std::uint16_t FReplayMarks = 0;
-  std::uint8_t FReplayMarksType = 0;
+  // Replays watched on the title, the demo and the table's cursor.
+  std::unique_ptr<TTitleReplays> FTitleReplays;
 };

@@ -1,81 +1,30 @@
 // The screens outside a game: the title with its fish and starfish, taking turns with the
-// high-score table, the game-over sequence and the win screen, and the entry of a new high
-// score.
+// high-score table (and the replays shown there, titlereplays.cpp), the game-over sequence
+// and the win screen, and the entry of a new high score.
 
 #include <algorithm>
 #include <vector>
 
 #include "config.h"
-#include "demooutput.h"
 #include "fish.h"
 #include "game.h"
 #include "highscores.h"
 #include "overlays.h"
-#include "replayplayer.h"
 #include "replaystore.h"
+#include "titlereplays.h"
 
 namespace {
 // Frames of each turn of the title: its picture (about 9 s), then the high-score table
 // (about 6 s).
 constexpr int TitlePictureFrames = 300;
 constexpr int TitleScoresFrames = 200;
-// The longest demo (about 30 s).
-constexpr std::uint32_t DemoFrames = 900;
-// Fast playback while Right is held.
-constexpr int FastSteps = 4;
-
-// Plays Replay through unseen and unheard, and finds the stretch of Frames frames of its
-// playback with the most clears (each round of marked cells that blinks away counts once):
-// the number of frames to wind on before the stretch shows, so that its clears come in the
-// middle of it. Of equally lively stretches the first wins; a game that clears nothing, or
-// one no longer than the stretch, starts from its beginning.
-std::uint32_t LiveliestStretch(const TReplay& Replay, const TPictureLooks& Looks, std::uint32_t Frames) {
-  TQuietOutput Silent;
-  TReplayPlayer Player(Replay, Looks, Silent, 0);
-  // The playback frames (counted from 1) on which a clear begins.
-  std::vector<std::uint32_t> Clears;
-  std::uint32_t Played = 0;
-  bool Clearing = false;
-  while (!Player.Ended()) {
-    Player.Step();
-    ++Played;
-    const TGame& G = Player.Game();
-    const bool Now = G.GameMode == gmPlay && G.PlayState == psClearing;
-    if (Now && !Clearing) Clears.push_back(Played);
-    Clearing = Now;
-  }
-  // Wound on by Skip frames, the stretch shows the frames Skip + 1 to Skip + Frames.
-  const std::uint32_t LastSkip = Played > Frames ? Played - Frames : 0;
-  std::size_t Lo = 0, Hi = 0;
-  std::size_t Best = 0;
-  std::uint32_t From = 0, To = 0;
-  bool InBestRun = false;
-  for (std::uint32_t Skip = 0; Skip <= LastSkip; ++Skip) {
-    while (Hi < Clears.size() && Clears[Hi] <= Skip + Frames) ++Hi;
-    while (Lo < Hi && Clears[Lo] <= Skip) ++Lo;
-    const std::size_t Count = Hi - Lo;
-    if (Count > Best) {
-      Best = Count;
-      From = To = Skip;
-      InBestRun = true;
-    } else if (Count == Best && InBestRun) {
-      To = Skip;
-    } else {
-      InBestRun = false;
-    }
-  }
-  return Best == 0 ? 0 : From + (To - From) / 2;
-}
-
 }  // namespace
 
 
 void TGame::StartTitle() {
   // A game reset from its pause ends its recording here.
   EndRecording(TReplayEnding::Reset);
-  FPlayback.reset();
-  FPlaybackPaused = FPlaybackFast = false;
-  ScoreCursor = -1;
+  FTitleReplays->Reset();
   LeaveMode();
   // The pictures the title shows are looked up as it starts: a pack without them fails here.
   FLooks.Find("title");
@@ -94,8 +43,8 @@ void TGame::StartTitle() {
 }
 
 void TGame::TitleFrame() {
-  if (FPlayback) {
-    PlaybackFrame();
+  if (FTitleReplays->Running()) {
+    FTitleReplays->Frame();
     return;
   }
   FScene.Clear();
@@ -106,11 +55,7 @@ void TGame::TitleFrame() {
     FScene.ScoreType = Type;
     FScene.ScoreTable = FConfig.GetScoreTable(Type);
     FScene.ScoreHighlight = ScoreHighlightType == Type ? ScoreHighlight : -1;
-    if (FReplays) {
-      if (FReplayMarksType != Type) RefreshReplayMarks();
-      FScene.ScoreCursor = ScoreCursor;
-      FScene.ScoreReplays = FReplayMarks;
-    }
+    FTitleReplays->ShowOnTable(FScene, Type);
   } else {
     FScene.SetBackground(FLooks.Find("title"));
   }
@@ -121,9 +66,9 @@ void TGame::TitleFrame() {
     TitleTurn = 0;
     // After the table's turn, the best game of the type plays as a demo when it has a
     // replay; the picture's turn follows.
-    if (TitleShowsScores) StartDemo();
+    if (TitleShowsScores) FTitleReplays->StartDemo();
     TitleShowsScores = !TitleShowsScores;
-    if (TitleShowsScores) RefreshReplayMarks();
+    if (TitleShowsScores) FTitleReplays->RefreshMarks();
   }
   // The sea murmurs now and then: a chance every 151 frames (the single-precision sum of
   // 1/30 first reaches 5 there), heard half the time.
@@ -185,7 +130,7 @@ void TGame::ShowScores() {
   if (GameMode != gmTitle) return;
   TitleShowsScores = true;
   TitleTurn = 0;
-  RefreshReplayMarks();
+  FTitleReplays->RefreshMarks();
 }
 
 void TGame::CheckHighScore() {
@@ -287,173 +232,14 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
   // The entry's replay is kept beside the table; the entry pushed out loses its own. A game
   // that was not recorded whole has none, and the other entries' replays follow the table
   // all the same.
-  if (FReplays && Request.Replay.FrameCount > 0)
-    FReplays->Keep(Request.GameType, At, Table, Request.Replay);
-  else if (FReplays)
-    FReplays->Follow(Request.GameType, At, Table);
-  FReplayMarksType = 0xFF;
+  TReplayStore* Replays = FTitleReplays->Store();
+  if (Replays && Request.Replay.FrameCount > 0)
+    Replays->Keep(Request.GameType, At, Table, Request.Replay);
+  else if (Replays)
+    Replays->Follow(Request.GameType, At, Table);
+  FTitleReplays->TableChanged();
   if (Name != TypeName) LastScoreName = Name;
   ScoreHighlight = At;
   ScoreHighlightType = Request.GameType;
   return At;
-}
-
-// ---------------------------------------------------------------------------------------
-// Replays on the title
-
-void TGame::SetReplayStore(TReplayStore* Store) {
-  FReplays = Store;
-  FReplayMarksType = 0xFF;
-  // The folder is brought up to the tables as they were read: what an earlier run could
-  // not finish (killed, or kept from writing) is mended before anything is shown.
-  if (FReplays) FReplays->Tidy(FConfig.GetScoreTable(0), FConfig.GetScoreTable(1));
-}
-
-const TGame& TGame::ShownPlay() const { return FPlayback ? FPlayback->Game() : *this; }
-
-void TGame::RefreshReplayMarks() {
-  const std::uint8_t Type = FConfig.GetGameType();
-  FReplayMarksType = Type;
-  FReplayMarks = FReplays ? FReplays->PlacesWithReplays(Type, FConfig.GetScoreTable(Type)) : 0;
-}
-
-bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
-  if (GameMode != gmTitle) {
-    Why = "a replay plays on the title screen only";
-    return false;
-  }
-  // Played through once unseen first: a replay that does not end as recorded is refused
-  // before anything changes.
-  if (Entry != DemoReplay && !CheckReplay(Replay, FLooks, Why)) return false;
-  FPlayback.reset();
-  IGameOutput& Sound = Entry == DemoReplay && FDemoOutput ? static_cast<IGameOutput&>(*FDemoOutput) : FOutput;
-  FPlayback = std::make_unique<TReplayPlayer>(Replay, FLooks, Sound, FConfig.GetSound());
-  FPlaybackEntry = Entry;
-  FPlaybackPaused = false;
-  FPlaybackFast = false;
-  FPlaybackFrames = 0;
-  return true;
-}
-
-void TGame::PlaybackFrame() {
-  TReplayPlayer& Player = *FPlayback;
-  const int Steps = FPlaybackPaused ? 0 : (FPlaybackFast ? FastSteps : 1);
-  for (int I = 0; I < Steps && !Player.Done(); ++I) Player.Step();
-  FScene = Player.Game().Scene();
-  FScene.Drawn = true;
-  if (Player.Game().GameMode == gmPaused) {
-    // The recorded player paused here: the "paused" picture would tell the viewer that F2
-    // goes on, but F2 holds the replay itself. The replay's own notice shows instead.
-    const TPictureLook* Paused = &FLooks.Find("paused");
-    std::erase_if(FScene.Sprites, [Paused](const TSceneSprite& S) { return S.Look == Paused; });
-    FScene.RecordedPause = true;
-  }
-  FScene.Label = DemoRunning() ? TSceneLabel::Demo : FPlaybackPaused ? TSceneLabel::ReplayPaused : TSceneLabel::Replay;
-  ++FPlaybackFrames;
-  if (Player.Done() || (DemoRunning() && FPlaybackFrames >= int(DemoFrames))) EndPlayback();
-}
-
-void TGame::EndPlayback() {
-  if (!FPlayback) return;
-  const int Entry = FPlaybackEntry;
-  const bool Music = FPlayback->PlayedMusic();
-  const std::string Why = Entry != DemoReplay ? FPlayback->Mismatch() : std::string();
-  FPlayback.reset();
-  FPlaybackPaused = false;
-  FPlaybackFast = false;
-  // The table comes back with the watched entry picked; after a demo or a file's replay,
-  // the title's picture.
-  TitleTurn = 0;
-  TitleShowsScores = Entry >= 0;
-  if (Entry >= 0) {
-    ScoreCursor = Entry;
-    RefreshReplayMarks();
-  }
-  if (Music) PlayMusic("mtitle");
-  if (!Why.empty()) FOutput.ReplayRefused(Why);
-}
-
-void TGame::EndDemo() {
-  if (DemoRunning()) EndPlayback();
-}
-
-bool TGame::StartDemo() {
-  if (!FReplays || GameMode != gmTitle) return false;
-  const std::uint8_t Type = FConfig.GetGameType();
-  const TScoreTable Table = FConfig.GetScoreTable(Type);
-  const std::uint16_t Places = FReplays->PlacesWithReplays(Type, Table);
-  TReplay Replay;
-  for (int I = 0; I < int(ScoreEntryCount); ++I) {
-    if (!((Places >> I) & 1) || !FReplays->Find(Type, I, Table, Replay)) continue;
-    // The demo shows the game where it is liveliest, wound on to there unseen and unheard.
-    // The same game comes back after every table's turn: where it starts is kept.
-    if (!(FDemoGame.Seed == Replay.Seed && FDemoGame.GameType == Replay.GameType &&
-          FDemoGame.FrameCount == Replay.FrameCount && FDemoGame.Events == Replay.Events)) {
-      FDemoSkip = LiveliestStretch(Replay, FLooks, DemoFrames);
-      FDemoGame = Replay;
-    }
-    FPlayback.reset();
-    FDemoOutput = std::make_unique<TDemoOutput>(FOutput);
-    std::string Why;
-    if (!Watch(Replay, DemoReplay, Why)) return false;
-    for (std::uint32_t Frame = 0; Frame < FDemoSkip && !FPlayback->Ended(); ++Frame) FPlayback->Step();
-    FDemoOutput->Show();
-    return true;
-  }
-  return false;
-}
-
-bool TGame::PlaybackKey(TGameKey Key) {
-  // While a replay is watched: F2 pauses and goes on, Right plays fast while held, Esc and
-  // F10 end it; F4 and F5 end it and then act; help and sound act as always.
-  switch (Key) {
-    case TGameKey::F2:
-      FPlaybackPaused = !FPlaybackPaused;
-      return true;
-    case TGameKey::Right:
-      FPlaybackFast = true;
-      return true;
-    case TGameKey::Escape:
-      EndPlayback();
-      return true;
-    case TGameKey::F4:
-    case TGameKey::F5:
-      EndPlayback();
-      return false;
-    case TGameKey::F1:
-    case TGameKey::F3:
-      return false;
-    default:
-      return true;
-  }
-}
-
-void TGame::MoveScoreCursor(int Step) {
-  if (ScoreCursor < 0) {
-    const std::uint8_t Type = FConfig.GetGameType();
-    ScoreCursor = ScoreHighlightType == Type && ScoreHighlight >= 0 ? ScoreHighlight : 0;
-  } else {
-    // Over the places that hold an entry (the empty ones come last).
-    const std::uint8_t Type = FConfig.GetGameType();
-    const TScoreTable Table = FConfig.GetScoreTable(Type);
-    int Last = 0;
-    for (int I = 0; I < int(ScoreEntryCount); ++I)
-      if (!IsEmptyPlace(ReadScoreEntry(Table, std::size_t(I)), Type)) Last = I;
-    ScoreCursor = std::clamp(ScoreCursor + Step, 0, Last);
-  }
-  // The table stays while the player picks.
-  TitleTurn = 0;
-}
-
-void TGame::WatchScoreEntry(int Place) {
-  if (!FReplays || Place < 0 || Place >= int(ScoreEntryCount)) return;
-  const std::uint8_t Type = FConfig.GetGameType();
-  TReplay Replay;
-  // An entry whose replay is missing or damaged just has none.
-  if (!FReplays->Find(Type, Place, FConfig.GetScoreTable(Type), Replay)) {
-    RefreshReplayMarks();
-    return;
-  }
-  std::string Why;
-  if (!Watch(Replay, Place, Why)) FOutput.ReplayRefused(Why);
 }

@@ -272,7 +272,7 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   TickTitle(1);
   EXPECT_EQ(Game.Scene().ScoreReplays & 1, 1) << "the entry shows it has a replay";
   Press(TGameKey::Down);  // the cursor starts on the entry just made
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   Out.Music.clear();
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
@@ -307,7 +307,7 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
   EXPECT_FALSE(Game.PlaybackRunning());
   EXPECT_TRUE(Game.TitleShowsScores);
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   EXPECT_EQ(Out.NamesWanted, Names);
   EXPECT_EQ(Out.Questions.size(), Questions);
   EXPECT_EQ(Config.GetScoreTable(0), Table);
@@ -401,7 +401,7 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   // Between the two, where no sprite is, the click watches the entry.
   Game.Shoot(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0);
   EXPECT_TRUE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
 }
 
 TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
