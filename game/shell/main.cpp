@@ -30,7 +30,6 @@
 
 std::string ExeFolder;
 std::string PackPath;
-bool FormsReady = false;
 
 namespace {
 
@@ -658,7 +657,6 @@ bool StartProgram(int Argc, char** Argv) {
   Application->SetTitle("Kelporan Shareware");
   UseGameMessageBoxes();
   InstallStartUpErrorHandler();
-  FormsReady = false;
   Application->CreateForm(MainWindow);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
@@ -683,7 +681,6 @@ bool EnsureDialog(TDialog Which) {
     if (!CreateDialog(Which, Application, *MainWindow->ItemList, ExeFolder)) return false;
     MainWindow->ItemList->Release(DialogSkinItem(Which));
   }
-  FormsReady = ConfirmBox && AboutBox && HelpWindow;
   return true;
 }
 

@@ -29,7 +29,6 @@ class TReplayStore;
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
 extern std::string PackPath;   // ExeFolder + "vodrelsh.gsl"
-extern bool FormsReady;        // true once the question box, about box and help window exist
 // When not empty, start-up takes the program's folder from here instead of the program
 // file's location (tests run the main window on a folder of their own).
 extern std::string ProgramFolderOverride;
@@ -182,8 +181,8 @@ void UseGameMessageBoxes();
 // program cannot go on (the error was reported).
 bool StartProgram(int Argc = 0, char** Argv = nullptr);
 // Makes the dialog Which if it does not exist yet (each is made when first asked for), and
-// releases its skin's item; FormsReady is set once all three exist. False when it cannot be
-// made: the general error handler has ended the program then.
+// releases its skin's item. False when it cannot be made: the general error handler has ended
+// the program then.
 bool EnsureDialog(TDialog Which);
 // EnsureDialog for the question box, the about box and the help window, in that order.
 bool EnsureDialogs();

@@ -455,7 +455,6 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   for (bool AfterFrames : {false, true}) {
     for (const auto& Case : Cases) {
       SCOPED_TRACE(std::string(Case.Way) + (AfterFrames ? " after frames" : " before the first frame"));
-      FormsReady = false;
       CreateMainWindow();
       if (AfterFrames) {
         MainWindow->FrameTimer.SetEnabled(true);
@@ -475,7 +474,6 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
       EXPECT_EQ(Made(), Case.Made);
       for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
         EXPECT_EQ(ItemReleased(Skin), std::string(Skin) == Case.Skin) << Skin;
-      EXPECT_FALSE(FormsReady);
       EXPECT_TRUE(Boxes.Shown.empty());
       FreeDialogs();
       delete MainWindow;
@@ -485,7 +483,7 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   // All three made: every window of the program exists.
   CreateMainWindow();
   ASSERT_TRUE(EnsureDialogs());
-  EXPECT_TRUE(FormsReady);
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true}));
   for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
   FreeDialogs();
   SetDialogAnswers(Before);
