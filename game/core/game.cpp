@@ -23,7 +23,7 @@ bool BetweenGames(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver
 
 TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output)
     : FConfig(Config), FLooks(Looks), FOutput(Output), FTitleReplays(std::make_unique<TTitleReplays>(*this)) {
-  Field.Sound = &FOutput;
+  FField.Sound = &FOutput;
   // Room for the commands of a long game, so that recording does not allocate as it goes.
   FRecording.Events.reserve(4096);
 }
@@ -31,15 +31,15 @@ TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Outpu
 TGame::~TGame() {
   FTitleReplays->Reset();
   // Mode objects and their sprites go before the sprite root.
-  ReadyGo.reset();
-  GameOver.reset();
-  Sprites.Clear();
+  FReadyGo.reset();
+  FGameOver.reset();
+  FSprites.Clear();
 }
 
 void TGame::Start(std::uint32_t Seed) {
   FRandom.SetSeed(Seed);
   DealNext();
-  GameMode = gmStart;
+  FGameMode = gmStart;
   StartTitle();
 }
 
@@ -48,7 +48,7 @@ void TGame::StartRecordedGame(std::uint32_t Seed) {
   StartGame();
 }
 
-void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType(), FRandom); }
+void TGame::DealNext() { FNextPiece = GeneratePiece(FConfig.GetGameType(), FRandom); }
 
 void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
 
@@ -62,7 +62,7 @@ void TGame::PlayMusic(const std::string& Name) {
 }
 
 void TGame::CheckFocus() {
-  if (GameMode == gmPlay && !FActive) StartOrPause();
+  if (FGameMode == gmPlay && !FActive) StartOrPause();
 }
 
 void TGame::Tick() {
@@ -81,7 +81,7 @@ void TGame::RunFrame() {
     if (FGameFrame >= MaxReplayFrames) FRecordingOn = false;
     ++FGameFrame;
   }
-  switch (GameMode) {
+  switch (FGameMode) {
     case gmTitle:
       TitleFrame();
       break;
@@ -104,21 +104,21 @@ void TGame::RunFrame() {
 }
 
 void TGame::LeaveMode() {
-  switch (GameMode) {
+  switch (FGameMode) {
     case gmTitle:
       // Every sprite of the root (fish, starfish), destroyed from the last to the first.
-      Sprites.Clear();
+      FSprites.Clear();
       break;
     case gmPlay:
-      ReadyGo.reset();
-      Sprites.Clear();
+      FReadyGo.reset();
+      FSprites.Clear();
       break;
     case gmPaused:
-      delete PausedSprite;
-      PausedSprite = nullptr;
+      delete FPausedSprite;
+      FPausedSprite = nullptr;
       break;
     case gmGameOver:
-      GameOver.reset();
+      FGameOver.reset();
       // A name still held back is asked for now, whatever leaves the ending.
       ReleaseName();
       break;
@@ -140,7 +140,7 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   TTitleReplays& Replays = *FTitleReplays;
   if (Replays.Running() && !Modifiers.Any() && Replays.Key(Key)) return;
   // On the title's high-score table, Up and Down pick an entry and Enter watches its game.
-  if (Replays.Store() && GameMode == gmTitle && TitleShowsScores && !Replays.Running() && !Modifiers.Any()) {
+  if (Replays.Store() && FGameMode == gmTitle && FTitleShowsScores && !Replays.Running() && !Modifiers.Any()) {
     if (Key == TGameKey::Up || Key == TGameKey::Down) {
       Replays.MoveCursor(Key == TGameKey::Up ? -1 : 1);
       return;
@@ -161,20 +161,20 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // The game keys act on a falling piece only, and only on one that fits: a piece just
   // spawned over the stack ends the game at the next frame, and no key may land or move it
   // over the stack's blocks first.
-  if (GameMode == gmPlay && PlayState == psFalling && Field.CurrentFits()) {
+  if (FGameMode == gmPlay && FPlayState == psFalling && FField.CurrentFits()) {
     if (Key >= TGameKey::Left && Key <= TGameKey::Space) Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
     switch (Key) {
       case TGameKey::Space:
-        Field.Flip();
+        FField.Flip();
         break;
       case TGameKey::Left:
-        Field.MoveLeft();
+        FField.MoveLeft();
         break;
       case TGameKey::Up:
-        Field.Rotate();
+        FField.Rotate();
         break;
       case TGameKey::Right:
-        Field.MoveRight();
+        FField.MoveRight();
         break;
       case TGameKey::Down:
         StepDown();
@@ -230,11 +230,11 @@ void TGame::StartOrPause() {
     FTitleReplays->TogglePause();
     return;
   }
-  if (BetweenGames(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     if (!DeferUntilNamed(TAfterName::StartOrPause)) StartGame();
-  } else if (GameMode == gmPlay)
+  } else if (FGameMode == gmPlay)
     PauseGame();
-  else if (GameMode == gmPaused)
+  else if (FGameMode == gmPaused)
     ResumeGame();
 }
 
@@ -242,32 +242,32 @@ void TGame::PauseGame() {
   Record(TReplayCommand::Pause, 0);
   FPausedAt = FGameFrame;
   LeaveMode();
-  GameMode = gmPaused;
+  FGameMode = gmPaused;
   const TPictureLook& Look = FLooks.Find("paused");
-  PausedSprite = new TLookSprite(&Sprites);
-  PausedSprite->TakeLook(Look);
-  PausedSprite->AnimSpeed = 1.0 / 15;
-  PausedSprite->AnimLooped = true;
-  PausedSprite->SetZ(0);
-  PausedSprite->X = 0;
-  PausedSprite->Y = (PlayfieldHeight - PausedSprite->Height) / 2;
+  FPausedSprite = new TLookSprite(&FSprites);
+  FPausedSprite->TakeLook(Look);
+  FPausedSprite->AnimSpeed = 1.0 / 15;
+  FPausedSprite->AnimLooped = true;
+  FPausedSprite->SetZ(0);
+  FPausedSprite->X = 0;
+  FPausedSprite->Y = (PlayfieldHeight - FPausedSprite->Height) / 2;
 }
 
 void TGame::ResumeGame() {
   Record(TReplayCommand::Resume, 0);
   LeaveMode();
-  GameMode = gmPlay;
+  FGameMode = gmPlay;
 }
 
 void TGame::PausedFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
-  FScene.SetBoard(Field.Board, 1);
+  FScene.SetBoard(FField.Board, 1);
   // Only a falling piece is shown: one that has landed is part of the board already, which
   // may have been cleared since.
-  if (PlayState == psFalling && Field.CurrentFits()) FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
-  FScene.AddSprites(Sprites);
-  Sprites.Move(1);
+  if (FPlayState == psFalling && FField.CurrentFits()) FScene.SetPiece(FField.CurrentPiece, FField.PieceX, FField.PieceY);
+  FScene.AddSprites(FSprites);
+  FSprites.Move(1);
 }
 
 void TGame::ToggleSound() {
@@ -279,11 +279,11 @@ void TGame::ToggleSound() {
 void TGame::SwitchGameType() {
   EndDemo();
   EndPlayback();
-  if (BetweenGames(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     FConfig.ToggleGameType();
     return;
   }
-  const bool WasRunning = GameMode == gmPlay;
+  const bool WasRunning = FGameMode == gmPlay;
   if (WasRunning) StartOrPause();
   const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
   const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
@@ -292,7 +292,7 @@ void TGame::SwitchGameType() {
   if (Yes) {
     FConfig.ToggleGameType();
     StartGame();
-  } else if (WasRunning && GameMode == gmPaused) {
+  } else if (WasRunning && FGameMode == gmPaused) {
     StartOrPause();
   }
 }
@@ -303,31 +303,31 @@ void TGame::Reset() {
     EndPlayback();
     return;
   }
-  const bool WasRunning = GameMode == gmPlay;
+  const bool WasRunning = FGameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  if (BetweenGames(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     if (!DeferUntilNamed(TAfterName::Reset)) StartTitle();
     return;
   }
-  if (GameMode != gmPaused) return;
+  if (FGameMode != gmPaused) return;
   const bool Yes = FOutput.AskQuestion("Are you sure want to reset\r\nthe game?");
   if (!FOutput.Continuing()) return;
   Record(TReplayCommand::Answer, Yes ? 1 : 0);
   if (Yes)
     StartTitle();
-  else if (WasRunning && GameMode == gmPaused)
+  else if (WasRunning && FGameMode == gmPaused)
     StartOrPause();
 }
 
 void TGame::Minimise() {
   EndDemo();
-  if (GameMode == gmPlay) StartOrPause();
+  if (FGameMode == gmPlay) StartOrPause();
   FOutput.Minimise();
 }
 
 template <typename TShow>
 void TGame::AroundPause(TShow Show) {
-  const bool WasRunning = GameMode == gmPlay;
+  const bool WasRunning = FGameMode == gmPlay;
   if (WasRunning) StartOrPause();
   ++FModalDepth;
   try {
@@ -337,7 +337,7 @@ void TGame::AroundPause(TShow Show) {
     throw;
   }
   --FModalDepth;
-  if (WasRunning && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
+  if (WasRunning && FOutput.Continuing() && FGameMode == gmPaused) StartOrPause();
   // A name box held back behind the window is due now.
   if (FNameHeld && FNameWait == 0 && FModalDepth == 0 && FOutput.Continuing()) ReleaseName();
 }
@@ -359,10 +359,10 @@ void TGame::Shoot(double X, double Y) {
     EndPlayback();
     return;
   }
-  if (GameMode != gmTitle) return;
+  if (FGameMode != gmTitle) return;
   // A click on an entry of the table that has a replay watches it, unless a fish or the
   // starfish swims there: a sprite in sight takes the shot.
-  if (FTitleReplays->Store() && TitleShowsScores && !SpriteInSightAt(Sprites, X, Y)) {
+  if (FTitleReplays->Store() && FTitleShowsScores && !SpriteInSightAt(FSprites, X, Y)) {
     const int Place = ScorePlateAt(X, Y);
     if (FTitleReplays->HasReplay(Place)) {
       FTitleReplays->SetCursor(Place);
@@ -370,7 +370,7 @@ void TGame::Shoot(double X, double Y) {
       return;
     }
   }
-  ShootAt(Sprites, FOutput, X, Y);
+  ShootAt(FSprites, FOutput, X, Y);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -437,6 +437,6 @@ void TGame::EndRecording(TReplayEnding Ending) {
 }
 
 void TGame::SkipPausedFrames(std::uint32_t Frames) {
-  if (GameMode != gmPaused || !FRecordingOn) return;
+  if (FGameMode != gmPaused || !FRecordingOn) return;
   FGameFrame += std::min(Frames, MaxReplayFrames - FGameFrame);
 }

@@ -190,17 +190,18 @@ class TGame {
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
   int ScoreCursor() const;
 
-  // State.
-  TGameMode GameMode = gmStart;
-  TPlayState PlayState = psReadyGo;
-  TGameField Field;
-  TBlock NextPiece;
-  int FallCounter = 0;
-  int LandedCounter = 0;
-  int FlashCounter = 0;
-  int Heat = 0;
-  int HeatLimit = 0;
-  int FallDelay = 0;
+  // The state, read-only: the painter, the panels, the simulator and the tests look at it;
+  // only the game's own commands and frames change it.
+  TGameMode GameMode() const { return FGameMode; }
+  TPlayState PlayState() const { return FPlayState; }
+  const TGameField& Field() const { return FField; }
+  const TBlock& NextPiece() const { return FNextPiece; }
+  int FallCounter() const { return FFallCounter; }
+  int LandedCounter() const { return FLandedCounter; }
+  int FlashCounter() const { return FFlashCounter; }
+  int Heat() const { return FHeat; }
+  int HeatLimit() const { return FHeatLimit; }
+  int FallDelay() const { return FFallDelay; }
   int Score() const { return FScore; }
   int Level() const { return FLevel; }
   int Temperature() const { return FTemperature; }
@@ -212,19 +213,19 @@ class TGame {
 
   // The title takes turns between its picture and the high-score table of the current
   // game type; the entry made after the last game is highlighted.
-  int TitleTurn = 0;
-  bool TitleShowsScores = false;
-  float TitleSeaTimer = 0;
-  int ScoreHighlight = -1;
-  std::uint8_t ScoreHighlightType = 0;
-  std::string LastScoreName;
+  int TitleTurn() const { return FTitleTurn; }
+  bool TitleShowsScores() const { return FTitleShowsScores; }
+  float TitleSeaTimer() const { return FTitleSeaTimer; }
+  int ScoreHighlight() const { return FScoreHighlight; }
+  std::uint8_t ScoreHighlightType() const { return FScoreHighlightType; }
+  const std::string& LastScoreName() const { return FLastScoreName; }
 
-  // Objects of the current mode, released by LeaveMode.
-  std::unique_ptr<TReadyGo> ReadyGo;
-  std::unique_ptr<TGameOver> GameOver;
-  TLookSprite* PausedSprite = nullptr;  // owned by the sprite root
+  // Objects of the current mode (null when the mode has none).
+  const TReadyGo* ReadyGo() const { return FReadyGo.get(); }
+  const TGameOver* GameOver() const { return FGameOver.get(); }
+  const TLookSprite* PausedSprite() const { return FPausedSprite; }
   // Every sprite of the playfield: fish, starfish, overlays, the paused picture.
-  TSpriteEngine Sprites;
+  const TSpriteEngine& Sprites() const { return FSprites; }
 
   // What the last frame showed.
   const TFrameScene& Scene() const { return FScene; }
@@ -234,7 +235,7 @@ class TGame {
   std::uint32_t GameFrame() const { return FGameFrame; }
   // Frames since the game paused, and frames of a pause that go by without being run (a
   // replay cuts a long pause short this way; nothing but the frame count changes).
-  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
+  std::uint32_t PausedFor() const { return FGameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
   void SkipPausedFrames(std::uint32_t Frames);
 
  private:
@@ -295,6 +296,28 @@ class TGame {
   bool DeferUntilNamed(TAfterName Command);
   // The kept command, once no game waits for its name any more.
   void RunAfterName();
+
+  TGameMode FGameMode = gmStart;
+  TPlayState FPlayState = psReadyGo;
+  TGameField FField;
+  TBlock FNextPiece;
+  int FFallCounter = 0;
+  int FLandedCounter = 0;
+  int FFlashCounter = 0;
+  int FHeat = 0;
+  int FHeatLimit = 0;
+  int FFallDelay = 0;
+  int FTitleTurn = 0;
+  bool FTitleShowsScores = false;
+  float FTitleSeaTimer = 0;
+  int FScoreHighlight = -1;
+  std::uint8_t FScoreHighlightType = 0;
+  std::string FLastScoreName;
+  // Objects of the current mode, released by LeaveMode.
+  std::unique_ptr<TReadyGo> FReadyGo;
+  std::unique_ptr<TGameOver> FGameOver;
+  TLookSprite* FPausedSprite = nullptr;  // owned by the sprite root
+  TSpriteEngine FSprites;
 
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;

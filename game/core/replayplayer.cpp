@@ -101,10 +101,10 @@ void TReplayPlayer::Step() {
         G.KeyDown(static_cast<TGameKey>(E.Value), TKeyModifiers{});
         break;
       case TReplayCommand::Pause:
-        if (G.GameMode == gmPlay) G.StartOrPause();
+        if (G.GameMode() == gmPlay) G.StartOrPause();
         break;
       case TReplayCommand::Resume:
-        if (G.GameMode == gmPaused) G.StartOrPause();
+        if (G.GameMode() == gmPaused) G.StartOrPause();
         break;
       case TReplayCommand::Focus:
       case TReplayCommand::Answer:
@@ -125,7 +125,7 @@ void TReplayPlayer::Step() {
   }
   // A long pause is cut short, whatever comes after it (the game going on, the focus back, a
   // question answered, the recording's end): on to a few frames before that.
-  if (G.GameMode == gmPaused && G.PausedFor() >= LongestPause) {
+  if (G.GameMode() == gmPaused && G.PausedFor() >= LongestPause) {
     const std::uint32_t Next = FNext < Events.size() ? Events[FNext].Frame : FReplay.FrameCount;
     if (Next > Frame + LongestPause) G.SkipPausedFrames(Next - Frame - LongestPause / 3);
   }

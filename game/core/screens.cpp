@@ -31,13 +31,13 @@ void TGame::StartTitle() {
   const TPictureLook& Fish1 = FLooks.Find("fish1");
   const TPictureLook& Fish2 = FLooks.Find("fish2");
   FLooks.Find("pb");
-  GameMode = gmTitle;
-  TitleSeaTimer = 0;
-  TitleTurn = 0;
-  TitleShowsScores = false;
-  new TStarFish(&Sprites, FLooks);
+  FGameMode = gmTitle;
+  FTitleSeaTimer = 0;
+  FTitleTurn = 0;
+  FTitleShowsScores = false;
+  new TStarFish(&FSprites, FLooks);
   const int Fish = FRandom.Random(4) + 4;
-  for (int I = 0; I < Fish; ++I) new TFish1(&Sprites, Fish1, Fish2, FRandom);
+  for (int I = 0; I < Fish; ++I) new TFish1(&FSprites, Fish1, Fish2, FRandom);
   PlayMusic("mtitle");
   PlaySound("sea", false);
 }
@@ -48,33 +48,33 @@ void TGame::TitleFrame() {
     return;
   }
   FScene.Clear();
-  if (TitleShowsScores) {
+  if (FTitleShowsScores) {
     const std::uint8_t Type = FConfig.GetGameType();
     FScene.SetBackground(FLooks.Find("pb"));
     FScene.Scores = true;
     FScene.ScoreType = Type;
     FScene.ScoreTable = FConfig.GetScoreTable(Type);
-    FScene.ScoreHighlight = ScoreHighlightType == Type ? ScoreHighlight : -1;
+    FScene.ScoreHighlight = FScoreHighlightType == Type ? FScoreHighlight : -1;
     FTitleReplays->ShowOnTable(FScene, Type);
   } else {
     FScene.SetBackground(FLooks.Find("title"));
   }
   // The fish and the starfish swim in front of both.
-  FScene.AddSprites(Sprites);
-  Sprites.Move(1);
-  if (++TitleTurn >= (TitleShowsScores ? TitleScoresFrames : TitlePictureFrames)) {
-    TitleTurn = 0;
+  FScene.AddSprites(FSprites);
+  FSprites.Move(1);
+  if (++FTitleTurn >= (FTitleShowsScores ? TitleScoresFrames : TitlePictureFrames)) {
+    FTitleTurn = 0;
     // After the table's turn, the best game of the type plays as a demo when it has a
     // replay; the picture's turn follows.
-    if (TitleShowsScores) FTitleReplays->StartDemo();
-    TitleShowsScores = !TitleShowsScores;
-    if (TitleShowsScores) FTitleReplays->RefreshMarks();
+    if (FTitleShowsScores) FTitleReplays->StartDemo();
+    FTitleShowsScores = !FTitleShowsScores;
+    if (FTitleShowsScores) FTitleReplays->RefreshMarks();
   }
   // The sea murmurs now and then: a chance every 151 frames (the single-precision sum of
   // 1/30 first reaches 5 there), heard half the time.
-  TitleSeaTimer += 1.0f / 30.0f;
-  if (TitleSeaTimer >= 5.0f) {
-    TitleSeaTimer = 0;
+  FTitleSeaTimer += 1.0f / 30.0f;
+  if (FTitleSeaTimer >= 5.0f) {
+    FTitleSeaTimer = 0;
     if (FRandom.Random(2) == 1) PlaySound("sea", false);
   }
 }
@@ -82,8 +82,8 @@ void TGame::TitleFrame() {
 void TGame::EnterGameOver() {
   EndRecording(TReplayEnding::GameOver);
   LeaveMode();
-  GameMode = gmGameOver;
-  GameOver = std::make_unique<TGameOver>(&Sprites, FLooks, Field.Board, [this] { GameOverMusicCue(); });
+  FGameMode = gmGameOver;
+  FGameOver = std::make_unique<TGameOver>(&FSprites, FLooks, FField.Board, [this] { GameOverMusicCue(); });
   PlaySound("drown", false);
   CheckHighScore();
 }
@@ -97,18 +97,18 @@ void TGame::GameOverMusicCue() {
 void TGame::GameOverFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
-  FScene.SetBoard(Field.Board, 1);
+  FScene.SetBoard(FField.Board, 1);
   // The sequence may be released by a command run inside its own nested frame.
-  if (GameOver) GameOver->Draw(FScene);
-  if (GameOver) GameOver->Step();
+  if (FGameOver) FGameOver->Draw(FScene);
+  if (FGameOver) FGameOver->Step();
   // The name box's wait counts from the "GAME OVER" picture's appearance.
-  if (GameOver && GameOver->OverSprite()) CountNameWait();
+  if (FGameOver && FGameOver->OverSprite()) CountNameWait();
 }
 
 void TGame::EnterWin() {
   EndRecording(TReplayEnding::Win);
   LeaveMode();
-  GameMode = gmWin;
+  FGameMode = gmWin;
   PlayMusic("mwinsh");
   FLooks.Find("pb");  // the win screen's background, raising when the pack has none
   // The win screen shows at once.
@@ -126,18 +126,18 @@ void TGame::ShowScores() {
   EndDemo();
   EndPlayback();
   if (DeferUntilNamed(TAfterName::ShowScores)) return;
-  if (GameMode == gmGameOver || GameMode == gmWin) StartTitle();
-  if (GameMode != gmTitle) return;
-  TitleShowsScores = true;
-  TitleTurn = 0;
+  if (FGameMode == gmGameOver || FGameMode == gmWin) StartTitle();
+  if (FGameMode != gmTitle) return;
+  FTitleShowsScores = true;
+  FTitleTurn = 0;
   FTitleReplays->RefreshMarks();
 }
 
 void TGame::CheckHighScore() {
   // The highlight belongs to the last game only.
-  ScoreHighlight = -1;
-  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(Field.GameType == gtGameB ? 1 : 0), {},
-                       GameMode == gmWin};
+  FScoreHighlight = -1;
+  TNameRequest Request{Score(), Level(), static_cast<std::uint8_t>(FField.GameType == gtGameB ? 1 : 0), {},
+                       FGameMode == gmWin};
   if (PlaceFor(Request) < 0) return;
   // The game's recording goes with it, when the game was recorded whole.
   if (FRecording.FrameCount > 0 && FRecording.FinalScore == Request.Score) Request.Replay = FRecording;
@@ -164,7 +164,7 @@ void TGame::ReleaseName() {
 }
 
 bool TGame::DeferUntilNamed(TAfterName Command) {
-  if ((GameMode != gmGameOver && GameMode != gmWin) || FNameRequests.empty()) return false;
+  if ((FGameMode != gmGameOver && FGameMode != gmWin) || FNameRequests.empty()) return false;
   FAfterName = Command;
   ReleaseName();
   return true;
@@ -202,7 +202,7 @@ int TGame::PlaceFor(const TNameRequest& Request) const {
 }
 
 std::string TGame::DefaultName(const TNameRequest& Request) const {
-  return LastScoreName.empty() ? DefaultScoreName(Request.GameType) : LastScoreName;
+  return FLastScoreName.empty() ? DefaultScoreName(Request.GameType) : FLastScoreName;
 }
 
 void TGame::DropNameRequest() {
@@ -238,8 +238,8 @@ int TGame::EnterScore(const TNameRequest& Request, const std::string& Typed) {
   else if (Replays)
     Replays->Follow(Request.GameType, At, Table);
   FTitleReplays->TableChanged();
-  if (Name != TypeName) LastScoreName = Name;
-  ScoreHighlight = At;
-  ScoreHighlightType = Request.GameType;
+  if (Name != TypeName) FLastScoreName = Name;
+  FScoreHighlight = At;
+  FScoreHighlightType = Request.GameType;
   return At;
 }

@@ -32,7 +32,7 @@ std::uint32_t LiveliestStretch(const TReplay& Replay, const TPictureLooks& Looks
     Player.Step();
     ++Played;
     const TGame& G = Player.Game();
-    const bool Now = G.GameMode == gmPlay && G.PlayState == psClearing;
+    const bool Now = G.GameMode() == gmPlay && G.PlayState() == psClearing;
     if (Now && !Clearing) Clears.push_back(Played);
     Clearing = Now;
   }
@@ -97,7 +97,7 @@ void TTitleReplays::RefreshMarks() {
 }
 
 bool TTitleReplays::Watch(const TReplay& Replay, int Entry, std::string& Why) {
-  if (FGame.GameMode != gmTitle) {
+  if (FGame.FGameMode != gmTitle) {
     Why = "a replay plays on the title screen only";
     return false;
   }
@@ -121,7 +121,7 @@ void TTitleReplays::Frame() {
   for (int I = 0; I < Steps && !Player.Done(); ++I) Player.Step();
   FGame.FScene = Player.Game().Scene();
   FGame.FScene.Drawn = true;
-  if (Player.Game().GameMode == gmPaused) {
+  if (Player.Game().GameMode() == gmPaused) {
     // The recorded player paused here: the "paused" picture would tell the viewer that F2
     // goes on, but F2 holds the replay itself. The replay's own notice shows instead.
     const TPictureLook* Paused = &FGame.FLooks.Find("paused");
@@ -145,8 +145,8 @@ void TTitleReplays::End() {
   FFast = false;
   // The table comes back with the watched entry picked; after a demo or a file's replay,
   // the title's picture.
-  FGame.TitleTurn = 0;
-  FGame.TitleShowsScores = Entry >= 0;
+  FGame.FTitleTurn = 0;
+  FGame.FTitleShowsScores = Entry >= 0;
   if (Entry >= 0) {
     FCursor = Entry;
     RefreshMarks();
@@ -160,7 +160,7 @@ void TTitleReplays::EndDemo() {
 }
 
 bool TTitleReplays::StartDemo() {
-  if (!FStore || FGame.GameMode != gmTitle) return false;
+  if (!FStore || FGame.FGameMode != gmTitle) return false;
   const std::uint8_t Type = FGame.FConfig.GetGameType();
   const TScoreTable Table = FGame.FConfig.GetScoreTable(Type);
   const std::uint16_t Places = FStore->PlacesWithReplays(Type, Table);
@@ -213,7 +213,7 @@ bool TTitleReplays::Key(TGameKey Key) {
 void TTitleReplays::MoveCursor(int Step) {
   if (FCursor < 0) {
     const std::uint8_t Type = FGame.FConfig.GetGameType();
-    FCursor = FGame.ScoreHighlightType == Type && FGame.ScoreHighlight >= 0 ? FGame.ScoreHighlight : 0;
+    FCursor = FGame.FScoreHighlightType == Type && FGame.FScoreHighlight >= 0 ? FGame.FScoreHighlight : 0;
   } else {
     // Over the places that hold an entry (the empty ones come last).
     const std::uint8_t Type = FGame.FConfig.GetGameType();
@@ -224,7 +224,7 @@ void TTitleReplays::MoveCursor(int Step) {
     FCursor = std::clamp(FCursor + Step, 0, Last);
   }
   // The table stays while the player picks.
-  FGame.TitleTurn = 0;
+  FGame.FTitleTurn = 0;
 }
 
 void TTitleReplays::WatchEntry(int Place) {

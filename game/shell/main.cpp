@@ -374,26 +374,26 @@ void TraceFrame(const TGame& G) {
   if (!On) return;
   static int Mode = -1, State = -1, Y = 0;
   static long long Pieces = 0;
-  const bool Appeared = G.PlayState == psFalling && (State != psFalling || G.Field.PieceY < Y);
+  const bool Appeared = G.PlayState() == psFalling && (State != psFalling || G.Field().PieceY < Y);
   Pieces += Appeared;
-  const bool Changed = G.GameMode != Mode || G.PlayState != State;
-  Mode = G.GameMode;
-  State = G.PlayState;
-  Y = G.Field.PieceY;
+  const bool Changed = G.GameMode() != Mode || G.PlayState() != State;
+  Mode = G.GameMode();
+  State = G.PlayState();
+  Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
-  const TBlock& P = G.Field.CurrentPiece;
+  const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
   for (char& C : Cells)
     if (C == ' ') C = '.';
   for (const TOffset& O : P.Offsets) Cells += "/" + std::to_string(O.X) + "," + std::to_string(O.Y);
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C)
-      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+      Board += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(), G.Field.GameType,
-               G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(), Board.c_str());
+               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(), G.Field().GameType,
+               G.Field().PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(), Board.c_str());
   std::fflush(stderr);
 }
 
@@ -421,7 +421,7 @@ void TMainWindow::DrawFrame() {
 
 void TMainWindow::UpdateControls() {
   if (!Game) return;
-  const TGameMode Mode = Game->GameMode;
+  const TGameMode Mode = Game->GameMode();
   // While a replay plays, the game type is the replayed game's.
   const int GameType = Game->ShownPlay().Config().GetGameType();
   const int Sound = Game->Config().GetSound();
@@ -440,7 +440,7 @@ void TMainWindow::UpdateControls() {
   }
   // The panels follow a replayed game while one plays.
   const TGame& Shown = Game->ShownPlay();
-  Panels.Show(Shown.GameMode, Shown.NextPiece, Shown.Score(), Shown.Level(), Shown.Temperature());
+  Panels.Show(Shown.GameMode(), Shown.NextPiece(), Shown.Score(), Shown.Level(), Shown.Temperature());
   // The replay's word stands off the board, where it hides nothing of the game.
   const TSceneLabel Label = Game->Scene().Label;
   if (Label != FShownLabel) {

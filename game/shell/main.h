@@ -100,7 +100,7 @@ public:
   TGame* Game = nullptr;
 
   // The mode the side panels show: a replayed game's while one plays.
-  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode : gmStart; }
+  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode() : gmStart; }
 
   // Whether the program is the active application; the frame timer pauses a running game
   // when it is not. Reads the application by default.

@@ -71,7 +71,7 @@ class TFakeOutput : public IGameOutput {
 
  private:
   void Opened() {
-    ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart);
+    ModesWhileOpen.push_back(Game ? Game->GameMode() : gmStart);
     if (WhileOpen) WhileOpen();
   }
 };

@@ -52,14 +52,14 @@ class GameTest : public ::testing::Test {
   // F2 on the title, then the frames of ready/go: a piece falls under the player's control.
   void StartPlaying() {
     Press(TGameKey::F2);
-    ASSERT_EQ(Game.GameMode, gmPlay);
-    ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+    ASSERT_EQ(Game.GameMode(), gmPlay);
+    ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   }
   const TPictureLook* Look(const char* Name) const { return &Looks.Find(Name); }
   // The mode, the falling piece and everything the output was asked for, in one line.
   std::string Fingerprint() const {
-    return std::to_string(Game.GameMode) + " " + std::to_string(Game.Field.PieceX) + "," +
-           std::to_string(Game.Field.PieceY) + " " + Game.Field.CurrentPiece.Cells + " type " +
+    return std::to_string(Game.GameMode()) + " " + std::to_string(Game.Field().PieceX) + "," +
+           std::to_string(Game.Field().PieceY) + " " + Game.Field().CurrentPiece.Cells + " type " +
            std::to_string(Config.GetGameType()) + " sound " + std::to_string(Config.GetSound()) + " effects " +
            std::to_string(Out.Effects.size()) + " questions " + std::to_string(Out.Questions.size()) +
            " switched " + std::to_string(Out.Switched.size()) + " help " + std::to_string(Out.Helps) +
@@ -100,26 +100,26 @@ class WholeGame : public GameTest, public ::testing::WithParamInterface<GameCase
   // game is lost. One key a frame.
   TPlayLog PlayToGameOver() {
     TPlayLog Log;
-    Log.Modes.push_back(Game.GameMode);
-    TPlayState State = Game.PlayState;
-    int Heat = Game.Heat, Target = 0;
+    Log.Modes.push_back(Game.GameMode());
+    TPlayState State = Game.PlayState();
+    int Heat = Game.Heat(), Target = 0;
     auto Note = [&] {
-      if (Game.GameMode != Log.Modes.back()) Log.Modes.push_back(Game.GameMode);
-      if (State == psFalling && (Game.PlayState == psLanded || Game.PlayState == psClearing)) {
+      if (Game.GameMode() != Log.Modes.back()) Log.Modes.push_back(Game.GameMode());
+      if (State == psFalling && (Game.PlayState() == psLanded || Game.PlayState() == psClearing)) {
         ++Log.Landings;
         Target = Log.Landings * 3 % BoardColumns;
       }
-      if (State != psLevelUp && Game.PlayState == psLevelUp) ++Log.LevelUps;
-      if (Game.Heat > Heat) Log.Cleared += Game.Heat - Heat;
-      State = Game.PlayState;
-      Heat = Game.Heat;
+      if (State != psLevelUp && Game.PlayState() == psLevelUp) ++Log.LevelUps;
+      if (Game.Heat() > Heat) Log.Cleared += Game.Heat() - Heat;
+      State = Game.PlayState();
+      Heat = Game.Heat();
     };
-    for (int Step = 0; Step < 20000 && Game.GameMode == gmPlay; ++Step) {
-      if (Game.PlayState == psFalling) {
-        const int X = Game.Field.PieceX;
+    for (int Step = 0; Step < 20000 && Game.GameMode() == gmPlay; ++Step) {
+      if (Game.PlayState() == psFalling) {
+        const int X = Game.Field().PieceX;
         const TGameKey Key = X < Target ? TGameKey::Right : X > Target ? TGameKey::Left : TGameKey::Down;
         Game.KeyDown(Key, NoModifiers);
-        if (Key != TGameKey::Down && Game.Field.PieceX == X) Target = X;  // blocked: drop it here
+        if (Key != TGameKey::Down && Game.Field().PieceX == X) Target = X;  // blocked: drop it here
         Note();
       }
       Game.Tick();
@@ -133,34 +133,34 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   const GameCase& C = GetParam();
   const std::uint8_t Type = C.SwitchToB ? 1 : 0;
   Begin(13);
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle"}));
   EXPECT_EQ(Out.Effects, (std::vector<TEffect>{{"sea", false}}));
   Game.Tick();
   EXPECT_EQ(Game.Scene().Background, Look("title"));
   EXPECT_FALSE(Game.Scene().Scores);
   if (C.SwitchToB) Press(TGameKey::F4);  // outside a game: switched at once, no question
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   EXPECT_EQ(Config.GetGameType(), Type);
   EXPECT_TRUE(Out.Questions.empty());
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
-  EXPECT_EQ(Game.PlayState, psReadyGo);
-  EXPECT_EQ(Game.Field.GameType, Type);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
+  EXPECT_EQ(Game.PlayState(), psReadyGo);
+  EXPECT_EQ(Game.Field().GameType, Type);
   // Pieces of the game's type: the Game B column is the only one of one by three. The piece
   // held on the title was dealt for Game A.
   auto IsColumn = [](const TBlock& Piece) { return Piece.Width == 1 && Piece.Height == 3; };
-  EXPECT_EQ(IsColumn(Game.Field.CurrentPiece), C.SwitchToB);
-  EXPECT_EQ(IsColumn(Game.NextPiece), C.SwitchToB);
+  EXPECT_EQ(IsColumn(Game.Field().CurrentPiece), C.SwitchToB);
+  EXPECT_EQ(IsColumn(Game.NextPiece()), C.SwitchToB);
   EXPECT_EQ(Out.Effects.back(), TEffect("ready", false));
   EXPECT_EQ(Out.Music.back(), "mpb1");
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   EXPECT_TRUE(Out.Played("go"));
   EXPECT_FALSE(Out.Played("drown"));
 
   const TPlayLog Log = PlayToGameOver();
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   EXPECT_EQ(Log.Modes, (std::vector<TGameMode>{gmPlay, gmGameOver}));
   EXPECT_GT(Log.Landings, 10);
   EXPECT_GT(Log.Cleared, 0);
@@ -182,7 +182,7 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   ASSERT_TRUE(TickUntil([&] { return Out.Music.back() == "mgameover"; }, 200));
   for (int Row = 0; Row < BoardRows; ++Row)
     for (int Column = 0; Column < BoardColumns; ++Column) {
-      const std::uint8_t Colour = Game.Field.Board.At(Column, Row).Colour;
+      const std::uint8_t Colour = Game.Field().Board.At(Column, Row).Colour;
       EXPECT_TRUE(Colour == EmptyColour || Colour == GreyColour) << Column << "," << Row;
     }
   for (int Frame = 0; Frame < 70; ++Frame) Game.Tick();
@@ -223,7 +223,7 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
 
   // F5: the title with the table, the new entry highlighted.
   Press(TGameKey::F5);
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   Game.Tick();
   const TFrameScene& Table = Game.Scene();
   EXPECT_TRUE(Table.Scores);
@@ -245,13 +245,13 @@ TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
   Begin();
   StartPlaying();
   Game.Tick();
-  const int Y = Game.Field.PieceY, Score = Game.Score();
+  const int Y = Game.Field().PieceY, Score = Game.Score();
   Press(TGameKey::F2);
-  ASSERT_EQ(Game.GameMode, gmPaused);
-  ASSERT_NE(Game.PausedSprite, nullptr);
-  for (int Frame = 0; Frame < 3 * Game.FallDelay; ++Frame) Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused);
-  EXPECT_EQ(Game.Field.PieceY, Y);
+  ASSERT_EQ(Game.GameMode(), gmPaused);
+  ASSERT_NE(Game.PausedSprite(), nullptr);
+  for (int Frame = 0; Frame < 3 * Game.FallDelay(); ++Frame) Game.Tick();
+  EXPECT_EQ(Game.GameMode(), gmPaused);
+  EXPECT_EQ(Game.Field().PieceY, Y);
   EXPECT_EQ(Game.Score(), Score);
   // The frame shows the game beneath the animated paused picture, centred.
   const TFrameScene& Scene = Game.Scene();
@@ -265,34 +265,34 @@ TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
   EXPECT_EQ(Scene.Sprites[0].Pattern, 1);  // a fifteenth of a pattern a frame, looping
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
-  EXPECT_EQ(Game.PausedSprite, nullptr);
-  EXPECT_EQ(Game.Sprites.Count(), 0);
-  EXPECT_TRUE(TickUntil([&] { return Game.Field.PieceY == Y + 1; }, Game.FallDelay + 1));
+  EXPECT_EQ(Game.GameMode(), gmPlay);
+  EXPECT_EQ(Game.PausedSprite(), nullptr);
+  EXPECT_EQ(Game.Sprites().Count(), 0);
+  EXPECT_TRUE(TickUntil([&] { return Game.Field().PieceY == Y + 1; }, Game.FallDelay() + 1));
 }
 
 TEST_F(GameTest, LosingFocusPausesARunningGameAtTheNextFrame) {
   Begin();
   Game.SetActive(false);
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmTitle) << "the title runs on without focus";
+  EXPECT_EQ(Game.GameMode(), gmTitle) << "the title runs on without focus";
   Game.SetActive(true);
   StartPlaying();
 
   Game.SetActive(false);
-  EXPECT_EQ(Game.GameMode, gmPlay) << "nothing happens before the frame";
+  EXPECT_EQ(Game.GameMode(), gmPlay) << "nothing happens before the frame";
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   Game.SetActive(true);
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused) << "focus back does not resume";
+  EXPECT_EQ(Game.GameMode(), gmPaused) << "focus back does not resume";
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
 
   // A frame the window cannot draw still looks at the focus.
   Game.SetActive(false);
   Game.CheckFocus();
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   EXPECT_TRUE(Out.Questions.empty());
 }
 
@@ -316,7 +316,7 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
   StartPlaying();
   // A landing first, so that a new game shows in the score.
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    if (Game.PlayState() == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
     return Game.Score() > 0;
   }));
   if (C.PausedFirst) Press(TGameKey::F2);
@@ -329,11 +329,11 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
                                   ? "Are you sure want to switch into\r\nGame B and restart the game?"
                                   : "Are you sure want to reset\r\nthe game?");
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
-  EXPECT_EQ(Game.GameMode, C.After);
+  EXPECT_EQ(Game.GameMode(), C.After);
   EXPECT_EQ(Config.GetGameType(), C.NewGameB ? 1 : 0);
   if (C.NewGameB) {
-    EXPECT_EQ(Game.Field.GameType, gtGameB);
-    EXPECT_EQ(Game.PlayState, psReadyGo);
+    EXPECT_EQ(Game.Field().GameType, gtGameB);
+    EXPECT_EQ(Game.PlayState(), psReadyGo);
     EXPECT_EQ(Game.Score(), 0);
   } else if (C.After != gmTitle) {
     EXPECT_EQ(Game.Score(), Score);
@@ -398,12 +398,12 @@ TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {
   Game.KeyDown(TGameKey::Space, {false, true, false});
   EXPECT_EQ(Out.Abouts, 1);
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   // F1: the help, the same way.
   Press(TGameKey::F1);
   EXPECT_EQ(Out.Helps, 1);
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused, gmPaused}));
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
 }
 
 TEST_F(GameTest, F3SwitchesTheSoundWhenReleased) {
@@ -427,9 +427,9 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
   Begin();
   std::vector<TFish1*> Fish;
   TStarFish* Star = nullptr;
-  for (int I = 0; I < Game.Sprites.Count(); ++I) {
-    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I])) Fish.push_back(F);
-    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  for (int I = 0; I < Game.Sprites().Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites()[I])) Fish.push_back(F);
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites()[I])) Star = S;
   }
   ASSERT_GE(Fish.size(), 4u);
   ASSERT_LE(Fish.size(), 7u);
@@ -495,12 +495,12 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   const TBlock Following = GeneratePiece(gtGameA, Dice);
 
   Begin(Seed);
-  EXPECT_EQ(Game.NextPiece, First);
+  EXPECT_EQ(Game.NextPiece(), First);
   EXPECT_EQ(Game.Rng().Seed(), AfterTitle);
-  ASSERT_EQ(Game.Sprites.Count(), 1 + FishCount);
-  ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites[0]), nullptr);
+  ASSERT_EQ(Game.Sprites().Count(), 1 + FishCount);
+  ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites()[0]), nullptr);
   for (int I = 0; I < FishCount; ++I) {
-    const auto* Fish = dynamic_cast<const TFish1*>(Game.Sprites[I + 1]);
+    const auto* Fish = dynamic_cast<const TFish1*>(Game.Sprites()[I + 1]);
     ASSERT_NE(Fish, nullptr);
     const TFishDraw& D = Draws[static_cast<std::size_t>(I)];
     EXPECT_EQ(Fish->X, D.X + 30) << I;
@@ -512,19 +512,19 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   }
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.Field.CurrentPiece, Current);
-  EXPECT_EQ(Game.NextPiece, Held);
+  EXPECT_EQ(Game.Field().CurrentPiece, Current);
+  EXPECT_EQ(Game.NextPiece(), Held);
   EXPECT_EQ(Game.Rng().Seed(), AfterStart);
 
   // The play turn draws nothing else: the next spawn hands out the held piece.
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
-    return Game.PlayState == psLanded;
+    if (Game.PlayState() == psFalling) Game.KeyDown(TGameKey::Down, NoModifiers);
+    return Game.PlayState() == psLanded;
   }));
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
-  EXPECT_EQ(Game.Field.CurrentPiece, Held);
-  EXPECT_EQ(Game.NextPiece, Following);
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
+  EXPECT_EQ(Game.Field().CurrentPiece, Held);
+  EXPECT_EQ(Game.NextPiece(), Following);
 }
 
 // Pieces pinned by their seed: the draw order of a piece (shape, colours, mirror) is part of
@@ -543,9 +543,9 @@ TEST_F(GameTest, TheFirstPieceIsDealtForTheSettingsGameType) {
     TFakeOutput Output;
     TGame Fresh(Settings, Looks, Output);
     Fresh.Start(C.Seed);
-    EXPECT_EQ(Fresh.NextPiece.Width, C.Width) << int(C.Type);
+    EXPECT_EQ(Fresh.NextPiece().Width, C.Width) << int(C.Type);
     if (C.Cells) {
-      EXPECT_EQ(Fresh.NextPiece.Cells, C.Cells);
+      EXPECT_EQ(Fresh.NextPiece().Cells, C.Cells);
     }
   }
 }
@@ -604,7 +604,7 @@ TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
   // Fish waiting out of sight are not in the frame; the starfish always is, beneath them.
   const TFrameScene& Scene = Game.Scene();
   ASSERT_FALSE(Scene.Sprites.empty());
-  EXPECT_LE(Scene.Sprites.size(), static_cast<std::size_t>(Game.Sprites.Count()));
+  EXPECT_LE(Scene.Sprites.size(), static_cast<std::size_t>(Game.Sprites().Count()));
   EXPECT_EQ(Scene.Sprites.front().Look, Look("starfish"));
   for (int Frame = 1; Frame <= 200; ++Frame) {
     Game.Tick();
@@ -641,7 +641,7 @@ struct TEnded {
     int Shown = 0;
     for (int Frame = 0; Frame < Limit && Out.NamesWanted == 0; ++Frame) {
       Game.Tick();
-      if (Game.GameMode == gmWin || (Game.GameOver && Game.GameOver->OverSprite())) ++Shown;
+      if (Game.GameMode() == gmWin || (Game.GameOver() && Game.GameOver()->OverSprite())) ++Shown;
     }
     return Shown;
   }
@@ -687,18 +687,18 @@ TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
     for (const TCase& C : Cases) {
       SCOPED_TRACE(std::string(C.What) + (Won ? ", won" : ", lost"));
       TEnded E(Config, Looks, Won);
-      const TGameMode Ending = E.Game.GameMode;
+      const TGameMode Ending = E.Game.GameMode();
       for (int Frame = 0; Frame < 10; ++Frame) E.Game.Tick();
       E.Game.KeyDown(C.Key, NoModifiers);
       E.Game.KeyUp(C.Key, NoModifiers);
       EXPECT_EQ(E.Out.NamesWanted, 1);
-      EXPECT_EQ(E.Game.GameMode, Ending) << "the ending stays while the name is asked";
+      EXPECT_EQ(E.Game.GameMode(), Ending) << "the ending stays while the name is asked";
       E.Game.Tick();
-      EXPECT_EQ(E.Game.GameMode, Ending);
+      EXPECT_EQ(E.Game.GameMode(), Ending);
       const int At = E.Game.EnterHighScoreName("Ann");
       ASSERT_GE(At, 0);
-      EXPECT_EQ(E.Game.GameMode, C.After);
-      EXPECT_EQ(E.Game.TitleShowsScores, C.Table);
+      EXPECT_EQ(E.Game.GameMode(), C.After);
+      EXPECT_EQ(E.Game.TitleShowsScores(), C.Table);
       EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), std::size_t(At)).Name, "Ann");
       EXPECT_EQ(E.Out.NamesWanted, 1);
     }
@@ -721,16 +721,16 @@ TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrou
 
   E.Out.WhileOpen = nullptr;
   E.Game.KeyUp(TGameKey::F10, NoModifiers);
-  EXPECT_EQ(E.Game.GameMode, gmWin);
+  EXPECT_EQ(E.Game.GameMode(), gmWin);
   E.Game.DropNameRequest();
-  EXPECT_EQ(E.Game.GameMode, gmTitle);
+  EXPECT_EQ(E.Game.GameMode(), gmTitle);
 
   // The program ends while the box is open: the command waiting for it is not carried out.
   TEnded Ending(Config, Looks, false);
   Ending.Game.StartOrPause();
   Ending.Out.Going = false;
   Ending.Game.DropNameRequest();
-  EXPECT_EQ(Ending.Game.GameMode, gmGameOver);
+  EXPECT_EQ(Ending.Game.GameMode(), gmGameOver);
 }
 
 }  // namespace

@@ -14,4 +14,9 @@ class TGameProbe {
   static void TitleFrame(TGame& G) { G.TitleFrame(); }
   static void PlayFrame(TGame& G) { G.PlayFrame(); }
   static void GameOverFrame(TGame& G) { G.GameOverFrame(); }
+  // State set up by hand: the playfield, the heat, the play state and the blink counter.
+  static TGameField& Field(TGame& G) { return G.FField; }
+  static void SetHeat(TGame& G, int Heat) { G.FHeat = Heat; }
+  static void SetPlayState(TGame& G, TPlayState State) { G.FPlayState = State; }
+  static void SetFlashCounter(TGame& G, int Count) { G.FFlashCounter = Count; }
 };

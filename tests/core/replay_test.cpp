@@ -26,12 +26,12 @@ constexpr TKeyModifiers NoModifiers{};
 
 // What one frame of a game shows of its state.
 std::string StateOf(const TGame& G) {
-  std::string S = std::to_string(G.GameMode) + " " + std::to_string(G.PlayState) + " " + std::to_string(G.Score()) +
+  std::string S = std::to_string(G.GameMode()) + " " + std::to_string(G.PlayState()) + " " + std::to_string(G.Score()) +
                   " " + std::to_string(G.Level()) + " " + std::to_string(G.Temperature()) + " " +
-                  std::to_string(G.Field.PieceX) + "," + std::to_string(G.Field.PieceY) + " " +
-                  G.Field.CurrentPiece.Cells + " " + G.NextPiece.Cells + " ";
+                  std::to_string(G.Field().PieceX) + "," + std::to_string(G.Field().PieceY) + " " +
+                  G.Field().CurrentPiece.Cells + " " + G.NextPiece().Cells + " ";
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   return S;
 }
 
@@ -46,7 +46,7 @@ class ReplayTest : public ::testing::Test {
   // One frame of the live game, its state noted while a game is recorded.
   void Tick() {
     Game.Tick();
-    if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
+    if (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused) States.push_back(StateOf(Game));
   }
 
   // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
@@ -57,7 +57,7 @@ class ReplayTest : public ::testing::Test {
     if (GameB) Press(TGameKey::F4);
     Press(TGameKey::F2);
     std::uint32_t Dice = Seed;
-    for (int Frame = 0; Frame < 30000 && (Game.GameMode == gmPlay || Game.GameMode == gmPaused); ++Frame) {
+    for (int Frame = 0; Frame < 30000 && (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused); ++Frame) {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
@@ -71,7 +71,7 @@ class ReplayTest : public ::testing::Test {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
-      if (Game.GameMode == gmPlay && Game.PlayState == psFalling) {
+      if (Game.GameMode() == gmPlay && Game.PlayState() == psFalling) {
         const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
         if (Roll < 40) Game.KeyDown(Keys[Roll % 5], NoModifiers);
       }
@@ -106,7 +106,7 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     Out.Recorded.clear();
     States.clear();
     PlayRestlessGame(GameB ? 77 : 5, GameB);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
     ASSERT_EQ(Out.Recorded.size(), 1u);
     const TReplay& R = Out.Recorded[0];
     EXPECT_EQ(R.GameType, GameB ? 1 : 0);
@@ -158,7 +158,7 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
     Game.Start(9);
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
-      if (Game.PlayState == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
+      if (Game.PlayState() == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
       Game.Tick();
     }
     const int Score = Game.Score();
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
   OtherSeed.Seed ^= 0x5A5A;
   ASSERT_GE(Game.EnterHighScoreName(""), 0);
   Press(TGameKey::F5);  // the title
-  ASSERT_EQ(Game.GameMode, gmTitle);
+  ASSERT_EQ(Game.GameMode(), gmTitle);
   for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {
     std::string Why;
     EXPECT_FALSE(CheckReplay(*R, Looks, Why));
@@ -240,7 +240,7 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
     Why.clear();
     EXPECT_FALSE(Game.Watch(*R, TGame::FileReplay, Why));
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
   }
   std::string Why;
   EXPECT_TRUE(CheckReplay(Good, Looks, Why)) << Why;
@@ -254,11 +254,11 @@ class TitleReplayTest : public ReplayTest {
   // A game lost on the title's seed, its high score entered under Name.
   void EarnEntry(const char* Name, std::uint32_t Seed) {
     PlayRestlessGame(Seed, false);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
     ASSERT_GE(Game.EnterHighScoreName(Name), 0);
     Press(TGameKey::F5);
-    ASSERT_EQ(Game.GameMode, gmTitle);
-    ASSERT_TRUE(Game.TitleShowsScores);
+    ASSERT_EQ(Game.GameMode(), gmTitle);
+    ASSERT_TRUE(Game.TitleShowsScores());
   }
   void TickTitle(int Frames) {
     for (int I = 0; I < Frames; ++I) Game.Tick();
@@ -279,8 +279,8 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   EXPECT_FALSE(Game.DemoRunning());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
-  EXPECT_EQ(Game.ShownPlay().GameMode, gmPlay) << "the panels follow the replayed game";
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.ShownPlay().GameMode(), gmPlay) << "the panels follow the replayed game";
+  EXPECT_EQ(Game.GameMode(), gmTitle);
 
   // F2 holds the replay, and goes on.
   TickTitle(100);
@@ -306,7 +306,7 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   const TScoreTable Table = Config.GetScoreTable(0);
   for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_TRUE(Game.TitleShowsScores);
+  EXPECT_TRUE(Game.TitleShowsScores());
   EXPECT_EQ(Game.ScoreCursor(), 0);
   EXPECT_EQ(Out.NamesWanted, Names);
   EXPECT_EQ(Out.Questions.size(), Questions);
@@ -322,8 +322,8 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   Press(TGameKey::Down);
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode != gmPaused; ++I) Game.Tick();
-  ASSERT_EQ(Game.ShownPlay().GameMode, gmPaused);
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() != gmPaused; ++I) Game.Tick();
+  ASSERT_EQ(Game.ShownPlay().GameMode(), gmPaused);
   const TPictureLook* Paused = &Looks.Find("paused");
   auto ShowsPausedPicture = [&] {
     const auto& Sprites = Game.Scene().Sprites;
@@ -338,7 +338,7 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   EXPECT_TRUE(Game.Scene().RecordedPause);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
   Press(TGameKey::F2);
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode == gmPaused; ++I) Game.Tick();
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() == gmPaused; ++I) Game.Tick();
   Game.Tick();
   EXPECT_FALSE(Game.Scene().RecordedPause);
 }
@@ -362,8 +362,8 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     TickTitle(30);
     C.End();
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
-    EXPECT_TRUE(Game.TitleShowsScores);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
+    EXPECT_TRUE(Game.TitleShowsScores());
     EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
   }
 }
@@ -374,9 +374,9 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   ASSERT_EQ(Game.Scene().ScoreReplays & 1, 1);
   TFish1* Fish = nullptr;
   TStarFish* Star = nullptr;
-  for (int I = 0; I < Game.Sprites.Count(); ++I) {
-    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I]); F && !Fish) Fish = F;
-    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  for (int I = 0; I < Game.Sprites().Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites()[I]); F && !Fish) Fish = F;
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites()[I])) Star = S;
   }
   ASSERT_TRUE(Fish && Star);
   // Both over the first plate, which has a replay: the fish at its left, the starfish at its
@@ -414,7 +414,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   // At most about 30 s, then the title's picture.
   TickTitle(900);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Background, &Looks.Find("title"));
 
@@ -424,7 +424,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   TickTitle(50);
   Press(TGameKey::F2);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   // A game started so is recorded as any other.
   EXPECT_EQ(Game.GameFrame(), 0u);
   Game.Tick();
@@ -439,7 +439,7 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
   bool Clearing = false;
   for (int Frame = 1; !Player.Ended(); ++Frame) {
     Player.Step();
-    const bool Now = Player.Game().GameMode == gmPlay && Player.Game().PlayState == psClearing;
+    const bool Now = Player.Game().GameMode() == gmPlay && Player.Game().PlayState() == psClearing;
     if (Now && !Clearing) Clears.push_back(Frame);
     Clearing = Now;
   }
@@ -454,20 +454,20 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   Press(TGameKey::F2);
   int Pieces = 0;
   bool Falling = false;
-  for (int Frame = 0; Frame < 30000 && Game.GameMode == gmPlay; ++Frame) {
-    const bool Now = Game.PlayState == psFalling;
+  for (int Frame = 0; Frame < 30000 && Game.GameMode() == gmPlay; ++Frame) {
+    const bool Now = Game.PlayState() == psFalling;
     Pieces += Now && !Falling;
     Falling = Now;
     if (Frame > 650 && Now) {
       const int Column = (Pieces * 3) % BoardColumns;
-      Game.KeyDown(Game.Field.PieceX < Column   ? TGameKey::Right
-                   : Game.Field.PieceX > Column ? TGameKey::Left
+      Game.KeyDown(Game.Field().PieceX < Column   ? TGameKey::Right
+                   : Game.Field().PieceX > Column ? TGameKey::Left
                                                 : TGameKey::Down,
                    NoModifiers);
     }
     Game.Tick();
   }
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   ASSERT_EQ(Out.Recorded.size(), 1u);
   const TReplay Played = Out.Recorded[0];
   ASSERT_GE(Game.EnterHighScoreName("SLOW"), 0);
@@ -498,7 +498,7 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   bool Clearing = false;
   for (int I = 0; I < Stretch && Game.DemoRunning(); ++I) {
     Game.Tick();
-    const bool Now = Game.ShownPlay().GameMode == gmPlay && Game.ShownPlay().PlayState == psClearing;
+    const bool Now = Game.ShownPlay().GameMode() == gmPlay && Game.ShownPlay().PlayState() == psClearing;
     Shown += Now && !Clearing;
     Clearing = Now;
   }
@@ -513,7 +513,7 @@ TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
   const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(0), 0).Score;
   Out.Recorded.clear();
   PlayRestlessGame(11, false, MaxReplayFrames);
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   EXPECT_TRUE(Out.Recorded.empty());
   ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
   ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
@@ -546,7 +546,7 @@ TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   // No demo either: the table's turn gives way to the picture.
   TickTitle(200);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
   // The title: a starfish and 4 to 7 fish under the target cursor, its music playing.
-  EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
-  EXPECT_GE(MainWindow->Game->Sprites.Count(), 5);
-  EXPECT_LE(MainWindow->Game->Sprites.Count(), 8);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  EXPECT_GE(MainWindow->Game->Sprites().Count(), 5);
+  EXPECT_LE(MainWindow->Game->Sprites().Count(), 8);
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), TargetCursor);
   EXPECT_EQ(ExeFolder, Folder.string() + "/");
   EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
@@ -214,13 +214,13 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
 TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+  ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
   // A shot counts with the left button alone: with Shift held the fish swims on.
   TFish1* Fish = nullptr;
-  for (int I = 0; I < MainWindow->Game->Sprites.Count() && !Fish; ++I)
-    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites[I]); F && F->X > 5 && F->X + F->Width < 173)
+  for (int I = 0; I < MainWindow->Game->Sprites().Count() && !Fish; ++I)
+    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites()[I]); F && F->X > 5 && F->X + F->Width < 173)
       Fish = F;
-  if (Fish && MainWindow->Game->Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+  if (Fish && MainWindow->Game->Sprites().SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
     const int X = static_cast<int>(Fish->X + Fish->Width / 2.0), Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
     MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft, ssShift}, X, Y);
     MainWindow->PlayfieldMouseDown(nullptr, mbRight, TShiftState{ssRight}, X, Y);
@@ -247,11 +247,11 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   // F2: a game, the pause button and the plain cursor; the panels show the game's values.
   Key = VK_F2;
   MainWindow->FormKeyDown(nullptr, Key, {});
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
   EXPECT_TRUE(MainWindow->pausebut->Visible());
   EXPECT_FALSE(MainWindow->playbut->Visible());
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), crDefault);
-  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece);
+  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece());
   EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
   EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
 }
@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   G.StartOrPause();
   TNameRequest Request;
   for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
-    if (G.PlayState == psFalling) G.KeyDown(TGameKey::Down, {});
+    if (G.PlayState() == psFalling) G.KeyDown(TGameKey::Down, {});
     G.Tick();
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";

@@ -48,7 +48,7 @@ TBench& Bench() {
 
 void FillBoard(TGame& M, bool Marked) {
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) M.Field.Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
+    for (int C = 0; C < BoardColumns; ++C) TGameProbe::Field(M).Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
 }
 
 void BM_TitleFrame(benchmark::State& State) {
@@ -65,9 +65,9 @@ void BM_PlayFrameFullBoardBlinking(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
   TGameProbe::StartGame(M);
   FillBoard(M, true);
-  M.PlayState = psClearing;
+  TGameProbe::SetPlayState(M, psClearing);
   for (auto _ : State) {
-    M.FlashCounter = 1000;  // keeps blinking: every frame draws the whole board
+    TGameProbe::SetFlashCounter(M, 1000);  // keeps blinking: every frame draws the whole board
     TGameProbe::PlayFrame(M);
     Bench().Show();
   }

@@ -79,8 +79,8 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    if (R.LevelUpFrame < 0 && G.GameMode == gmPlay && G.PlayState == psLevelUp) R.LevelUpFrame = Frame;
-    if (G.GameMode == gmWin) {
+    if (R.LevelUpFrame < 0 && G.GameMode() == gmPlay && G.PlayState() == psLevelUp) R.LevelUpFrame = Frame;
+    if (G.GameMode() == gmWin) {
       R.WinFrame = Frame;
       if (O.Goal == TPlanGoal::Win && !Stops) {
         R.Ok = true;
@@ -89,7 +89,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       return Failed(R, "the game was won at frame " + std::to_string(Frame) + ", after " +
                            std::to_string(R.Pieces) + " pieces");
     }
-    if (G.GameMode == gmGameOver) {
+    if (G.GameMode() == gmGameOver) {
       R.GameOverFrame = Frame;
       if (O.Goal == TPlanGoal::LoseAfter && !Stops) {
         R.Ok = true;
@@ -98,7 +98,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       return Failed(R, "the game was lost at frame " + std::to_string(Frame) + ", after " +
                            std::to_string(R.Pieces) + " pieces");
     }
-    const bool Falling = G.GameMode == gmPlay && G.PlayState == psFalling;
+    const bool Falling = G.GameMode() == gmPlay && G.PlayState() == psFalling;
     const bool Appeared = Falling && !WasFalling;
     WasFalling = Falling;
     if (!Appeared) continue;
@@ -107,7 +107,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    const TGameField& F = G.Field;
+    const TGameField& F = G.Field();
     const bool Best = O.Goal != TPlanGoal::LoseAfter || R.Pieces < O.Pieces;
     const TPlacement P = Best ? BestPlacement(F.Board, F.CurrentPiece, F.PieceX, F.PieceY, F.GameType)
                               : StraightDown(F.Board, F.CurrentPiece, F.PieceX, F.PieceY);

@@ -103,22 +103,22 @@ void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vec
   char Board[BoardRows * BoardColumns], Marks[BoardRows * BoardColumns];
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) {
-      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
-      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
+      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
+      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Mark % 10);
     }
-  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
+  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode()) << ",\"ps\":" << int(G.PlayState())
     << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
-    << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
-    << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
-    << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
-  L.Piece(G.Field.CurrentPiece);
+    << ",\"heat\":" << G.Heat() << ",\"limit\":" << G.HeatLimit() << ",\"delay\":" << G.FallDelay()
+    << ",\"fall\":" << G.FallCounter() << ",\"landed\":" << G.LandedCounter() << ",\"flash\":" << G.FlashCounter()
+    << ",\"x\":" << G.Field().PieceX << ",\"y\":" << G.Field().PieceY << ",\"piece\":";
+  L.Piece(G.Field().CurrentPiece);
   L << ",\"next\":";
-  L.Piece(G.NextPiece);
+  L.Piece(G.NextPiece());
   L << ",\"board\":\"";
   L.Text.append(Board, sizeof Board);
   L << "\",\"marks\":\"";
   L.Text.append(Marks, sizeof Marks);
-  L << "\",\"sprites\":" << G.Sprites.Count() << ",\"sounds\":[";
+  L << "\",\"sprites\":" << G.Sprites().Count() << ",\"sounds\":[";
   for (std::size_t I = 0; I < Sounds.size(); ++I) {
     L << (I ? "," : "") << '[';
     L.String(Sounds[I].Name);
