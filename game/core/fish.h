@@ -2,12 +2,13 @@
 // playfield and the fish that swim across it, and what a shot at them does.
 //
 // They belong to the sprite root and live until the title screen is left, when the root
-// destroys them all. Every random choice draws from the game's one generator (random.h).
+// destroys them all. Every random choice of a fish draws from its game's generator.
 #pragma once
 
 #include "looks.h"
 
 class IGameSound;
+class TRandom;
 
 // The starfish: crawls 1/30 pixel a step between x = 100 and x = 115 at y = 305, resting
 // 90 steps at the right end and 120 at the left, its patterns cycling all the while.
@@ -32,9 +33,10 @@ public:
 // never runs the image sprite's animation step.
 class TFish1 : public TLookSprite {
 public:
-  // Fish1 and Fish2 are the looks "fish1" and "fish2", which must outlive the fish. Starts
-  // at a random x between 30 and 159, heading a random way, with a random look.
-  TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2);
+  // Fish1 and Fish2 are the looks "fish1" and "fish2", and Rng the game's generator; all
+  // three must outlive the fish. Starts at a random x between 30 and 159, heading a random
+  // way, with a random look.
+  TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2, TRandom& Rng);
 
   float FWaveAngle = 0;  // degrees, 0 .. 360: where the fish is in its bob
   float FSwimSpeed = 0;  // pixels per step in single precision, + swims right
@@ -57,6 +59,7 @@ public:
 
 private:
   const TPictureLook* FLooks[2];  // "fish1", "fish2"
+  TRandom& FRng;
 };
 
 // Of the visible sprites that show at least one pixel on the playfield (where they are

@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
-#include "dxsprite.h"
 #include "gamemode.h"
 #include "gamesound.h"
 #include "highscores.h"
 #include "looks.h"
 #include "moves.h"
+#include "random.h"
 #include "replay.h"
 #include "scene.h"
 #include "score.h"
@@ -28,9 +28,8 @@ class TGameConfig;
 class TReadyGo;
 class TGameOver;
 class TLookSprite;
-class TReplayPlayer;
 class TReplayStore;
-class TDemoOutput;
+class TTitleReplays;
 
 // The sub-state of a running game.
 enum TPlayState : std::uint8_t {
@@ -195,18 +194,23 @@ struct TNameRequest {
   bool Won = false;
 };
 
-class TGame : public IGameModeSource {
+class TGame {
  public:
   // Config: the settings store (game type, sound, scores); Looks: the pack's pictures.
   // Both must outlive the game.
   TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output);
-  ~TGame() override;
+  ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
 
-  // Deals the first next piece and enters the title screen (start-up, with the random
-  // generator already seeded).
-  void Start();
+  // Start-up: seeds the game's random generator, deals the first next piece and enters the
+  // title screen.
+  void Start(std::uint32_t Seed);
+  // A recorded game played again: seeds the generator with the recording's seed and starts
+  // the game at once, without the title.
+  void StartRecordedGame(std::uint32_t Seed);
+  // The game's own random generator: its pieces and the title's fish and sea draw from it.
+  const TRandom& Rng() const { return FRandom; }
 
   // One frame: a running game pauses when the program is not active; then the frame
   // routine of the current mode. Never called from inside the game's own calls (a frame
@@ -226,7 +230,8 @@ class TGame : public IGameModeSource {
   // A call into the game (Tick, Input) is under way.
   bool Busy() const { return FBusy > 0; }
 
-  // The name box: the oldest game waiting for a name (false when none).
+  // The name box: copies the oldest game waiting for a name into Request; false when no
+  // game waits.
   bool NextNameRequest(TNameRequest& Request) const;
   // The default name the box offers for Request's game type: the last name given in this
   // run, or the type's own name.
@@ -247,33 +252,34 @@ class TGame : public IGameModeSource {
   // default): nothing is kept and the title shows no demo. It must outlive the game. The
   // store is brought up to the tables at once (TReplayStore::Tidy).
   void SetReplayStore(TReplayStore* Store);
+  // What a playback shows, where no entry of the table is watched: a replay from a file,
+  // and the title's demo.
+  static constexpr int FileReplay = -1;
+  static constexpr int DemoReplay = -2;
   // Plays Replay in the playfield on the title, as it was played (Entry: its place in the
-  // current game type's table, lit when it ends; -1 for a replay from a file, after which
-  // the title's picture returns). False (with Why) when it cannot be played.
+  // current game type's table, lit when it ends; FileReplay for a replay from a file, after
+  // which the title's picture returns). False (with Why) when it cannot be played.
   bool Watch(const TReplay& Replay, int Entry, std::string& Why);
   // A watched replay or the demo is playing.
-  bool PlaybackRunning() const { return FPlayback != nullptr; }
-  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoEntry; }
+  bool PlaybackRunning() const;
+  bool DemoRunning() const;
   // The game whose state the side panels show: the replayed one while a replay plays.
   const TGame& ShownPlay() const;
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
-  int ScoreCursor = -1;
-  // Whether this game records its games (the game of a playback records itself, to check
-  // that it ends as recorded).
-  bool RecordGames = true;
+  int ScoreCursor() const;
 
-  // State.
-  TGameMode CurrentGameMode() const override { return GameMode; }
-  TGameMode GameMode = gmStart;
-  TPlayState PlayState = psReadyGo;
-  TGameField Field;
-  TBlock NextPiece;
-  int FallCounter = 0;
-  int LandedCounter = 0;
-  int FlashCounter = 0;
-  int Heat = 0;
-  int HeatLimit = 0;
-  int FallDelay = 0;
+  // The state, read-only: the painter, the panels, the simulator and the tests look at it;
+  // only the game's own commands and frames change it.
+  TGameMode GameMode() const { return FGameMode; }
+  TPlayState PlayState() const { return FPlayState; }
+  const TGameField& Field() const { return FField; }
+  const TBlock& NextPiece() const { return FNextPiece; }
+  int FallCounter() const { return FFallCounter; }
+  int LandedCounter() const { return FLandedCounter; }
+  int FlashCounter() const { return FFlashCounter; }
+  int Heat() const { return FHeat; }
+  int HeatLimit() const { return FHeatLimit; }
+  int FallDelay() const { return FFallDelay; }
   int Score() const { return FScore; }
   int Level() const { return FLevel; }
   int Temperature() const { return FTemperature; }
@@ -285,23 +291,36 @@ class TGame : public IGameModeSource {
 
   // The title takes turns between its picture and the high-score table of the current
   // game type; the entry made after the last game is highlighted.
-  int TitleTurn = 0;
-  bool TitleShowsScores = false;
-  float TitleSeaTimer = 0;
-  int ScoreHighlight = -1;
-  TGameType ScoreHighlightType = TGameType::GameA;
-  std::string LastScoreName;
+  int TitleTurn() const { return FTitleTurn; }
+  bool TitleShowsScores() const { return FTitleShowsScores; }
+  float TitleSeaTimer() const { return FTitleSeaTimer; }
+  int ScoreHighlight() const { return FScoreHighlight; }
+  TGameType ScoreHighlightType() const { return FScoreHighlightType; }
+  const std::string& LastScoreName() const { return FLastScoreName; }
 
-  // Objects of the current mode, released by LeaveMode.
-  std::unique_ptr<TReadyGo> ReadyGo;
-  std::unique_ptr<TGameOver> GameOver;
-  TLookSprite* PausedSprite = nullptr;  // owned by the sprite root
+  // Objects of the current mode (null when the mode has none).
+  const TReadyGo* ReadyGo() const { return FReadyGo.get(); }
+  const TGameOver* GameOver() const { return FGameOver.get(); }
+  const TLookSprite* PausedSprite() const { return FPausedSprite; }
   // Every sprite of the playfield: fish, starfish, overlays, the paused picture.
-  TSpriteEngine Sprites;
+  const TSpriteEngine& Sprites() const { return FSprites; }
 
   // What the last frame showed.
   const TFrameScene& Scene() const { return FScene; }
   TGameConfig& Config() const { return FConfig; }
+
+  // The frames of the current game run so far (while one is recorded).
+  std::uint32_t GameFrame() const { return FGameFrame; }
+  // Frames since the game paused, and frames of a pause that go by without being run (a
+  // replay cuts a long pause short this way; nothing but the frame count changes).
+  std::uint32_t PausedFor() const { return FGameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
+  void SkipPausedFrames(std::uint32_t Frames);
+
+ private:
+  // Tests set a game up in a mode or at a level directly (gameprobe.h).
+  friend class TGameProbe;
+  // The replays on the title show in this game's scene and take turns with its table.
+  friend class TTitleReplays;
 
   // The play turn.
   void StartGame();
@@ -324,14 +343,7 @@ class TGame : public IGameModeSource {
   // Releases what belongs to the current mode; the frame routine of the current mode.
   void LeaveMode();
   void RunFrame();
-  // The frames of the current game run so far (while one is recorded).
-  std::uint32_t GameFrame() const { return FGameFrame; }
-  // Frames since the game paused, and frames of a pause that go by without being run (a
-  // replay cuts a long pause short this way; nothing but the frame count changes).
-  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
-  void SkipPausedFrames(std::uint32_t Frames);
 
- private:
   // The commands, each as its key, button or click does it.
   void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
   void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
@@ -377,20 +389,9 @@ class TGame : public IGameModeSource {
   void BeginRecording();
   void Record(TReplayCommand Command, std::uint8_t Value);
   void EndRecording(TReplayEnding Ending);
-  // Playback on the title: one frame of it, the keys it takes, the demo after the table's
-  // turn, and its end (the title or the table back, the title's music again).
-  void PlaybackFrame();
-  bool PlaybackKey(TGameKey Key);
-  bool StartDemo();
+  // A watched replay's or the demo's end; a command from the player ends a demo at once.
   void EndPlayback();
-  // A command from the player ends a demo at once.
   void EndDemo();
-  // Moves the table's cursor by Step places, or watches the entry under it.
-  void MoveScoreCursor(int Step);
-  void WatchScoreEntry(int Place);
-  // Which entries of the shown table have a replay.
-  void RefreshReplayMarks();
-  static constexpr int DemoEntry = -2;
   // Puts Request's entry in its table under the name Typed; the place it took, or -1.
   int EnterScore(const TNameRequest& Request, const std::string& Typed);
   // The name box's wait: one frame of the ending gone by; the wait ended (NameWanted).
@@ -404,9 +405,32 @@ class TGame : public IGameModeSource {
   // The kept command, once no game waits for its name any more.
   void RunAfterName();
 
+  TGameMode FGameMode = gmStart;
+  TPlayState FPlayState = psReadyGo;
+  TGameField FField;
+  TBlock FNextPiece;
+  int FFallCounter = 0;
+  int FLandedCounter = 0;
+  int FFlashCounter = 0;
+  int FHeat = 0;
+  int FHeatLimit = 0;
+  int FFallDelay = 0;
+  int FTitleTurn = 0;
+  bool FTitleShowsScores = false;
+  float FTitleSeaTimer = 0;
+  int FScoreHighlight = -1;
+  TGameType FScoreHighlightType = TGameType::GameA;
+  std::string FLastScoreName;
+  // Objects of the current mode, released by LeaveMode.
+  std::unique_ptr<TReadyGo> FReadyGo;
+  std::unique_ptr<TGameOver> FGameOver;
+  TLookSprite* FPausedSprite = nullptr;  // owned by the sprite root
+  TSpriteEngine FSprites;
+
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;
   IGameOutput& FOutput;
+  TRandom FRandom;
   bool FActive = true;
   int FScore = 0;
   int FLevel = 1;
@@ -429,18 +453,6 @@ class TGame : public IGameModeSource {
   bool FRecordingOn = false;
   std::uint32_t FGameFrame = 0;
   std::uint32_t FPausedAt = 0;
-  TReplayStore* FReplays = nullptr;
-  // The demo's sound (made before its playback, and outliving it), the game it showed last
-  // and how many frames of it are wound on unseen.
-  std::unique_ptr<TDemoOutput> FDemoOutput;
-  TReplay FDemoGame;
-  std::uint32_t FDemoSkip = 0;
-  std::unique_ptr<TReplayPlayer> FPlayback;
-  int FPlaybackEntry = -1;
-  bool FPlaybackPaused = false;
-  bool FPlaybackFast = false;
-  int FPlaybackFrames = 0;
-  // Bit I: entry I of the shown table has a replay.
-  std::uint16_t FReplayMarks = 0;
-  std::optional<TGameType> FReplayMarksType;  // none: to be looked up again
+  // Replays watched on the title, the demo and the table's cursor.
+  std::unique_ptr<TTitleReplays> FTitleReplays;
 };

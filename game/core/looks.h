@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "dxsprite.h"
+#include "spriteroot.h"
 
 struct TPictureLook {
   std::string Name;

@@ -86,12 +86,13 @@ public:
   TGameOver(const TGameOver&) = delete;
   TGameOver& operator=(const TGameOver&) = delete;
 
-  // While rows remain: greys the occupied cells of the current row (the board shows them
-  // from the next frame on). Afterwards: shows every sprite of the root.
-  void Draw(TFrameScene& Scene);
-  // While rows remain: counts the row's frames and goes up a row every second frame,
-  // making the sprite after the top row. Afterwards: moves every sprite of the root and
-  // cues the music once the picture has played.
+  // Once every row is grey: shows every sprite of the root (while rows remain, the board
+  // the scene holds shows the sequence).
+  void Draw(TFrameScene& Scene) const;
+  // While rows remain: greys the occupied cells of the current row (a scene drawn before
+  // shows them from the next frame on), counts the row's frames and goes up a row every
+  // second frame, making the sprite after the top row. Afterwards: moves every sprite of
+  // the root and cues the music once the picture has played.
   void Step();
 
   bool MusicStarted() const { return FMusicStarted; }

@@ -1,8 +1,8 @@
 // Plays a recorded game again: a game of its own, started from the recorded seed and given
 // the recorded commands at their frames. Its effects and music go to the output it is given
 // (as the player's sound setting allows); it asks nothing, opens nothing and keeps no score.
-// The random generator is the game's one generator: the player swaps its own seed in for
-// each frame, so the game around it draws the same numbers as without it.
+// The replayed game has its own random generator, so the game around it draws the same
+// numbers as without it.
 #pragma once
 
 #include <cstdint>
@@ -69,16 +69,12 @@ class TReplayPlayer : private TQuietOutput {
   void PlayMusic(const std::string& Name) override;
   void GameRecorded(const TReplay& Replay) override;
 
-  // Runs Body with the player's seed in the game's generator.
-  template <typename TBody>
-  void WithOwnSeed(TBody Body);
   void Finish(const TReplay& Played);
 
   TReplay FReplay;
   IGameOutput& FOutput;
   std::unique_ptr<TGameConfig> FConfig;
   std::unique_ptr<TGame> FGame;
-  std::uint32_t FSeed = 0;
   std::size_t FNext = 0;
   bool FEnded = false;
   bool FMatches = false;

@@ -8,9 +8,7 @@
 
 #include "byteorder.h"
 
-bool SoundAvailable = true;
 const std::string PanelFontName = "arial";
-TGameConfig* GameConfig = nullptr;
 
 namespace {
 
@@ -66,7 +64,7 @@ void TGameConfig::ToggleGameType() {
 }
 
 void TGameConfig::ToggleSound() {
-  FData[1] = SoundAvailable ? std::uint8_t(FData[1] ^ 1) : 0;
+  FData[1] = FSoundAvailable ? std::uint8_t(FData[1] ^ 1) : 0;
   Save();
 }
 

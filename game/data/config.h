@@ -48,6 +48,10 @@ public:
   std::uint8_t GetSound() const { return FData[1]; }
   // Sound on and off; stays off while no sound device is available.
   void ToggleSound();
+  // Whether this run has a sound device (not kept in the file): true until start-up or a
+  // device that goes away says otherwise.
+  bool SoundAvailable() const { return FSoundAvailable; }
+  void SetSoundAvailable(bool Available) { FSoundAvailable = Available; }
   void SetSound(std::uint8_t Value);
 
   void Load();
@@ -76,15 +80,12 @@ private:
   void RemoveLeftover();
   std::string FSettingsPath;
   TConfigRecord FData{};
+  bool FSoundAvailable = true;
 };
 
 // The name every entry of game type GameType's score table gets by default ("GAME A",
 // "GAME B"; Game A's for anything but 1).
 const char* DefaultTableName(TGameType GameType);
 
-// False for the whole run once the sound device could not be initialised.
-extern bool SoundAvailable;
 // The font face of the panels' text.
 extern const std::string PanelFontName;
-// The program's one settings store, made by start-up (null where nothing made it).
-extern TGameConfig* GameConfig;

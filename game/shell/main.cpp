@@ -31,7 +31,6 @@
 
 std::string ExeFolder;
 std::string PackPath;
-bool FormsReady = false;
 
 namespace {
 
@@ -231,7 +230,6 @@ TMainWindow::~TMainWindow() {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
     Application->OnScaleRefused = nullptr;
   }
-  if (GameConfig == Config.get()) GameConfig = nullptr;
   if (MainWindow == this) MainWindow = nullptr;
 }
 
@@ -265,9 +263,11 @@ void TMainWindow::FormCreate(TObject*) {
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
   };
 
+  std::uint32_t Seed = 0;
+
   if (Own) {
-    // The game's one random generator, seeded from the clock (or the replay's seed).
-    Steps.Generator = [] { SeedGenerator(StartSeed); };
+    // The game's random generator, seeded from the clock (or the replay's seed).
+    Steps.Generator = [&Seed] { Seed = GameSeed(StartSeed); };
     Steps.Settings = [this] { Config = OpenSettings(ExeFolder); };
     // Without a sound device the game runs silent, and a silent run records sound off.
     Steps.Sound = [this] {
@@ -275,10 +275,10 @@ void TMainWindow::FormCreate(TObject*) {
       try {
         SoundDevice.Initialize();
       } catch (const std::exception& E) {
-        SoundAvailable = false;
+        Config->SetSoundAvailable(false);
         std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
       }
-      if (!SoundAvailable) Config->SetSound(0);
+      if (!Config->SoundAvailable()) Config->SetSound(0);
     };
   }
 
@@ -291,7 +291,7 @@ void TMainWindow::FormCreate(TObject*) {
     // The program's start began reading the pack already, unless this window is made some
     // other way (or for another folder): then it is read now.
     std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
-    TDXWaveList* WaveList = Own && SoundAvailable ? &Waves : nullptr;
+    TDXWaveList* WaveList = Own && Config->SoundAvailable() ? &Waves : nullptr;
     if (Ahead && Ahead->FileName() == PackPath)
       LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
     else
@@ -304,9 +304,11 @@ void TMainWindow::FormCreate(TObject*) {
 
   if (Own)
     Steps.Player = [this] {
-      // The sound and music player, reading its music from the named items.
+      // The sound and music player, reading its music from the named items and following
+      // the game's settings.
       Player = std::make_unique<TSoundPlayer>(&Waves);
       Player->SetItemList(ItemList.get());
+      Player->SetSettings(Config.get());
       Player->SetMusicFromItems(true);
       Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
         if (Player) Player->HandleEvent(E);
@@ -324,7 +326,7 @@ void TMainWindow::FormCreate(TObject*) {
     Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
   };
 
-  Steps.Game = [this, Own] {
+  Steps.Game = [this, Own, &Seed] {
     if (!Own) {
       Game = ShownGame;
       UpdateControls();
@@ -332,7 +334,7 @@ void TMainWindow::FormCreate(TObject*) {
     }
     // The game on its title screen; the high-score entries' replays live in the player's
     // files, beside the settings.
-    OwnGame = StartGame(*Config, Looks, *this, PerUserFolderPath(ExeFolder, "kelporan", "replays"), Replays);
+    OwnGame = StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(ExeFolder, "kelporan", "replays"), Replays);
     Game = OwnGame.get();
     UpdateControls();
     // The frame timer, its first frame due as soon as the window shows.
@@ -366,26 +368,26 @@ void TraceFrame(const TGame& G) {
   if (!On) return;
   static int Mode = -1, State = -1, Y = 0;
   static long long Pieces = 0;
-  const bool Appeared = G.PlayState == psFalling && (State != psFalling || G.Field.PieceY < Y);
+  const bool Appeared = G.PlayState() == psFalling && (State != psFalling || G.Field().PieceY < Y);
   Pieces += Appeared;
-  const bool Changed = G.GameMode != Mode || G.PlayState != State;
-  Mode = G.GameMode;
-  State = G.PlayState;
-  Y = G.Field.PieceY;
+  const bool Changed = G.GameMode() != Mode || G.PlayState() != State;
+  Mode = G.GameMode();
+  State = G.PlayState();
+  Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
-  const TBlock& P = G.Field.CurrentPiece;
+  const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
   for (char& C : Cells)
     if (C == ' ') C = '.';
   for (const TOffset& O : P.Offsets) Cells += "/" + std::to_string(O.X) + "," + std::to_string(O.Y);
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C)
-      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+      Board += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
                static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field.GameType), G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(),
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(),
                Board.c_str());
   std::fflush(stderr);
 }
@@ -414,7 +416,7 @@ void TMainWindow::DrawFrame() {
 
 void TMainWindow::UpdateControls() {
   if (!Game) return;
-  const TGameMode Mode = Game->GameMode;
+  const TGameMode Mode = Game->GameMode();
   // While a replay plays, the game type is the replayed game's.
   const int GameType = GameTypeIndex(Game->ShownPlay().Config().GetGameType());
   const int Sound = Game->Config().GetSound();
@@ -433,7 +435,7 @@ void TMainWindow::UpdateControls() {
   }
   // The panels follow a replayed game while one plays.
   const TGame& Shown = Game->ShownPlay();
-  Panels.Show(Shown.GameMode, Shown.NextPiece, Shown.Score(), Shown.Level(), Shown.Temperature());
+  Panels.Show(Shown.GameMode(), Shown.NextPiece(), Shown.Score(), Shown.Level(), Shown.Temperature());
   // The replay's word stands off the board, where it hides nothing of the game.
   const TSceneLabel Label = Game->Scene().Label;
   if (Label != FShownLabel) {
@@ -480,13 +482,13 @@ void TMainWindow::SoundSwitched(bool On) {
     return;
   }
   Player->StopMusic();
-  if (SoundAvailable) {
+  if (Config->SoundAvailable()) {
     // Opening the device again cuts off every effect still sounding. A device that has
     // gone meanwhile leaves the game silent rather than ending it.
     try {
       SoundDevice.Initialize();
     } catch (const std::exception&) {
-      SoundAvailable = false;
+      Config->SetSoundAvailable(false);
     }
   }
 }
@@ -573,7 +575,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
   if (!Game) return;
   TReplay Replay;
   std::string Why;
-  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, -1, Why)) {
+  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, TGame::FileReplay, Why)) {
     ReplayRefused(Path, Why);
     return;
   }
@@ -582,7 +584,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
 
 void TMainWindow::FormClose(TObject*, TCloseAction&) {
   FrameTimer.SetEnabled(false);
-  if (SoundAvailable) Player.reset();
+  if (Config && Config->SoundAvailable()) Player.reset();
   SoundDevice.Finalize();
   // The window closes for good: the pictures need not be taken back from their runs.
   Playfield.Finalize(false);
@@ -650,7 +652,6 @@ bool StartProgram(int Argc, char** Argv) {
   Application->SetTitle("Kelporan Shareware");
   UseGameMessageBoxes();
   InstallStartUpErrorHandler();
-  FormsReady = false;
   Application->CreateForm(MainWindow);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
@@ -675,7 +676,6 @@ bool EnsureDialog(TDialog Which) {
     if (!CreateDialog(Which, Application, *MainWindow->ItemList, ExeFolder)) return false;
     MainWindow->ItemList->Release(DialogSkinItem(Which));
   }
-  FormsReady = ConfirmBox && AboutBox && HelpWindow;
   return true;
 }
 

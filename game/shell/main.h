@@ -30,7 +30,6 @@ class TReplayStore;
 // The program-wide state of the game window.
 extern std::string ExeFolder;  // folder of the program file, ending in a path separator
 extern std::string PackPath;   // ExeFolder + "vodrelsh.gsl"
-extern bool FormsReady;        // true once the question box, about box and help window exist
 // When not empty, start-up takes the program's folder from here instead of the program
 // file's location (tests run the main window on a folder of their own).
 extern std::string ProgramFolderOverride;
@@ -102,7 +101,7 @@ public:
   TGame* Game = nullptr;
 
   // The mode the side panels show: a replayed game's while one plays.
-  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode : gmStart; }
+  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode() : gmStart; }
 
   // Whether the program is the active application; the frame timer pauses a running game
   // when it is not. Reads the application by default.
@@ -187,8 +186,8 @@ void UseGameMessageBoxes();
 // program cannot go on (the error was reported).
 bool StartProgram(int Argc = 0, char** Argv = nullptr);
 // Makes the dialog Which if it does not exist yet (each is made when first asked for), and
-// releases its skin's item; FormsReady is set once all three exist. False when it cannot be
-// made: the general error handler has ended the program then.
+// releases its skin's item. False when it cannot be made: the general error handler has ended
+// the program then.
 bool EnsureDialog(TDialog Which);
 // EnsureDialog for the question box, the about box and the help window, in that order.
 bool EnsureDialogs();

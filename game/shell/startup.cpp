@@ -12,26 +12,20 @@ void RunStartUp(const TStartUpSteps& Steps) {
     if (*Step) (*Step)();
 }
 
-void SeedGenerator(std::optional<std::uint32_t> Seed) {
-  if (Seed)
-    RandSeed = *Seed;
-  else
-    Randomize();
-}
+std::uint32_t GameSeed(std::optional<std::uint32_t> Seed) { return Seed ? *Seed : ClockSeed(); }
 
 std::unique_ptr<TGameConfig> OpenSettings(const std::string& Folder) {
-  auto Config = std::make_unique<TGameConfig>(PerUserFilePath(Folder, "kelporan", "vodrel.dat"));
-  GameConfig = Config.get();
-  return Config;
+  return std::make_unique<TGameConfig>(PerUserFilePath(Folder, "kelporan", "vodrel.dat"));
 }
 
 std::unique_ptr<TGame> StartGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output,
-                                 const std::string& ReplaysFolder, std::unique_ptr<TReplayStore>& Replays) {
+                                 std::uint32_t Seed, const std::string& ReplaysFolder,
+                                 std::unique_ptr<TReplayStore>& Replays) {
   auto Game = std::make_unique<TGame>(Config, Looks, Output);
   if (!ReplaysFolder.empty()) {
     Replays = std::make_unique<TReplayStore>(ReplaysFolder);
     Game->SetReplayStore(Replays.get());
   }
-  Game->Start();
+  Game->Start(Seed);
   return Game;
 }

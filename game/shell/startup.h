@@ -18,7 +18,7 @@ class TReplayStore;
 // has no use for (a headless run opens no sound device, plays nothing and has no window).
 struct TStartUpSteps {
   std::function<void()> Paths;      // the program's folder and the pack's path
-  std::function<void()> Generator;  // the random generator seeded (SeedGenerator)
+  std::function<void()> Generator;  // the seed of the game's random generator (GameSeed)
   std::function<void()> Settings;   // the settings store (OpenSettings)
   std::function<void()> Sound;      // the sound device, or a silent run
   std::function<void()> Pack;       // the resource pack: pictures, waves and named items
@@ -28,13 +28,13 @@ struct TStartUpSteps {
 };
 void RunStartUp(const TStartUpSteps& Steps);
 
-// The game's random generator, seeded with Seed, or from the clock without one.
-void SeedGenerator(std::optional<std::uint32_t> Seed);
+// The seed of the game's random generator: Seed, or one from the clock without it.
+std::uint32_t GameSeed(std::optional<std::uint32_t> Seed);
 // The settings store of the game in Folder (ending in a path separator): vodrel.dat beside the
-// program, unless its folder is a system one the player cannot write to. It is the program's
-// settings store (GameConfig) from now on.
+// program, unless its folder is a system one the player cannot write to.
 std::unique_ptr<TGameConfig> OpenSettings(const std::string& Folder);
-// The game, its high-score entries' replays kept in ReplaysFolder (empty: none are kept;
-// Replays takes the store), entered on its title.
+// The game, its random generator seeded with Seed, its high-score entries' replays kept in
+// ReplaysFolder (empty: none are kept; Replays takes the store), entered on its title.
 std::unique_ptr<TGame> StartGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output,
-                                 const std::string& ReplaysFolder, std::unique_ptr<TReplayStore>& Replays);
+                                 std::uint32_t Seed, const std::string& ReplaysFolder,
+                                 std::unique_ptr<TReplayStore>& Replays);

@@ -22,8 +22,6 @@ std::atomic<std::uint32_t> NextGeneration{1};
 // this mark.
 const char SynthesizerMadeMark = 0;
 
-bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() != 0; }
-
 // Tells the synthesizer, before it is made, which instruments the music among the named
 // items can play, so that it loads those and no others. Items that are not MIDI pieces (or
 // cannot be read as one, and so can never be played) are passed over.
@@ -68,6 +66,10 @@ TSoundPlayer::~TSoundPlayer() {
   if (FMixer) ReleaseBuiltInMidiPortMixer(FMixer);
 }
 
+bool TSoundPlayer::SoundAvailable() const { return !FSettings || FSettings->SoundAvailable(); }
+
+bool TSoundPlayer::SoundSwitchOn() const { return !FSettings || FSettings->GetSound() != 0; }
+
 std::uint32_t TSoundPlayer::MusicEndedEventType() {
   static const std::uint32_t Type = SDL_RegisterEvents(1);
   return Type;
@@ -75,7 +77,7 @@ std::uint32_t TSoundPlayer::MusicEndedEventType() {
 
 void TSoundPlayer::PlayMusic(const std::string& Name) {
   if (Name.empty() && FMusicName.empty()) return;
-  if (!SoundAvailable) return;
+  if (!SoundAvailable()) return;
   FPlaying = false;
   ReleaseMusic();
 
@@ -162,12 +164,12 @@ void TSoundPlayer::MusicEnded() {
 }
 
 void TSoundPlayer::PlaySound(const std::string& Name, bool Restart) {
-  if (!SoundAvailable) return;
+  if (!SoundAvailable()) return;
   PlayWave(&FWaveList->Items.Find(Name), Restart);
 }
 
 void TSoundPlayer::PlayWave(TWaveCollectionItem* Item, bool Restart) {
-  if (!SoundAvailable || !SoundSwitchOn() || !Item) return;
+  if (!SoundAvailable() || !SoundSwitchOn() || !Item) return;
   if (!Restart && Item->LatestInstanceSounding()) return;
   Item->Play(false);
 }
@@ -180,7 +182,6 @@ void TSoundPlayer::ReleaseMusic() {
 }
 
 void TSoundPlayer::ApplyWaveRules(TDXWaveList& WaveList) {
-  if (!SoundAvailable) return;
   for (int I = 0; I < WaveList.Items.Count(); ++I) WaveList.Items.Items(I).SetMaxPlayingCount(1);
   WaveList.Items.Find("mark").SetMaxPlayingCount(10);
 }

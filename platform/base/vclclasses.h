@@ -11,15 +11,7 @@
 
 #include <SDL.h>
 
-// Every failure of the game is an Exception carrying the system's own message text.
-class Exception : public std::runtime_error {
-public:
-  explicit Exception(const std::string& Msg) : std::runtime_error(Msg) {}
-  std::string Message() const { return what(); }
-};
-
-// Formats a message with one %s, as the game's messages do ("Image '%s' not found").
-std::string FormatMessage(const std::string& Pattern, const std::string& Arg);
+#include "exceptions.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -17,7 +17,7 @@ public:
 
   int Interval = 30;
   // Called once per tick with the milliseconds since the previous tick.
-  std::function<void(int LagCount)> OnTimer;
+  std::function<void(int ElapsedMs)> OnTimer;
 
   bool Enabled() const { return FEnabled; }
   // Enabling (also when already enabled) restarts the interval clock: the next tick comes

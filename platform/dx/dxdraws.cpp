@@ -355,7 +355,7 @@ void TDXDraw::Initialize() {
 
 void TDXDraw::Finalize(bool KeepPictures) {
   if (!FSurface) return;
-  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->Engine.SetSurface(nullptr);
+  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->FSurface = nullptr;
   for (TDXImageList* List : FImageLists) List->Items.Finalize(KeepPictures);
   FSurface.reset();
 }

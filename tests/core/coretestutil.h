@@ -74,7 +74,7 @@ class TFakeOutput : public IGameOutput, public IGameHost {
 
  private:
   void Opened() {
-    ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart);
+    ModesWhileOpen.push_back(Game ? Game->GameMode() : gmStart);
     if (WhileOpen) WhileOpen();
   }
 };

@@ -25,6 +25,7 @@
 #include "random.h"
 #include "vclclasses.h"
 #include "coretestutil.h"
+#include "gameprobe.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ class GameTest : public ::testing::Test {
 
   // Start-up: the generator seeded, the first piece dealt, the title entered.
   void Begin(std::uint32_t Seed = 20261215) {
-    RandSeed = Seed;
-    Game.Start();
+    Game.Start(Seed);
   }
   void Press(TGameKey Key, TKeyModifiers Modifiers = NoModifiers) {
     RunCommand(Game, TGameCommand::Down(Key, Modifiers), Out);
@@ -53,14 +53,14 @@ class GameTest : public ::testing::Test {
   // F2 on the title, then the frames of ready/go: a piece falls under the player's control.
   void StartPlaying() {
     Press(TGameKey::F2);
-    ASSERT_EQ(Game.GameMode, gmPlay);
-    ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+    ASSERT_EQ(Game.GameMode(), gmPlay);
+    ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   }
   const TPictureLook* Look(const char* Name) const { return &Looks.Find(Name); }
   // The mode, the falling piece and everything the output was asked for, in one line.
   std::string Fingerprint() const {
-    return std::to_string(Game.GameMode) + " " + std::to_string(Game.Field.PieceX) + "," +
-           std::to_string(Game.Field.PieceY) + " " + Game.Field.CurrentPiece.Cells + " type " +
+    return std::to_string(Game.GameMode()) + " " + std::to_string(Game.Field().PieceX) + "," +
+           std::to_string(Game.Field().PieceY) + " " + Game.Field().CurrentPiece.Cells + " type " +
            std::to_string(GameTypeIndex(Config.GetGameType())) + " sound " +
            std::to_string(Config.GetSound()) + " effects " + std::to_string(Out.Effects.size()) +
            " questions " + std::to_string(Out.Questions.size()) + " switched " +
@@ -102,26 +102,26 @@ class WholeGame : public GameTest, public ::testing::WithParamInterface<GameCase
   // game is lost. One key a frame.
   TPlayLog PlayToGameOver() {
     TPlayLog Log;
-    Log.Modes.push_back(Game.GameMode);
-    TPlayState State = Game.PlayState;
-    int Heat = Game.Heat, Target = 0;
+    Log.Modes.push_back(Game.GameMode());
+    TPlayState State = Game.PlayState();
+    int Heat = Game.Heat(), Target = 0;
     auto Note = [&] {
-      if (Game.GameMode != Log.Modes.back()) Log.Modes.push_back(Game.GameMode);
-      if (State == psFalling && (Game.PlayState == psLanded || Game.PlayState == psClearing)) {
+      if (Game.GameMode() != Log.Modes.back()) Log.Modes.push_back(Game.GameMode());
+      if (State == psFalling && (Game.PlayState() == psLanded || Game.PlayState() == psClearing)) {
         ++Log.Landings;
         Target = Log.Landings * 3 % BoardColumns;
       }
-      if (State != psLevelUp && Game.PlayState == psLevelUp) ++Log.LevelUps;
-      if (Game.Heat > Heat) Log.Cleared += Game.Heat - Heat;
-      State = Game.PlayState;
-      Heat = Game.Heat;
+      if (State != psLevelUp && Game.PlayState() == psLevelUp) ++Log.LevelUps;
+      if (Game.Heat() > Heat) Log.Cleared += Game.Heat() - Heat;
+      State = Game.PlayState();
+      Heat = Game.Heat();
     };
-    for (int Step = 0; Step < 20000 && Game.GameMode == gmPlay; ++Step) {
-      if (Game.PlayState == psFalling) {
-        const int X = Game.Field.PieceX;
+    for (int Step = 0; Step < 20000 && Game.GameMode() == gmPlay; ++Step) {
+      if (Game.PlayState() == psFalling) {
+        const int X = Game.Field().PieceX;
         const TGameKey Key = X < Target ? TGameKey::Right : X > Target ? TGameKey::Left : TGameKey::Down;
         RunCommand(Game, TGameCommand::Down(Key, NoModifiers), Out);
-        if (Key != TGameKey::Down && Game.Field.PieceX == X) Target = X;  // blocked: drop it here
+        if (Key != TGameKey::Down && Game.Field().PieceX == X) Target = X;  // blocked: drop it here
         Note();
       }
       Game.Tick();
@@ -136,34 +136,34 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   const TGameType Type = C.SwitchToB ? TGameType::GameB : TGameType::GameA;
   const TGameType Other = C.SwitchToB ? TGameType::GameA : TGameType::GameB;
   Begin(13);
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   EXPECT_EQ(Out.Music, (std::vector<std::string>{"mtitle"}));
   EXPECT_EQ(Out.Effects, (std::vector<TEffect>{{"sea", false}}));
   Game.Tick();
   EXPECT_EQ(Game.Scene().Background, Look("title"));
   EXPECT_FALSE(Game.Scene().Scores);
   if (C.SwitchToB) Press(TGameKey::F4);  // outside a game: switched at once, no question
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   EXPECT_EQ(Config.GetGameType(), Type);
   EXPECT_TRUE(Out.Questions.empty());
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
-  EXPECT_EQ(Game.PlayState, psReadyGo);
-  EXPECT_EQ(Game.Field.GameType, Type);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
+  EXPECT_EQ(Game.PlayState(), psReadyGo);
+  EXPECT_EQ(Game.Field().GameType, Type);
   // Pieces of the game's type: the Game B column is the only one of one by three. The piece
   // held on the title was dealt for Game A.
   auto IsColumn = [](const TBlock& Piece) { return Piece.Width == 1 && Piece.Height == 3; };
-  EXPECT_EQ(IsColumn(Game.Field.CurrentPiece), C.SwitchToB);
-  EXPECT_EQ(IsColumn(Game.NextPiece), C.SwitchToB);
+  EXPECT_EQ(IsColumn(Game.Field().CurrentPiece), C.SwitchToB);
+  EXPECT_EQ(IsColumn(Game.NextPiece()), C.SwitchToB);
   EXPECT_EQ(Out.Effects.back(), TEffect("ready", false));
   EXPECT_EQ(Out.Music.back(), "mpb1");
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   EXPECT_TRUE(Out.Played("go"));
   EXPECT_FALSE(Out.Played("drown"));
 
   const TPlayLog Log = PlayToGameOver();
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   EXPECT_EQ(Log.Modes, (std::vector<TGameMode>{gmPlay, gmGameOver}));
   EXPECT_GT(Log.Landings, 10);
   EXPECT_GT(Log.Cleared, 0);
@@ -185,7 +185,7 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   ASSERT_TRUE(TickUntil([&] { return Out.Music.back() == "mgameover"; }, 200));
   for (int Row = 0; Row < BoardRows; ++Row)
     for (int Column = 0; Column < BoardColumns; ++Column) {
-      const std::uint8_t Colour = Game.Field.Board.At(Column, Row).Colour;
+      const std::uint8_t Colour = Game.Field().Board.At(Column, Row).Colour;
       EXPECT_TRUE(Colour == EmptyColour || Colour == GreyColour) << Column << "," << Row;
     }
   for (int Frame = 0; Frame < 70; ++Frame) Game.Tick();
@@ -226,7 +226,7 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
 
   // F5: the title with the table, the new entry highlighted.
   Press(TGameKey::F5);
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.GameMode(), gmTitle);
   Game.Tick();
   const TFrameScene& Table = Game.Scene();
   EXPECT_TRUE(Table.Scores);
@@ -248,13 +248,13 @@ TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
   Begin();
   StartPlaying();
   Game.Tick();
-  const int Y = Game.Field.PieceY, Score = Game.Score();
+  const int Y = Game.Field().PieceY, Score = Game.Score();
   Press(TGameKey::F2);
-  ASSERT_EQ(Game.GameMode, gmPaused);
-  ASSERT_NE(Game.PausedSprite, nullptr);
-  for (int Frame = 0; Frame < 3 * Game.FallDelay; ++Frame) Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused);
-  EXPECT_EQ(Game.Field.PieceY, Y);
+  ASSERT_EQ(Game.GameMode(), gmPaused);
+  ASSERT_NE(Game.PausedSprite(), nullptr);
+  for (int Frame = 0; Frame < 3 * Game.FallDelay(); ++Frame) Game.Tick();
+  EXPECT_EQ(Game.GameMode(), gmPaused);
+  EXPECT_EQ(Game.Field().PieceY, Y);
   EXPECT_EQ(Game.Score(), Score);
   // The frame shows the game beneath the animated paused picture, centred.
   const TFrameScene& Scene = Game.Scene();
@@ -268,34 +268,34 @@ TEST_F(GameTest, F2PausesAndResumesAndNothingFallsMeanwhile) {
   EXPECT_EQ(Scene.Sprites[0].Pattern, 1);  // a fifteenth of a pattern a frame, looping
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
-  EXPECT_EQ(Game.PausedSprite, nullptr);
-  EXPECT_EQ(Game.Sprites.Count(), 0);
-  EXPECT_TRUE(TickUntil([&] { return Game.Field.PieceY == Y + 1; }, Game.FallDelay + 1));
+  EXPECT_EQ(Game.GameMode(), gmPlay);
+  EXPECT_EQ(Game.PausedSprite(), nullptr);
+  EXPECT_EQ(Game.Sprites().Count(), 0);
+  EXPECT_TRUE(TickUntil([&] { return Game.Field().PieceY == Y + 1; }, Game.FallDelay() + 1));
 }
 
 TEST_F(GameTest, LosingFocusPausesARunningGameAtTheNextFrame) {
   Begin();
   Game.Input(TGameCommand::FocusIs(false));
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmTitle) << "the title runs on without focus";
+  EXPECT_EQ(Game.GameMode(), gmTitle) << "the title runs on without focus";
   Game.Input(TGameCommand::FocusIs(true));
   StartPlaying();
 
   Game.Input(TGameCommand::FocusIs(false));
-  EXPECT_EQ(Game.GameMode, gmPlay) << "nothing happens before the frame";
+  EXPECT_EQ(Game.GameMode(), gmPlay) << "nothing happens before the frame";
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   Game.Input(TGameCommand::FocusIs(true));
   Game.Tick();
-  EXPECT_EQ(Game.GameMode, gmPaused) << "focus back does not resume";
+  EXPECT_EQ(Game.GameMode(), gmPaused) << "focus back does not resume";
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
 
   // A frame the window cannot draw still looks at the focus.
   Game.Input(TGameCommand::FocusIs(false));
   Game.CheckFocus();
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   EXPECT_TRUE(Out.Questions.empty());
 }
 
@@ -319,7 +319,7 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
   StartPlaying();
   // A landing first, so that a new game shows in the score.
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
+    if (Game.PlayState() == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
     return Game.Score() > 0;
   }));
   if (C.PausedFirst) Press(TGameKey::F2);
@@ -332,11 +332,11 @@ TEST_P(Question, IsAskedWithTheGamePausedAndAnsweredEitherWay) {
                                   ? "Are you sure want to switch into\r\nGame B and restart the game?"
                                   : "Are you sure want to reset\r\nthe game?");
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
-  EXPECT_EQ(Game.GameMode, C.After);
+  EXPECT_EQ(Game.GameMode(), C.After);
   EXPECT_EQ(Config.GetGameType(), C.NewGameB ? TGameType::GameB : TGameType::GameA);
   if (C.NewGameB) {
-    EXPECT_EQ(Game.Field.GameType, TGameType::GameB);
-    EXPECT_EQ(Game.PlayState, psReadyGo);
+    EXPECT_EQ(Game.Field().GameType, TGameType::GameB);
+    EXPECT_EQ(Game.PlayState(), psReadyGo);
     EXPECT_EQ(Game.Score(), 0);
   } else if (C.After != gmTitle) {
     EXPECT_EQ(Game.Score(), Score);
@@ -363,14 +363,14 @@ TEST_F(GameTest, AnOpenQuestionWaitsForItsAnswerWhileTheFramesRun) {
   Game.Input(TGameCommand::Down(TGameKey::F4));
   EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
   EXPECT_EQ(Game.Modal().Text, "Are you sure want to switch into\r\nGame B and restart the game?");
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   EXPECT_TRUE(Out.Questions.empty()) << "the game opens no window itself";
   EXPECT_FALSE(Game.Busy());
   for (int Frame = 0; Frame < 5; ++Frame) Game.Tick();
   for (TGameKey Key : {TGameKey::F2, TGameKey::F10, TGameKey::F1, TGameKey::F4})
     Game.Input(TGameCommand::Down(Key));
   Game.Input(TGameCommand::Up(TGameKey::F3));
-  EXPECT_EQ(Game.GameMode, gmPaused);
+  EXPECT_EQ(Game.GameMode(), gmPaused);
   EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
   EXPECT_EQ(Config.GetSound(), 1) << "F3 went to the box";
   // The focus still counts, and an answer nobody asked for changes nothing.
@@ -381,7 +381,7 @@ TEST_F(GameTest, AnOpenQuestionWaitsForItsAnswerWhileTheFramesRun) {
   EXPECT_EQ(Game.Modal().Kind, TModalKind::Question);
   Game.Input(TGameCommand::Answered(false));
   EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   Game.Input(TGameCommand::Answered(true));
   EXPECT_EQ(Config.GetGameType(), TGameType::GameA) << "an answer with no question open";
 }
@@ -400,15 +400,15 @@ TEST_F(GameTest, WindowsOpenAsStatesAndCloseThroughTheDoor) {
   Begin();
   for (const TCase& C : Cases) {
     SCOPED_TRACE(int(C.Kind));
-    if (Game.GameMode != gmPlay) StartPlaying();
+    if (Game.GameMode() != gmPlay) StartPlaying();
     Game.Input(TGameCommand::Down(C.Key, C.Modifiers));
     EXPECT_EQ(Game.Modal().Kind, C.Kind);
-    EXPECT_EQ(Game.GameMode, gmPaused);
+    EXPECT_EQ(Game.GameMode(), gmPaused);
     Game.Tick();
     Game.Input(TGameCommand::Of(TCommand::Closed));
     EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
-    EXPECT_EQ(Game.GameMode, C.After);
-    if (Game.GameMode == gmPaused) Press(TGameKey::F2);
+    EXPECT_EQ(Game.GameMode(), C.After);
+    if (Game.GameMode() == gmPaused) Press(TGameKey::F2);
   }
 }
 
@@ -433,8 +433,7 @@ TEST_F(GameTest, AFrameOrACommandInsideACallIntoTheGameIsRefused) {
     SCOPED_TRACE(Frame ? "a frame inside a command" : "a command inside a frame");
     TReenteringOutput Inner;
     TGame Other(Config, Looks, Inner);
-    RandSeed = 3;
-    Other.Start();
+    Other.Start(3);
     Inner.Into = &Other;
     Inner.Frame = Frame;
     // F2 on the title starts a game, whose ready/go sounds at once or in its first frames.
@@ -506,12 +505,12 @@ TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {
   RunCommand(Game, TGameCommand::Down(TGameKey::Space, {false, true, false}), Out);
   EXPECT_EQ(Out.Abouts, 1);
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused}));
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   // F1: the help, the same way.
   Press(TGameKey::F1);
   EXPECT_EQ(Out.Helps, 1);
   EXPECT_EQ(Out.ModesWhileOpen, (std::vector<TGameMode>{gmPaused, gmPaused}));
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
 }
 
 TEST_F(GameTest, F3SwitchesTheSoundWhenReleased) {
@@ -535,9 +534,9 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
   Begin();
   std::vector<TFish1*> Fish;
   TStarFish* Star = nullptr;
-  for (int I = 0; I < Game.Sprites.Count(); ++I) {
-    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I])) Fish.push_back(F);
-    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  for (int I = 0; I < Game.Sprites().Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites()[I])) Fish.push_back(F);
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites()[I])) Star = S;
   }
   ASSERT_GE(Fish.size(), 4u);
   ASSERT_LE(Fish.size(), 7u);
@@ -573,42 +572,42 @@ TEST_F(GameTest, ShotsOnTheTitleHitFishAndStarfish) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The one random generator
+// The game's random generator
 
 // Start-up deals the first piece and then makes the title's fish; a new game deals afresh
 // (the held piece may be of the other type) and hands its piece on; every spawn hands out
-// the held piece and deals the following one. All from the one generator, in that order.
+// the held piece and deals the following one. All from the game's own generator, in that order.
 TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   constexpr std::uint32_t Seed = 987654321;
-  RandSeed = Seed;
-  const TBlock First = GeneratePiece(TGameType::GameA);
-  const int FishCount = Random(4) + 4;
+  TRandom Dice(Seed);
+  const TBlock First = GeneratePiece(TGameType::GameA, Dice);
+  const int FishCount = Dice.Random(4) + 4;
   struct TFishDraw {
     int X, Right, Look, Speed, Y, Wavy;
   };
   std::vector<TFishDraw> Draws;
   for (int I = 0; I < FishCount; ++I) {
     TFishDraw D{};
-    D.X = Random(130);
-    D.Right = Random(2);
-    D.Look = Random(2);
-    D.Speed = Random(15);
-    D.Y = Random(100);
-    D.Wavy = Random(2);
+    D.X = Dice.Random(130);
+    D.Right = Dice.Random(2);
+    D.Look = Dice.Random(2);
+    D.Speed = Dice.Random(15);
+    D.Y = Dice.Random(100);
+    D.Wavy = Dice.Random(2);
     Draws.push_back(D);
   }
-  const std::uint32_t AfterTitle = RandSeed;
-  const TBlock Current = GeneratePiece(TGameType::GameA), Held = GeneratePiece(TGameType::GameA);
-  const std::uint32_t AfterStart = RandSeed;
-  const TBlock Following = GeneratePiece(TGameType::GameA);
+  const std::uint32_t AfterTitle = Dice.Seed();
+  const TBlock Current = GeneratePiece(TGameType::GameA, Dice), Held = GeneratePiece(TGameType::GameA, Dice);
+  const std::uint32_t AfterStart = Dice.Seed();
+  const TBlock Following = GeneratePiece(TGameType::GameA, Dice);
 
   Begin(Seed);
-  EXPECT_EQ(Game.NextPiece, First);
-  EXPECT_EQ(RandSeed, AfterTitle);
-  ASSERT_EQ(Game.Sprites.Count(), 1 + FishCount);
-  ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites[0]), nullptr);
+  EXPECT_EQ(Game.NextPiece(), First);
+  EXPECT_EQ(Game.Rng().Seed(), AfterTitle);
+  ASSERT_EQ(Game.Sprites().Count(), 1 + FishCount);
+  ASSERT_NE(dynamic_cast<TStarFish*>(Game.Sprites()[0]), nullptr);
   for (int I = 0; I < FishCount; ++I) {
-    const auto* Fish = dynamic_cast<const TFish1*>(Game.Sprites[I + 1]);
+    const auto* Fish = dynamic_cast<const TFish1*>(Game.Sprites()[I + 1]);
     ASSERT_NE(Fish, nullptr);
     const TFishDraw& D = Draws[static_cast<std::size_t>(I)];
     EXPECT_EQ(Fish->X, D.X + 30) << I;
@@ -620,19 +619,19 @@ TEST_F(GameTest, PiecesAndFishDrawFromTheGeneratorInStartUpOrder) {
   }
 
   Press(TGameKey::F2);
-  EXPECT_EQ(Game.Field.CurrentPiece, Current);
-  EXPECT_EQ(Game.NextPiece, Held);
-  EXPECT_EQ(RandSeed, AfterStart);
+  EXPECT_EQ(Game.Field().CurrentPiece, Current);
+  EXPECT_EQ(Game.NextPiece(), Held);
+  EXPECT_EQ(Game.Rng().Seed(), AfterStart);
 
   // The play turn draws nothing else: the next spawn hands out the held piece.
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
   ASSERT_TRUE(TickUntil([&] {
-    if (Game.PlayState == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
-    return Game.PlayState == psLanded;
+    if (Game.PlayState() == psFalling) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);
+    return Game.PlayState() == psLanded;
   }));
-  ASSERT_TRUE(TickUntil([&] { return Game.PlayState == psFalling; }));
-  EXPECT_EQ(Game.Field.CurrentPiece, Held);
-  EXPECT_EQ(Game.NextPiece, Following);
+  ASSERT_TRUE(TickUntil([&] { return Game.PlayState() == psFalling; }));
+  EXPECT_EQ(Game.Field().CurrentPiece, Held);
+  EXPECT_EQ(Game.NextPiece(), Following);
 }
 
 // Pieces pinned by their seed: the draw order of a piece (shape, colours, mirror) is part of
@@ -650,11 +649,10 @@ TEST_F(GameTest, TheFirstPieceIsDealtForTheSettingsGameType) {
     if (Settings.GetGameType() != C.Type) Settings.ToggleGameType();
     TFakeOutput Output;
     TGame Fresh(Settings, Looks, Output);
-    RandSeed = C.Seed;
-    Fresh.Start();
-    EXPECT_EQ(Fresh.NextPiece.Width, C.Width) << int(C.Type);
+    Fresh.Start(C.Seed);
+    EXPECT_EQ(Fresh.NextPiece().Width, C.Width) << int(C.Type);
     if (C.Cells) {
-      EXPECT_EQ(Fresh.NextPiece.Cells, C.Cells);
+      EXPECT_EQ(Fresh.NextPiece().Cells, C.Cells);
     }
   }
 }
@@ -675,10 +673,9 @@ TEST_P(MissingPicture, RaisesTheListsMessageWhenTheGameFirstNeedsIt) {
   Pack.Remove(C.Name);
   TFakeOutput Output;
   TGame Short(Config, Pack, Output);
-  RandSeed = 1;
   int Reached = -1;
   try {
-    Short.Start();
+    Short.Start(1);
     Reached = 0;
     if (C.Stage >= 1) RunCommand(Short, TGameCommand::Down(TGameKey::F2, NoModifiers), Output);
     Reached = 1;
@@ -714,7 +711,7 @@ TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
   // Fish waiting out of sight are not in the frame; the starfish always is, beneath them.
   const TFrameScene& Scene = Game.Scene();
   ASSERT_FALSE(Scene.Sprites.empty());
-  EXPECT_LE(Scene.Sprites.size(), static_cast<std::size_t>(Game.Sprites.Count()));
+  EXPECT_LE(Scene.Sprites.size(), static_cast<std::size_t>(Game.Sprites().Count()));
   EXPECT_EQ(Scene.Sprites.front().Look, Look("starfish"));
   for (int Frame = 1; Frame <= 200; ++Frame) {
     Game.Tick();
@@ -735,15 +732,14 @@ TEST_F(GameTest, TheTitleTakesTurnsWithTheTableAndTheFishSwimInFront) {
 struct TEnded {
   TEnded(TGameConfig& Config, const TPictureLooks& Looks, bool Won) : Game(Config, Looks, Out) {
     Out.Game = &Game;
-    RandSeed = 7;
-    Game.Start();
+    Game.Start(7);
     RunCommand(Game, TGameCommand::Of(TCommand::StartOrPause), Out);
     Game.SetScore(4000);
     if (Won) {
       Game.SetLevel(3);
-      Game.EnterWin();
+      TGameProbe::EnterWin(Game);
     } else {
-      Game.EnterGameOver();
+      TGameProbe::EnterGameOver(Game);
     }
   }
   // Frames until the name box is asked for (at most Limit), counting only those on which
@@ -752,7 +748,7 @@ struct TEnded {
     int Shown = 0;
     for (int Frame = 0; Frame < Limit && Out.NamesWanted == 0; ++Frame) {
       Game.Tick();
-      if (Game.GameMode == gmWin || (Game.GameOver && Game.GameOver->OverSprite())) ++Shown;
+      if (Game.GameMode() == gmWin || (Game.GameOver() && Game.GameOver()->OverSprite())) ++Shown;
     }
     return Shown;
   }
@@ -798,18 +794,18 @@ TEST_F(GameTest, ACommandThatLeavesTheEndingEarlyBringsTheNameBoxFirst) {
     for (const TCase& C : Cases) {
       SCOPED_TRACE(std::string(C.What) + (Won ? ", won" : ", lost"));
       TEnded E(Config, Looks, Won);
-      const TGameMode Ending = E.Game.GameMode;
+      const TGameMode Ending = E.Game.GameMode();
       for (int Frame = 0; Frame < 10; ++Frame) E.Game.Tick();
       RunCommand(E.Game, TGameCommand::Down(C.Key, NoModifiers), E.Out);
       RunCommand(E.Game, TGameCommand::Up(C.Key, NoModifiers), E.Out);
       EXPECT_EQ(E.Out.NamesWanted, 1);
-      EXPECT_EQ(E.Game.GameMode, Ending) << "the ending stays while the name is asked";
+      EXPECT_EQ(E.Game.GameMode(), Ending) << "the ending stays while the name is asked";
       E.Game.Tick();
-      EXPECT_EQ(E.Game.GameMode, Ending);
+      EXPECT_EQ(E.Game.GameMode(), Ending);
       const int At = EnterName(E.Game, "Ann");
       ASSERT_GE(At, 0);
-      EXPECT_EQ(E.Game.GameMode, C.After);
-      EXPECT_EQ(E.Game.TitleShowsScores, C.Table);
+      EXPECT_EQ(E.Game.GameMode(), C.After);
+      EXPECT_EQ(E.Game.TitleShowsScores(), C.Table);
       EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), std::size_t(At)).Name, "Ann");
       EXPECT_EQ(E.Out.NamesWanted, 1);
     }
@@ -832,16 +828,16 @@ TEST_F(GameTest, TheNameBoxWaitsForHelpToCloseAndADroppedNameLetsTheCommandThrou
 
   E.Out.WhileOpen = nullptr;
   RunCommand(E.Game, TGameCommand::Up(TGameKey::F10, NoModifiers), E.Out);
-  EXPECT_EQ(E.Game.GameMode, gmWin);
+  EXPECT_EQ(E.Game.GameMode(), gmWin);
   E.Game.Input(TGameCommand::Of(TCommand::NoName));
-  EXPECT_EQ(E.Game.GameMode, gmTitle);
+  EXPECT_EQ(E.Game.GameMode(), gmTitle);
 
   // The program ends while the box is open: the command waiting for it is not carried out.
   TEnded Ending(Config, Looks, false);
   RunCommand(Ending.Game, TGameCommand::Of(TCommand::StartOrPause), Ending.Out);
   Ending.Out.Going = false;
   Ending.Game.Input(TGameCommand::Of(TCommand::NoName));
-  EXPECT_EQ(Ending.Game.GameMode, gmGameOver);
+  EXPECT_EQ(Ending.Game.GameMode(), gmGameOver);
 }
 
 }  // namespace

@@ -295,10 +295,12 @@ TEST_F(GameOverSequence, GreysOccupiedCellsTwoFramesARowFromTheBottomThenShowsTh
     const int Row = 13 - (Frame - 1) / 2;
     TFrameScene Scene;
     Scene.Clear();
-    G.Draw(Scene);  // the turning happens in Draw, shown by the next board drawing
-    EXPECT_EQ(Board, TurnedFrom(Row)) << "frame " << Frame;
+    const TBoard Before = Board;
+    G.Draw(Scene);
+    EXPECT_EQ(Board, Before) << "frame " << Frame << ": showing the sequence changes nothing";
     EXPECT_TRUE(Scene.Sprites.empty()) << "frame " << Frame;
-    G.Step();
+    G.Step();  // the turning happens in the step, shown by the next board drawing
+    EXPECT_EQ(Board, TurnedFrom(Row)) << "frame " << Frame;
     EXPECT_EQ(G.OverSprite() != nullptr, Frame == 28) << "frame " << Frame;
   }
   EXPECT_EQ(G.Row(), -1);

@@ -26,12 +26,12 @@ constexpr TKeyModifiers NoModifiers{};
 
 // What one frame of a game shows of its state.
 std::string StateOf(const TGame& G) {
-  std::string S = std::to_string(G.GameMode) + " " + std::to_string(G.PlayState) + " " + std::to_string(G.Score()) +
+  std::string S = std::to_string(G.GameMode()) + " " + std::to_string(G.PlayState()) + " " + std::to_string(G.Score()) +
                   " " + std::to_string(G.Level()) + " " + std::to_string(G.Temperature()) + " " +
-                  std::to_string(G.Field.PieceX) + "," + std::to_string(G.Field.PieceY) + " " +
-                  G.Field.CurrentPiece.Cells + " " + G.NextPiece.Cells + " ";
+                  std::to_string(G.Field().PieceX) + "," + std::to_string(G.Field().PieceY) + " " +
+                  G.Field().CurrentPiece.Cells + " " + G.NextPiece().Cells + " ";
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   return S;
 }
 
@@ -46,19 +46,18 @@ class ReplayTest : public ::testing::Test {
   // One frame of the live game, its state noted while a game is recorded.
   void Tick() {
     Game.Tick();
-    if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
+    if (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused) States.push_back(StateOf(Game));
   }
 
   // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
   // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
   // dropped until the game is lost.
   void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
-    RandSeed = Seed;
-    Game.Start();
+    Game.Start(Seed);
     if (GameB) Press(TGameKey::F4);
     Press(TGameKey::F2);
     std::uint32_t Dice = Seed;
-    for (int Frame = 0; Frame < 30000 && (Game.GameMode == gmPlay || Game.GameMode == gmPaused); ++Frame) {
+    for (int Frame = 0; Frame < 30000 && (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused); ++Frame) {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
@@ -72,7 +71,7 @@ class ReplayTest : public ::testing::Test {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
-      if (Game.GameMode == gmPlay && Game.PlayState == psFalling) {
+      if (Game.GameMode() == gmPlay && Game.PlayState() == psFalling) {
         const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
         if (Roll < 40) RunCommand(Game, TGameCommand::Down(Keys[Roll % 5], NoModifiers), Out);
       }
@@ -107,7 +106,7 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     Out.Recorded.clear();
     States.clear();
     PlayRestlessGame(GameB ? 77 : 5, GameB);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
     ASSERT_EQ(Out.Recorded.size(), 1u);
     const TReplay& R = Out.Recorded[0];
     EXPECT_EQ(R.GameType, GameB ? TGameType::GameB : TGameType::GameA);
@@ -126,11 +125,11 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     // A long game in a few kilobytes.
     EXPECT_LT(EncodeReplay(R).size(), 4096u);
 
-    const std::uint32_t SeedBefore = RandSeed;
+    const std::uint32_t SeedBefore = Game.Rng().Seed();
     bool Matches = false;
     const std::vector<std::string> Played = PlayBack(R, Matches);
     EXPECT_TRUE(Matches);
-    EXPECT_EQ(RandSeed, SeedBefore) << "the playback draws from its own seed";
+    EXPECT_EQ(Game.Rng().Seed(), SeedBefore) << "the playback draws from its own generator";
     // Every frame of play is the same, in the same order (a long pause is cut short when
     // played again, so the paused frames are left out of the comparison).
     auto Playing = [](const std::vector<std::string>& V) {
@@ -156,11 +155,10 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Recorded.clear();
-    RandSeed = 9;
-    Game.Start();
+    Game.Start(9);
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
-      if (Game.PlayState == psFalling && I % 7 == 0) RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
+      if (Game.PlayState() == psFalling && I % 7 == 0) RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
       Game.Tick();
     }
     const int Score = Game.Score();
@@ -234,15 +232,15 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
   OtherSeed.Seed ^= 0x5A5A;
   ASSERT_GE(EnterName(Game, ""), 0);
   Press(TGameKey::F5);  // the title
-  ASSERT_EQ(Game.GameMode, gmTitle);
+  ASSERT_EQ(Game.GameMode(), gmTitle);
   for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {
     std::string Why;
     EXPECT_FALSE(CheckReplay(*R, Looks, Why));
     EXPECT_NE(Why.find("did not end as it was recorded"), std::string::npos) << Why;
     Why.clear();
-    EXPECT_FALSE(Game.Watch(*R, -1, Why));
+    EXPECT_FALSE(Game.Watch(*R, TGame::FileReplay, Why));
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
   }
   std::string Why;
   EXPECT_TRUE(CheckReplay(Good, Looks, Why)) << Why;
@@ -256,11 +254,11 @@ class TitleReplayTest : public ReplayTest {
   // A game lost on the title's seed, its high score entered under Name.
   void EarnEntry(const char* Name, std::uint32_t Seed) {
     PlayRestlessGame(Seed, false);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
     ASSERT_GE(EnterName(Game, Name), 0);
     Press(TGameKey::F5);
-    ASSERT_EQ(Game.GameMode, gmTitle);
-    ASSERT_TRUE(Game.TitleShowsScores);
+    ASSERT_EQ(Game.GameMode(), gmTitle);
+    ASSERT_TRUE(Game.TitleShowsScores());
   }
   void TickTitle(int Frames) {
     for (int I = 0; I < Frames; ++I) Game.Tick();
@@ -274,15 +272,15 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   TickTitle(1);
   EXPECT_EQ(Game.Scene().ScoreReplays & 1, 1) << "the entry shows it has a replay";
   Press(TGameKey::Down);  // the cursor starts on the entry just made
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   Out.Music.clear();
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
   EXPECT_FALSE(Game.DemoRunning());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
-  EXPECT_EQ(Game.ShownPlay().GameMode, gmPlay) << "the panels follow the replayed game";
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.ShownPlay().GameMode(), gmPlay) << "the panels follow the replayed game";
+  EXPECT_EQ(Game.GameMode(), gmTitle);
 
   // F2 holds the replay, and goes on.
   TickTitle(100);
@@ -308,8 +306,8 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
   for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_TRUE(Game.TitleShowsScores);
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_TRUE(Game.TitleShowsScores());
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   EXPECT_EQ(Out.NamesWanted, Names);
   EXPECT_EQ(Out.Questions.size(), Questions);
   EXPECT_EQ(Config.GetScoreTable(TGameType::GameA), Table);
@@ -324,8 +322,8 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   Press(TGameKey::Down);
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode != gmPaused; ++I) Game.Tick();
-  ASSERT_EQ(Game.ShownPlay().GameMode, gmPaused);
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() != gmPaused; ++I) Game.Tick();
+  ASSERT_EQ(Game.ShownPlay().GameMode(), gmPaused);
   const TPictureLook* Paused = &Looks.Find("paused");
   auto ShowsPausedPicture = [&] {
     const auto& Sprites = Game.Scene().Sprites;
@@ -340,7 +338,7 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   EXPECT_TRUE(Game.Scene().RecordedPause);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
   Press(TGameKey::F2);
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode == gmPaused; ++I) Game.Tick();
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() == gmPaused; ++I) Game.Tick();
   Game.Tick();
   EXPECT_FALSE(Game.Scene().RecordedPause);
 }
@@ -364,8 +362,8 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     TickTitle(30);
     C.End();
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
-    EXPECT_TRUE(Game.TitleShowsScores);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
+    EXPECT_TRUE(Game.TitleShowsScores());
     EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
   }
 }
@@ -376,9 +374,9 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   ASSERT_EQ(Game.Scene().ScoreReplays & 1, 1);
   TFish1* Fish = nullptr;
   TStarFish* Star = nullptr;
-  for (int I = 0; I < Game.Sprites.Count(); ++I) {
-    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I]); F && !Fish) Fish = F;
-    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  for (int I = 0; I < Game.Sprites().Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites()[I]); F && !Fish) Fish = F;
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites()[I])) Star = S;
   }
   ASSERT_TRUE(Fish && Star);
   // Both over the first plate, which has a replay: the fish at its left, the starfish at its
@@ -403,7 +401,7 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   // Between the two, where no sprite is, the click watches the entry.
   RunCommand(Game, TGameCommand::ShotAt(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0), Out);
   EXPECT_TRUE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
 }
 
 TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
@@ -416,7 +414,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   // At most about 30 s, then the title's picture.
   TickTitle(900);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Background, &Looks.Find("title"));
 
@@ -426,7 +424,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   TickTitle(50);
   Press(TGameKey::F2);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   // A game started so is recorded as any other.
   EXPECT_EQ(Game.GameFrame(), 0u);
   Game.Tick();
@@ -441,7 +439,7 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
   bool Clearing = false;
   for (int Frame = 1; !Player.Ended(); ++Frame) {
     Player.Step();
-    const bool Now = Player.Game().GameMode == gmPlay && Player.Game().PlayState == psClearing;
+    const bool Now = Player.Game().GameMode() == gmPlay && Player.Game().PlayState() == psClearing;
     if (Now && !Clearing) Clears.push_back(Frame);
     Clearing = Now;
   }
@@ -451,26 +449,25 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
 TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   // A Game B game whose first piece sinks untouched for twenty seconds; then each piece is
   // taken to the next column of a round and dropped, so that the rows fill evenly and clear.
-  RandSeed = 21;
-  Game.Start();
+  Game.Start(21);
   Press(TGameKey::F4);
   Press(TGameKey::F2);
   int Pieces = 0;
   bool Falling = false;
-  for (int Frame = 0; Frame < 30000 && Game.GameMode == gmPlay; ++Frame) {
-    const bool Now = Game.PlayState == psFalling;
+  for (int Frame = 0; Frame < 30000 && Game.GameMode() == gmPlay; ++Frame) {
+    const bool Now = Game.PlayState() == psFalling;
     Pieces += Now && !Falling;
     Falling = Now;
     if (Frame > 650 && Now) {
       const int Column = (Pieces * 3) % BoardColumns;
-      RunCommand(Game, TGameCommand::Down(Game.Field.PieceX < Column   ? TGameKey::Right
-                   : Game.Field.PieceX > Column ? TGameKey::Left
+      RunCommand(Game, TGameCommand::Down(Game.Field().PieceX < Column   ? TGameKey::Right
+                   : Game.Field().PieceX > Column ? TGameKey::Left
                                                 : TGameKey::Down,
                    NoModifiers), Out);
     }
     Game.Tick();
   }
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   ASSERT_EQ(Out.Recorded.size(), 1u);
   const TReplay Played = Out.Recorded[0];
   ASSERT_GE(EnterName(Game, "SLOW"), 0);
@@ -501,7 +498,7 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   bool Clearing = false;
   for (int I = 0; I < Stretch && Game.DemoRunning(); ++I) {
     Game.Tick();
-    const bool Now = Game.ShownPlay().GameMode == gmPlay && Game.ShownPlay().PlayState == psClearing;
+    const bool Now = Game.ShownPlay().GameMode() == gmPlay && Game.ShownPlay().PlayState() == psClearing;
     Shown += Now && !Clearing;
     Clearing = Now;
   }
@@ -516,7 +513,7 @@ TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
   const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), 0).Score;
   Out.Recorded.clear();
   PlayRestlessGame(11, false, MaxReplayFrames);
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   EXPECT_TRUE(Out.Recorded.empty());
   ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
   ASSERT_EQ(EnterName(Game, "LONG"), 0);
@@ -550,7 +547,7 @@ TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   // No demo either: the table's turn gives way to the picture.
   TickTitle(200);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
 }
 
 }  // namespace

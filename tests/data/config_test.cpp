@@ -32,13 +32,11 @@ protected:
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();
-    SoundAvailable = true;
   }
   void TearDown() override {
     std::error_code Ignored;
     fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
     fs::remove_all(Dir);
-    SoundAvailable = true;
   }
 
   TBytes ReadFile() const {
@@ -193,13 +191,14 @@ TEST_F(ConfigTest, SwitchesSaveAtOnce) {
 
   // Without a sound device, toggling always leaves sound off and saves it; start-up's
   // SetSound(0) carries the off switch into the next run.
-  SoundAvailable = false;
+  C.SetSoundAvailable(false);
   C.ToggleSound();
   EXPECT_EQ(C.GetSound(), 0);
   C.ToggleSound();
   EXPECT_EQ(C.GetSound(), 0);
   EXPECT_EQ(PlainFile()[1], 0);
-  SoundAvailable = true;
+  EXPECT_TRUE(TGameConfig(Path).SoundAvailable()) << "a run's sound device is not kept in the file";
+  C.SetSoundAvailable(true);
   C.SetSound(1);
   C.SetSound(0);
   EXPECT_EQ(TGameConfig(Path).GetSound(), 0);

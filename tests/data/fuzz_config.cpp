@@ -197,7 +197,7 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
   const std::uint8_t SceneByte = In.ConsumeIntegral<std::uint8_t>();
   const TForm Form = TForm((SceneByte & 7) % FormCount);
   const bool Raw = SceneByte & 0x10;
-  SoundAvailable = !(SceneByte & 0x20);
+  const bool SoundAvailable = !(SceneByte & 0x20);
 
   std::vector<std::uint8_t> Record = In.ConsumeBytes<std::uint8_t>(
       Form == OtherLength ? In.ConsumeIntegralInRange<std::size_t>(0, 2 * ConfigRecordSize) : ConfigRecordSize);
@@ -207,6 +207,7 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
   if (SceneByte & 0x08) ::chmod(Scene.Path().c_str(), 0444);
 
   TGameConfig C(Scene.Path());
+  C.SetSoundAvailable(SoundAvailable);
   CheckStore(C);
   // A store that found no file of that name (a link that leads nowhere) wrote its defaults.
   if (Form == Missing || Form == DanglingLink) Scene.CheckSaved(C);
@@ -252,7 +253,6 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
     CheckStore(C);
     if (Saved) Scene.CheckSaved(C);
   }
-  SoundAvailable = true;
 }
 
 }  // namespace

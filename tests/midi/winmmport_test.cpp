@@ -434,7 +434,6 @@ TEST(WinmmPort, NoDeviceRaisesItsOwnMessageEachTimeAndLeavesNothingOpen) {
 
 TEST(WinmmPort, WithoutADeviceTheGameRunsWithoutMusicAndSaysSoOnce) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-  SoundAvailable = true;
   TFakeWinmm Winmm;
   Winmm.Devices = 0;
   ReplaceMidiOutputPortOpener(0, [&]() -> IMidiOutputPort& { return TWinmmMidiPort::Shared(Winmm.Table()); });

@@ -90,8 +90,8 @@ struct PanelsTest : ::testing::Test {
   }
   // A piece as the game deals it from the given seed.
   static TBlock Dealt(std::uint32_t Seed, TGameType GameType) {
-    RandSeed = Seed;
-    return GeneratePiece(GameType);
+    TRandom Rng(Seed);
+    return GeneratePiece(GameType, Rng);
   }
   static TColor At(TImage& Img, int X, int Y) { return Img.Canvas()->Pixels(X, Y); }
 };

@@ -54,7 +54,6 @@ class GamepadPlayTest : public ::testing::Test {
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
     ProgramFolderOverride = Folder.string() + "/";
     StartSeed = 11;
-    SoundAvailable = true;
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     PreviousAnswers = SetDialogAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
@@ -90,10 +89,10 @@ class GamepadPlayTest : public ::testing::Test {
 
   // Frames until a piece falls under the player's control.
   void PlayUntilFalling() {
-    for (int I = 0; I < 1000 && !(MainWindow->Game->GameMode == gmPlay && MainWindow->Game->PlayState == psFalling); ++I)
+    for (int I = 0; I < 1000 && !(MainWindow->Game->GameMode() == gmPlay && MainWindow->Game->PlayState() == psFalling); ++I)
       MainWindow->FrameTimerTick(nullptr);
-    ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
-    ASSERT_EQ(MainWindow->Game->PlayState, psFalling);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
+    ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
   fs::path Folder;
@@ -120,19 +119,19 @@ std::ostream& operator<<(std::ostream& Out, const TPieceView& V) {
 TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
   for (TGameType Type : {TGameType::GameA, TGameType::GameB}) {
     SCOPED_TRACE(Type == TGameType::GameA ? "Game A" : "Game B");
-    ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
     if (MainWindow->Config->GetGameType() != Type) MainWindow->Config->ToggleGameType();
 
     // Start starts a game as F2 does.
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
     PlayUntilFalling();
 
     // Down drops one row at once; the moves and the turns are those of the arrow keys and
     // Space in this game type: A rotates (Game B: cycles the colours), B mirrors (turns).
-    const int Y0 = MainWindow->Game->Field.PieceY;
+    const int Y0 = MainWindow->Game->Field().PieceY;
     Tap(TPadButton::Down);
-    EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+    EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
     struct Move {
       TPadButton Button;
       bool (TGameField::*Rule)();
@@ -141,28 +140,28 @@ TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
                           Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
                           Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
       SCOPED_TRACE(PadButtonName(M.Button));
-      TGameField Expected = MainWindow->Game->Field;
+      TGameField Expected = MainWindow->Game->Field();
       Expected.Sound = nullptr;
       (Expected.*M.Rule)();
       Tap(M.Button);
-      EXPECT_EQ(View(MainWindow->Game->Field), View(Expected));
+      EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
     }
     // Buttons without a key leave the game alone; so does the d-pad's up (A rotates).
-    const TPieceView Before = View(MainWindow->Game->Field);
+    const TPieceView Before = View(MainWindow->Game->Field());
     for (TPadButton B : {TPadButton::Up, TPadButton::X, TPadButton::Guide, TPadButton::LeftShoulder,
                          TPadButton::RightShoulder, TPadButton::LeftStick, TPadButton::RightStick})
       Tap(B);
-    EXPECT_EQ(View(MainWindow->Game->Field), Before);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(View(MainWindow->Game->Field()), Before);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
     // Start pauses and resumes; the game buttons do nothing while paused.
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
     Tap(TPadButton::Left);
     Tap(TPadButton::A);
-    EXPECT_EQ(View(MainWindow->Game->Field), Before);
+    EXPECT_EQ(View(MainWindow->Game->Field()), Before);
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
     // Y switches the sound as F3 does: when it is let go.
     const int Sound = MainWindow->Config->GetSound();
@@ -179,10 +178,10 @@ TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
     EXPECT_TRUE(Answers.Questions.empty());
     PadButton(*MainWindow, TPadButton::Back, false);
     EXPECT_EQ(Answers.Questions, std::vector<std::string>{"Are you sure want to reset\r\nthe game?"});
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
     Answers.Answer = true;
     Tap(TPadButton::Back);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
   }
 }
 
@@ -199,23 +198,23 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   Application->ProcessMessages();
   Pad.Button(SDL_CONTROLLER_BUTTON_START, false);
   Application->ProcessMessages();
-  ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
+  ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
   PlayUntilFalling();
 
   // Down held: one row at once, then a row at each repeat of the held direction.
-  const int Y0 = MainWindow->Game->Field.PieceY;
+  const int Y0 = MainWindow->Game->Field().PieceY;
   Pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   Application->ProcessMessages();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
   PadClock += 249;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
   PadClock += 1;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 2);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 2);
   PadClock += 33;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 3);
 
   // Pulled out while down is held: the direction is let go and nothing repeats any more.
   Pad.Unplug();
@@ -224,8 +223,8 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   EXPECT_FALSE(Gamepads().Held(TPadButton::Down));
   PadClock += 1000;
   EXPECT_EQ(RunGamepadRepeats(), -1);
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
   // Another pad, plugged in now: while a modal window is up its buttons go nowhere, as
   // the keys do.
@@ -239,11 +238,11 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   });
   Modal->ShowModal();
   EXPECT_TRUE(Gamepads().Held(TPadButton::Start));
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
   Other.Button(SDL_CONTROLLER_BUTTON_START, false);
   Other.Button(SDL_CONTROLLER_BUTTON_START, true);
   Application->ProcessMessages();
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
 }
 
 }  // namespace

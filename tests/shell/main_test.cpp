@@ -50,7 +50,6 @@ protected:
     fs::create_directories(Folder);
     ProgramFolderOverride = Folder.string() + "/";
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
-    SoundAvailable = true;
     Now = 1000;
   }
 
@@ -85,9 +84,9 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
   // The title: a starfish and 4 to 7 fish under the target cursor, its music playing.
-  EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
-  EXPECT_GE(MainWindow->Game->Sprites.Count(), 5);
-  EXPECT_LE(MainWindow->Game->Sprites.Count(), 8);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  EXPECT_GE(MainWindow->Game->Sprites().Count(), 5);
+  EXPECT_LE(MainWindow->Game->Sprites().Count(), 8);
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), TargetCursor);
   EXPECT_EQ(ExeFolder, Folder.string() + "/");
   EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
@@ -97,7 +96,6 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   ASSERT_NE(MainWindow->ItemList->FindStream("frframesh"), nullptr);
   EXPECT_NE(MainWindow->Panels.NextBox, nullptr);
   EXPECT_NE(MainWindow->Panels.TempBox, nullptr);
-  EXPECT_EQ(GameConfig, MainWindow->Config.get());
 
   // The settings file was written with its defaults on the first run.
   EXPECT_EQ(fs::file_size(Folder / "vodrel.dat"), 542u);
@@ -203,7 +201,7 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
-  EXPECT_FALSE(SoundAvailable);
+  EXPECT_FALSE(MainWindow->Config->SoundAvailable());
   EXPECT_EQ(MainWindow->Config->GetSound(), 0);
   EXPECT_TRUE(MainWindow->soundoffbut->Visible());
   EXPECT_FALSE(MainWindow->soundonbut->Visible());
@@ -216,13 +214,13 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
 TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+  ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
   // A shot counts with the left button alone: with Shift held the fish swims on.
   TFish1* Fish = nullptr;
-  for (int I = 0; I < MainWindow->Game->Sprites.Count() && !Fish; ++I)
-    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites[I]); F && F->X > 5 && F->X + F->Width < 173)
+  for (int I = 0; I < MainWindow->Game->Sprites().Count() && !Fish; ++I)
+    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites()[I]); F && F->X > 5 && F->X + F->Width < 173)
       Fish = F;
-  if (Fish && MainWindow->Game->Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+  if (Fish && MainWindow->Game->Sprites().SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
     const int X = static_cast<int>(Fish->X + Fish->Width / 2.0), Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
     MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft, ssShift}, X, Y);
     MainWindow->PlayfieldMouseDown(nullptr, mbRight, TShiftState{ssRight}, X, Y);
@@ -249,11 +247,11 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   // F2: a game, the pause button and the plain cursor; the panels show the game's values.
   Key = VK_F2;
   MainWindow->FormKeyDown(nullptr, Key, {});
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
   EXPECT_TRUE(MainWindow->pausebut->Visible());
   EXPECT_FALSE(MainWindow->playbut->Visible());
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), crDefault);
-  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece);
+  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece());
   EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
   EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
 }
@@ -333,7 +331,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   RunCommand(G, TGameCommand::Of(TCommand::StartOrPause), *MainWindow);
   TNameRequest Request;
   for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
-    if (G.PlayState == psFalling) RunCommand(G, TGameCommand::Down(TGameKey::Down, {}), *MainWindow);
+    if (G.PlayState() == psFalling) RunCommand(G, TGameCommand::Down(TGameKey::Down, {}), *MainWindow);
     G.Tick();
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
@@ -381,7 +379,7 @@ TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
   GameB.Ending = TReplayEnding::Reset;
   GameB.FrameCount = 60;
   std::string Why;
-  ASSERT_TRUE(MainWindow->Game->Watch(GameB, -1, Why)) << Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(GameB, TGame::FileReplay, Why)) << Why;
   MainWindow->FrameTimerTick(nullptr);
   EXPECT_TRUE(MainWindow->gamebbut->Visible());
   EXPECT_FALSE(MainWindow->gameabut->Visible());
@@ -457,7 +455,6 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   for (bool AfterFrames : {false, true}) {
     for (const auto& Case : Cases) {
       SCOPED_TRACE(std::string(Case.Way) + (AfterFrames ? " after frames" : " before the first frame"));
-      FormsReady = false;
       CreateMainWindow();
       if (AfterFrames) {
         MainWindow->FrameTimer.SetEnabled(true);
@@ -477,7 +474,6 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
       EXPECT_EQ(Made(), Case.Made);
       for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
         EXPECT_EQ(ItemReleased(Skin), std::string(Skin) == Case.Skin) << Skin;
-      EXPECT_FALSE(FormsReady);
       EXPECT_TRUE(Boxes.Shown.empty());
       FreeDialogs();
       delete MainWindow;
@@ -487,7 +483,7 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   // All three made: every window of the program exists.
   CreateMainWindow();
   ASSERT_TRUE(EnsureDialogs());
-  EXPECT_TRUE(FormsReady);
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true}));
   for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
   FreeDialogs();
   SetDialogAnswers(Before);
@@ -580,8 +576,8 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
   MainWindow->ApplicationActive = [] { return true; };
   TGame& G = *MainWindow->Game;
   MainWindow->playbutClick(nullptr);
-  for (int Frame = 0; Frame < 200 && G.PlayState != psFalling; ++Frame) MainWindow->FrameTimerTick(nullptr);
-  ASSERT_EQ(G.GameMode, gmPlay);
+  for (int Frame = 0; Frame < 200 && G.PlayState() != psFalling; ++Frame) MainWindow->FrameTimerTick(nullptr);
+  ASSERT_EQ(G.GameMode(), gmPlay);
   bool BusyBehind = true;
   TGameMode ModeBehind = gmStart;
   std::uint32_t FramesBehind = 0;
@@ -590,7 +586,7 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
     const std::uint32_t Before = G.GameFrame();
     for (int Frame = 0; Frame < 5; ++Frame) MainWindow->FrameTimerTick(nullptr);
     FramesBehind = G.GameFrame() - Before;
-    ModeBehind = G.GameMode;
+    ModeBehind = G.GameMode();
     ConfirmBox->Close();  // no
   });
   Word F4 = VK_F4;
@@ -599,7 +595,7 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
   EXPECT_EQ(ModeBehind, gmPaused);
   EXPECT_EQ(FramesBehind, 5u);
   EXPECT_EQ(G.Modal().Kind, TModalKind::None);
-  EXPECT_EQ(G.GameMode, gmPlay) << "no: the game goes on";
+  EXPECT_EQ(G.GameMode(), gmPlay) << "no: the game goes on";
   EXPECT_FALSE(ProgramFailed());
 }
 

@@ -46,12 +46,10 @@ class SoundPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-    SoundAvailable = true;
     ConfigPath = testing::TempDir() + "kp_mmp_test.dat";
     std::remove(ConfigPath.c_str());
     Config = std::make_unique<TGameConfig>(ConfigPath);
     Config->SetSound(1);
-    GameConfig = Config.get();
 
     Sound.InitializeWithoutDevice();
     for (const char* Name : {"rotate", "down", "mark", "force"}) {
@@ -70,6 +68,7 @@ class SoundPlayerTest : public testing::Test {
 
     Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
+    Player->SetSettings(Config.get());
     Player->SetMusicFromItems(true);
     // The music is heard through the recording port in place of the synthesizer.
     Sound.Mixer().SetMusicSource(&Port());
@@ -77,8 +76,6 @@ class SoundPlayerTest : public testing::Test {
   void TearDown() override {
     Player.reset();
     Sound.Mixer().SetMusicSource(nullptr);
-    GameConfig = nullptr;
-    SoundAvailable = true;
     std::remove(ConfigPath.c_str());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Quit();
@@ -209,7 +206,7 @@ TEST_F(SoundPlayerTest, SoundSwitchOffSilencesEffectsAndMusicUntilTurnedOn) {
 }
 
 TEST_F(SoundPlayerTest, WithoutASoundDeviceNothingIsLookedUpOrPlayed) {
-  SoundAvailable = false;
+  Config->SetSoundAvailable(false);
   EXPECT_NO_THROW(Player->PlaySound("no such wave", true));
   Player->PlayMusic("mtitle");
   EXPECT_FALSE(Player->Playing());
@@ -218,7 +215,7 @@ TEST_F(SoundPlayerTest, WithoutASoundDeviceNothingIsLookedUpOrPlayed) {
   Player->StopMusic();
   EXPECT_EQ(Player->Player(), nullptr);
 
-  SoundAvailable = true;
+  Config->SetSoundAvailable(true);
   try {
     Player->PlaySound("no such wave", true);
     FAIL() << "no error";
@@ -418,6 +415,7 @@ TEST_F(SynthesizerStartTest, WithoutASoundFontTheGameRunsWithoutMusicSaysSoOnceA
     UseBuiltInSynthesizer(Missing.c_str());
     Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
+    Player->SetSettings(Config.get());
     Player->SetMusicFromItems(true);
     Player->SetStartInBackground(Background);
     testing::internal::CaptureStderr();

@@ -79,10 +79,10 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    if (R.LevelUpFrame < 0 && G.GameMode == gmPlay && G.PlayState == psLevelUp) R.LevelUpFrame = Frame;
+    if (R.LevelUpFrame < 0 && G.GameMode() == gmPlay && G.PlayState() == psLevelUp) R.LevelUpFrame = Frame;
     // The game ends: as planned when the goal was this ending and no stop was asked for.
-    const bool Won = G.GameMode == gmWin;
-    if (Won || G.GameMode == gmGameOver) {
+    const bool Won = G.GameMode() == gmWin;
+    if (Won || G.GameMode() == gmGameOver) {
       (Won ? R.WinFrame : R.GameOverFrame) = Frame;
       if (O.Goal == (Won ? TPlanGoal::Win : TPlanGoal::LoseAfter) && !Stops) {
         R.Ok = true;
@@ -91,7 +91,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       return Failed(R, std::string("the game was ") + (Won ? "won" : "lost") + " at frame " +
                            std::to_string(Frame) + ", after " + std::to_string(R.Pieces) + " pieces");
     }
-    const bool Falling = G.GameMode == gmPlay && G.PlayState == psFalling;
+    const bool Falling = G.GameMode() == gmPlay && G.PlayState() == psFalling;
     const bool Appeared = Falling && !WasFalling;
     WasFalling = Falling;
     if (!Appeared) continue;
@@ -100,7 +100,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    const TGameField& F = G.Field;
+    const TGameField& F = G.Field();
     const bool Best = O.Goal != TPlanGoal::LoseAfter || R.Pieces < O.Pieces;
     const TPlacement P = Best ? BestPlacement(F.Board, F.CurrentPiece, F.PieceX, F.PieceY, F.GameType)
                               : StraightDown(F.Board, F.CurrentPiece, F.PieceX, F.PieceY);

@@ -22,7 +22,6 @@
 #include "highscores.h"
 #include "main.h"
 #include "playfield.h"
-#include "random.h"
 #include "replay.h"
 #include "replayplayer.h"
 #include "replaystore.h"
@@ -105,22 +104,22 @@ void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vec
   char Board[BoardRows * BoardColumns], Marks[BoardRows * BoardColumns];
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) {
-      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
-      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
+      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
+      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Mark % 10);
     }
-  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
+  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode()) << ",\"ps\":" << int(G.PlayState())
     << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
-    << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
-    << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
-    << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
-  L.Piece(G.Field.CurrentPiece);
+    << ",\"heat\":" << G.Heat() << ",\"limit\":" << G.HeatLimit() << ",\"delay\":" << G.FallDelay()
+    << ",\"fall\":" << G.FallCounter() << ",\"landed\":" << G.LandedCounter() << ",\"flash\":" << G.FlashCounter()
+    << ",\"x\":" << G.Field().PieceX << ",\"y\":" << G.Field().PieceY << ",\"piece\":";
+  L.Piece(G.Field().CurrentPiece);
   L << ",\"next\":";
-  L.Piece(G.NextPiece);
+  L.Piece(G.NextPiece());
   L << ",\"board\":\"";
   L.Text.append(Board, sizeof Board);
   L << "\",\"marks\":\"";
   L.Text.append(Marks, sizeof Marks);
-  L << "\",\"sprites\":" << G.Sprites.Count() << ",\"sounds\":[";
+  L << "\",\"sprites\":" << G.Sprites().Count() << ",\"sounds\":[";
   for (std::size_t I = 0; I < Sounds.size(); ++I) {
     L << (I ? "," : "") << '[';
     L.String(Sounds[I].Name);
@@ -159,10 +158,7 @@ TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
   if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
   FGame.reset();
-  if (FWindowMade) {
-    ShownGame = nullptr;
-    if (GameConfig == FConfig.get()) GameConfig = nullptr;
-  }
+  if (FWindowMade) ShownGame = nullptr;
 }
 
 template <typename TRun>
@@ -184,14 +180,15 @@ bool TSimulator::Start(const TSimOptions& Options) {
   try {
     // A headless run opens no sound device, plays nothing and has no window of its own.
     TStartUpSteps Steps;
-    Steps.Generator = [&] { SeedGenerator(Options.Seed); };
+    std::uint32_t Seed = 0;
+    Steps.Generator = [&] { Seed = GameSeed(Options.Seed); };
     Steps.Settings = [&] { FConfig = OpenSettings(Dir); };
     Steps.Pack = [&] {
       TBinList Items;
       LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
       FLooks = LooksOf(FPictures.Items);
     };
-    Steps.Game = [&] { FGame = StartGame(*FConfig, FLooks, *this, Options.ReplaysDir, FReplays); };
+    Steps.Game = [&] { FGame = StartGame(*FConfig, FLooks, *this, Seed, Options.ReplaysDir, FReplays); };
     RunStartUp(Steps);
   } catch (const std::exception& E) {
     ReportError(E);
