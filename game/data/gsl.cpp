@@ -1,3 +1,7 @@
+// The resource pack loader: the pack's header and its deflated body (with the size limits a
+// real pack keeps), the picture and wave sections read into the game's lists through the
+// component reader, the named items, and reading a pack ahead on a thread of its own while
+// the program starts.
 #include "gsl.h"
 
 #include <algorithm>

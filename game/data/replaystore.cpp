@@ -1,3 +1,8 @@
+// The replays folder: its text index (one escaped line per kept replay, with the entry it
+// belongs to and a check of its text), replay file names, and keeping ten replays per game
+// type in step with the ten entries of its score table as new games push older ones out.
+// A damaged or crafted index keeps nothing and touches no file; files the game did not make
+// are never removed.
 #include "replaystore.h"
 
 #include <algorithm>

@@ -1,3 +1,13 @@
+// One help page for litehtml: THtmlPage is its document container. It loads a page from a file
+// or from text, lays it out and draws it on an SDL surface, finds anchors and the link under
+// the pointer, and answers litehtml's calls for fonts, text, pictures, backgrounds, borders,
+// list markers and style sheets.
+//
+// Sections:
+//   Loading, layout and the pointer
+//   Fonts and text
+//   Pictures, backgrounds, borders, markers
+//   The rest of the container
 #include "htmlpage.h"
 
 #include <algorithm>
@@ -65,6 +75,8 @@ int CharLength(const char* S) {
 }  // namespace
 
 // What litehtml's drawing calls draw on: a surface and the clip rectangles in force.
+// ---- Loading, layout and the pointer ---------------------------------------------------------
+
 struct THtmlPage::TDrawContext {
   SDL_Surface* Surface = nullptr;
   SDL_Rect Base{};                 // what the caller asked to draw

@@ -1,3 +1,7 @@
+// Preparing a help page for layout: the page is parsed with gumbo, its tree measured against
+// the limits a page may reach (depth, tables, spans), and written back as clean HTML (or as
+// its text alone when it goes past them). Parsing runs on a thread of its own with a stack
+// large enough for the deepest page allowed.
 #include "htmlprepare.h"
 
 #include <gumbo.h>

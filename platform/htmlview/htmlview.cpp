@@ -1,3 +1,6 @@
+// The HTML view control the help window shows: it opens pages and lays them out at its
+// width, scrolls by keys, wheel and its own scroll bar (with a held arrow repeating), follows
+// links and anchors, sets the pointer over links, and paints the page in bands.
 #include "htmlview.h"
 
 #include <algorithm>

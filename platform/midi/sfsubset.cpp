@@ -1,3 +1,7 @@
+// A SoundFont cut down to the presets the game's music plays, so that the synthesizer loads
+// only what it needs: read the RIFF chunks, read the preset, instrument and sample tables,
+// mark what the kept presets reach, and write the new tables. Each step returns why it
+// failed. The subset is served as a list of byte ranges, new tables and spans of the file.
 #include "sfsubset.h"
 
 #include <algorithm>

@@ -1,3 +1,16 @@
+// The control tree of the window layer: text helpers shared by the controls (lines,
+// characters, word wrapping), components and their owners, controls with their bounds,
+// visibility, fonts, mouse input and painting, windowed controls with their children and
+// focus, and the image, label and surface-view controls.
+//
+// Sections:
+//   Text helpers
+//   TComponent
+//   TControl
+//   TWinControl
+//   TImage
+//   TLabel
+//   TSurfaceView
 #include "vclcontrols.h"
 
 #include <algorithm>
@@ -5,6 +18,8 @@
 
 #include "vclforms.h"
 #include "vclscale.h"
+
+// ---- Text helpers --------------------------------------------------------------------------
 
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines(1);

@@ -1,3 +1,6 @@
+// Drawing on SDL surfaces: colours, surfaces, pen patterns, fonts, the canvas (pictures,
+// rectangles, pixels, text, lines) and the bitmap and picture classes with their transparent
+// colour.
 #include "vclgraphics.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The title's fish and starfish: their motion and bob, new looks drawn from the generator
+// in order, swimming off an edge and back, hits that turn a fish over, the frame's pictures,
+// and what a shot hits and sounds.
 #include "fish.h"
 
 #include <gtest/gtest.h>

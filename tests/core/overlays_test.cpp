@@ -1,3 +1,5 @@
+// The playfield's overlays: ready and go, the level-up picture, and the game-over sequence
+// greying the board row by row before its picture and music.
 #include "overlays.h"
 
 #include <gtest/gtest.h>

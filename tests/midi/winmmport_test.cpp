@@ -1,3 +1,6 @@
+// The Windows MIDI output port against a fake winmm: packed short messages, a file's events
+// at their frames on the port's own timer thread, stopping, looping, closing, and failing or
+// missing devices.
 #include "winmmport.h"
 
 #include <SDL.h>

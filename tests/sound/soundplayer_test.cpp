@@ -1,3 +1,6 @@
+// The sound and music player: voices per effect and the forced restart, the sound switch, no
+// sound device, pieces starting, stopping and restarting, missing and damaged pieces, and the
+// synthesizer made on a thread of its own.
 #include "soundplayer.h"
 
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// gslpack's work: reading a manifest, turning pictures into the pack's bitmaps and waves into
+// plain wave files, assembling the pack's sections, and listing or extracting a pack (with
+// safe file names and text that cannot disturb the terminal).
 #include "packtool.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// kelporan-sim: the game headless through the shared start-up and the game's door, events
+// from a script delivered before their frame, one JSON line per frame, names served as the
+// window would, screenshots through a main window made on first use, and replays played back
+// against their recorded ending.
 #include "simulator.h"
 
 #include <SDL.h>
