@@ -1,6 +1,17 @@
 // The running game alone, without a window: a game of each type played through its commands
 // and frames, with hand-made looks, a fake output that records what the game asks for and
 // answers its questions, and a scratch settings file.
+//
+// Sections:
+//   A whole game of each type
+//   Pause and focus
+//   Questions
+//   Keys with modifiers
+//   Shots on the title
+//   The game's random generator
+//   A pack without a picture
+//   The title
+//   The name box after the ending
 #include "game.h"
 
 #include <gtest/gtest.h>

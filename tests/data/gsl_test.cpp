@@ -1,5 +1,12 @@
 // The resource pack loader: sections into the picture, wave and item lists, skipping by
 // the size fields, picture kinds, waves, and every way a pack can be damaged.
+//
+// Sections:
+//   Sections, the icon and the size fields
+//   Reading ahead on a thread of its own
+//   Sizes no pack can have
+//   Lists emptied and duplicates resolved
+//   Damaged bodies and sections
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -108,6 +115,9 @@ TBytes StandardPack() {
 void SetSize(TBytes& Pack, std::size_t At, std::uint32_t V) {
   for (int K = 0; K < 4; ++K) Pack[At + K] = std::uint8_t(V >> (8 * K));
 }
+
+// ---------------------------------------------------------------------------------------
+// Sections, the icon and the size fields
 
 TEST(ResourcePack, LoadsEverySection) {
   // An icon of one 1 x 1 pixel, with its mask bit set.
@@ -292,6 +302,9 @@ TEST(ResourcePack, SectionSizes) {
   std::remove(File.c_str());
 }
 
+// ---------------------------------------------------------------------------------------
+// Reading ahead on a thread of its own
+
 // A pack read ahead on its own thread loads as the file itself does; a file that cannot be
 // read raises its error when the pack is taken, not before, and a reading is taken once.
 TEST(ResourcePack, ReadAheadLoadsAsTheFileDoes) {
@@ -384,6 +397,9 @@ TEST(ResourcePack, ReadingAheadSettlesWhatSdlWorksOutLazily) {
   EXPECT_EQ(Failed, 0) << "children that could convert no wave";
 }
 
+// ---------------------------------------------------------------------------------------
+// Sizes no pack can have
+
 // A pack whose body is the given raw bytes.
 TBytes RawPack(const TBytes& Body) {
   TBytes P(PackHeaderSize, 0);
@@ -470,6 +486,9 @@ TEST(ResourcePack, SizesNoPackCanHaveAreRefused) {
   EXPECT_LE(Out.Bytes().size(), 1u << 20);
 }
 
+// ---------------------------------------------------------------------------------------
+// Lists emptied and duplicates resolved
+
 TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   const TWrite Dup1 = [](TComponentWriter& W) {
     W.WriteString("Name", "fish1");
@@ -488,6 +507,9 @@ TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   EXPECT_EQ(L.Waves.Items.Count(), 0);
   EXPECT_EQ(L.Items.FindStream("a")->Size(), 5);  // the first one
 }
+
+// ---------------------------------------------------------------------------------------
+// Damaged bodies and sections
 
 TEST(ResourcePack, DamagedBodies) {
   const TBytes Pack = StandardPack();

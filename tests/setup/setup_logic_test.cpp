@@ -1,4 +1,12 @@
 // The setup program's install and uninstall logic against the in-memory system.
+//
+// Sections:
+//   The command line and the little routines
+//   Install
+//   The uninstall's first phase
+//   The uninstall's second phase
+//   Links and the replays folder
+//   On Linux
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,6 +43,9 @@ void InstallGame(TFakeSystem& Sys, const std::string& Folder) {
   RunSetupWith(Sys, {});
   Sys.Log.clear();
 }
+
+// ---------------------------------------------------------------------------------------
+// The command line and the little routines
 
 TEST(SetupCommandLine, SplitsByItsOwnRules) {
   struct {
@@ -119,6 +130,9 @@ TEST(SetupRoutines, ForceFolderCreatesTheMissingChainFromTheTop) {
   EXPECT_THROW(Setup.ForceFolder(""), THalt);
   EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Install Failed"}));
 }
+
+// ---------------------------------------------------------------------------------------
+// Install
 
 TEST(SetupInstall, RegistersShortcutsAndTheUninstallEntry) {
   TFakeSystem Sys;
@@ -207,6 +221,9 @@ TEST(SetupInstall, FailuresEndInOneErrorBox) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// The uninstall's first phase
+
 TEST(SetupUninstallStart, AnswerNoChangesNothing) {
   TFakeSystem Sys;
   InstallGame(Sys, Game);
@@ -278,6 +295,9 @@ TEST(SetupUninstallStart, FailuresEndInOneErrorBox) {
     EXPECT_TRUE(Sys.LogOf("start").empty()) << Case.Name;
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// The uninstall's second phase
 
 std::vector<std::string> PhaseTwoLog(const std::string& Folder, bool ParentRemoval) {
   std::vector<std::string> Log = {"com init"};
@@ -439,6 +459,9 @@ TEST(SetupUninstallFinish, AShortcutOrFolderThatCannotGoFailsIt) {
   EXPECT_TRUE(Sys.HasFile(Group + "Help.lnk"));
 }
 
+// ---------------------------------------------------------------------------------------
+// Links and the replays folder
+
 // Makes Path a link to To: what lay at Path (a file, or a folder with all below it) now lies at
 // To.
 void MoveBehindLink(TFakeSystem& Sys, const std::string& Path, const std::string& To) {
@@ -544,6 +567,9 @@ TEST(SetupUninstallFinish, TakesTheReplaysAndKeepsWhatTheGameDidNotMake) {
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// On Linux
 
 TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {
   TFakeSystem Sys;

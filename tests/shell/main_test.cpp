@@ -1,5 +1,13 @@
 // The main window built headless on SDL's dummy drivers: start-up in its order, the frame
 // timer driving ticks, and the error paths that end the program.
+//
+// Sections:
+//   Start-up, the frame timer and the controls
+//   Messages, errors and signals
+//   A replay on the window
+//   Dialogs made when first asked for
+//   A main window that cannot be made
+//   The question box outside the game
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -77,6 +85,9 @@ protected:
   IMessageBoxProvider* PreviousBoxes = nullptr;
   std::uint64_t Now = 0;
 };
+
+// ---------------------------------------------------------------------------------------
+// Start-up, the frame timer and the controls
 
 TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   CopyGamePack();
@@ -257,6 +268,9 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
 }
 
 
+// ---------------------------------------------------------------------------------------
+// Messages, errors and signals
+
 // The program's messages show in the game's own box, skinned while the pack gives its skin
 // and plain once it does not; the box is modal in the game's loop.
 TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
@@ -368,6 +382,9 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
 }
 
 
+// ---------------------------------------------------------------------------------------
+// A replay on the window
+
 TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
   CopyGamePack();
   CreateMainWindow();
@@ -400,6 +417,9 @@ TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
 }  // namespace
 
 namespace {
+
+// ---------------------------------------------------------------------------------------
+// Dialogs made when first asked for
 
 // Records what the dialogs would have shown; every question is answered yes.
 class RecordingAnswers : public IDialogAnswers {
@@ -540,6 +560,9 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   delete ConfirmBox;
 }
 
+// ---------------------------------------------------------------------------------------
+// A main window that cannot be made
+
 // A main window whose window cannot be made: its constructor fails before the main window's
 // own error handler exists.
 class TUnmakeableWindow : public TForm {
@@ -564,6 +587,9 @@ TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFa
 }  // namespace
 
 namespace {
+
+// ---------------------------------------------------------------------------------------
+// The question box outside the game
 
 // The question box of the real window is opened by the window once F4's command has
 // returned: while it is up the game is in no call of its own, the frame timer's frames go
