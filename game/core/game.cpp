@@ -1,6 +1,8 @@
-// The game's frame, its modes, and the player's commands: the key map, pause and resume,
-// the questions and windows a command opens, and shots at the title's fish. The play turn
-// and the screens outside a game have files of their own (playturn.cpp, screens.cpp).
+// The game's frame, its modes, and the player's commands through the door (Input): the keys,
+// pause and resume, the questions and windows a command leaves open as states, shots at the
+// title's fish, and the recording of every game with its frames. The play turn, the screens
+// outside a game and the title's replays have files of their own (playturn.cpp, screens.cpp,
+// titlereplays.cpp).
 
 #include "game.h"
 
