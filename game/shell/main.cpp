@@ -354,17 +354,15 @@ namespace {
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G) {
+void TraceFrame(const TGame& G, TFrameTrace& Seen) {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
   if (!On) return;
-  static int Mode = -1, State = -1, Y = 0;
-  static long long Pieces = 0;
-  const bool Appeared = G.PlayState() == psFalling && (State != psFalling || G.Field().PieceY < Y);
-  Pieces += Appeared;
-  const bool Changed = G.GameMode() != Mode || G.PlayState() != State;
-  Mode = G.GameMode();
-  State = G.PlayState();
-  Y = G.Field().PieceY;
+  const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
+  Seen.Pieces += Appeared;
+  const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
+  Seen.Mode = G.GameMode();
+  Seen.State = G.PlayState();
+  Seen.Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
   const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
@@ -377,8 +375,8 @@ void TraceFrame(const TGame& G) {
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(),
+               static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height, Cells.c_str(),
                Board.c_str());
   std::fflush(stderr);
 }
@@ -397,7 +395,7 @@ void TMainWindow::FrameTimerTick(TObject*) {
   } else {
     Game->CheckFocus();
   }
-  TraceFrame(*Game);
+  TraceFrame(*Game, FTrace);
   UpdateControls();
 }
 

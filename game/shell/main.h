@@ -59,6 +59,15 @@ constexpr TCursor TargetCursor = 1;
 TGameKey GameKeyOf(Word Key);
 TKeyModifiers ModifiersOf(TShiftState Shift);
 
+// What the frame trace (KELPORAN_TRACE) has seen of the window's game so far: the mode, the
+// play state and the piece's row after the last frame, and how many pieces have appeared.
+struct TFrameTrace {
+  int Mode = -1;
+  int State = -1;
+  int Y = 0;
+  long long Pieces = 0;
+};
+
 class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput, public IGameHost {
 public:
   explicit TMainWindow(TComponent* AOwner, TProgramStart Start = {});
@@ -176,6 +185,7 @@ private:
 
   TProgramStart FStart;
   std::string FExeFolder;
+  TFrameTrace FTrace;
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;
