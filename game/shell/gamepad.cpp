@@ -5,8 +5,6 @@
 #include "main.h"
 #include "vclapplication.h"
 
-bool UseGamepadDevices = true;
-
 TGameKey PadKey(TPadButton Button) {
   switch (Button) {
     case TPadButton::Left: return TGameKey::Left;
@@ -36,7 +34,7 @@ void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
 }
 
 TGamepadControl::TGamepadControl(TMainWindow& Form) : TComponent(&Form), FForm(Form) {
-  if (!UseGamepadDevices) return;
+  if (!Form.Start().UseGamepads) return;
   FRunning = InstallGamepads();
   if (!FRunning) {
     std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n", SDL_GetError());

@@ -29,14 +29,10 @@ TGameKey PadKey(TPadButton Button);
 // takes the key: not while another window is modal.
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat = false);
 
-// Whether the main window listens to the gamepads plugged into the machine (true by
-// default). A headless replay turns it off before the window is made, so that only its
-// script plays.
-extern bool UseGamepadDevices;
-
-// Lets the machine's gamepads play in the main window while the window exists: made by
-// the window at start-up and owned by it. A pad counts only while the keyboard would reach
-// the window: the program has the focus and the window is shown and not minimised.
+// Lets the machine's gamepads play in the main window while the window exists (unless the
+// window's start says not to use them): made by the window at start-up and owned by it. A
+// pad counts only while the keyboard would reach the window: the program has the focus and
+// the window is shown and not minimised.
 class TGamepadControl : public TComponent {
  public:
   explicit TGamepadControl(TMainWindow& Form);

@@ -29,9 +29,6 @@
 #include "userfiles.h"
 #include "vcldialogs.h"
 
-std::string ExeFolder;
-std::string PackPath;
-
 namespace {
 
 // The pack as the program's start began reading it, until the main window takes it.
@@ -43,16 +40,10 @@ constexpr int LabelCentre = 197, LabelTop = 418;
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
 constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
 
-// The folder the game's files lie in.
-std::string ProgramFolder() {
-  return ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
-}
-
 }  // namespace
-std::string ProgramFolderOverride;
-std::optional<std::uint32_t> StartSeed;
-std::optional<std::string> StartReplay;
-TGame* ShownGame = nullptr;
+
+std::string TProgramStart::ProgramFolder() const { return Folder.empty() ? Application->ExeFolder() : Folder; }
+
 TMainWindow* MainWindow = nullptr;
 
 const char* const GeneralErrorMessage =
@@ -147,7 +138,8 @@ void LoadItemBitmap(TBitmap& Bitmap, TBinList& Items, const char* Name) {
 
 }  // namespace
 
-TMainWindow::TMainWindow(TComponent* AOwner) : TDXShapeForm(AOwner) {
+TMainWindow::TMainWindow(TComponent* AOwner, TProgramStart Start)
+    : TDXShapeForm(AOwner), FStart(std::move(Start)) {
   Name = "frmain";
   SetCaption("Kelporan : Cool and Fresh!");
   SetClientSize(426, 441);
@@ -251,12 +243,11 @@ TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, c
 
 void TMainWindow::FormCreate(TObject*) {
   // A window that shows a game made elsewhere only draws it: no sound, no frames of its own.
-  const bool Own = ShownGame == nullptr;
+  const bool Own = FStart.ShownGame == nullptr;
   TStartUpSteps Steps;
 
   Steps.Paths = [this] {
-    ExeFolder = ProgramFolder();
-    PackPath = ExeFolder + "vodrelsh.gsl";
+    FExeFolder = FStart.ProgramFolder();
     // The target cursor, screen cursor number 1; the playfield shows it on the title.
     TBitmap Target;
     LoadResourceBitmap(Target, "TARGET");
@@ -267,8 +258,8 @@ void TMainWindow::FormCreate(TObject*) {
 
   if (Own) {
     // The game's random generator, seeded from the clock (or the replay's seed).
-    Steps.Generator = [&Seed] { Seed = GameSeed(StartSeed); };
-    Steps.Settings = [this] { Config = OpenSettings(ExeFolder); };
+    Steps.Generator = [this, &Seed] { Seed = GameSeed(FStart.Seed); };
+    Steps.Settings = [this] { Config = OpenSettings(FExeFolder); };
     // Without a sound device the game runs silent, and a silent run records sound off.
     Steps.Sound = [this] {
       SoundDevice.SetWindow(Window());
@@ -292,10 +283,10 @@ void TMainWindow::FormCreate(TObject*) {
     // other way (or for another folder): then it is read now.
     std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
     TDXWaveList* WaveList = Own && Config->SoundAvailable() ? &Waves : nullptr;
-    if (Ahead && Ahead->FileName() == PackPath)
+    if (Ahead && Ahead->FileName() == PackPath())
       LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
     else
-      LoadResourcePack(PackPath, &Pictures, WaveList, ItemList.get());
+      LoadResourcePack(PackPath(), &Pictures, WaveList, ItemList.get());
     if (WaveList) TSoundPlayer::ApplyWaveRules(Waves);
     // The skins of the windows made later are kept deflated until then: a tenth of their size.
     for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
@@ -328,13 +319,13 @@ void TMainWindow::FormCreate(TObject*) {
 
   Steps.Game = [this, Own, &Seed] {
     if (!Own) {
-      Game = ShownGame;
+      Game = FStart.ShownGame;
       UpdateControls();
       return;
     }
     // The game on its title screen; the high-score entries' replays live in the player's
     // files, beside the settings.
-    OwnGame = StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(ExeFolder, "kelporan", "replays"), Replays);
+    OwnGame = StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
     Game = OwnGame.get();
     UpdateControls();
     // The frame timer, its first frame due as soon as the window shows.
@@ -363,17 +354,15 @@ namespace {
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G) {
+void TraceFrame(const TGame& G, TFrameTrace& Seen) {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
   if (!On) return;
-  static int Mode = -1, State = -1, Y = 0;
-  static long long Pieces = 0;
-  const bool Appeared = G.PlayState() == psFalling && (State != psFalling || G.Field().PieceY < Y);
-  Pieces += Appeared;
-  const bool Changed = G.GameMode() != Mode || G.PlayState() != State;
-  Mode = G.GameMode();
-  State = G.PlayState();
-  Y = G.Field().PieceY;
+  const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
+  Seen.Pieces += Appeared;
+  const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
+  Seen.Mode = G.GameMode();
+  Seen.State = G.PlayState();
+  Seen.Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
   const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
@@ -386,8 +375,8 @@ void TraceFrame(const TGame& G) {
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(),
+               static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height, Cells.c_str(),
                Board.c_str());
   std::fflush(stderr);
 }
@@ -406,7 +395,7 @@ void TMainWindow::FrameTimerTick(TObject*) {
   } else {
     Game->CheckFocus();
   }
-  TraceFrame(*Game);
+  TraceFrame(*Game, FTrace);
   UpdateControls();
 }
 
@@ -630,7 +619,7 @@ void AfterFirstFrame(std::function<void()> Then) {
 
 }  // namespace
 
-bool StartProgram(int Argc, char** Argv) {
+bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
@@ -640,7 +629,7 @@ bool StartProgram(int Argc, char** Argv) {
   // The pack is read on a thread of its own while the main window is made. Not before the
   // window system has started: its start may fork a helper (the session bus's), and a
   // child forked while another thread allocates can find the allocator locked for good.
-  PackReadAhead = std::make_unique<TPackReading>(ProgramFolder() + "vodrelsh.gsl");
+  PackReadAhead = std::make_unique<TPackReading>(Start.ProgramFolder() + "vodrelsh.gsl");
   // The window scale: --scale N, KELPORAN_SCALE, the player's last choice, or what fits the
   // screen.
   if (Argv) {
@@ -652,16 +641,16 @@ bool StartProgram(int Argc, char** Argv) {
   Application->SetTitle("Kelporan Shareware");
   UseGameMessageBoxes();
   InstallStartUpErrorHandler();
-  Application->CreateForm(MainWindow);
+  Application->CreateForm(MainWindow, Start);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
   // Each dialog is made when it is first asked for: until then only its skin's item, kept
   // deflated, takes memory, and the window shows sooner.
   // The replay asked for plays then too (its message, if any, comes over the title).
-  if (!EndedByError && StartReplay)
-    AfterFirstFrame([] {
-      Application->Post([] {
-        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(*StartReplay);
+  if (!EndedByError && Start.Replay)
+    AfterFirstFrame([Replay = *Start.Replay] {
+      Application->Post([Replay] {
+        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(Replay);
       });
     });
   return !EndedByError;
@@ -673,7 +662,7 @@ bool EnsureDialog(TDialog Which) {
                                                  : static_cast<TForm*>(HelpWindow);
   if (!Made) {
     if (EndedByError || !MainWindow || !MainWindow->ItemList) return false;
-    if (!CreateDialog(Which, Application, *MainWindow->ItemList, ExeFolder)) return false;
+    if (!CreateDialog(Which, Application, *MainWindow->ItemList, MainWindow->ExeFolder())) return false;
     MainWindow->ItemList->Release(DialogSkinItem(Which));
   }
   return true;
@@ -737,7 +726,7 @@ bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std:
   return true;
 }
 
-bool ReadCommandLine(int Argc, char** Argv) {
+bool ReadCommandLine(int Argc, char** Argv, TProgramStart& Start) {
   if (!Argv) return true;
   const std::vector<std::string> Args(Argv + 1, Argv + Argc);
   std::optional<std::string> Replay;
@@ -749,14 +738,15 @@ bool ReadCommandLine(int Argc, char** Argv) {
       return false;
     }
   }
-  StartReplay = Replay;
+  Start.Replay = Replay;
   return true;
 }
 
 int RunGame(int Argc, char** Argv) {
   // A command line that cannot be followed ends the program before any window shows.
-  if (!ReadCommandLine(Argc, Argv)) return 2;
-  if (!StartProgram(Argc, Argv)) return 1;
+  TProgramStart Start;
+  if (!ReadCommandLine(Argc, Argv, Start)) return 2;
+  if (!StartProgram(Start, Argc, Argv)) return 1;
   StampFirstFrame();
   Application->Run();
   return EndedByError ? 1 : 0;

@@ -52,14 +52,15 @@ class GamepadPlayTest : public ::testing::Test {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
-    ProgramFolderOverride = Folder.string() + "/";
-    StartSeed = 11;
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     PreviousAnswers = SetDialogAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    Application->CreateForm(MainWindow);
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Start.Seed = 11;
+    Application->CreateForm(MainWindow, Start);
     ASSERT_NE(MainWindow, nullptr);
-    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, ExeFolder));
+    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
     // The frame timer runs only when the test ticks; the game counts as the active program.
     MainWindow->FrameTimer.SetClock([] { return std::uint64_t{0}; });
@@ -77,8 +78,6 @@ class GamepadPlayTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     SetDialogAnswers(PreviousAnswers);
     SetMessageBoxProvider(PreviousBoxes);
-    StartSeed.reset();
-    ProgramFolderOverride.clear();
     fs::remove_all(Folder);
   }
 

@@ -56,7 +56,6 @@ protected:
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ProgramFolderOverride = Folder.string() + "/";
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     Now = 1000;
   }
@@ -65,7 +64,6 @@ protected:
     delete MainWindow;
     MainWindow = nullptr;
     SetMessageBoxProvider(PreviousBoxes);
-    ProgramFolderOverride.clear();
     fs::remove_all(Folder);
   }
 
@@ -75,7 +73,9 @@ protected:
   }
 
   void CreateMainWindow() {
-    Application->CreateForm(MainWindow);
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Application->CreateForm(MainWindow, Start);
     ASSERT_NE(MainWindow, nullptr);
     MainWindow->FrameTimer.SetClock([this] { return Now; });
   }
@@ -99,8 +99,8 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   EXPECT_GE(MainWindow->Game->Sprites().Count(), 5);
   EXPECT_LE(MainWindow->Game->Sprites().Count(), 8);
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), TargetCursor);
-  EXPECT_EQ(ExeFolder, Folder.string() + "/");
-  EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
+  EXPECT_EQ(MainWindow->ExeFolder(), Folder.string() + "/");
+  EXPECT_EQ(MainWindow->PackPath(), Folder.string() + "/vodrelsh.gsl");
   EXPECT_TRUE(MainWindow->FrameTimer.Enabled());
   EXPECT_TRUE(MainWindow->Playfield.CanDraw());
   EXPECT_GT(MainWindow->Pictures.Items.Count(), 0);

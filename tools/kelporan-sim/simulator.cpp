@@ -162,7 +162,6 @@ TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
   if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
   FGame.reset();
-  if (FWindowMade) ShownGame = nullptr;
 }
 
 template <typename TRun>
@@ -179,7 +178,7 @@ void TSimulator::Guard(TRun Run) {
 bool TSimulator::Start(const TSimOptions& Options) {
   std::string Dir = Options.Dir;
   if (Dir.empty() || Dir.back() != '/') Dir += '/';
-  ProgramFolderOverride = Dir;
+  FDir = Dir;
   FRecordDir = Options.RecordDir;
   try {
     // A headless run opens no sound device, plays nothing and has no window of its own.
@@ -341,11 +340,13 @@ bool TSimulator::SaveShot(const std::string& Path) {
     static TSilentDialogs Dialogs;
     SetMessageBoxProvider(&Boxes);
     SetDialogAnswers(&Dialogs);
-    ShownGame = FGame.get();
-    UseGamepadDevices = false;
+    TProgramStart Start;
+    Start.Folder = FDir;
+    Start.ShownGame = FGame.get();
+    Start.UseGamepads = false;
     try {
       Application->Initialize();
-      Application->CreateForm(MainWindow);
+      Application->CreateForm(MainWindow, Start);
     } catch (const std::exception& E) {
       std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
     }

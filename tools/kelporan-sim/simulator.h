@@ -109,6 +109,8 @@ class TSimulator : public IGameOutput, public IGameHost {
   long long FFrame = 0;
   std::vector<TSoundCall> FSounds;
   std::string FRecordDir;
+  // The folder of the game's files, ending in a path separator.
+  std::string FDir;
   std::unique_ptr<TReplayStore> FReplays;
 };
 
