@@ -131,7 +131,8 @@ TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y) {
     TSprite* S = Root[I];
     if (!S->Visible) continue;
     const double DrawnL = std::trunc(S->X), DrawnT = std::trunc(S->Y);
-    if (DrawnL + S->Width <= 0 || DrawnL >= PlayfieldWidth || DrawnT + S->Height <= 0 || DrawnT >= PlayfieldHeight)
+    if (DrawnL + S->Width <= 0 || DrawnL >= PlayfieldWidth || DrawnT + S->Height <= 0 ||
+        DrawnT >= PlayfieldHeight)
       continue;
     const double L = std::nearbyint(S->X), T = std::nearbyint(S->Y);
     if (X < L || X > L + S->Width || Y < T || Y > T + S->Height) continue;

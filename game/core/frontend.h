@@ -22,7 +22,8 @@ class IGameHost {
   virtual bool Continuing() const = 0;
   // The name box for Request's game, which takes Place in its table and is offered Default:
   // true with the name as typed, false when no box could be shown.
-  virtual bool AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) = 0;
+  virtual bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
+                       std::string& Typed) = 0;
   // Request's entry went in at At; -1 when it took no place or got no name.
   virtual void NameDone(const TNameRequest& Request, int At) {
     (void)Request;

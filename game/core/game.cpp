@@ -77,7 +77,9 @@ void TGame::StartRecordedGame(std::uint32_t Seed) {
 
 void TGame::DealNext() { FNextPiece = GeneratePiece(FConfig.GetGameType(), FRandom); }
 
-void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore)); }
+void TGame::SetScore(long long Value) {
+  FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore));
+}
 
 void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGameLevel); }
 
@@ -110,7 +112,8 @@ void TGame::Frame() {
 void TGame::Input(const TGameCommand& C) {
   const TBusy Busy(*this, "a command");
   // A window is open: the player's commands go to it, not to the game.
-  if (FModal.Kind == TModalKind::Question || FModal.Kind == TModalKind::Help || FModal.Kind == TModalKind::About) {
+  if (FModal.Kind == TModalKind::Question || FModal.Kind == TModalKind::Help ||
+      FModal.Kind == TModalKind::About) {
     switch (C.Command) {
       case TCommand::Focus:
       case TCommand::Answer:
@@ -244,7 +247,8 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   TTitleReplays& Replays = *FTitleReplays;
   if (Replays.Running() && !Modifiers.Any() && Replays.Key(Key)) return;
   // On the title's high-score table, Up and Down pick an entry and Enter watches its game.
-  if (Replays.Store() && FGameMode == gmTitle && FTitleShowsScores && !Replays.Running() && !Modifiers.Any()) {
+  if (Replays.Store() && FGameMode == gmTitle && FTitleShowsScores && !Replays.Running() &&
+      !Modifiers.Any()) {
     if (Key == TGameKey::Up || Key == TGameKey::Down) {
       Replays.MoveCursor(Key == TGameKey::Up ? -1 : 1);
       return;
@@ -266,7 +270,8 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // spawned over the stack ends the game at the next frame, and no key may land or move it
   // over the stack's blocks first.
   if (FGameMode == gmPlay && FPlayState == psFalling && FField.CurrentFits()) {
-    if (Key >= TGameKey::Left && Key <= TGameKey::Space) Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
+    if (Key >= TGameKey::Left && Key <= TGameKey::Space)
+      Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
     switch (Key) {
       case TGameKey::Space:
         FField.Flip();
@@ -369,7 +374,8 @@ void TGame::PausedFrame() {
   FScene.SetBoard(FField.Board, 1);
   // Only a falling piece is shown: one that has landed is part of the board already, which
   // may have been cleared since.
-  if (FPlayState == psFalling && FField.CurrentFits()) FScene.SetPiece(FField.CurrentPiece, FField.PieceX, FField.PieceY);
+  if (FPlayState == psFalling && FField.CurrentFits())
+    FScene.SetPiece(FField.CurrentPiece, FField.PieceX, FField.PieceY);
   FScene.AddSprites(FSprites);
   FSprites.Move(1);
 }

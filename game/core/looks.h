@@ -10,7 +10,7 @@
 
 struct TPictureLook {
   std::string Name;
-  int Width = 0;         // one pattern cell
+  int Width = 0;  // one pattern cell
   int Height = 0;
   int PatternCount = 0;
 };

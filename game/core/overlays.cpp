@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "board.h"
-#include "gamesound.h"
 #include "exceptions.h"
+#include "gamesound.h"
 
 namespace {
 

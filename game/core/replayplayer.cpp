@@ -1,6 +1,5 @@
 #include "replayplayer.h"
 
-
 #include "config.h"
 
 namespace {
@@ -74,11 +73,11 @@ std::string TReplayPlayer::Mismatch() const {
   if (FOverran)
     return "the replay did not end as it was recorded: its game was still going on after frame " +
            std::to_string(FReplay.FrameCount) + ", where the recording ends";
-  return "the replay did not end as it was recorded: it ended with " + std::string(EndingName(FPlayedEnding)) +
-         " at frame " + std::to_string(FPlayedFrames) + ", score " + std::to_string(FPlayedScore) + ", level " +
-         std::to_string(FPlayedLevel) + "; the recording says " + EndingName(FReplay.Ending) + " at frame " +
-         std::to_string(FReplay.FrameCount) + ", score " + std::to_string(FReplay.FinalScore) + ", level " +
-         std::to_string(FReplay.FinalLevel);
+  return "the replay did not end as it was recorded: it ended with " +
+         std::string(EndingName(FPlayedEnding)) + " at frame " + std::to_string(FPlayedFrames) + ", score " +
+         std::to_string(FPlayedScore) + ", level " + std::to_string(FPlayedLevel) + "; the recording says " +
+         EndingName(FReplay.Ending) + " at frame " + std::to_string(FReplay.FrameCount) + ", score " +
+         std::to_string(FReplay.FinalScore) + ", level " + std::to_string(FReplay.FinalLevel);
 }
 
 void TReplayPlayer::Step() {

@@ -20,7 +20,6 @@ constexpr int TitlePictureFrames = 300;
 constexpr int TitleScoresFrames = 200;
 }  // namespace
 
-
 void TGame::StartTitle() {
   // A game reset from its pause ends its recording here.
   EndRecording(TReplayEnding::Reset);

@@ -70,7 +70,9 @@ void TTitleReplays::SetStore(TReplayStore* Store) {
   FMarksType.reset();
   // The folder is brought up to the tables as they were read: what an earlier run could
   // not finish (killed, or kept from writing) is mended before anything is shown.
-  if (FStore) FStore->Tidy(FGame.FConfig.GetScoreTable(TGameType::GameA), FGame.FConfig.GetScoreTable(TGameType::GameB));
+  if (FStore)
+    FStore->Tidy(FGame.FConfig.GetScoreTable(TGameType::GameA),
+                 FGame.FConfig.GetScoreTable(TGameType::GameB));
 }
 
 bool TTitleReplays::DemoRunning() const { return FPlayback && FEntry == TGame::DemoReplay; }

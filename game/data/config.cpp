@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sysio.h"
-
 #include "byteorder.h"
+#include "sysio.h"
 
 const std::string PanelFontName = "arial";
 

@@ -38,7 +38,7 @@ inline constexpr std::uint8_t MaxLevel = 3;
 using TConfigRecord = std::array<std::uint8_t, ConfigRecordSize>;
 
 class TGameConfig {
-public:
+ public:
   // Reads the file when it exists; otherwise puts in the defaults and writes the file. An
   // empty path keeps nothing: the defaults, and saves that write nothing.
   explicit TGameConfig(const std::string& SettingsPath);
@@ -70,7 +70,7 @@ public:
   const TConfigRecord& Data() const { return FData; }
   const std::string& SettingsPath() const { return FSettingsPath; }
 
-private:
+ private:
   void NormaliseSwitches();
   // Writes the scrambled record to Fd; memory keeps the plain record.
   bool WriteRecord(int Fd);

@@ -1,9 +1,9 @@
 #include "replay.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <zlib.h>
 
 #include "byteorder.h"
 #include "config.h"
@@ -101,11 +101,14 @@ bool Damaged(std::string& Why, const std::string& What) {
 
 bool ValidValue(TReplayCommand Command, std::uint8_t Value) {
   switch (Command) {
-    case TReplayCommand::Key: return Value >= 1 && Value <= ReplayLastKey;
+    case TReplayCommand::Key:
+      return Value >= 1 && Value <= ReplayLastKey;
     case TReplayCommand::Pause:
-    case TReplayCommand::Resume: return Value == 0;
+    case TReplayCommand::Resume:
+      return Value == 0;
     case TReplayCommand::Focus:
-    case TReplayCommand::Answer: return Value <= 1;
+    case TReplayCommand::Answer:
+      return Value <= 1;
   }
   return false;
 }
@@ -150,10 +153,12 @@ bool CheckStart(const std::string& Bytes, std::size_t Size, std::string& Why) {
   // magic was cut short.
   const std::size_t MagicSeen = Bytes.size() < sizeof Magic ? Bytes.size() : sizeof Magic;
   if (std::memcmp(Bytes.data(), Magic, MagicSeen) != 0) return Fail(Why, "not a replay file");
-  if (Size < sizeof Magic + 2 || Bytes.size() < sizeof Magic + 2) return Fail(Why, "the replay file is cut short");
+  if (Size < sizeof Magic + 2 || Bytes.size() < sizeof Magic + 2)
+    return Fail(Why, "the replay file is cut short");
   const std::uint16_t Version = GetLE16(reinterpret_cast<const std::uint8_t*>(Bytes.data() + sizeof Magic));
   if (Version > ReplayFormatVersion)
-    return Fail(Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
+    return Fail(
+        Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
   if (Version < 1) return Fail(Why, "the replay file is of an unknown format (format 0)");
   if (Size < HeaderSize + ChecksumSize) return Fail(Why, "the replay file is cut short");
   return true;
@@ -217,7 +222,8 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
       return Damaged(Why, "unknown command " + std::to_string(Command));
     E.Command = TReplayCommand(Command);
     if (!ValidValue(E.Command, E.Value))
-      return Damaged(Why, "command " + std::to_string(Command) + " has the unknown value " + std::to_string(E.Value));
+      return Damaged(
+          Why, "command " + std::to_string(Command) + " has the unknown value " + std::to_string(E.Value));
     Replay.Events.push_back(E);
   }
   if (R.Left() != 0) return Damaged(Why, "it holds bytes after its last command");
@@ -229,8 +235,8 @@ namespace {
 
 // Opens the plain file at Path (a link to one is followed) for reading, of at most MaxSize
 // bytes; anything else (a folder, a pipe, a device) is refused without blocking.
-bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd, kpio::FileInfo& St,
-                   std::string& Why) {
+bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd,
+                   kpio::FileInfo& St, std::string& Why) {
   // Not blocking on open: a pipe or a device of that name must not hang the game.
   Fd = kpio::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {

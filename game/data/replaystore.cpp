@@ -5,13 +5,13 @@
 // are never removed.
 #include "replaystore.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-
-#include <zlib.h>
 
 #include "sysio.h"
 
@@ -37,7 +37,8 @@ constexpr std::size_t MaxFileNameLength = 128;
 constexpr int MaxNameCounter = 1000;
 
 std::uint32_t TextCrc(const std::string& Text, std::size_t Length) {
-  return std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Length)));
+  return std::uint32_t(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Length)));
 }
 
 std::string Hex8(std::uint32_t V) {
@@ -165,8 +166,8 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
     return false;
   const std::size_t ScoreEnd = Stem.find('_', 7);
   const std::size_t StampAt = Stem.rfind('_');
-  if (ScoreEnd == std::string::npos || ScoreEnd - 7 < 7 || ScoreEnd - 7 > 9 || !AllDigits(Stem, 7, ScoreEnd - 7) ||
-      StampAt <= ScoreEnd + 1)
+  if (ScoreEnd == std::string::npos || ScoreEnd - 7 < 7 || ScoreEnd - 7 > 9 ||
+      !AllDigits(Stem, 7, ScoreEnd - 7) || StampAt <= ScoreEnd + 1)
     return false;
   Game.Score = std::int32_t(std::stol(Stem.substr(7, ScoreEnd - 7)));
   if (Game.Score > MaxScore) return false;
@@ -176,8 +177,8 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
   if (Tail.size() < 15 || !AllDigits(Tail, 0, 8) || Tail[8] != '-' || !AllDigits(Tail, 9, 6)) return false;
   std::string Counter = "1";
   if (Tail.size() > 15) {
-    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' || !AllDigits(Tail, 16, Tail.size() - 16) ||
-        Tail[16] == '0')
+    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' ||
+        !AllDigits(Tail, 16, Tail.size() - 16) || Tail[16] == '0')
       return false;
     Counter = Tail.substr(16);
   }
@@ -258,7 +259,8 @@ bool ParseReplayIndex(const std::string& Text, std::vector<TReplayIndexRow>& Row
   if (Lines.size() < 3 || Lines[0] != IndexHeading + std::to_string(ReplayIndexVersion)) return false;
   // The checksum line closes the file and covers everything before it.
   const std::string& CrcLine = Lines.back();
-  if (CrcLine.size() != std::strlen(CrcHeading) + 8 || CrcLine.compare(0, std::strlen(CrcHeading), CrcHeading) != 0 ||
+  if (CrcLine.size() != std::strlen(CrcHeading) + 8 ||
+      CrcLine.compare(0, std::strlen(CrcHeading), CrcHeading) != 0 ||
       CrcLine.substr(std::strlen(CrcHeading)) != Hex8(TextCrc(Text, Text.size() - CrcLine.size() - 1)))
     return false;
   std::uint32_t Count = 0;
@@ -370,8 +372,8 @@ TReplayStore::TPlaceRows TReplayStore::PairRows(TGameType Type, const TScoreTabl
     const TReplayIndexRow& Row = Rows[L.Row];
     for (int Place = Row.Place; Place < int(ScoreEntryCount); ++Place) {
       const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
-      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) || Row.Name != Entry.Name ||
-          Row.Score != Entry.Score || L.Level != Entry.Level)
+      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) ||
+          Row.Name != Entry.Name || Row.Score != Entry.Score || L.Level != Entry.Level)
         continue;
       Of[std::size_t(Place)] = int(L.Row);
       break;
@@ -441,7 +443,8 @@ void TReplayStore::Reconcile(TGameType Type, const TScoreTable& Table, int Skip,
     }
   }
   for (std::size_t K = 0; K < Orphans.size(); ++K)
-    if (!Adopted[K] && CertainlyLeft(Type, Orphans[K].first.Score, Table)) Doomed.push_back(Orphans[K].second);
+    if (!Adopted[K] && CertainlyLeft(Type, Orphans[K].first.Score, Table))
+      Doomed.push_back(Orphans[K].second);
   Rows = std::move(Kept);
 }
 
@@ -450,7 +453,8 @@ bool TReplayStore::Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows
   std::sort(Rows.begin(), Rows.end(), [](const TReplayIndexRow& A, const TReplayIndexRow& B) {
     return A.Type != B.Type ? A.Type < B.Type : A.Place < B.Place;
   });
-  const bool Changed = Index.State == TIndexState::Damaged || (Index.State == TIndexState::Missing && !Rows.empty()) ||
+  const bool Changed = Index.State == TIndexState::Damaged ||
+                       (Index.State == TIndexState::Missing && !Rows.empty()) ||
                        (Index.State == TIndexState::Read && Rows != Index.Rows);
   if (Changed && !WriteFileAtomically(PathOf(ReplayIndexName), "replay index", FormatReplayIndex(Rows), Why))
     return false;
@@ -546,11 +550,12 @@ bool TReplayStore::Keep(TGameType Type, int Place, const TScoreTable& Table, con
   // The new entry's replay: only a game of this type that ended with the score at its place.
   const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
   std::string KeptFile;
-  if (Replay.GameType != Type || Replay.FinalScore != Entry.Score || Entry.Score <= 0 || Entry.Score > MaxScore ||
-      Entry.Name.size() > MaxScoreNameLength) {
+  if (Replay.GameType != Type || Replay.FinalScore != Entry.Score || Entry.Score <= 0 ||
+      Entry.Score > MaxScore || Entry.Name.size() > MaxScoreNameLength) {
     Why = "the replay is not the game of that entry";
   } else {
-    const std::string Name = FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), Rows);
+    const std::string Name =
+        FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), Rows);
     if (Name.empty()) {
       Why = "no free file name is left in the replays folder";
     } else if (WriteReplayFile(PathOf(Name), Replay, Why)) {
@@ -590,7 +595,8 @@ bool TReplayStore::Find(TGameType Type, int Place, const TScoreTable& Table, TRe
   TReplay Replay;
   std::string Why;
   if (!ReadReplayFile(Path, Replay, Why)) return false;
-  if (Replay.GameType != Type || Replay.FinalScore != ReadScoreEntry(Table, std::size_t(Place)).Score) return false;
+  if (Replay.GameType != Type || Replay.FinalScore != ReadScoreEntry(Table, std::size_t(Place)).Score)
+    return false;
   Out = std::move(Replay);
   return true;
 }

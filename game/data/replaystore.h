@@ -65,10 +65,10 @@ class TReplayStore {
   // wherever the table holds that entry now: at the row's place or below, since an entry only
   // moves down, and equal entries keep their order. So a table that changed while the index
   // did not (a replay that could not be kept, a program killed before its index was written,
-  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left its table
-  // when all ten places are taken by entries of its score or more: only then is its file
-  // deleted. A table that lost a game some other way (a settings file replaced or reset)
-  // leaves the file in the folder, where it finds its entry again if that comes back.
+  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left
+  // its table when all ten places are taken by entries of its score or more: only then is its file deleted. A
+  // table that lost a game some other way (a settings file replaced or reset) leaves the file in the folder,
+  // where it finds its entry again if that comes back.
 
   // Place Place of game type Type's table has just been taken by the game Replay (Table: that
   // type's table as saved now). Writes Replay as that entry's file and rewrites the index so

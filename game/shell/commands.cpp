@@ -8,20 +8,34 @@
 
 TGameKey GameKeyOf(Word Key) {
   switch (Key) {
-    case VK_LEFT: return TGameKey::Left;
-    case VK_RIGHT: return TGameKey::Right;
-    case VK_UP: return TGameKey::Up;
-    case VK_DOWN: return TGameKey::Down;
-    case VK_SPACE: return TGameKey::Space;
-    case VK_ESCAPE: return TGameKey::Escape;
-    case VK_F1: return TGameKey::F1;
-    case VK_F2: return TGameKey::F2;
-    case VK_F3: return TGameKey::F3;
-    case VK_F4: return TGameKey::F4;
-    case VK_F5: return TGameKey::F5;
-    case VK_F10: return TGameKey::F10;
-    case VK_RETURN: return TGameKey::Enter;
-    default: return TGameKey::None;
+    case VK_LEFT:
+      return TGameKey::Left;
+    case VK_RIGHT:
+      return TGameKey::Right;
+    case VK_UP:
+      return TGameKey::Up;
+    case VK_DOWN:
+      return TGameKey::Down;
+    case VK_SPACE:
+      return TGameKey::Space;
+    case VK_ESCAPE:
+      return TGameKey::Escape;
+    case VK_F1:
+      return TGameKey::F1;
+    case VK_F2:
+      return TGameKey::F2;
+    case VK_F3:
+      return TGameKey::F3;
+    case VK_F4:
+      return TGameKey::F4;
+    case VK_F5:
+      return TGameKey::F5;
+    case VK_F10:
+      return TGameKey::F10;
+    case VK_RETURN:
+      return TGameKey::Enter;
+    default:
+      return TGameKey::None;
   }
 }
 

@@ -7,15 +7,24 @@
 
 TGameKey PadKey(TPadButton Button) {
   switch (Button) {
-    case TPadButton::Left: return TGameKey::Left;
-    case TPadButton::Right: return TGameKey::Right;
-    case TPadButton::Down: return TGameKey::Down;
-    case TPadButton::A: return TGameKey::Up;
-    case TPadButton::B: return TGameKey::Space;
-    case TPadButton::Start: return TGameKey::F2;
-    case TPadButton::Back: return TGameKey::F10;
-    case TPadButton::Y: return TGameKey::F3;
-    default: return TGameKey::None;
+    case TPadButton::Left:
+      return TGameKey::Left;
+    case TPadButton::Right:
+      return TGameKey::Right;
+    case TPadButton::Down:
+      return TGameKey::Down;
+    case TPadButton::A:
+      return TGameKey::Up;
+    case TPadButton::B:
+      return TGameKey::Space;
+    case TPadButton::Start:
+      return TGameKey::F2;
+    case TPadButton::Back:
+      return TGameKey::F10;
+    case TPadButton::Y:
+      return TGameKey::F3;
+    default:
+      return TGameKey::None;
   }
 }
 
@@ -37,7 +46,8 @@ TGamepadControl::TGamepadControl(TMainWindow& Form) : TComponent(&Form), FForm(F
   if (!Form.Start().UseGamepads) return;
   FRunning = InstallGamepads();
   if (!FRunning) {
-    std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n", SDL_GetError());
+    std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n",
+                 SDL_GetError());
     return;
   }
   Gamepads().OnPadEvent = [this](const TPadEvent& E) { PadEvent(E); };

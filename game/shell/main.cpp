@@ -11,21 +11,21 @@
 
 #include "aboutsh.h"
 #include "binutil.h"
+#include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
-#include "config.h"
 #include "gamepad.h"
 #include "gsl.h"
 #include "help.h"
-#include "message.h"
 #include "highscores.h"
-#include "soundplayer.h"
-#include "startup.h"
+#include "message.h"
 #include "nameentry.h"
 #include "random.h"
 #include "replay.h"
 #include "replaystore.h"
 #include "resources.h"
+#include "soundplayer.h"
+#include "startup.h"
 #include "userfiles.h"
 #include "vcldialogs.h"
 
@@ -42,7 +42,9 @@ constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frnam
 
 }  // namespace
 
-std::string TProgramStart::ProgramFolder() const { return Folder.empty() ? Application->ExeFolder() : Folder; }
+std::string TProgramStart::ProgramFolder() const {
+  return Folder.empty() ? Application->ExeFolder() : Folder;
+}
 
 TMainWindow* MainWindow = nullptr;
 
@@ -225,7 +227,8 @@ TMainWindow::~TMainWindow() {
   if (MainWindow == this) MainWindow = nullptr;
 }
 
-TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible) {
+TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint,
+                                      bool Visible) {
   auto* B = new TShapeButton(this);
   B->SetParent(this);
   B->SetShapeButton(false);
@@ -267,7 +270,8 @@ void TMainWindow::FormCreate(TObject*) {
         SoundDevice.Initialize();
       } catch (const std::exception& E) {
         Config->SetSoundAvailable(false);
-        std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
+        std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n",
+                     E.what());
       }
       if (!Config->SoundAvailable()) Config->SetSound(0);
     };
@@ -325,7 +329,8 @@ void TMainWindow::FormCreate(TObject*) {
     }
     // The game on its title screen; the high-score entries' replays live in the player's
     // files, beside the settings.
-    OwnGame = StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
+    OwnGame =
+        StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
     Game = OwnGame.get();
     UpdateControls();
     // The frame timer, its first frame due as soon as the window shows.
@@ -376,8 +381,8 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen) {
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
                static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height, Cells.c_str(),
-               Board.c_str());
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height,
+               Cells.c_str(), Board.c_str());
   std::fflush(stderr);
 }
 
@@ -517,7 +522,8 @@ void TMainWindow::AskHighScoreName() {
   if (Game) ServeNames(*Game, *this);
 }
 
-bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) {
+bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default,
+                          std::string& Typed) {
   if (!EnsureNameBox()) return false;
   Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
   // A program ended by an error keeps nothing more. One asked to end while the box was open
@@ -553,7 +559,8 @@ void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why)
   const std::string Where = Path.empty() ? std::string() : "'" + Path + "': ";
   std::fprintf(stderr, "vodrelsh: %s%s\n", Where.c_str(), Why.c_str());
   TMessageBoxRequest Box;
-  Box.Text = (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
+  Box.Text =
+      (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
   Box.Caption = Application->Title();
   Box.Type = mtInformation;
   Box.Buttons = TMsgDlgButtons{mbOK};
@@ -594,7 +601,7 @@ namespace {
 // name box's when it is first asked for. Once decoded the bytes are no longer needed, so
 // they are given back. The music stays: the player reads a piece again each time it
 // starts it.
-constexpr const char* MainWindowPictures[] = {"frframesh", "frnextbox", "frsmallblock", "frscorebox",
+constexpr const char* MainWindowPictures[] = {"frframesh",  "frnextbox", "frsmallblock", "frscorebox",
                                               "frlevelbox", "frtemplow", "frtemphigh"};
 
 template <std::size_t N>
@@ -685,7 +692,8 @@ void StampFirstFrame() {
   AfterFirstFrame([] {
     timespec T{};
     clock_gettime(CLOCK_MONOTONIC, &T);
-    std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec), T.tv_nsec);
+    std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec),
+                 T.tv_nsec);
   });
 }
 
@@ -704,7 +712,8 @@ bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std:
     // not look for a file called "--scale".
     if (Args[I + 1][0] == '-') {
       const std::string Next = PrintableName(Args[I + 1]);
-      Problem = "--replay needs a file, not the option '" + Next + "' (a file of that name is given as ./" + Next + ")";
+      Problem = "--replay needs a file, not the option '" + Next + "' (a file of that name is given as ./" +
+                Next + ")";
       return true;
     }
     Value = Args[++I];

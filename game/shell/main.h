@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "dxclass.h"
 #include "dxdraws.h"
-#include "dialogs.h"
 #include "dxsounds.h"
 #include "formutil.h"
 #include "frontend.h"
@@ -69,7 +69,7 @@ struct TFrameTrace {
 };
 
 class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput, public IGameHost {
-public:
+ public:
   explicit TMainWindow(TComponent* AOwner, TProgramStart Start = {});
   ~TMainWindow() override;
 
@@ -172,14 +172,15 @@ public:
   void ShowHelp() override;
   void ShowAbout() override;
   void Minimise() override;
-  bool AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) override;
+  bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
+               std::string& Typed) override;
   // The same for the replay file at Path.
   void ReplayRefused(const std::string& Path, const std::string& Why);
   // Plays the replay file at Path on the title; a file that cannot be played gets one
   // message, and nothing else changes.
   void WatchReplayFile(const std::string& Path);
 
-private:
+ private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
   void LoadSkin();
 

@@ -33,7 +33,8 @@ void PlanInstruments(TBinList& Items) {
     if (Items.items().Items(I).packed()) continue;
     const std::vector<std::uint8_t>& B = Items.items().Items(I).bin().Bytes();
     const bool Smf = B.size() >= 4 && std::memcmp(B.data(), "MThd", 4) == 0;
-    const bool Rmid = B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
+    const bool Rmid =
+        B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
     if (!Smf && !Rmid) continue;
     auto Piece = std::make_unique<TMidiData>();
     try {

@@ -89,7 +89,6 @@ class TSoundPlayer : public IGameSound {
   bool SoundSwitchOn() const;
 
  public:
-
   // The end of a piece arrives on the player's timer thread, and the news that the
   // synthesizer is ready on the thread that made it. Both are carried to the main thread as
   // SDL user events of this type; the main window's event loop hands every such event to

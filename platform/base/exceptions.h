@@ -7,7 +7,7 @@
 
 // Every failure of the game is an Exception carrying the system's own message text.
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& Msg) : std::runtime_error(Msg) {}
   std::string Message() const { return what(); }
 };

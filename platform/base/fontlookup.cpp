@@ -11,8 +11,8 @@
 namespace {
 
 bool IsGeneric(const std::string& LowerName) {
-  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" || LowerName == "cursive" ||
-         LowerName == "fantasy";
+  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" ||
+         LowerName == "cursive" || LowerName == "fantasy";
 }
 
 // fontconfig's configuration, loaded once for the process and freed at its end. A

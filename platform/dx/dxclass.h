@@ -9,7 +9,7 @@
 #include "vclidle.h"
 
 class TDXTimer : public IIdleHandler {
-public:
+ public:
   // A millisecond clock; the default reads SDL's tick counter. Tests pass their own.
   using TClock = std::function<std::uint64_t()>;
 
@@ -34,7 +34,7 @@ public:
 
   void SetClock(TClock Clock);
 
-private:
+ private:
   int EffectiveInterval() const { return Interval > 0 ? Interval : 1; }
   int UntilDue(std::uint64_t Now) const;
 

@@ -12,7 +12,7 @@ class TPictureCollectionItem;
 
 // An image sprite showing its patterns from one picture item.
 class TDXImageSprite : public TImageSprite {
-public:
+ public:
   explicit TDXImageSprite(TSpriteEngine* Engine) : TImageSprite(Engine) {}
 
   TPictureCollectionItem* Image = nullptr;
@@ -25,7 +25,7 @@ public:
 // The sprite engine component: owns the root and binds it to a draw surface, which hands
 // the root its back surface while initialized.
 class TDXSpriteEngine {
-public:
+ public:
   explicit TDXSpriteEngine(TDXDraw* DXDraw = nullptr);
   ~TDXSpriteEngine();
   TDXSpriteEngine(const TDXSpriteEngine&) = delete;
@@ -45,7 +45,7 @@ public:
   // The surface sprites draw on: the draw surface's back surface while it is initialized.
   SDL_Surface* Surface() const { return FSurface; }
 
-private:
+ private:
   friend class TDXDraw;
   void SurfaceChanged();
   TDXDraw* FDXDraw = nullptr;

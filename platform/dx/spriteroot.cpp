@@ -56,7 +56,6 @@ void TImageSprite::DoMove(int MoveCount) {
   }
 }
 
-
 // ---------------------------------------------------------------------------------------
 // TSpriteEngine
 
@@ -107,7 +106,6 @@ void TSpriteEngine::Move(int MoveCount) {
   FMoveIndex = SavedIndex;
   FMoveEnd = SavedEnd;
 }
-
 
 void TSpriteEngine::FreeDead() {
   // Deleting a sprite takes it off the dead queue.

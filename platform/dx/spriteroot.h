@@ -14,7 +14,7 @@ class TSpriteEngine;
 // what is left of its sprites when it goes. Deleting a sprite removes it at once from the
 // root's list, the draw order and the dead queue.
 class TSprite {
-public:
+ public:
   // Raises an Exception when Engine is null: every sprite belongs to a root.
   explicit TSprite(TSpriteEngine* Engine);
   virtual ~TSprite();
@@ -43,7 +43,7 @@ public:
   // One move step of MoveCount frames; the program's own sprites override it.
   virtual void DoMove(int MoveCount);
 
-private:
+ private:
   friend class TSpriteEngine;
   TSpriteEngine* FEngine;
   int FZ = 0;
@@ -52,7 +52,7 @@ private:
 
 // A sprite animated through the patterns of a picture.
 class TImageSprite : public TSprite {
-public:
+ public:
   explicit TImageSprite(TSpriteEngine* Engine) : TSprite(Engine) {}
 
   int AnimCount = 0;        // patterns the animation runs through
@@ -70,7 +70,7 @@ public:
 // The sprite root. Sprites are listed in creation order; the draw order runs by ascending
 // depth, and among equal depths the sprite placed later comes first (beneath).
 class TSpriteEngine {
-public:
+ public:
   TSpriteEngine() = default;
   // Destroys every remaining sprite.
   ~TSpriteEngine();
@@ -99,7 +99,7 @@ public:
   // The sprites in draw order (first drawn first).
   const std::vector<TSprite*>& DrawList() const { return FDrawList; }
 
-private:
+ private:
   friend class TSprite;
   void Add(TSprite* Sprite);
   void Remove(TSprite* Sprite);

@@ -117,7 +117,8 @@ std::string ResolveLocalReference(const std::string& Ref, const std::string& Bas
   return Folder ? "" : Normal;
 }
 
-THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder, const std::string& CurrentPage) {
+THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder,
+                       const std::string& CurrentPage) {
   THtmlLink Link;
   std::string Url = CleanUrl(Href);
   if (Url.empty()) return Link;

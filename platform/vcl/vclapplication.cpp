@@ -126,7 +126,8 @@ void TApplication::StartVideo() {
     if (Set(std::getenv("WAYLAND_DISPLAY"))) Drivers.push_back("wayland");
   }
   if (Drivers.empty())
-    throw Exception("No display is available for the game's windows: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    throw Exception(
+        "No display is available for the game's windows: neither DISPLAY nor WAYLAND_DISPLAY is set");
   std::string Why;
   for (int Try = 0; Try < 10; ++Try) {
     if (Try > 0) SDL_Delay(100);
@@ -617,7 +618,9 @@ const std::string& TApplication::HintText() const { return FHints.Text(); }
 
 SDL_Window* TApplication::HintWindow() const { return FHints.Window(); }
 
-void TApplication::HintHover(TControl* Control) { FHints.Hover(Control, ShowHint, HintPause, HintShortPause); }
+void TApplication::HintHover(TControl* Control) {
+  FHints.Hover(Control, ShowHint, HintPause, HintShortPause);
+}
 
 void TApplication::ControlGone(TControl* Control) { FHints.ControlGone(Control); }
 

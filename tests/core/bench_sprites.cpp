@@ -64,7 +64,8 @@ void BM_GameOverFrame(benchmark::State& State) {
   F.Draw.Initialize();
   TBoard Board;
   for (int Row = 6; Row < BoardRows; ++Row)
-    for (int Column = 0; Column < BoardColumns; ++Column) Board.At(Column, Row).Colour = 1 + (Row + Column) % 6;
+    for (int Column = 0; Column < BoardColumns; ++Column)
+      Board.At(Column, Row).Colour = 1 + (Row + Column) % 6;
   int Cues = 0;
   TGameOver Sequence(&F.Root, F.Looks, Board, [&Cues] { ++Cues; });
   TFrameScene Scene;

@@ -92,9 +92,9 @@ inline TPictureLooks HandMadeLooks() {
     int Width, Height, Patterns;
   };
   const TPicture Pictures[] = {
-      {"title", 178, 356, 1},   {"pb", 178, 356, 1},     {"block", 25, 25, 7},   {"fish1", 40, 24, 4},
-      {"fish2", 30, 20, 4},     {"starfish", 20, 18, 3}, {"ready", 150, 40, 1},  {"go", 100, 50, 4},
-      {"levelup", 150, 51, 6},  {"gameover", 160, 61, 4}, {"paused", 178, 60, 2},
+      {"title", 178, 356, 1},  {"pb", 178, 356, 1},      {"block", 25, 25, 7},   {"fish1", 40, 24, 4},
+      {"fish2", 30, 20, 4},    {"starfish", 20, 18, 3},  {"ready", 150, 40, 1},  {"go", 100, 50, 4},
+      {"levelup", 150, 51, 6}, {"gameover", 160, 61, 4}, {"paused", 178, 60, 2},
   };
   TPictureLooks Looks;
   for (const TPicture& P : Pictures) Looks.Add({P.Name, P.Width, P.Height, P.Patterns});

@@ -19,7 +19,7 @@ using Call = TRecordingSound::TCall;
 // The title's pictures: two fish of different sizes (right, left, and both turned over) and
 // a starfish of three patterns.
 class Title : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Rng.SetSeed(20240611);
     Fish1 = &F.AddPicture("fish1", 40, 24, 4);

@@ -29,14 +29,14 @@
 #include <vector>
 
 #include "config.h"
+#include "coretestutil.h"
 #include "fish.h"
+#include "gameprobe.h"
 #include "highscores.h"
 #include "overlays.h"
 #include "piecegen.h"
 #include "random.h"
 #include "vclclasses.h"
-#include "coretestutil.h"
-#include "gameprobe.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ class GameTest : public ::testing::Test {
   GameTest() { Out.Game = &Game; }
 
   // Start-up: the generator seeded, the first piece dealt, the title entered.
-  void Begin(std::uint32_t Seed = 20261215) {
-    Game.Start(Seed);
-  }
+  void Begin(std::uint32_t Seed = 20261215) { Game.Start(Seed); }
   void Press(TGameKey Key, TKeyModifiers Modifiers = NoModifiers) {
     RunCommand(Game, TGameCommand::Down(Key, Modifiers), Out);
     RunCommand(Game, TGameCommand::Up(Key, Modifiers), Out);
@@ -101,8 +99,8 @@ struct GameCase {
   const char* Name;
   bool SwitchToB;  // F4 on the title first
   int PointsPerCleared;
-  int LevelUps;  // on this seed's game
-  const char* Typed;            // the name typed for the high score
+  int LevelUps;       // on this seed's game
+  const char* Typed;  // the name typed for the high score
   const char* Kept;
 };
 
@@ -181,8 +179,8 @@ TEST_P(WholeGame, DropsPiecesUntilLostThenTakesAPlaceInTheTable) {
   EXPECT_EQ(Log.LevelUps, C.LevelUps);
   EXPECT_EQ(Game.Level(), 1 + Log.LevelUps);
   EXPECT_EQ(Out.Played("levelup"), C.LevelUps > 0);
-  EXPECT_EQ(Game.Score(), Log.Landings * LandingPoints + Log.Cleared * C.PointsPerCleared +
-                              Log.LevelUps * LevelPoints)
+  EXPECT_EQ(Game.Score(),
+            Log.Landings * LandingPoints + Log.Cleared * C.PointsPerCleared + Log.LevelUps * LevelPoints)
       << Log.Landings << " landings, " << Log.Cleared << " cleared, " << Log.LevelUps << " level-ups";
   EXPECT_EQ(std::count(Out.Effects.begin(), Out.Effects.end(), TEffect("drown", false)), 1);
   // The place in the table is kept at once; the name box waits until the ending has shown.
@@ -485,10 +483,11 @@ TEST_P(ModifiedKey, IsIgnoredAndActsAlone) {
   const TGameKey Key = GetParam().Key;
   Begin();
   StartPlaying();
-  for (int I = 0; I < 3; ++I) RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);  // room to turn
+  for (int I = 0; I < 3; ++I)
+    RunCommand(Game, TGameCommand::Down(TGameKey::Down, NoModifiers), Out);  // room to turn
   const std::string Before = Fingerprint();
-  const TKeyModifiers Held[] = {{true, false, false}, {false, true, false}, {false, false, true},
-                                {true, false, true}};
+  const TKeyModifiers Held[] = {
+      {true, false, false}, {false, true, false}, {false, false, true}, {true, false, true}};
   for (const TKeyModifiers& Modifiers : Held) {
     if (Key == TGameKey::Space && Modifiers.Alt && !Modifiers.Shift && !Modifiers.Ctrl) continue;  // About
     Press(Key, Modifiers);
@@ -501,10 +500,10 @@ TEST_P(ModifiedKey, IsIgnoredAndActsAlone) {
 INSTANTIATE_TEST_SUITE_P(Keys, ModifiedKey,
                          ::testing::Values(KeyCase{"Left", TGameKey::Left}, KeyCase{"Right", TGameKey::Right},
                                            KeyCase{"Up", TGameKey::Up}, KeyCase{"Down", TGameKey::Down},
-                                           KeyCase{"Space", TGameKey::Space}, KeyCase{"Escape", TGameKey::Escape},
-                                           KeyCase{"F1", TGameKey::F1}, KeyCase{"F2", TGameKey::F2},
-                                           KeyCase{"F3", TGameKey::F3}, KeyCase{"F4", TGameKey::F4},
-                                           KeyCase{"F10", TGameKey::F10}),
+                                           KeyCase{"Space", TGameKey::Space},
+                                           KeyCase{"Escape", TGameKey::Escape}, KeyCase{"F1", TGameKey::F1},
+                                           KeyCase{"F2", TGameKey::F2}, KeyCase{"F3", TGameKey::F3},
+                                           KeyCase{"F4", TGameKey::F4}, KeyCase{"F10", TGameKey::F10}),
                          [](const ::testing::TestParamInfo<KeyCase>& Info) { return Info.param.Name; });
 
 TEST_F(GameTest, AltSpaceAloneOpensTheAboutBoxAroundAPause) {

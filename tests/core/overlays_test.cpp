@@ -264,7 +264,7 @@ TEST(LevelUp, APictureWithoutPatterns4And5ShowsNothingWhileTheyAreAskedFor) {
 // Game over
 
 class GameOverSequence : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // Occupied cells in a few rows, with marks; rows 0, 5 and 12 stay empty.
     for (int Column = 0; Column < BoardColumns; ++Column) Board.At(Column, 13).Colour = 1 + Column % 6;
@@ -398,7 +398,7 @@ TEST_P(GameOverMusic, IsCuedOnceWhenThePictureHasPlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameOverMusic,
-                         ::testing::Values(CueCase{4, 36, false}, CueCase{4, 36, true},
-                                           CueCase{1, 30, false}, CueCase{9, 46, true}));
+                         ::testing::Values(CueCase{4, 36, false}, CueCase{4, 36, true}, CueCase{1, 30, false},
+                                           CueCase{9, 46, true}));
 
 }  // namespace

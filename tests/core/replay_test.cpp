@@ -11,8 +11,8 @@
 
 #include "config.h"
 #include "coretestutil.h"
-#include "game.h"
 #include "fish.h"
+#include "game.h"
 #include "highscores.h"
 #include "random.h"
 #include "replayplayer.h"
@@ -26,10 +26,11 @@ constexpr TKeyModifiers NoModifiers{};
 
 // What one frame of a game shows of its state.
 std::string StateOf(const TGame& G) {
-  std::string S = std::to_string(G.GameMode()) + " " + std::to_string(G.PlayState()) + " " + std::to_string(G.Score()) +
-                  " " + std::to_string(G.Level()) + " " + std::to_string(G.Temperature()) + " " +
-                  std::to_string(G.Field().PieceX) + "," + std::to_string(G.Field().PieceY) + " " +
-                  G.Field().CurrentPiece.Cells + " " + G.NextPiece().Cells + " ";
+  std::string S = std::to_string(G.GameMode()) + " " + std::to_string(G.PlayState()) + " " +
+                  std::to_string(G.Score()) + " " + std::to_string(G.Level()) + " " +
+                  std::to_string(G.Temperature()) + " " + std::to_string(G.Field().PieceX) + "," +
+                  std::to_string(G.Field().PieceY) + " " + G.Field().CurrentPiece.Cells + " " +
+                  G.NextPiece().Cells + " ";
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   return S;
@@ -57,22 +58,25 @@ class ReplayTest : public ::testing::Test {
     if (GameB) Press(TGameKey::F4);
     Press(TGameKey::F2);
     std::uint32_t Dice = Seed;
-    for (int Frame = 0; Frame < 30000 && (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused); ++Frame) {
+    for (int Frame = 0; Frame < 30000 && (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused);
+         ++Frame) {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
       if (Frame == 200)
         for (std::uint32_t I = 0; I < LongPause; ++I) Game.Tick();
-      if (Frame == 400) Game.Input(TGameCommand::FocusIs(false));                 // paused at the next frame
+      if (Frame == 400) Game.Input(TGameCommand::FocusIs(false));  // paused at the next frame
       if (Frame == 460) Game.Input(TGameCommand::FocusIs(true));
       if (Frame == 520) Press(TGameKey::F2);
-      if (Frame == 700) RunCommand(Game, TGameCommand::Down(TGameKey::F1, NoModifiers), Out);  // help, around a pause
+      if (Frame == 700)
+        RunCommand(Game, TGameCommand::Down(TGameKey::F1, NoModifiers), Out);  // help, around a pause
       if (Frame == 800) {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
       if (Game.GameMode() == gmPlay && Game.PlayState() == psFalling) {
-        const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
+        const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space,
+                                 TGameKey::Down};
         if (Roll < 40) RunCommand(Game, TGameCommand::Down(Keys[Roll % 5], NoModifiers), Out);
       }
       Tick();
@@ -115,7 +119,8 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     EXPECT_EQ(R.FrameCount, States.size() + 1) << "every frame of the game, the one that lost it included";
     // The commands include the pauses, the lost and regained focus and the answer.
     auto Count = [&](TReplayCommand C) {
-      return std::count_if(R.Events.begin(), R.Events.end(), [&](const TReplayEvent& E) { return E.Command == C; });
+      return std::count_if(R.Events.begin(), R.Events.end(),
+                           [&](const TReplayEvent& E) { return E.Command == C; });
     };
     EXPECT_EQ(Count(TReplayCommand::Pause), 4);  // F2, focus, help, the question
     EXPECT_EQ(Count(TReplayCommand::Resume), 4);
@@ -141,9 +146,9 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     const std::vector<std::string> Live = Playing(States), Again = Playing(Played);
     ASSERT_EQ(Again.size(), Live.size());
     const auto Differ = std::mismatch(Live.begin(), Live.end(), Again.begin());
-    EXPECT_TRUE(Differ.first == Live.end()) << "first difference at frame of play "
-                                            << (Differ.first - Live.begin()) << ":\n  " << *Differ.first << "\n  "
-                                            << *Differ.second;
+    EXPECT_TRUE(Differ.first == Live.end())
+        << "first difference at frame of play " << (Differ.first - Live.begin()) << ":\n  " << *Differ.first
+        << "\n  " << *Differ.second;
   }
 }
 
@@ -158,7 +163,8 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
     Game.Start(9);
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
-      if (Game.PlayState() == psFalling && I % 7 == 0) RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
+      if (Game.PlayState() == psFalling && I % 7 == 0)
+        RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
       Game.Tick();
     }
     const int Score = Game.Score();
@@ -327,7 +333,8 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   const TPictureLook* Paused = &Looks.Find("paused");
   auto ShowsPausedPicture = [&] {
     const auto& Sprites = Game.Scene().Sprites;
-    return std::any_of(Sprites.begin(), Sprites.end(), [&](const TSceneSprite& S) { return S.Look == Paused; });
+    return std::any_of(Sprites.begin(), Sprites.end(),
+                       [&](const TSceneSprite& S) { return S.Look == Paused; });
   };
   EXPECT_TRUE(Game.Scene().RecordedPause);
   EXPECT_FALSE(ShowsPausedPicture()) << "its \"Press F2 to resume\" would hold the replay";
@@ -357,7 +364,8 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const int Minimised = Out.Minimised;
-    RunCommand(Game, TGameCommand::ShotAt(20, ScorePlatesTop + 5), Out);  // a click on the first plate watches it
+    RunCommand(Game, TGameCommand::ShotAt(20, ScorePlatesTop + 5),
+               Out);  // a click on the first plate watches it
     ASSERT_TRUE(Game.PlaybackRunning());
     TickTitle(30);
     C.End();
@@ -393,13 +401,16 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Effects.clear();
-    RunCommand(Game, TGameCommand::ShotAt(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0), Out);
+    RunCommand(
+        Game, TGameCommand::ShotAt(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0),
+        Out);
     EXPECT_FALSE(Game.PlaybackRunning()) << "the shot takes the sprite, not the entry";
     EXPECT_TRUE(Out.Played(C.Sound));
   }
   EXPECT_TRUE(Fish->FDead);
   // Between the two, where no sprite is, the click watches the entry.
-  RunCommand(Game, TGameCommand::ShotAt(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0), Out);
+  RunCommand(Game, TGameCommand::ShotAt(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0),
+             Out);
   EXPECT_TRUE(Game.PlaybackRunning());
   EXPECT_EQ(Game.ScoreCursor(), 0);
 }
@@ -460,10 +471,12 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
     Falling = Now;
     if (Frame > 650 && Now) {
       const int Column = (Pieces * 3) % BoardColumns;
-      RunCommand(Game, TGameCommand::Down(Game.Field().PieceX < Column   ? TGameKey::Right
-                   : Game.Field().PieceX > Column ? TGameKey::Left
-                                                : TGameKey::Down,
-                   NoModifiers), Out);
+      RunCommand(Game,
+                 TGameCommand::Down(Game.Field().PieceX < Column   ? TGameKey::Right
+                                    : Game.Field().PieceX > Column ? TGameKey::Left
+                                                                   : TGameKey::Down,
+                                    NoModifiers),
+                 Out);
     }
     Game.Tick();
   }

@@ -2,7 +2,13 @@
 // switches, saves that fail without losing the file, saves where the file can only be
 // written in place, links that a save must never write through, and the new file a save cut
 // off leaves behind.
+#include "config.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -10,12 +16,6 @@
 #include <fstream>
 #include <functional>
 
-#include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "config.h"
 #include "fixtures.h"
 #include "runasplayer.h"
 
@@ -24,11 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 class ConfigTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("kp-config-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = fs::temp_directory_path() / ("kp-config-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();
@@ -163,7 +162,7 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
   {
     TGameConfig C(Path);
     EXPECT_EQ(C.GetGameType(), TGameType::GameA);  // defaults for the run
-    EXPECT_EQ(ReadFile(), Short);   // and the file is not rewritten
+    EXPECT_EQ(ReadFile(), Short);                  // and the file is not rewritten
     C.SetSound(0);
   }
   EXPECT_EQ(PlainFile().size(), ConfigRecordSize);

@@ -59,7 +59,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& Path) {
   std::vector<std::uint8_t> Bytes;
   if (std::FILE* F = std::fopen(Path.c_str(), "rb")) {
     std::uint8_t Buffer[1024];
-    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;) Bytes.insert(Bytes.end(), Buffer, Buffer + N);
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;)
+      Bytes.insert(Bytes.end(), Buffer, Buffer + N);
     std::fclose(F);
   }
   return Bytes;
@@ -85,7 +86,8 @@ void CheckStore(const TGameConfig& C) {
 
 class TScene {
  public:
-  TScene(const std::string& Dir, TForm Form) : FPath(Dir + "/vodrel.dat"), FMine(Dir + "/mine.dat"), FForm(Form) {}
+  TScene(const std::string& Dir, TForm Form)
+      : FPath(Dir + "/vodrel.dat"), FMine(Dir + "/mine.dat"), FForm(Form) {}
 
   const std::string& Path() const { return FPath; }
 
@@ -155,7 +157,8 @@ class TScene {
 bool FinishGame(TGameConfig& C, FuzzedDataProvider& In) {
   const TGameType Type = C.GetGameType();
   // The score panel never goes past the highest score; below nothing it can go.
-  const std::int32_t Score = In.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), MaxScore);
+  const std::int32_t Score =
+      In.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), MaxScore);
   const std::uint8_t Level = In.ConsumeIntegralInRange<std::uint8_t>(1, MaxLevel);
   const std::string Typed = In.ConsumeRandomLengthString(24);
   TScoreTable Table = C.GetScoreTable(Type);
@@ -200,7 +203,8 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
   const bool SoundAvailable = !(SceneByte & 0x20);
 
   std::vector<std::uint8_t> Record = In.ConsumeBytes<std::uint8_t>(
-      Form == OtherLength ? In.ConsumeIntegralInRange<std::size_t>(0, 2 * ConfigRecordSize) : ConfigRecordSize);
+      Form == OtherLength ? In.ConsumeIntegralInRange<std::size_t>(0, 2 * ConfigRecordSize)
+                          : ConfigRecordSize);
   if (Form != OtherLength) Record.resize(ConfigRecordSize);
   TScene Scene(Dir, Form);
   Scene.Lay(Raw ? Record : Scrambled(Record));
@@ -259,7 +263,8 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   std::error_code Error;
-  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-config-XXXXXX").string();
+  const std::string Template =
+      (std::filesystem::temp_directory_path(Error) / "kp-fuzz-config-XXXXXX").string();
   std::string Dir = Error ? "/tmp/kp-fuzz-config-XXXXXX" : Template;
   if (!::mkdtemp(Dir.data())) std::abort();
   RunOne(Dir, Data, Size);

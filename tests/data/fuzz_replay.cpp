@@ -5,6 +5,9 @@
 // exactly the entries the index names (and for empty tables), every place's file is either
 // none or the one its row names, and reading it never crashes. Each input gets a folder of
 // its own in the temporary folder, gone again when the input is done.
+#include <unistd.h>
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +16,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
-
-#include <zlib.h>
 
 #include "replay_fixtures.h"
 #include "replaystore.h"
@@ -109,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   CheckReplay(Resealed(Bytes));
 
   std::error_code Error;
-  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
+  const std::string Template =
+      (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
   std::string Folder = Error ? "/tmp/kp-fuzz-replay-XXXXXX" : Template;
   if (!::mkdtemp(Folder.data())) std::abort();
   CheckIndex(Folder, Bytes);

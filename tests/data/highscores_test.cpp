@@ -1,7 +1,10 @@
 // The high-score tables: where a score goes in, how names are kept and shown, damaged tables,
 // and the tables in the settings file (saved at once, the third table and the layout
 // untouched, the entry kept for the run when the file cannot be written).
+#include "highscores.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "config.h"
-#include "highscores.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +28,9 @@ struct TRowSpec {
 TScoreTable TableOf(const std::vector<TRowSpec>& Rows) {
   TScoreTable T{};
   for (std::size_t I = 0; I < ScoreEntryCount; ++I)
-    WriteScoreEntry(T, I, I < Rows.size() ? TScoreEntry{Rows[I].Name, Rows[I].Score, Rows[I].Level}
-                                          : TScoreEntry{"GAME A", 0, 0});
+    WriteScoreEntry(T, I,
+                    I < Rows.size() ? TScoreEntry{Rows[I].Name, Rows[I].Score, Rows[I].Level}
+                                    : TScoreEntry{"GAME A", 0, 0});
   return T;
 }
 
@@ -43,29 +44,47 @@ std::vector<std::string> Listing(const TScoreTable& T) {
 }
 
 TEST(HighScores, InsertionRules) {
-  const std::vector<TRowSpec> Full = {{"A", 900, 3}, {"B", 800, 3}, {"C", 700, 2}, {"D", 600, 2}, {"E", 500, 2},
-                                      {"F", 400, 1}, {"G", 300, 1}, {"H", 200, 1}, {"I", 100, 1}, {"J", 50, 1}};
+  const std::vector<TRowSpec> Full = {{"A", 900, 3}, {"B", 800, 3}, {"C", 700, 2}, {"D", 600, 2},
+                                      {"E", 500, 2}, {"F", 400, 1}, {"G", 300, 1}, {"H", 200, 1},
+                                      {"I", 100, 1}, {"J", 50, 1}};
   struct TCase {
     const char* What;
     std::vector<TRowSpec> Before;
     std::int32_t Score;
-    int Place;                      // -1: the table stays as it was
+    int Place;                     // -1: the table stays as it was
     std::vector<std::string> Top;  // the first entries after
   } Cases[] = {
       {"first game on a fresh table", {}, 400, 0, {"NEW:400:2", "GAME A:0:0"}},
-      {"below the taken places, above the empty ones", {{"A", 900, 3}}, 400, 1, {"A:900:3", "NEW:400:2", "GAME A:0:0"}},
-      {"equal score goes below the older entry", {{"A", 900, 3}, {"B", 400, 1}}, 400, 2,
+      {"below the taken places, above the empty ones",
+       {{"A", 900, 3}},
+       400,
+       1,
+       {"A:900:3", "NEW:400:2", "GAME A:0:0"}},
+      {"equal score goes below the older entry",
+       {{"A", 900, 3}, {"B", 400, 1}},
+       400,
+       2,
        {"A:900:3", "B:400:1", "NEW:400:2"}},
       {"a score of 0 takes no place", {}, 0, -1, {"GAME A:0:0"}},
       {"full table: beating the lowest", Full, 60, 9, {"A:900:3"}},
       {"full table: equal to the lowest is not enough", Full, 50, -1, {"A:900:3"}},
       {"full table: a new best pushes the lowest out", Full, 1000, 0, {"NEW:1000:2", "A:900:3", "B:800:3"}},
       {"the highest score there is", Full, 999999999, 0, {"NEW:999999999:2", "A:900:3"}},
-      {"a table out of order is sorted when an entry goes in", {{"low", 10, 1}, {"GAME A", 0, 0}, {"high", 90, 1}},
-       50, 1, {"high:90:1", "NEW:50:2", "low:10:1", "GAME A:0:0"}},
-      {"a negative score sinks below the new one", {{"neg", -5, 1}, {"pos", 5, 1}}, 3, 1,
+      {"a table out of order is sorted when an entry goes in",
+       {{"low", 10, 1}, {"GAME A", 0, 0}, {"high", 90, 1}},
+       50,
+       1,
+       {"high:90:1", "NEW:50:2", "low:10:1", "GAME A:0:0"}},
+      {"a negative score sinks below the new one",
+       {{"neg", -5, 1}, {"pos", 5, 1}},
+       3,
+       1,
        {"pos:5:1", "NEW:3:2", "neg:-5:1", "GAME A:0:0"}},
-      {"a real entry named like the default one counts", {{"GAME A", 100, 1}}, 50, 1, {"GAME A:100:1", "NEW:50:2"}},
+      {"a real entry named like the default one counts",
+       {{"GAME A", 100, 1}},
+       50,
+       1,
+       {"GAME A:100:1", "NEW:50:2"}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -99,13 +118,13 @@ TEST(HighScores, NamesAreKeptPrintableAndShortWithTheDefaultForNothing) {
     std::string Typed, Kept;
   } Cases[] = {
       {"Mara", "Mara"},
-      {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},           // a full name
-      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKL"},       // cut to 12
-      {"      ", "Dflt"},                          // spaces only
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},      // a full name
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKL"},  // cut to 12
+      {"      ", "Dflt"},                    // spaces only
       {"", "Dflt"},
-      {"  Bo Ray  ", "Bo Ray"},                    // spaces at the ends dropped
+      {"  Bo Ray  ", "Bo Ray"},                        // spaces at the ends dropped
       {std::string("A\0B\tC\x7F\xC3\xA9", 8), "ABC"},  // control, delete and non-ASCII bytes
-      {"ABCDEFGHIJK  Z", "ABCDEFGHIJK"},          // no space left at the end after the cut
+      {"ABCDEFGHIJK  Z", "ABCDEFGHIJK"},               // no space left at the end after the cut
   };
   for (const TCase& C : Cases) EXPECT_EQ(CleanScoreName(C.Typed, "Dflt"), C.Kept) << C.Typed;
 }
@@ -138,9 +157,7 @@ class HighScoreFile : public ::testing::Test {
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();
   }
-  void TearDown() override {
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { fs::remove_all(Dir); }
   std::vector<std::uint8_t> ReadFile() const {
     std::ifstream F(Path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(F), {});

@@ -1,7 +1,11 @@
 // The replays folder: ten replays kept in step with ten entries as games push each other
 // out, the index's form, damaged and crafted indexes (no replays, no file touched), entries
 // that changed under their replay, and folders where nothing can be kept.
+#include "replaystore.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,11 +15,7 @@
 #include <map>
 #include <set>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "replay_fixtures.h"
-#include "replaystore.h"
 #include "runasplayer.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +113,8 @@ class ReplayStoreTest : public ::testing::Test {
       // The places with a replay say so all at once.
       std::uint16_t Entries = 0;
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
-        if (SeedAt[Type][std::size_t(Place)] != 0) Entries = static_cast<std::uint16_t>(Entries | (1u << Place));
+        if (SeedAt[Type][std::size_t(Place)] != 0)
+          Entries = static_cast<std::uint16_t>(Entries | (1u << Place));
       EXPECT_EQ(Store.PlacesWithReplays(Type, Tables[Type]), Entries) << "type " << int(Type);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place) {
         SCOPED_TRACE("type " + std::to_string(GameTypeIndex(Type)) + " place " + std::to_string(Place));
@@ -131,7 +132,8 @@ class ReplayStoreTest : public ::testing::Test {
     }
     Linked.insert(ReplayIndexName);
     Linked.insert(Others.begin(), Others.end());
-    EXPECT_EQ(FilesOnDisk(), Linked) << "only the current entries' files and the index, no new files left behind";
+    EXPECT_EQ(FilesOnDisk(), Linked)
+        << "only the current entries' files and the index, no new files left behind";
   }
 
   std::set<std::string> FilesOnDisk() const {
@@ -152,7 +154,7 @@ TEST_F(ReplayStoreTest, TenReplaysStayInStepWithTenEntries) {
   TReplayStore Store(Folder.string());
   // Scores in an order that puts new entries at the top, the bottom, the middle and below
   // an equal score; the tables fill and then push out their lowest entries.
-  const std::int32_t Scores[] = {500, 900, 100, 700, 700, 300, 1000, 50, 650, 800,
+  const std::int32_t Scores[] = {500, 900, 100,  700, 700, 300, 1000, 50,   650,  800,
                                  400, 120, 2000, 700, 90,  850, 5,    1500, 3000, 60};
   int Game = 0;
   for (std::int32_t Score : Scores) {
@@ -206,7 +208,8 @@ TEST_F(ReplayStoreTest, EveryEntryKeepsItsReplayWhenTheIndexFellBehind) {
   ExpectInStep(Store);
   EXPECT_EQ(FilesOnDisk().size(), Files.size() - 2);
   for (const TReplayIndexRow& Row : Store.Rows())
-    EXPECT_EQ(ReadScoreEntry(Tables[Row.Type], std::size_t(Row.Place)).Name, Row.Name) << "rows at their places";
+    EXPECT_EQ(ReadScoreEntry(Tables[Row.Type], std::size_t(Row.Place)).Name, Row.Name)
+        << "rows at their places";
 
   // A game with no replay: the index follows the table at once.
   PlayUnseen(TGameType::GameA, "X2", 450, &Store);
@@ -256,8 +259,8 @@ TEST_F(ReplayStoreTest, FileNamesAreReadableAndSafe) {
     EXPECT_EQ(File, C.File);
     EXPECT_TRUE(IsReplayFileName(File));
   }
-  for (const char* Bad : {"", ".kpreplay", "../x.kpreplay", "a/b.kpreplay", ".hidden.kpreplay", "x.kpreplay.new",
-                          "index", "a b.kpreplay", "x..kpreplay", "/etc/passwd"})
+  for (const char* Bad : {"", ".kpreplay", "../x.kpreplay", "a/b.kpreplay", ".hidden.kpreplay",
+                          "x.kpreplay.new", "index", "a b.kpreplay", "x..kpreplay", "/etc/passwd"})
     EXPECT_FALSE(IsReplayFileName(Bad)) << Bad;
 
   // A name that is taken gets a counter.
@@ -268,7 +271,8 @@ TEST_F(ReplayStoreTest, FileNamesAreReadableAndSafe) {
   const std::string Second = FreeReplayPath(Folder.string(), Name);
   EXPECT_EQ(fs::path(Second).filename(), "game-a_0000001_A_20261216-100502-2.kpreplay");
   Put(Second, "x");
-  EXPECT_EQ(fs::path(FreeReplayPath(Folder.string(), Name)).filename(), "game-a_0000001_A_20261216-100502-3.kpreplay");
+  EXPECT_EQ(fs::path(FreeReplayPath(Folder.string(), Name)).filename(),
+            "game-a_0000001_A_20261216-100502-3.kpreplay");
   ::unsetenv("TZ");
   ::tzset();
 }
@@ -287,7 +291,9 @@ TEST_F(ReplayStoreTest, ADamagedIndexLinksNothingUntilItIsMended) {
     std::string Text;
     for (const std::string& L : Lines) Text += L + "\n";
     char Crc[9];
-    std::snprintf(Crc, sizeof Crc, "%08lx", crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Text.size())));
+    std::snprintf(
+        Crc, sizeof Crc, "%08lx",
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Text.size())));
     return Text + "crc32 " + Crc + "\n";
   };
   const std::size_t RowsAt = Good.find('\n', Good.find("entries")) + 1;
@@ -296,7 +302,8 @@ TEST_F(ReplayStoreTest, ADamagedIndexLinksNothingUntilItIsMended) {
   Flipped[Good.find("P0")] = 'Q';
   // Eleven rows of one type, all else in form.
   std::vector<std::string> Eleven = {"kelporan replay index 1", "entries 11"};
-  for (int P = 1; P <= 11; ++P) Eleven.push_back("0 " + std::to_string(P) + " 1 f" + std::to_string(P) + ".kpreplay X");
+  for (int P = 1; P <= 11; ++P)
+    Eleven.push_back("0 " + std::to_string(P) + " 1 f" + std::to_string(P) + ".kpreplay X");
   std::vector<std::string> ElevenAlt = Eleven;
   ElevenAlt[12] = "0 10 1 g.kpreplay X";
 
@@ -321,10 +328,12 @@ TEST_F(ReplayStoreTest, ADamagedIndexLinksNothingUntilItIsMended) {
       {"place 11", Sealed({"kelporan replay index 1", "entries 1", "0 11 100 a.kpreplay P0"})},
       {"type 2", Sealed({"kelporan replay index 1", "entries 1", "2 1 100 a.kpreplay P0"})},
       {"negative score", Sealed({"kelporan replay index 1", "entries 1", "0 1 -100 a.kpreplay P0"})},
-      {"score beyond the counter", Sealed({"kelporan replay index 1", "entries 1", "0 1 1000000000 a.kpreplay P0"})},
+      {"score beyond the counter",
+       Sealed({"kelporan replay index 1", "entries 1", "0 1 1000000000 a.kpreplay P0"})},
       {"name too long", Sealed({"kelporan replay index 1", "entries 1", "0 1 100 a.kpreplay ABCDEFGHIJKLM"})},
       {"name escaped needlessly", Sealed({"kelporan replay index 1", "entries 1", "0 1 100 a.kpreplay %41"})},
-      {"a file twice", Sealed({"kelporan replay index 1", "entries 2", "0 1 100 a.kpreplay P0", "1 1 100 a.kpreplay P1"})},
+      {"a file twice",
+       Sealed({"kelporan replay index 1", "entries 2", "0 1 100 a.kpreplay P0", "1 1 100 a.kpreplay P1"})},
       {"CRLF lines", Sealed({"kelporan replay index 1\r", "entries 0\r"})},
       {"rows after the checksum", Good + FirstRow + "\n"},
   };
@@ -332,11 +341,12 @@ TEST_F(ReplayStoreTest, ADamagedIndexLinksNothingUntilItIsMended) {
   Put(Dir / "vodrel.dat", "settings");
   Put(Dir / "victim.kpreplay", "not the game's");
   Put(Folder / "notes.txt", "mine");
-  const char* Escapes[] = {"../victim.kpreplay", "../vodrel.dat", "/etc/passwd", "index", ".hidden.kpreplay",
-                           "notes.txt", "a%2Fb.kpreplay", "sub/x.kpreplay"};
+  const char* Escapes[] = {"../victim.kpreplay", "../vodrel.dat", "/etc/passwd",    "index",
+                           ".hidden.kpreplay",   "notes.txt",     "a%2Fb.kpreplay", "sub/x.kpreplay"};
   std::vector<TCase> All(std::begin(Cases), std::end(Cases));
   for (const char* File : Escapes)
-    All.push_back({File, Sealed({"kelporan replay index 1", "entries 1", std::string("0 1 100 ") + File + " P0"})});
+    All.push_back(
+        {File, Sealed({"kelporan replay index 1", "entries 1", std::string("0 1 100 ") + File + " P0"})});
   All.push_back({"a huge file", std::string(MaxReplayIndexSize + 1, '\n')});
 
   for (const TCase& C : All) {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A sprite that counts its steps and can act on the root from inside its own step.
 class Probe : public TDXImageSprite {
-public:
+ public:
   explicit Probe(TSpriteEngine* Root) : TDXImageSprite(Root) {}
   std::function<void(Probe*)> OnMove;
   int Steps = 0;
@@ -162,7 +162,7 @@ TEST(SpriteRoot, EqualDepthPlacedLaterIsDrawnBeneath) {
 
 // A playfield with one picture of two 4 x 4 patterns: pattern 0 red, pattern 1 green.
 class SpriteDrawing : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     TPictureCollectionItem& I = Images.Items.Add();
     I.Name = "two";

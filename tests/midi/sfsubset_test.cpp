@@ -33,7 +33,8 @@ TMidiData Piece(const TBytes& Bytes) {
 std::vector<float> Render(TMidiSynthesizer& S, const std::vector<TMidiMessage>& Messages, int Frames) {
   for (std::size_t I = 0; I < Messages.size(); ++I) S.Send(64 * I, Messages[I]);
   std::vector<float> Buf(static_cast<std::size_t>(Frames) * 2, 0.0f);
-  for (int Done = 0; Done < Frames; Done += 512) S.MixInto(Buf.data() + Done * 2, std::min(512, Frames - Done));
+  for (int Done = 0; Done < Frames; Done += 512)
+    S.MixInto(Buf.data() + Done * 2, std::min(512, Frames - Done));
   return Buf;
 }
 
@@ -147,9 +148,9 @@ TEST(SoundFontSubset, SaysWhyAFileCannotBeCut) {
 TEST(SoundFontSubset, SynthesizerSoundsTheSameWithOnlyTheInstrumentsPlayed) {
   if (!HaveSoundFont()) GTEST_SKIP() << "no " << SoundFont;
   const std::vector<TMidiMessage> Music = {
-      {0xC0, 11, 0},  {0xC1, 48, 0},  {0xC2, 35, 0},  {0x90, 60, 100}, {0x91, 67, 90}, {0x92, 40, 110},
+      {0xC0, 11, 0},   {0xC1, 48, 0},   {0xC2, 35, 0},  {0x90, 60, 100}, {0x91, 67, 90},  {0x92, 40, 110},
       {0x99, 36, 120}, {0x99, 42, 100}, {0x93, 72, 80},  // the fourth channel keeps its piano
-      {0xB0, 7, 90},  {0xE1, 0, 80},  {0x80, 60, 0},  {0x90, 64, 100}, {0x99, 38, 127}, {0xB1, 64, 127},
+      {0xB0, 7, 90},   {0xE1, 0, 80},   {0x80, 60, 0},  {0x90, 64, 100}, {0x99, 38, 127}, {0xB1, 64, 127},
   };
   const TMidiPresetSet Played{{0, 0}, {0, 11}, {0, 35}, {0, 48}, {MidiDrumBank, 0}};
   TMidiSynthesizer Whole({SoundFont});

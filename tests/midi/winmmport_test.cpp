@@ -253,7 +253,8 @@ TEST(WinmmPort, OwnTimerThreadSendsEachMessageWhenItIsDue) {
   // The player ends once the port's clock has passed the last message's frame; the port's
   // thread may send that message a moment later on a busy machine.
   auto Notes = Rig.Winmm.Notes();
-  for (auto Until = TSteady::now() + 5s; Notes.size() < 16u && TSteady::now() < Until; Notes = Rig.Winmm.Notes())
+  for (auto Until = TSteady::now() + 5s; Notes.size() < 16u && TSteady::now() < Until;
+       Notes = Rig.Winmm.Notes())
     std::this_thread::sleep_for(1ms);
   ASSERT_EQ(Notes.size(), 16u);
   for (int I = 0; I < 8; ++I) {

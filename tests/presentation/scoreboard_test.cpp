@@ -1,13 +1,14 @@
 // The high-score table on the playfield: plates over the water background, the highlighted
 // place on its warm ground, damaged entries drawn without harm, and a new picture when the
 // table changes.
+#include "scoreboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 
-#include "scoreboard.h"
 #include "spritetestutil.h"
 
 namespace {
@@ -90,8 +91,8 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
 // highest score, the empty places of the end, and place 1 lit.
 TScoreTable WidestTable() {
   TScoreTable T = DefaultTable();
-  const char* Names[] = {"WWWWWWWWWWWW", "@@@@@@@@@@@@", "MMMMMMMMMMMM", "gjpqy gjpqy!", "mmmmmmmmmmmm",
-                         "%%%%%%%%%%%%", "WWWWWWWWWWWW", "Mara Reef"};
+  const char* Names[] = {"WWWWWWWWWWWW", "@@@@@@@@@@@@", "MMMMMMMMMMMM", "gjpqy gjpqy!",
+                         "mmmmmmmmmmmm", "%%%%%%%%%%%%", "WWWWWWWWWWWW", "Mara Reef"};
   for (int I = 0; I < 8; ++I) WriteScoreEntry(T, I, {Names[I], 999999999 - I, std::uint8_t(3 - I % 3)});
   return T;
 }
@@ -112,7 +113,9 @@ struct TCopy {
   SDL_Surface* Surface;
 };
 
-std::uint32_t GroundOf(int Index, int Highlight) { return Index == Highlight ? Sun : (Index % 2 == 0 ? Foam : Shallow); }
+std::uint32_t GroundOf(int Index, int Highlight) {
+  return Index == Highlight ? Sun : (Index % 2 == 0 ? Foam : Shallow);
+}
 
 TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
   SDL_Surface* Back = F.Draw.Surface();
@@ -125,8 +128,8 @@ TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
   for (const SDL_Point& P : Differences(Back, Plain.Surface)) {
     const int Place = ScorePlateAt(P.x, P.y);
     ASSERT_GE(Place, 0);
-    EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Place, 0)) << "text under place " << Place + 1 << "'s play mark at "
-                                                                 << P.x << "," << P.y;
+    EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Place, 0))
+        << "text under place " << Place + 1 << "'s play mark at " << P.x << "," << P.y;
   }
   for (int Cursor = 0; Cursor < 10; ++Cursor) {
     SCOPED_TRACE(Cursor);
@@ -135,7 +138,8 @@ TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
     EXPECT_GT(Rim.size(), 300u);
     for (const SDL_Point& P : Rim) {
       EXPECT_EQ(ScorePlateAt(P.x, P.y), Cursor);
-      EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Cursor, 0)) << "text under the rim at " << P.x << "," << P.y;
+      EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Cursor, 0))
+          << "text under the rim at " << P.x << "," << P.y;
     }
   }
 }
@@ -167,7 +171,8 @@ TEST_F(ScoreBoardTest, TheLevelReadsOnEveryGroundOfThePlates) {
     const SDL_Rect P = TScoreBoard::PlateRect(Place);
     double Best = 1;
     for (int Y = P.y + P.h / 2; Y < P.y + P.h - 3; ++Y)
-      for (int X = P.x + 3; X < P.x + P.w / 3; ++X) Best = std::max(Best, Contrast(RGBAt(Back, X, Y), GroundOf(Place, 0)));
+      for (int X = P.x + 3; X < P.x + P.w / 3; ++X)
+        Best = std::max(Best, Contrast(RGBAt(Back, X, Y), GroundOf(Place, 0)));
     EXPECT_GE(Best, 4.5);
   }
 }

@@ -1,9 +1,10 @@
 // The gamepad in the headless main window: each button plays as its key does, in both game
 // types and in every mode, and a real (virtual) controller plugged in during a game moves,
 // repeats, is ignored while a modal window is up, and is pulled out without harm.
-#include <gtest/gtest.h>
+#include "gamepad.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -13,12 +14,11 @@
 #include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
-#include "gamepad.h"
-#include "virtualpad.h"
 #include "help.h"
 #include "main.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
+#include "virtualpad.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,9 @@ class GamepadPlayTest : public ::testing::Test {
 
   // Frames until a piece falls under the player's control.
   void PlayUntilFalling() {
-    for (int I = 0; I < 1000 && !(MainWindow->Game->GameMode() == gmPlay && MainWindow->Game->PlayState() == psFalling); ++I)
+    for (int I = 0;
+         I < 1000 && !(MainWindow->Game->GameMode() == gmPlay && MainWindow->Game->PlayState() == psFalling);
+         ++I)
       MainWindow->FrameTimerTick(nullptr);
     ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
@@ -135,9 +137,10 @@ TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
       TPadButton Button;
       bool (TGameField::*Rule)();
     };
-    for (const Move& M : {Move{TPadButton::Left, &TGameField::MoveLeft}, Move{TPadButton::Right, &TGameField::MoveRight},
-                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
-                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
+    for (const Move& M :
+         {Move{TPadButton::Left, &TGameField::MoveLeft}, Move{TPadButton::Right, &TGameField::MoveRight},
+          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
+          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
       SCOPED_TRACE(PadButtonName(M.Button));
       TGameField Expected = MainWindow->Game->Field();
       Expected.Sound = nullptr;

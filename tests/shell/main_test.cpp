@@ -8,6 +8,8 @@
 //   Dialogs made when first asked for
 //   A main window that cannot be made
 //   The question box outside the game
+#include "main.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,21 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "binutil.h"
 #include "aboutsh.h"
+#include "binutil.h"
 #include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
 #include "fish.h"
 #include "help.h"
 #include "highscores.h"
-#include "main.h"
 #include "message.h"
 #include "nameentry.h"
 #include "replay.h"
 #include "soundplayer.h"
-#include "vclkeys.h"
 #include "vcldialogs.h"
+#include "vclkeys.h"
 #include "vclsignals.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class RecordingBoxes : public IMessageBoxProvider {
-public:
+ public:
   int ShowMessageBox(const TMessageBoxRequest& R) override {
     Shown.push_back(R);
     return mrOk;
@@ -49,11 +50,10 @@ public:
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("kelporan-shell-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = fs::temp_directory_path() / ("kelporan-shell-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
@@ -229,10 +229,13 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   // A shot counts with the left button alone: with Shift held the fish swims on.
   TFish1* Fish = nullptr;
   for (int I = 0; I < MainWindow->Game->Sprites().Count() && !Fish; ++I)
-    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites()[I]); F && F->X > 5 && F->X + F->Width < 173)
+    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites()[I]);
+        F && F->X > 5 && F->X + F->Width < 173)
       Fish = F;
-  if (Fish && MainWindow->Game->Sprites().SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
-    const int X = static_cast<int>(Fish->X + Fish->Width / 2.0), Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
+  if (Fish && MainWindow->Game->Sprites().SpriteAt(Fish->X + Fish->Width / 2.0,
+                                                   Fish->Y + Fish->Height / 2.0) == Fish) {
+    const int X = static_cast<int>(Fish->X + Fish->Width / 2.0),
+              Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
     MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft, ssShift}, X, Y);
     MainWindow->PlayfieldMouseDown(nullptr, mbRight, TShiftState{ssRight}, X, Y);
     EXPECT_FALSE(Fish->FDead);
@@ -266,7 +269,6 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
   EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Messages, errors and signals
@@ -381,7 +383,6 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   if (Application->Terminated()) Application->Run();
 }
 
-
 // ---------------------------------------------------------------------------------------
 // A replay on the window
 
@@ -469,7 +470,10 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   } Cases[] = {
       {"help", [] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
       {"about", [] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
-      {"question", [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); }, "question: Quit?", {true, false, false},
+      {"question",
+       [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); },
+       "question: Quit?",
+       {true, false, false},
        "frconfirm"},
   };
   for (bool AfterFrames : {false, true}) {
@@ -567,7 +571,9 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
 // own error handler exists.
 class TUnmakeableWindow : public TForm {
  public:
-  explicit TUnmakeableWindow(TComponent* AOwner) : TForm(AOwner) { throw Exception("Cannot create a window"); }
+  explicit TUnmakeableWindow(TComponent* AOwner) : TForm(AOwner) {
+    throw Exception("Cannot create a window");
+  }
 };
 
 TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFailure) {

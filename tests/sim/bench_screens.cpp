@@ -28,7 +28,8 @@ struct TBench {
   TBench() {
     fs::path Dir = fs::temp_directory_path() / ("kelporan-bench-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
-    fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Dir / "vodrelsh.gsl", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Dir / "vodrelsh.gsl",
+                  fs::copy_options::overwrite_existing);
     TSimOptions O;
     O.Seed = 1;
     O.Dir = Dir.string();
@@ -48,7 +49,8 @@ TBench& Bench() {
 
 void FillBoard(TGame& M, bool Marked) {
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) TGameProbe::Field(M).Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
+    for (int C = 0; C < BoardColumns; ++C)
+      TGameProbe::Field(M).Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
 }
 
 void BM_TitleFrame(benchmark::State& State) {

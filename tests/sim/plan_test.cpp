@@ -214,7 +214,8 @@ TEST_F(PlanReplayTest, EachPlanPlaysAgainInKelporanSim) {
     fs::remove(Dir / "vodrel.dat");
     ASSERT_EQ(Replay.ExitCode, 0) << Replay.Errors;
     ASSERT_EQ(Replay.Lines.size(), Plan.States.size());
-    for (std::size_t I = 0; I < Plan.States.size(); ++I) ASSERT_EQ(Replay.Lines[I], Plan.States[I]) << "frame " << I;
+    for (std::size_t I = 0; I < Plan.States.size(); ++I)
+      ASSERT_EQ(Replay.Lines[I], Plan.States[I]) << "frame " << I;
     EXPECT_EQ(Number(Replay.Lines.back(), "mode"), C.EndMode);
   }
 }
@@ -243,7 +244,8 @@ TEST_F(PlanReplayTest, GameBInFlightPieceIsInMidWater) {
   EXPECT_EQ(WholeBody.substr(0, Start), FlightBody.substr(0, Start));
   auto Downs = [&](const std::string& S) {
     std::size_t N = 0;
-    for (std::size_t P = S.find(Key + "down", Start); P != std::string::npos; P = S.find(Key + "down", P + 1)) ++N;
+    for (std::size_t P = S.find(Key + "down", Start); P != std::string::npos; P = S.find(Key + "down", P + 1))
+      ++N;
     return N;
   };
   EXPECT_GT(Downs(FlightBody), 0u);
@@ -251,8 +253,9 @@ TEST_F(PlanReplayTest, GameBInFlightPieceIsInMidWater) {
 }
 
 TEST_F(PlanReplayTest, BadCommandLines) {
-  for (const char* Args : {"--seed 1", "--plan win", "--plan lose --seed 1", "--plan game-b --seed 1",
-                           "--plan win --seed -3", "--plan win --seed 1 --frames 0", "--plan win --seed 1 extra"}) {
+  for (const char* Args :
+       {"--seed 1", "--plan win", "--plan lose --seed 1", "--plan game-b --seed 1", "--plan win --seed -3",
+        "--plan win --seed 1 --frames 0", "--plan win --seed 1 extra"}) {
     SCOPED_TRACE(Args);
     const TPlanRun R = RunPlanProgram(Dir, Args);
     EXPECT_EQ(R.ExitCode, 2);

@@ -35,10 +35,9 @@ class PlayTest : public ::testing::Test {
     E.Key = SDLKey;
     E.Mod = Mod;
     Sim.Deliver(E);
-    static const std::pair<int, const char*> Names[] = {{SDLK_SPACE, "space"}, {SDLK_LEFT, "left"},
-                                                        {SDLK_UP, "up"},       {SDLK_RIGHT, "right"},
-                                                        {SDLK_DOWN, "down"},   {SDLK_F2, "f2"},
-                                                        {SDLK_F4, "f4"}};
+    static const std::pair<int, const char*> Names[] = {
+        {SDLK_SPACE, "space"}, {SDLK_LEFT, "left"}, {SDLK_UP, "up"}, {SDLK_RIGHT, "right"},
+        {SDLK_DOWN, "down"},   {SDLK_F2, "f2"},     {SDLK_F4, "f4"}};
     for (auto& [K, N] : Names)
       if (K == SDLKey) Script << Sim.Frame() + 1 << " key " << N << "\n";
   }
@@ -70,9 +69,18 @@ TEST(TemperatureTest, RoundsHalvesToEven) {
   struct Case {
     int Heat, Limit, Expected;
   };
-  for (const Case& C : std::vector<Case>{{1, 15, 7}, {2, 15, 13}, {3, 15, 20}, {4, 15, 27}, {3, 40, 8},
-                                         {5, 40, 12}, {0, 30, 0}, {15, 30, 50}, {1, 8, 12}, {3, 8, 38},
-                                         {15, 15, 100}, {16, 15, 107}}) {
+  for (const Case& C : std::vector<Case>{{1, 15, 7},
+                                         {2, 15, 13},
+                                         {3, 15, 20},
+                                         {4, 15, 27},
+                                         {3, 40, 8},
+                                         {5, 40, 12},
+                                         {0, 30, 0},
+                                         {15, 30, 50},
+                                         {1, 8, 12},
+                                         {3, 8, 38},
+                                         {15, 15, 100},
+                                         {16, 15, 107}}) {
     SCOPED_TRACE(std::to_string(C.Heat) + "/" + std::to_string(C.Limit));
     EXPECT_EQ(TemperatureOf(C.Heat, C.Limit), C.Expected);
   }
@@ -156,7 +164,8 @@ TEST_F(PlayTest, GameAToTheFirstClearedRowAndItsReplay) {
   for (int Piece = 0; Piece < 40 && !Landing; ++Piece) {
     TickUntil([&] { return M().PlayState() == psFalling && TGameProbe::Field(M()).PieceY == 0; });
     ASSERT_EQ(M().GameMode(), gmPlay);
-    TPlacement P = PlanGameA(TGameProbe::Field(M()).Board, TGameProbe::Field(M()).CurrentPiece, TGameProbe::Field(M()).PieceX, TGameProbe::Field(M()).PieceY);
+    TPlacement P = PlanGameA(TGameProbe::Field(M()).Board, TGameProbe::Field(M()).CurrentPiece,
+                             TGameProbe::Field(M()).PieceX, TGameProbe::Field(M()).PieceY);
     ASSERT_GT(P.Score, -1000000);
     if (P.Mirror) Key(SDLK_SPACE);
     for (int T = 0; T < P.Turns; ++T) Key(SDLK_UP);

@@ -37,7 +37,8 @@ TEST(ScoresScriptTest, AGameOverWithANewHighScoreAsksTheNameAndSavesTheEntry) {
   const std::string First = "[\"Mara Reef\"," + Expected[0] + "]";
   const std::string Second = "[\"Mara Reef\"," + Expected[1] + "]";
   const bool SecondAbove = std::stoi(Expected[1]) > std::stoi(Expected[0]);
-  const std::string Want = "[" + (SecondAbove ? Second + "," + First : First + "," + Second) + ",[\"GAME A\",0,0]";
+  const std::string Want =
+      "[" + (SecondAbove ? Second + "," + First : First + "," + Second) + ",[\"GAME A\",0,0]";
   EXPECT_EQ(Scores.substr(0, Want.size()), Want) << Scores;
 
   // In the file already.

@@ -13,7 +13,8 @@ namespace {
 using namespace simtest;
 
 bool HasSound(const std::string& Line, const std::string& Name, bool Restart) {
-  return Field(Line, "sounds").find("[\"" + Name + "\"," + (Restart ? "true" : "false") + "]") != std::string::npos;
+  return Field(Line, "sounds").find("[\"" + Name + "\"," + (Restart ? "true" : "false") + "]") !=
+         std::string::npos;
 }
 
 TEST(ScreenScriptTest, DroppingEveryPieceAtOnceEndsInTheGameOverSequence) {
@@ -61,8 +62,10 @@ TEST(ScreenScriptTest, GamepadButtonsPlayAsTheirKeys) {
   fs::path Dir = MakeGameFolder();
   // Start begins a game, Left moves, Start pauses and resumes, B mirrors; a held Left
   // moves once per press here (the repeat belongs to the pad layer).
-  TRun R = RunSimProgram(Dir, "1 pad start\n140 pad left\n150 pad start\n160 pad START\n170 pad b\n"
-                              "172 pad left down\n173 pad left up\n", 3, 175);
+  TRun R = RunSimProgram(Dir,
+                         "1 pad start\n140 pad left\n150 pad start\n160 pad START\n170 pad b\n"
+                         "172 pad left down\n173 pad left up\n",
+                         3, 175);
   ASSERT_EQ(R.ExitCode, 0) << R.Errors;
   ASSERT_EQ(R.Lines.size(), 176u);
   EXPECT_EQ(Number(R.Lines[1], "mode"), gmPlay);
@@ -194,7 +197,8 @@ TEST_F(CommandTest, TheSoundSwitchGoesOffAndOnAndTheMusicStaysNamed) {
 // Partly in sight, it can.
 TEST_F(CommandTest, AFishOutOfSightCannotBeShot) {
   TFish1* Fish = nullptr;
-  for (int I = 0; I < M().Sprites().Count() && !Fish; ++I) Fish = dynamic_cast<TFish1*>(M().Sprites().Items(I));
+  for (int I = 0; I < M().Sprites().Count() && !Fish; ++I)
+    Fish = dynamic_cast<TFish1*>(M().Sprites().Items(I));
   ASSERT_NE(Fish, nullptr);
   // Every other fish far below, out of the way.
   for (int I = 0; I < M().Sprites().Count(); ++I)

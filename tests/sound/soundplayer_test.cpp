@@ -366,7 +366,8 @@ class SynthesizerStartTest : public SoundPlayerTest {
     SDL_Event E;
     for (int I = 0; I < 3000; ++I) {
       while (SDL_PollEvent(&E))
-        if (E.type == TSoundPlayer::MusicEndedEventType() && E.user.data1 == nullptr) return Player->HandleEvent(E);
+        if (E.type == TSoundPlayer::MusicEndedEventType() && E.user.data1 == nullptr)
+          return Player->HandleEvent(E);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -3,6 +3,9 @@
 // safe file names and text that cannot disturb the terminal).
 #include "packtool.h"
 
+#include <SDL_image.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +15,6 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
-
-#include <SDL_image.h>
-#include <zlib.h>
 
 #include "binutil.h"
 #include "byteorder.h"
@@ -109,7 +109,10 @@ bool ParseKey(const std::string& S, TColor& Out) {
   if (S.size() != 6) return false;
   std::uint32_t V = 0;
   for (char C : S) {
-    int D = (C >= '0' && C <= '9') ? C - '0' : (C >= 'a' && C <= 'f') ? C - 'a' + 10 : (C >= 'A' && C <= 'F') ? C - 'A' + 10 : -1;
+    int D = (C >= '0' && C <= '9')   ? C - '0'
+            : (C >= 'a' && C <= 'f') ? C - 'a' + 10
+            : (C >= 'A' && C <= 'F') ? C - 'A' + 10
+                                     : -1;
     if (D < 0) return false;
     V = V * 16 + std::uint32_t(D);
   }
@@ -139,10 +142,14 @@ std::vector<TManifestEntry> ParseManifest(const std::string& Text, const std::st
     };
     TManifestEntry E;
     E.Line = LineNo;
-    if (F[0] == "picture") E.Kind = TEntryKind::Picture;
-    else if (F[0] == "wave") E.Kind = TEntryKind::Wave;
-    else if (F[0] == "item") E.Kind = TEntryKind::Item;
-    else Fail("unknown entry kind '" + F[0] + "' (picture, wave or item)");
+    if (F[0] == "picture")
+      E.Kind = TEntryKind::Picture;
+    else if (F[0] == "wave")
+      E.Kind = TEntryKind::Wave;
+    else if (F[0] == "item")
+      E.Kind = TEntryKind::Item;
+    else
+      Fail("unknown entry kind '" + F[0] + "' (picture, wave or item)");
     if (F.size() < 3) Fail(F[0] + " needs a name and a file");
     E.Name = F[1];
     if (E.Name.size() > 255) Fail("the name is longer than 255 characters");
@@ -155,16 +162,25 @@ std::vector<TManifestEntry> ParseManifest(const std::string& Text, const std::st
       const std::string Key = Opt.substr(0, Eq), Value = Opt.substr(Eq + 1);
       bool Ok = false;
       if (E.Kind == TEntryKind::Picture) {
-        if (Key == "pattern") Ok = ParseSize(Value, E.PatternWidth, E.PatternHeight);
-        else if (Key == "skip") Ok = ParseSize(Value, E.SkipWidth, E.SkipHeight);
-        else if (Key == "transparent") Ok = ParseFlag(Value, E.Transparent);
-        else if (Key == "key") Ok = ParseKey(Value, E.Key);
-        else if (Key == "systemmemory") Ok = ParseFlag(Value, E.SystemMemory);
-        else Fail("unknown picture option '" + Key + "'");
+        if (Key == "pattern")
+          Ok = ParseSize(Value, E.PatternWidth, E.PatternHeight);
+        else if (Key == "skip")
+          Ok = ParseSize(Value, E.SkipWidth, E.SkipHeight);
+        else if (Key == "transparent")
+          Ok = ParseFlag(Value, E.Transparent);
+        else if (Key == "key")
+          Ok = ParseKey(Value, E.Key);
+        else if (Key == "systemmemory")
+          Ok = ParseFlag(Value, E.SystemMemory);
+        else
+          Fail("unknown picture option '" + Key + "'");
       } else if (E.Kind == TEntryKind::Wave) {
-        if (Key == "looped") Ok = ParseFlag(Value, E.Looped);
-        else if (Key == "max") Ok = ParseInt(Value, E.MaxPlayingCount);
-        else Fail("unknown wave option '" + Key + "'");
+        if (Key == "looped")
+          Ok = ParseFlag(Value, E.Looped);
+        else if (Key == "max")
+          Ok = ParseInt(Value, E.MaxPlayingCount);
+        else
+          Fail("unknown wave option '" + Key + "'");
       } else {
         Fail("an item takes no options");
       }
@@ -211,8 +227,8 @@ SurfacePtr LoadPictureFileAnySize(const std::string& File, bool Transparent, TCo
   SDL_RWops* RW = SDL_RWFromConstMem(B.data(), int(B.size()));
   SurfacePtr Loaded(RW ? IMG_Load_RW(RW, 1) : nullptr);
   if (!Loaded) throw Exception(File + ": not a PNG or BMP picture (" + SDL_GetError() + ")");
-  const bool HasAlpha = SDL_ISPIXELFORMAT_ALPHA(Loaded->format->format) || Loaded->format->palette != nullptr ||
-                        SDL_HasColorKey(Loaded.get());
+  const bool HasAlpha = SDL_ISPIXELFORMAT_ALPHA(Loaded->format->format) ||
+                        Loaded->format->palette != nullptr || SDL_HasColorKey(Loaded.get());
   SurfacePtr S(SDL_ConvertSurfaceFormat(Loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!S) throw Exception(File + ": " + SDL_GetError());
   if (HasAlpha) {
@@ -310,7 +326,8 @@ TByteVector BuildWaveFile(const TByteVector& Format, const TByteVector& Data) {
 }
 
 TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File) {
-  if (Bytes.size() < 12 || std::memcmp(Bytes.data(), "RIFF", 4) != 0 || std::memcmp(Bytes.data() + 8, "WAVE", 4) != 0)
+  if (Bytes.size() < 12 || std::memcmp(Bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(Bytes.data() + 8, "WAVE", 4) != 0)
     throw Exception(File + ": not a RIFF WAVE file");
   // Chunks as RIFF writers lay them out: a chunk of odd size is followed by a pad byte.
   TByteVector Format, Data;
@@ -398,10 +415,11 @@ TPackSections BuildSections(const std::vector<TManifestEntry>& Entries) {
 
 TByteVector AssemblePack(const TPackSections& Sections) {
   // The game refuses a body larger than this, so no such pack is made.
-  const std::uint64_t Total = std::uint64_t(Sections.Pictures.size()) + Sections.Waves.size() + Sections.Items.size();
+  const std::uint64_t Total =
+      std::uint64_t(Sections.Pictures.size()) + Sections.Waves.size() + Sections.Items.size();
   if (Total > MaxPackBodySize)
-    throw Exception("The pack's sections come to " + std::to_string(Total) + " bytes; the game loads at most " +
-                    std::to_string(MaxPackBodySize));
+    throw Exception("The pack's sections come to " + std::to_string(Total) +
+                    " bytes; the game loads at most " + std::to_string(MaxPackBodySize));
   TByteVector Body;
   Body.reserve(Sections.Pictures.size() + Sections.Waves.size() + Sections.Items.size());
   for (const TByteVector* S : {&Sections.Pictures, &Sections.Waves, &Sections.Items})
@@ -449,10 +467,10 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
   for (int K = 0; K < Pictures.Items.Count(); ++K) {
     const TPictureCollectionItem& P = Pictures.Items[K];
     SDL_Surface* S = P.Picture.get();
-    Out << "picture " << TerminalText(P.Name) << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern " << P.PatternWidth
-        << 'x' << P.PatternHeight << " skip " << P.SkipWidth << 'x' << P.SkipHeight << " count " << P.PatternCount()
-        << " transparent " << (P.Transparent ? 1 : 0) << " key " << Hex8(P.TransparentColor) << " crc32 "
-        << Hex8(PictureCrc(S)) << '\n';
+    Out << "picture " << TerminalText(P.Name) << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern "
+        << P.PatternWidth << 'x' << P.PatternHeight << " skip " << P.SkipWidth << 'x' << P.SkipHeight
+        << " count " << P.PatternCount() << " transparent " << (P.Transparent ? 1 : 0) << " key "
+        << Hex8(P.TransparentColor) << " crc32 " << Hex8(PictureCrc(S)) << '\n';
   }
   if (!SkipWaves)
     for (int K = 0; K < Waves.Items.Count(); ++K) {
@@ -467,8 +485,8 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
     }
   for (int K = 0; K < Items.items().Count(); ++K) {
     tbinitem& I = Items.items().Items(K);
-    Out << "item " << TerminalText(I.name()) << " bytes " << I.bin().Bytes().size() << " crc32 " << Hex8(BytesCrc(I.bin().Bytes()))
-        << '\n';
+    Out << "item " << TerminalText(I.name()) << " bytes " << I.bin().Bytes().size() << " crc32 "
+        << Hex8(BytesCrc(I.bin().Bytes())) << '\n';
   }
 }
 
@@ -517,8 +535,10 @@ std::string TerminalText(const std::string& Text, bool KeepSpaces, std::size_t M
   std::string Out;
   bool Cut = false;
   auto Put = [&](const std::string& Piece) {
-    if (Out.size() + Piece.size() > MaxBytes) Cut = true;
-    else Out += Piece;
+    if (Out.size() + Piece.size() > MaxBytes)
+      Cut = true;
+    else
+      Out += Piece;
   };
   for (std::size_t I = 0; I < Text.size() && !Cut;) {
     const unsigned char C = static_cast<unsigned char>(Text[I]);

@@ -248,8 +248,9 @@ int PlanMain(int argc, char** argv) {
   if (O.InFlight >= 0) Summary << ", piece " << O.InFlight << " in mid-water at frame " << R.EndFrame;
   std::cerr << "kelporan-plan: " << Summary.str() << "\n";
   std::cout << "# seed " << O.Seed << " frames " << R.EndFrame << "\n"
-            << "# kelporan-plan --plan " << PlanText << (O.InFlight >= 0 ? " --in-flight " + std::to_string(O.InFlight) : "")
-            << ": " << Summary.str() << "\n"
+            << "# kelporan-plan --plan " << PlanText
+            << (O.InFlight >= 0 ? " --in-flight " + std::to_string(O.InFlight) : "") << ": " << Summary.str()
+            << "\n"
             << R.Script;
   std::cout.flush();
   return std::cout ? 0 : 1;

@@ -97,13 +97,13 @@ struct TPlanOptions {
 
 struct TPlanResult {
   bool Ok = false;
-  std::string Error;            // why the plan failed
-  long long EndFrame = 0;       // the last frame played
-  long long LevelUpFrame = -1;  // the first frame of the first level-up
-  long long WinFrame = -1;      // the frame the win screen came
-  long long GameOverFrame = -1; // the frame the game was lost
-  int Pieces = 0;               // pieces that got keys
-  std::string Script;           // the events delivered, one script line each
+  std::string Error;             // why the plan failed
+  long long EndFrame = 0;        // the last frame played
+  long long LevelUpFrame = -1;   // the first frame of the first level-up
+  long long WinFrame = -1;       // the frame the win screen came
+  long long GameOverFrame = -1;  // the frame the game was lost
+  int Pieces = 0;                // pieces that got keys
+  std::string Script;            // the events delivered, one script line each
 };
 
 // Plays the plan through the simulator on Options.Dir.

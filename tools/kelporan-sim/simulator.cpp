@@ -8,12 +8,12 @@
 #include <SDL_image.h>
 
 #include <charconv>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -114,8 +114,9 @@ void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vec
   L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode()) << ",\"ps\":" << int(G.PlayState())
     << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
     << ",\"heat\":" << G.Heat() << ",\"limit\":" << G.HeatLimit() << ",\"delay\":" << G.FallDelay()
-    << ",\"fall\":" << G.FallCounter() << ",\"landed\":" << G.LandedCounter() << ",\"flash\":" << G.FlashCounter()
-    << ",\"x\":" << G.Field().PieceX << ",\"y\":" << G.Field().PieceY << ",\"piece\":";
+    << ",\"fall\":" << G.FallCounter() << ",\"landed\":" << G.LandedCounter()
+    << ",\"flash\":" << G.FlashCounter() << ",\"x\":" << G.Field().PieceX << ",\"y\":" << G.Field().PieceY
+    << ",\"piece\":";
   L.Piece(G.Field().CurrentPiece);
   L << ",\"next\":";
   L.Piece(G.NextPiece());
@@ -221,11 +222,12 @@ void TSimulator::GameRecorded(const TReplay& Replay) {
 void TSimulator::RecordReplay(const TReplay& Replay, const std::string& Name) {
   if (FRecordDir.empty() || Replay.FrameCount == 0) return;
   // Named as the game names its replays: type, score, name and the time.
-  const std::string Path = FreeReplayPath(FRecordDir, ReplayFileName(Replay.GameType, Replay.FinalScore, Name, std::time(nullptr)));
+  const std::string Path = FreeReplayPath(
+      FRecordDir, ReplayFileName(Replay.GameType, Replay.FinalScore, Name, std::time(nullptr)));
   std::string Why;
   if (Path.empty() || !WriteReplayFile(Path, Replay, Why))
-    std::cerr << "kelporan-sim: the replay cannot be written in '" << ShownText(FRecordDir, 200) << "': "
-              << (Path.empty() ? "no free name" : Why) << "\n";
+    std::cerr << "kelporan-sim: the replay cannot be written in '" << ShownText(FRecordDir, 200)
+              << "': " << (Path.empty() ? "no free name" : Why) << "\n";
 }
 
 void TSimulator::ServeNames() {
@@ -244,8 +246,9 @@ bool TSimulator::AskName(const TNameRequest&, int, const std::string& Default, s
 }
 
 void TSimulator::NameDone(const TNameRequest& Request, int At) {
-  RecordReplay(Request.Replay, At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
-                                       : DefaultScoreName(Request.GameType));
+  RecordReplay(Request.Replay,
+               At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
+                       : DefaultScoreName(Request.GameType));
 }
 
 void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
@@ -258,7 +261,9 @@ void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
 }
 
 void TSimulator::GameKey(TGameKey Key, TKeyModifiers Modifiers, bool Down) {
-  Guard([&] { RunCommand(*FGame, Down ? TGameCommand::Down(Key, Modifiers) : TGameCommand::Up(Key, Modifiers), *this); });
+  Guard([&] {
+    RunCommand(*FGame, Down ? TGameCommand::Down(Key, Modifiers) : TGameCommand::Up(Key, Modifiers), *this);
+  });
 }
 
 void TSimulator::Deliver(const TSimEvent& E) {
@@ -558,8 +563,8 @@ int SimMain(int argc, char** argv) {
     }
   }
   const bool Replaying = ReplayPath.has_value();
-  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty() ||
-                   !Options.ReplaysDir.empty())
+  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly ||
+                   !Options.RecordDir.empty() || !Options.ReplaysDir.empty())
                 : (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty())) {
     std::cerr << Usage;
     return 2;
@@ -570,7 +575,8 @@ int SimMain(int argc, char** argv) {
     return 2;
   }
   if (!Options.RecordDir.empty() && !std::filesystem::is_directory(Options.RecordDir, Error)) {
-    std::cerr << "kelporan-sim: the record folder '" << ShownText(Options.RecordDir, 200) << "' is no folder\n";
+    std::cerr << "kelporan-sim: the record folder '" << ShownText(Options.RecordDir, 200)
+              << "' is no folder\n";
     return 2;
   }
   if (Replaying) {

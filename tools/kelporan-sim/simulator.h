@@ -79,7 +79,8 @@ class TSimulator : public IGameOutput, public IGameHost {
   void ShowHelp() override {}
   void ShowAbout() override {}
   void Minimise() override {}
-  bool AskName(const TNameRequest& Request, int Place, const std::string& Default, std::string& Typed) override;
+  bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
+               std::string& Typed) override;
   void NameDone(const TNameRequest& Request, int At) override;
 
  private:
