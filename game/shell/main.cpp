@@ -1,6 +1,14 @@
 // The main window: start-up, the frame loop, drawing the game's frame, what the game asks
 // of its window, and the close and error paths. Turning input into the game's commands has
-// a file of its own (commands.cpp); the game itself lives in game/core.
+// a file of its own (commands.cpp); the ordered steps of start-up are in startup.cpp; the
+// game itself lives in game/core.
+//
+// Sections:
+//   The general error and the game's message boxes
+//   The window and its start-up
+//   The frame
+//   What the game asks of its window
+//   The program's start: the first frame, the dialogs, the command line
 
 #include "main.h"
 
@@ -45,6 +53,9 @@ constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frnam
 std::string TProgramStart::ProgramFolder() const {
   return Folder.empty() ? Application->ExeFolder() : Folder;
 }
+
+// ---------------------------------------------------------------------------------------
+// The general error and the game's message boxes
 
 TMainWindow* MainWindow = nullptr;
 
@@ -119,6 +130,9 @@ void ShowGameMessage(const std::string& Caption, const std::string& Text) {
 }
 
 void UseGameMessageBoxes() { SetMessageBoxProvider(&GameMessageBoxes); }
+
+// ---------------------------------------------------------------------------------------
+// The window and its start-up
 
 namespace {
 
@@ -347,6 +361,9 @@ void TMainWindow::LoadSkin() {
   LoadItemBitmap(*Skin, *ItemList, "frframesh");
   SetShape(Skin);
 }
+
+// ---------------------------------------------------------------------------------------
+// The frame
 
 namespace {
 
@@ -585,6 +602,9 @@ void TMainWindow::FormClose(TObject*, TCloseAction&) {
   // The window closes for good: the pictures need not be taken back from their runs.
   Playfield.Finalize(false);
 }
+
+// ---------------------------------------------------------------------------------------
+// The program's start: the first frame, the dialogs, the command line
 
 void InstallStartUpErrorHandler() {
   // Errors before the main window's own handler exists (its window cannot be made, say)
