@@ -20,6 +20,8 @@ packages=(
   zlib1g-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the sources' layout (scripts/check-format.sh)
+  clang-format
   xvfb xauth xdotool xfonts-base imagemagick
   # building the game's content
   librsvg2-bin abcmidi sox fonts-quicksand fonts-leckerli-one fonts-lobstertwo

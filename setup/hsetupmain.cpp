@@ -1,3 +1,8 @@
+// The setup program's logic, apart from the system it runs on (ISetupSystem): the command
+// line, quoting for batch files and shell scripts, the install (files, shortcuts, the
+// uninstall entry), the uninstall's first phase (the clean-up script copied out and started)
+// and its second (removing the game's own files, folders, links and replays, and nothing
+// else).
 #include "hsetupmain.h"
 
 #include <algorithm>

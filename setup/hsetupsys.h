@@ -58,7 +58,7 @@ struct TPlatformNames {
   std::string BatchExt;     // ".bat" or ".sh"
   std::string HelpFolder;   // the help folder's name on disk, as the uninstall removes it
   TBatchDialect Dialect;
-  std::string PageModule;   // the help page's module beside the game, "" where there is none
+  std::string PageModule;  // the help page's module beside the game, "" where there is none
   // The libraries, fonts and licences the game's folder holds on this platform (paths within
   // the folder, with PathDelim), and the folders among them, removed once emptied.
   std::vector<std::string> RuntimeFiles = {};
@@ -97,7 +97,7 @@ class ISetupSystem {
   virtual bool FolderExists(const std::string& Path) = 0;  // attributes readable and mark a folder
   virtual bool CreateFolder(const std::string& Path) = 0;  // one level
   virtual bool EraseFile(const std::string& Path) = 0;
-  virtual bool RemoveFolder(const std::string& Path) = 0;                             // only an empty folder
+  virtual bool RemoveFolder(const std::string& Path) = 0;  // only an empty folder
   // The names in a folder (files, folders, links; not "." and ".."). False when it cannot be
   // listed.
   virtual bool ListFolder(const std::string& Path, std::vector<std::string>& Names) = 0;

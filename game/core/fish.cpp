@@ -43,10 +43,10 @@ void TStarFish::DoMove(int MoveCount) {
 // ---------------------------------------------------------------------------------------
 // TFish1
 
-TFish1::TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2)
-    : TLookSprite(Root), FLooks{&Fish1, &Fish2} {
-  X = Random(130) + 30;
-  if (Random(2) == 1) {
+TFish1::TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2, TRandom& Rng)
+    : TLookSprite(Root), FLooks{&Fish1, &Fish2}, FRng(Rng) {
+  X = FRng.Random(130) + 30;
+  if (FRng.Random(2) == 1) {
     FSwimSpeed = 0.4f;
   } else {
     FSwimSpeed = -0.4f;
@@ -56,14 +56,14 @@ TFish1::TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLoo
 }
 
 void TFish1::NewLook() {
-  TakeLook(*FLooks[Random(2) == 1 ? 1 : 0]);
+  TakeLook(*FLooks[FRng.Random(2) == 1 ? 1 : 0]);
   // The sum is worked out in double and kept in single precision.
-  float Speed = static_cast<float>(Random(15) / 10.0 + 0.4);
+  float Speed = static_cast<float>(FRng.Random(15) / 10.0 + 0.4);
   FSwimSpeed = FSwimSpeed < 0 ? -Speed : Speed;
-  Y = Random(100) + 170;
+  Y = FRng.Random(100) + 170;
   // Lower fish are drawn over higher ones, and all of them over the starfish.
   SetZ(static_cast<int>(Y));
-  FWavy = Random(2) == 1;
+  FWavy = FRng.Random(2) == 1;
 }
 
 void TFish1::Hit() {
@@ -78,7 +78,7 @@ void TFish1::DoMove(int) {
     if (Y > SinkFloor) {
       // Back in from a random side, swimming inwards.
       FDead = false;
-      const bool FromLeft = Random(2) == 1;
+      const bool FromLeft = FRng.Random(2) == 1;
       if (FromLeft) {
         FSwimSpeed = 0.4f;
         AnimPos = 0;
@@ -107,13 +107,13 @@ void TFish1::DoMove(int) {
   if (X > FieldRight) {
     FSwimSpeed = -FSwimSpeed;
     X = FieldRight;
-    FWait = Random(50) + 30;
+    FWait = FRng.Random(50) + 30;
     AnimPos = 1;
     NewLook();
   }
   if (X < -Width) {
     FSwimSpeed = -FSwimSpeed;
-    FWait = Random(50) + 30;
+    FWait = FRng.Random(50) + 30;
     AnimPos = 0;
     NewLook();
     // The two fish differ in width: placed at the width of the look it comes back with, the
@@ -131,7 +131,8 @@ TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y) {
     TSprite* S = Root[I];
     if (!S->Visible) continue;
     const double DrawnL = std::trunc(S->X), DrawnT = std::trunc(S->Y);
-    if (DrawnL + S->Width <= 0 || DrawnL >= PlayfieldWidth || DrawnT + S->Height <= 0 || DrawnT >= PlayfieldHeight)
+    if (DrawnL + S->Width <= 0 || DrawnL >= PlayfieldWidth || DrawnT + S->Height <= 0 ||
+        DrawnT >= PlayfieldHeight)
       continue;
     const double L = std::nearbyint(S->X), T = std::nearbyint(S->Y);
     if (X < L || X > L + S->Width || Y < T || Y > T + S->Height) continue;

@@ -2,17 +2,18 @@
 // playfield and the fish that swim across it, and what a shot at them does.
 //
 // They belong to the sprite root and live until the title screen is left, when the root
-// destroys them all. Every random choice draws from the game's one generator (random.h).
+// destroys them all. Every random choice of a fish draws from its game's generator.
 #pragma once
 
 #include "looks.h"
 
 class IGameSound;
+class TRandom;
 
 // The starfish: crawls 1/30 pixel a step between x = 100 and x = 115 at y = 305, resting
 // 90 steps at the right end and 120 at the left, its patterns cycling all the while.
 class TStarFish : public TLookSprite {
-public:
+ public:
   // Takes the look "starfish" (raises "Image 'starfish' not found" when it is missing).
   TStarFish(TSpriteEngine* Root, const TPictureLooks& Looks);
 
@@ -31,10 +32,11 @@ public:
 // The fish sets its own pattern: 0 swimming right, 1 swimming left, 2 more once hit. It
 // never runs the image sprite's animation step.
 class TFish1 : public TLookSprite {
-public:
-  // Fish1 and Fish2 are the looks "fish1" and "fish2", which must outlive the fish. Starts
-  // at a random x between 30 and 159, heading a random way, with a random look.
-  TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2);
+ public:
+  // Fish1 and Fish2 are the looks "fish1" and "fish2", and Rng the game's generator; all
+  // three must outlive the fish. Starts at a random x between 30 and 159, heading a random
+  // way, with a random look.
+  TFish1(TSpriteEngine* Root, const TPictureLook& Fish1, const TPictureLook& Fish2, TRandom& Rng);
 
   float FWaveAngle = 0;  // degrees, 0 .. 360: where the fish is in its bob
   float FSwimSpeed = 0;  // pixels per step in single precision, + swims right
@@ -55,8 +57,9 @@ public:
   static constexpr double FieldRight = 178;
   static constexpr double SinkFloor = 295;
 
-private:
+ private:
   const TPictureLook* FLooks[2];  // "fish1", "fish2"
+  TRandom& FRng;
 };
 
 // Of the visible sprites that show at least one pixel on the playfield (where they are
@@ -68,7 +71,7 @@ TSprite* SpriteInSightAt(const TSpriteEngine& Root, double X, double Y);
 
 // A shot on the title screen at playfield point (X, Y), for the left button alone: finds
 // the sprite under the point (the highest depth, of equal depths the one created first)
-// among those at least partly on the playfield, and answers with a sound. Nothing there: "miss", not forced. A sinking fish: "dead",
-// forced. A swimming fish is hit: "fish", forced. The starfish: "starfish", forced, and it
-// is not changed. Any other sprite: nothing.
+// among those at least partly on the playfield, and answers with a sound. Nothing there: "miss", not forced.
+// A sinking fish: "dead", forced. A swimming fish is hit: "fish", forced. The starfish: "starfish", forced,
+// and it is not changed. Any other sprite: nothing.
 void ShootAt(TSpriteEngine& Root, IGameSound& Sound, double X, double Y);

@@ -1,67 +1,180 @@
-// The game's frame, its modes, and the player's commands: the key map, pause and resume,
-// the questions and windows a command opens, and shots at the title's fish. The play turn
-// and the screens outside a game have files of their own (playturn.cpp, screens.cpp).
+// The game's frame, its modes, and the player's commands through the door (Input): the keys,
+// pause and resume, the questions and windows a command leaves open as states, shots at the
+// title's fish, and the recording of every game with its frames. The play turn, the screens
+// outside a game and the title's replays have files of their own (playturn.cpp, screens.cpp,
+// titlereplays.cpp).
 
 #include "game.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "config.h"
-#include "demooutput.h"
 #include "fish.h"
 #include "overlays.h"
 #include "piecegen.h"
-#include "random.h"
-#include "replayplayer.h"
 #include "replaystore.h"
+#include "titlereplays.h"
+
+// The game keys a replay stores are the game's own key values.
+static_assert(static_cast<std::uint8_t>(TGameKey::Left) == ReplayKeyLeft);
+static_assert(static_cast<std::uint8_t>(TGameKey::Right) == ReplayKeyRight);
+static_assert(static_cast<std::uint8_t>(TGameKey::Up) == ReplayKeyUp);
+static_assert(static_cast<std::uint8_t>(TGameKey::Down) == ReplayKeyDown);
+static_assert(static_cast<std::uint8_t>(TGameKey::Space) == ReplayKeySpace);
+
+// A call into the game under way. A second one inside it (a frame run from a command's
+// window, a command given from a frame's callback) would change the game in the middle of
+// a change: it is refused.
+class TGame::TBusy {
+ public:
+  TBusy(TGame& Game, const char* What) : FGame(Game) {
+    if (FGame.FBusy > 0) throw std::logic_error(std::string(What) + " inside a call into the game");
+    ++FGame.FBusy;
+  }
+  ~TBusy() { --FGame.FBusy; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TGame& FGame;
+};
 
 namespace {
 
-bool GameOutside(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver || Mode == gmWin; }
+// The screens between games: the title, the game-over sequence and the win screen, where F2
+// starts a new game and no question is asked before leaving.
+bool BetweenGames(TGameMode Mode) { return Mode == gmTitle || Mode == gmGameOver || Mode == gmWin; }
 
 }  // namespace
 
 TGame::TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output)
-    : FConfig(Config), FLooks(Looks), FOutput(Output) {
-  Field.Sound = &FOutput;
+    : FConfig(Config), FLooks(Looks), FOutput(Output), FTitleReplays(std::make_unique<TTitleReplays>(*this)) {
+  FField.Sound = &FOutput;
   // Room for the commands of a long game, so that recording does not allocate as it goes.
   FRecording.Events.reserve(4096);
 }
 
 TGame::~TGame() {
-  FPlayback.reset();
+  FTitleReplays->Reset();
   // Mode objects and their sprites go before the sprite root.
-  ReadyGo.reset();
-  GameOver.reset();
-  Sprites.Clear();
+  FReadyGo.reset();
+  FGameOver.reset();
+  FSprites.Clear();
 }
 
-void TGame::Start() {
+void TGame::Start(std::uint32_t Seed) {
+  FRandom.SetSeed(Seed);
   DealNext();
-  GameMode = gmStart;
+  FGameMode = gmStart;
   StartTitle();
 }
 
-void TGame::DealNext() { NextPiece = GeneratePiece(FConfig.GetGameType()); }
+void TGame::StartRecordedGame(std::uint32_t Seed) {
+  FRandom.SetSeed(Seed);
+  StartGame();
+}
 
-void TGame::SetScore(long long Value) { FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxGameScore)); }
+void TGame::DealNext() { FNextPiece = GeneratePiece(FConfig.GetGameType(), FRandom); }
+
+void TGame::SetScore(long long Value) {
+  FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore));
+}
 
 void TGame::SetLevel(int Value) { FLevel = std::clamp(Value, MinGameLevel, MaxGameLevel); }
 
 void TGame::SetTemperature(int Value) { FTemperature = std::clamp(Value, 0, MaxTemperature); }
 
 void TGame::PlayMusic(const std::string& Name) {
-  if (SoundAvailable && !Name.empty()) FMusicName = Name;
+  if (FConfig.SoundAvailable() && !Name.empty()) FMusicName = Name;
   FOutput.PlayMusic(Name);
 }
 
 void TGame::CheckFocus() {
-  if (GameMode == gmPlay && !FActive) StartOrPause();
+  const TBusy Busy(*this, "a frame");
+  PauseIfInactive();
+}
+
+void TGame::PauseIfInactive() {
+  if (FGameMode == gmPlay && !FActive) StartOrPause();
 }
 
 void TGame::Tick() {
-  CheckFocus();
+  const TBusy Busy(*this, "a frame");
+  Frame();
+}
+
+void TGame::Frame() {
+  PauseIfInactive();
   RunFrame();
+}
+
+void TGame::Input(const TGameCommand& C) {
+  const TBusy Busy(*this, "a command");
+  // A window is open: the player's commands go to it, not to the game.
+  if (FModal.Kind == TModalKind::Question || FModal.Kind == TModalKind::Help ||
+      FModal.Kind == TModalKind::About) {
+    switch (C.Command) {
+      case TCommand::Focus:
+      case TCommand::Answer:
+      case TCommand::Closed:
+      case TCommand::Name:
+      case TCommand::NoName:
+        break;
+      default:
+        return;
+    }
+  }
+  switch (C.Command) {
+    case TCommand::KeyDown:
+      KeyDown(C.Key, C.Modifiers);
+      break;
+    case TCommand::KeyUp:
+      KeyUp(C.Key, C.Modifiers);
+      break;
+    case TCommand::StartOrPause:
+      StartOrPause();
+      break;
+    case TCommand::ToggleSound:
+      ToggleSound();
+      break;
+    case TCommand::SwitchGameType:
+      SwitchGameType();
+      break;
+    case TCommand::Reset:
+      Reset();
+      break;
+    case TCommand::Help:
+      Help();
+      break;
+    case TCommand::About:
+      About();
+      break;
+    case TCommand::Minimise:
+      Minimise();
+      break;
+    case TCommand::ShowScores:
+      ShowScores();
+      break;
+    case TCommand::Shoot:
+      Shoot(C.X, C.Y);
+      break;
+    case TCommand::Focus:
+      SetActive(C.Value != 0);
+      break;
+    case TCommand::Answer:
+      Answer(C.Value != 0);
+      break;
+    case TCommand::Closed:
+      ModalClosed();
+      break;
+    case TCommand::Name:
+      FEnteredPlace = EnterHighScoreName(C.Text);
+      break;
+    case TCommand::NoName:
+      DropNameRequest();
+      break;
+  }
 }
 
 void TGame::SetActive(bool Active) {
@@ -75,7 +188,7 @@ void TGame::RunFrame() {
     if (FGameFrame >= MaxReplayFrames) FRecordingOn = false;
     ++FGameFrame;
   }
-  switch (GameMode) {
+  switch (FGameMode) {
     case gmTitle:
       TitleFrame();
       break;
@@ -98,21 +211,21 @@ void TGame::RunFrame() {
 }
 
 void TGame::LeaveMode() {
-  switch (GameMode) {
+  switch (FGameMode) {
     case gmTitle:
       // Every sprite of the root (fish, starfish), destroyed from the last to the first.
-      Sprites.Clear();
+      FSprites.Clear();
       break;
     case gmPlay:
-      ReadyGo.reset();
-      Sprites.Clear();
+      FReadyGo.reset();
+      FSprites.Clear();
       break;
     case gmPaused:
-      delete PausedSprite;
-      PausedSprite = nullptr;
+      delete FPausedSprite;
+      FPausedSprite = nullptr;
       break;
     case gmGameOver:
-      GameOver.reset();
+      FGameOver.reset();
       // A name still held back is asked for now, whatever leaves the ending.
       ReleaseName();
       break;
@@ -131,18 +244,20 @@ void TGame::LeaveMode() {
 void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // Any key ends a demo at once, and then does what it does on the title.
   EndDemo();
-  if (FPlayback && !Modifiers.Any() && PlaybackKey(Key)) return;
+  TTitleReplays& Replays = *FTitleReplays;
+  if (Replays.Running() && !Modifiers.Any() && Replays.Key(Key)) return;
   // On the title's high-score table, Up and Down pick an entry and Enter watches its game.
-  if (FReplays && GameMode == gmTitle && TitleShowsScores && !FPlayback && !Modifiers.Any()) {
+  if (Replays.Store() && FGameMode == gmTitle && FTitleShowsScores && !Replays.Running() &&
+      !Modifiers.Any()) {
     if (Key == TGameKey::Up || Key == TGameKey::Down) {
-      MoveScoreCursor(Key == TGameKey::Up ? -1 : 1);
+      Replays.MoveCursor(Key == TGameKey::Up ? -1 : 1);
       return;
     }
     if (Key == TGameKey::Enter) {
-      if (ScoreCursor < 0)
-        MoveScoreCursor(0);
+      if (Replays.Cursor() < 0)
+        Replays.MoveCursor(0);
       else
-        WatchScoreEntry(ScoreCursor);
+        Replays.WatchEntry(Replays.Cursor());
       return;
     }
   }
@@ -154,20 +269,21 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
   // The game keys act on a falling piece only, and only on one that fits: a piece just
   // spawned over the stack ends the game at the next frame, and no key may land or move it
   // over the stack's blocks first.
-  if (GameMode == gmPlay && PlayState == psFalling && Field.CurrentFits()) {
-    if (Key >= TGameKey::Left && Key <= TGameKey::Space) Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
+  if (FGameMode == gmPlay && FPlayState == psFalling && FField.CurrentFits()) {
+    if (Key >= TGameKey::Left && Key <= TGameKey::Space)
+      Record(TReplayCommand::Key, static_cast<std::uint8_t>(Key));
     switch (Key) {
       case TGameKey::Space:
-        Field.Flip();
+        FField.Flip();
         break;
       case TGameKey::Left:
-        Field.MoveLeft();
+        FField.MoveLeft();
         break;
       case TGameKey::Up:
-        Field.Rotate();
+        FField.Rotate();
         break;
       case TGameKey::Right:
-        Field.MoveRight();
+        FField.MoveRight();
         break;
       case TGameKey::Down:
         StepDown();
@@ -198,13 +314,13 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
 }
 
 void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
-  if (FPlayback && Key == TGameKey::Right) {
-    FPlaybackFast = false;
+  if (FTitleReplays->Running() && Key == TGameKey::Right) {
+    FTitleReplays->EndFast();
     return;
   }
   // F3 and F10 act when the key is released.
   if (Modifiers.Any()) return;
-  if (FPlayback && Key == TGameKey::F10) {
+  if (FTitleReplays->Running() && Key == TGameKey::F10) {
     EndPlayback();
     return;
   }
@@ -219,15 +335,15 @@ void TGame::KeyUp(TGameKey Key, TKeyModifiers Modifiers) {
 
 void TGame::StartOrPause() {
   EndDemo();
-  if (FPlayback) {
-    FPlaybackPaused = !FPlaybackPaused;
+  if (FTitleReplays->Running()) {
+    FTitleReplays->TogglePause();
     return;
   }
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     if (!DeferUntilNamed(TAfterName::StartOrPause)) StartGame();
-  } else if (GameMode == gmPlay)
+  } else if (FGameMode == gmPlay)
     PauseGame();
-  else if (GameMode == gmPaused)
+  else if (FGameMode == gmPaused)
     ResumeGame();
 }
 
@@ -235,32 +351,33 @@ void TGame::PauseGame() {
   Record(TReplayCommand::Pause, 0);
   FPausedAt = FGameFrame;
   LeaveMode();
-  GameMode = gmPaused;
+  FGameMode = gmPaused;
   const TPictureLook& Look = FLooks.Find("paused");
-  PausedSprite = new TLookSprite(&Sprites);
-  PausedSprite->TakeLook(Look);
-  PausedSprite->AnimSpeed = 1.0 / 15;
-  PausedSprite->AnimLooped = true;
-  PausedSprite->SetZ(0);
-  PausedSprite->X = 0;
-  PausedSprite->Y = (PlayfieldHeight - PausedSprite->Height) / 2;
+  FPausedSprite = new TLookSprite(&FSprites);
+  FPausedSprite->TakeLook(Look);
+  FPausedSprite->AnimSpeed = 1.0 / 15;
+  FPausedSprite->AnimLooped = true;
+  FPausedSprite->SetZ(0);
+  FPausedSprite->X = 0;
+  FPausedSprite->Y = (PlayfieldHeight - FPausedSprite->Height) / 2;
 }
 
 void TGame::ResumeGame() {
   Record(TReplayCommand::Resume, 0);
   LeaveMode();
-  GameMode = gmPlay;
+  FGameMode = gmPlay;
 }
 
 void TGame::PausedFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
-  FScene.SetBoard(Field.Board, 1);
+  FScene.SetBoard(FField.Board, 1);
   // Only a falling piece is shown: one that has landed is part of the board already, which
   // may have been cleared since.
-  if (PlayState == psFalling && Field.CurrentFits()) FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
-  FScene.AddSprites(Sprites);
-  Sprites.Move(1);
+  if (FPlayState == psFalling && FField.CurrentFits())
+    FScene.SetPiece(FField.CurrentPiece, FField.PieceX, FField.PieceY);
+  FScene.AddSprites(FSprites);
+  FSprites.Move(1);
 }
 
 void TGame::ToggleSound() {
@@ -272,109 +389,135 @@ void TGame::ToggleSound() {
 void TGame::SwitchGameType() {
   EndDemo();
   EndPlayback();
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     FConfig.ToggleGameType();
     return;
   }
-  const bool WasRunning = GameMode == gmPlay;
-  if (WasRunning) StartOrPause();
-  const std::string Other = FConfig.GetGameType() == 0 ? "Game B" : "Game A";
-  const bool Yes = FOutput.AskQuestion("Are you sure want to switch into\r\n" + Other + " and restart the game?");
-  if (!FOutput.Continuing()) return;
-  Record(TReplayCommand::Answer, Yes ? 1 : 0);
-  if (Yes) {
-    FConfig.ToggleGameType();
-    StartGame();
-  } else if (WasRunning && GameMode == gmPaused) {
-    StartOrPause();
-  }
+  const std::string Other = FConfig.GetGameType() == TGameType::GameA ? "Game B" : "Game A";
+  OpenModal(TModalKind::Question, TQuestion::SwitchGameType,
+            "Are you sure want to switch into\r\n" + Other + " and restart the game?");
 }
 
 void TGame::Reset() {
   EndDemo();
-  if (FPlayback) {
+  if (FTitleReplays->Running()) {
     EndPlayback();
     return;
   }
-  const bool WasRunning = GameMode == gmPlay;
+  const bool WasRunning = FGameMode == gmPlay;
   if (WasRunning) StartOrPause();
-  if (GameOutside(GameMode)) {
+  if (BetweenGames(FGameMode)) {
     if (!DeferUntilNamed(TAfterName::Reset)) StartTitle();
     return;
   }
-  if (GameMode != gmPaused) return;
-  const bool Yes = FOutput.AskQuestion("Are you sure want to reset\r\nthe game?");
-  if (!FOutput.Continuing()) return;
-  Record(TReplayCommand::Answer, Yes ? 1 : 0);
-  if (Yes)
-    StartTitle();
-  else if (WasRunning && GameMode == gmPaused)
-    StartOrPause();
+  if (FGameMode != gmPaused) return;
+  OpenModal(TModalKind::Question, TQuestion::Reset, "Are you sure want to reset\r\nthe game?");
+  FModalPaused = WasRunning;
 }
 
 void TGame::Minimise() {
   EndDemo();
-  if (GameMode == gmPlay) StartOrPause();
-  FOutput.Minimise();
+  OpenModal(TModalKind::Minimise);
 }
 
-template <typename TShow>
-void TGame::AroundPause(TShow Show) {
-  const bool WasRunning = GameMode == gmPlay;
-  if (WasRunning) StartOrPause();
-  ++FModalDepth;
-  try {
-    Show();
-  } catch (...) {
-    --FModalDepth;
-    throw;
+void TGame::OpenModal(TModalKind Kind, TQuestion Question, std::string Text) {
+  FModalPaused = FGameMode == gmPlay;
+  if (FModalPaused) StartOrPause();
+  FModal = {Kind, std::move(Text)};
+  FQuestion = Question;
+}
+
+void TGame::Answer(bool Yes) {
+  if (FModal.Kind != TModalKind::Question) return;
+  const TQuestion Question = FQuestion;
+  FModal = {};
+  FQuestion = TQuestion::None;
+  Record(TReplayCommand::Answer, Yes ? 1 : 0);
+  if (Yes && Question == TQuestion::SwitchGameType) {
+    FConfig.ToggleGameType();
+    StartGame();
+  } else if (Yes) {
+    StartTitle();
+  } else if (FModalPaused && FGameMode == gmPaused) {
+    StartOrPause();
   }
-  --FModalDepth;
-  if (WasRunning && FOutput.Continuing() && GameMode == gmPaused) StartOrPause();
+}
+
+void TGame::ModalClosed() {
+  const TModalKind Kind = FModal.Kind;
+  if (Kind == TModalKind::None || Kind == TModalKind::Question) return;
+  FModal = {};
+  // A minimised game stays paused; help and the about box give back the game they paused.
+  if (Kind == TModalKind::Minimise) return;
+  if (FModalPaused && FOutput.Continuing() && FGameMode == gmPaused) StartOrPause();
   // A name box held back behind the window is due now.
-  if (FNameHeld && FNameWait == 0 && FModalDepth == 0 && FOutput.Continuing()) ReleaseName();
+  if (FNameHeld && FNameWait == 0 && FOutput.Continuing()) ReleaseName();
 }
 
 void TGame::Help() {
   EndDemo();
-  AroundPause([this] { FOutput.ShowHelp(); });
+  OpenModal(TModalKind::Help);
 }
 
 void TGame::About() {
   EndDemo();
-  AroundPause([this] { FOutput.ShowAbout(); });
+  OpenModal(TModalKind::About);
 }
 
 void TGame::Shoot(double X, double Y) {
   EndDemo();
   // A click ends a replay.
-  if (FPlayback) {
+  if (FTitleReplays->Running()) {
     EndPlayback();
     return;
   }
-  if (GameMode != gmTitle) return;
+  if (FGameMode != gmTitle) return;
   // A click on an entry of the table that has a replay watches it, unless a fish or the
   // starfish swims there: a sprite in sight takes the shot.
-  if (FReplays && TitleShowsScores && !SpriteInSightAt(Sprites, X, Y)) {
+  if (FTitleReplays->Store() && FTitleShowsScores && !SpriteInSightAt(FSprites, X, Y)) {
     const int Place = ScorePlateAt(X, Y);
-    if (Place >= 0 && (FReplayMarks >> Place) & 1) {
-      ScoreCursor = Place;
-      WatchScoreEntry(Place);
+    if (FTitleReplays->HasReplay(Place)) {
+      FTitleReplays->SetCursor(Place);
+      FTitleReplays->WatchEntry(Place);
       return;
     }
   }
-  ShootAt(Sprites, FOutput, X, Y);
+  ShootAt(FSprites, FOutput, X, Y);
 }
+
+// ---------------------------------------------------------------------------------------
+// Replays on the title
+
+void TGame::SetReplayStore(TReplayStore* Store) { FTitleReplays->SetStore(Store); }
+
+bool TGame::Watch(const TReplay& Replay, int Entry, std::string& Why) {
+  return FTitleReplays->Watch(Replay, Entry, Why);
+}
+
+bool TGame::PlaybackRunning() const { return FTitleReplays->Running(); }
+
+bool TGame::DemoRunning() const { return FTitleReplays->DemoRunning(); }
+
+const TGame& TGame::ShownPlay() const {
+  const TGame* Replayed = FTitleReplays->Shown();
+  return Replayed ? *Replayed : *this;
+}
+
+int TGame::ScoreCursor() const { return FTitleReplays->Cursor(); }
+
+void TGame::EndPlayback() { FTitleReplays->End(); }
+
+void TGame::EndDemo() { FTitleReplays->EndDemo(); }
 
 // ---------------------------------------------------------------------------------------
 // Recording
 
 void TGame::BeginRecording() {
-  if (!RecordGames) return;
+  // Every game is recorded (the game of a playback too, to check that it ends as recorded).
   // A game restarted as the other type ends the one before.
   EndRecording(TReplayEnding::Reset);
   FRecording.GameType = FConfig.GetGameType();
-  FRecording.Seed = RandSeed;
+  FRecording.Seed = FRandom.Seed();
   FRecording.Events.clear();
   FRecording.Ending = TReplayEnding::GameOver;
   FRecording.FinalScore = 0;
@@ -406,6 +549,6 @@ void TGame::EndRecording(TReplayEnding Ending) {
 }
 
 void TGame::SkipPausedFrames(std::uint32_t Frames) {
-  if (GameMode != gmPaused || !FRecordingOn) return;
+  if (FGameMode != gmPaused || !FRecordingOn) return;
   FGameFrame += std::min(Frames, MaxReplayFrames - FGameFrame);
 }

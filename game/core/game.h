@@ -1,31 +1,35 @@
 // The running game without a window: the game modes and the play turn, the commands a
 // player gives, the title, game-over and win screens, the overlays and the fish. Input
-// arrives as commands; Tick() runs one frame of the game's logic and records what the
-// frame shows in its scene; effects, music, questions and the name box of a new high
-// score go out through IGameOutput. The window (or the simulator) draws the scene.
+// arrives as plain command values through one door (Input); Tick() runs one frame of the
+// game's logic and records what the frame shows in its scene; effects and music go out
+// through IGameOutput. A question, help, the about box and minimising are states the front
+// end serves from outside (frontend.h), as is the name box of a new high score. The window
+// (or the simulator) draws the scene.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
-#include "dxsprite.h"
 #include "gamemode.h"
 #include "gamesound.h"
 #include "highscores.h"
 #include "looks.h"
 #include "moves.h"
+#include "random.h"
 #include "replay.h"
 #include "scene.h"
+#include "score.h"
 
 class TGameConfig;
 class TReadyGo;
 class TGameOver;
 class TLookSprite;
-class TReplayPlayer;
 class TReplayStore;
-class TDemoOutput;
+class TTitleReplays;
 
 // The sub-state of a running game.
 enum TPlayState : std::uint8_t {
@@ -43,15 +47,7 @@ struct TLevelRow {
 };
 extern const TLevelRow LevelTable[2][3];
 
-// Points of the play turn.
-constexpr int LandingPoints = 400;
-constexpr int RowPoints = 1000;    // Game A, per cleared row
-constexpr int CellPoints = 300;    // Game B, per cleared cell
-constexpr int LevelPoints = 5000;  // levels 1 and 2, once the level-up has flown off
-constexpr int WinPoints = 10000;   // level 3
-
-// What the score, the level and the temperature can hold.
-constexpr int MaxGameScore = 999999999;
+// What the level and the temperature can hold (the score: MaxScore).
 constexpr int MinGameLevel = 1;
 constexpr int MaxGameLevel = 3;
 constexpr int MaxTemperature = 100;
@@ -60,14 +56,108 @@ constexpr int MaxTemperature = 100;
 int TemperatureOf(int Heat, int Limit);
 
 // The keys the game knows. Every other key is None.
-// Enter picks an entry of the high-score table to watch.
-enum class TGameKey : std::uint8_t { None, Left, Right, Up, Down, Space, Escape, F1, F2, F3, F4, F5, F10, Enter };
+// Enter picks an entry of the high-score table to watch. The game keys' values are the ones
+// a replay file stores for them (checked beside the recording).
+enum class TGameKey : std::uint8_t {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Up = 3,
+  Down = 4,
+  Space = 5,
+  Escape = 6,
+  F1 = 7,
+  F2 = 8,
+  F3 = 9,
+  F4 = 10,
+  F5 = 11,
+  F10 = 12,
+  Enter = 13,
+};
 
 struct TKeyModifiers {
   bool Shift = false;
   bool Alt = false;
   bool Ctrl = false;
   bool Any() const { return Shift || Alt || Ctrl; }
+};
+
+// Everything the game is told, from the keys, the buttons, the mouse, the window, a
+// recording or a test. Each reaches TGame::Input as a plain value.
+enum class TCommand : std::uint8_t {
+  KeyDown,         // Key, Modifiers
+  KeyUp,           // Key, Modifiers
+  StartOrPause,    // F2, the play and pause buttons
+  ToggleSound,     // F3 (released), the sound buttons
+  SwitchGameType,  // F4, the game type buttons
+  Reset,           // F10 (released), the reset button
+  Help,            // F1, the help button
+  About,           // Alt+Space, the about button
+  Minimise,        // Esc, the minimise button
+  ShowScores,      // F5: the high-score table, outside a game
+  Shoot,           // a shot of the left button alone at playfield point (X, Y)
+  Focus,           // Value 1: the program is the active application, 0: it is not
+  Answer,          // the open question answered: Value 1 yes, 0 no
+  Closed,          // the open help, about box or minimised window is done with
+  Name,            // the name given in the name box for the oldest waiting game (Text)
+  NoName,          // the name box could not be shown: the oldest waiting game goes unnamed
+};
+
+struct TGameCommand {
+  TCommand Command = TCommand::KeyDown;
+  TGameKey Key = TGameKey::None;
+  TKeyModifiers Modifiers;
+  int Value = 0;
+  double X = 0, Y = 0;
+  std::string Text;
+
+  static TGameCommand Of(TCommand Command) {
+    TGameCommand C;
+    C.Command = Command;
+    return C;
+  }
+  static TGameCommand Down(TGameKey Key, TKeyModifiers Modifiers = {}) {
+    TGameCommand C = Of(TCommand::KeyDown);
+    C.Key = Key;
+    C.Modifiers = Modifiers;
+    return C;
+  }
+  static TGameCommand Up(TGameKey Key, TKeyModifiers Modifiers = {}) {
+    TGameCommand C = Down(Key, Modifiers);
+    C.Command = TCommand::KeyUp;
+    return C;
+  }
+  static TGameCommand ShotAt(double X, double Y) {
+    TGameCommand C = Of(TCommand::Shoot);
+    C.X = X;
+    C.Y = Y;
+    return C;
+  }
+  static TGameCommand FocusIs(bool Active) {
+    TGameCommand C = Of(TCommand::Focus);
+    C.Value = Active ? 1 : 0;
+    return C;
+  }
+  static TGameCommand Answered(bool Yes) {
+    TGameCommand C = Of(TCommand::Answer);
+    C.Value = Yes ? 1 : 0;
+    return C;
+  }
+  static TGameCommand Named(std::string Typed) {
+    TGameCommand C = Of(TCommand::Name);
+    C.Text = std::move(Typed);
+    return C;
+  }
+};
+
+// A window the game waits on: a question, help, the about box, or the program minimised.
+// The front end opens it from its own loop once the command that asked is done, and gives
+// the game TCommand::Answer (a question) or TCommand::Closed (the others) when it closes.
+// The frames go on meanwhile (a running game has been paused).
+enum class TModalKind : std::uint8_t { None, Question, Help, About, Minimise };
+struct TModalState {
+  TModalKind Kind = TModalKind::None;
+  std::string Text;  // the question
 };
 
 // What the game asks of whoever shows it: sounds, music, questions, the dialogs it opens
@@ -80,15 +170,10 @@ class IGameOutput : public IGameSound {
   // The sound switch changed: on, the music starts again; off, it stops and every effect
   // still sounding is cut off.
   virtual void SoundSwitched(bool On) = 0;
-  // Modal windows. The frames go on meanwhile (the game has been paused).
-  virtual bool AskQuestion(const std::string& Text) = 0;
-  virtual void ShowHelp() = 0;
-  virtual void ShowAbout() = 0;
-  virtual void Minimise() = 0;
-  // After a modal window: whether the program is going on (not ended by an error inside).
+  // Whether the program is going on (not ended by an error, not asked to end).
   virtual bool Continuing() const = 0;
   // A finished game earned a place in the high-score table: once the current frame or
-  // command is done, ask for a name and hand it to TGame::EnterHighScoreName.
+  // command is done, ask for a name and give it as TCommand::Name (ServeNames does).
   virtual void NameWanted() = 0;
   // A game's recording ended (game over, win, reset or restart); Replay is valid during
   // the call.
@@ -102,61 +187,59 @@ class IGameOutput : public IGameSound {
 struct TNameRequest {
   int Score = 0;
   int Level = 0;
-  std::uint8_t GameType = 0;
+  TGameType GameType = TGameType::GameA;
   // The game's recording, kept with the entry it earns.
   TReplay Replay;
   // The game was won (its third level completed), not lost.
   bool Won = false;
 };
 
-class TGame : public IGameModeSource {
+class TGame {
  public:
   // Config: the settings store (game type, sound, scores); Looks: the pack's pictures.
   // Both must outlive the game.
   TGame(TGameConfig& Config, const TPictureLooks& Looks, IGameOutput& Output);
-  ~TGame() override;
+  ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
 
-  // Deals the first next piece and enters the title screen (start-up, with the random
-  // generator already seeded).
-  void Start();
+  // Start-up: seeds the game's random generator, deals the first next piece and enters the
+  // title screen.
+  void Start(std::uint32_t Seed);
+  // A recorded game played again: seeds the generator with the recording's seed and starts
+  // the game at once, without the title.
+  void StartRecordedGame(std::uint32_t Seed);
+  // The game's own random generator: its pieces and the title's fish and sea draw from it.
+  const TRandom& Rng() const { return FRandom; }
 
   // One frame: a running game pauses when the program is not active; then the frame
-  // routine of the current mode.
+  // routine of the current mode. Never called from inside the game's own calls (a frame
+  // inside a command or a frame throws std::logic_error).
   void Tick();
   // The first half of Tick alone, for a frame the window cannot draw.
   void CheckFocus();
 
-  // Commands, each as its key, button or click does it.
-  void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
-  void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
-  void StartOrPause();     // F2, the play and pause buttons
-  void ToggleSound();      // F3 (released), the sound buttons
-  void SwitchGameType();   // F4, the game type buttons
-  void Reset();            // F10 (released), the reset button
-  void Help();             // F1, the help button
-  void About();            // Alt+Space, the about button
-  void Minimise();         // Esc, the minimise button
-  void ShowScores();       // F5: the high-score table, outside a game
-  // A shot of the left button alone at playfield point (X, Y); counts on the title only.
-  void Shoot(double X, double Y);
-  // Whether the program is the active application; looked at by the next frame.
-  void SetActive(bool Active);
+  // The one way in for every command: it takes effect at once, as its key, button or click
+  // does it. Never called from inside the game's own calls (throws std::logic_error).
+  // While a question, help or the about box is open, only the focus, the answer, the
+  // window's closing and the name box's commands count.
+  void Input(const TGameCommand& Command);
   bool Active() const { return FActive; }
+  // The window the game waits on (Kind None: none).
+  const TModalState& Modal() const { return FModal; }
+  // A call into the game (Tick, Input) is under way.
+  bool Busy() const { return FBusy > 0; }
 
-  // The name box: the oldest game waiting for a name (false when none), and the name the
-  // player gave for it (as typed; cleaned, or the default when blank). Returns the place
-  // the entry took, or -1.
+  // The name box: copies the oldest game waiting for a name into Request; false when no
+  // game waits.
   bool NextNameRequest(TNameRequest& Request) const;
   // The default name the box offers for Request's game type: the last name given in this
   // run, or the type's own name.
   std::string DefaultName(const TNameRequest& Request) const;
   // The place Request would take in the table as it stands now, or -1.
   int PlaceFor(const TNameRequest& Request) const;
-  int EnterHighScoreName(const std::string& Typed);
-  // Forgets the oldest request without an entry (the box could not be shown).
-  void DropNameRequest();
+  // The place the entry of the last TCommand::Name took, or -1.
+  int EnteredPlace() const { return FEnteredPlace; }
   // The ending is seen before its name is asked for: a request waits (and NameWanted comes)
   // until the "GAME OVER" picture or the win screen has shown for NameBoxDelayFrames. True
   // while a request waits so. A command that would leave the ending meanwhile (F2, F10, F5)
@@ -169,33 +252,34 @@ class TGame : public IGameModeSource {
   // default): nothing is kept and the title shows no demo. It must outlive the game. The
   // store is brought up to the tables at once (TReplayStore::Tidy).
   void SetReplayStore(TReplayStore* Store);
+  // What a playback shows, where no entry of the table is watched: a replay from a file,
+  // and the title's demo.
+  static constexpr int FileReplay = -1;
+  static constexpr int DemoReplay = -2;
   // Plays Replay in the playfield on the title, as it was played (Entry: its place in the
-  // current game type's table, lit when it ends; -1 for a replay from a file, after which
-  // the title's picture returns). False (with Why) when it cannot be played.
+  // current game type's table, lit when it ends; FileReplay for a replay from a file, after
+  // which the title's picture returns). False (with Why) when it cannot be played.
   bool Watch(const TReplay& Replay, int Entry, std::string& Why);
   // A watched replay or the demo is playing.
-  bool PlaybackRunning() const { return FPlayback != nullptr; }
-  bool DemoRunning() const { return FPlayback && FPlaybackEntry == DemoEntry; }
+  bool PlaybackRunning() const;
+  bool DemoRunning() const;
   // The game whose state the side panels show: the replayed one while a replay plays.
   const TGame& ShownPlay() const;
   // The entry of the high-score table picked with Up/Down (or the mouse), or -1.
-  int ScoreCursor = -1;
-  // Whether this game records its games (the game of a playback records itself, to check
-  // that it ends as recorded).
-  bool RecordGames = true;
+  int ScoreCursor() const;
 
-  // State.
-  TGameMode CurrentGameMode() const override { return GameMode; }
-  TGameMode GameMode = gmStart;
-  TPlayState PlayState = psReadyGo;
-  TGameField Field;
-  TBlock NextPiece;
-  int FallCounter = 0;
-  int LandedCounter = 0;
-  int FlashCounter = 0;
-  int Heat = 0;
-  int HeatLimit = 0;
-  int FallDelay = 0;
+  // The state, read-only: the painter, the panels, the simulator and the tests look at it;
+  // only the game's own commands and frames change it.
+  TGameMode GameMode() const { return FGameMode; }
+  TPlayState PlayState() const { return FPlayState; }
+  const TGameField& Field() const { return FField; }
+  const TBlock& NextPiece() const { return FNextPiece; }
+  int FallCounter() const { return FFallCounter; }
+  int LandedCounter() const { return FLandedCounter; }
+  int FlashCounter() const { return FFlashCounter; }
+  int Heat() const { return FHeat; }
+  int HeatLimit() const { return FHeatLimit; }
+  int FallDelay() const { return FFallDelay; }
   int Score() const { return FScore; }
   int Level() const { return FLevel; }
   int Temperature() const { return FTemperature; }
@@ -207,23 +291,36 @@ class TGame : public IGameModeSource {
 
   // The title takes turns between its picture and the high-score table of the current
   // game type; the entry made after the last game is highlighted.
-  int TitleTurn = 0;
-  bool TitleShowsScores = false;
-  float TitleSeaTimer = 0;
-  int ScoreHighlight = -1;
-  std::uint8_t ScoreHighlightType = 0;
-  std::string LastScoreName;
+  int TitleTurn() const { return FTitleTurn; }
+  bool TitleShowsScores() const { return FTitleShowsScores; }
+  float TitleSeaTimer() const { return FTitleSeaTimer; }
+  int ScoreHighlight() const { return FScoreHighlight; }
+  TGameType ScoreHighlightType() const { return FScoreHighlightType; }
+  const std::string& LastScoreName() const { return FLastScoreName; }
 
-  // Objects of the current mode, released by LeaveMode.
-  std::unique_ptr<TReadyGo> ReadyGo;
-  std::unique_ptr<TGameOver> GameOver;
-  TLookSprite* PausedSprite = nullptr;  // owned by the sprite root
+  // Objects of the current mode (null when the mode has none).
+  const TReadyGo* ReadyGo() const { return FReadyGo.get(); }
+  const TGameOver* GameOver() const { return FGameOver.get(); }
+  const TLookSprite* PausedSprite() const { return FPausedSprite; }
   // Every sprite of the playfield: fish, starfish, overlays, the paused picture.
-  TSpriteEngine Sprites;
+  const TSpriteEngine& Sprites() const { return FSprites; }
 
   // What the last frame showed.
   const TFrameScene& Scene() const { return FScene; }
   TGameConfig& Config() const { return FConfig; }
+
+  // The frames of the current game run so far (while one is recorded).
+  std::uint32_t GameFrame() const { return FGameFrame; }
+  // Frames since the game paused, and frames of a pause that go by without being run (a
+  // replay cuts a long pause short this way; nothing but the frame count changes).
+  std::uint32_t PausedFor() const { return FGameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
+  void SkipPausedFrames(std::uint32_t Frames);
+
+ private:
+  // Tests set a game up in a mode or at a level directly (gameprobe.h).
+  friend class TGameProbe;
+  // The replays on the title show in this game's scene and take turns with its table.
+  friend class TTitleReplays;
 
   // The play turn.
   void StartGame();
@@ -246,43 +343,55 @@ class TGame : public IGameModeSource {
   // Releases what belongs to the current mode; the frame routine of the current mode.
   void LeaveMode();
   void RunFrame();
-  // The frames of the current game run so far (while one is recorded).
-  std::uint32_t GameFrame() const { return FGameFrame; }
-  // Frames since the game paused, and frames of a pause that go by without being run (a
-  // replay cuts a long pause short this way; nothing but the frame count changes).
-  std::uint32_t PausedFor() const { return GameMode == gmPaused ? FGameFrame - FPausedAt : 0; }
-  void SkipPausedFrames(std::uint32_t Frames);
 
- private:
+  // The commands, each as its key, button or click does it.
+  void KeyDown(TGameKey Key, TKeyModifiers Modifiers);
+  void KeyUp(TGameKey Key, TKeyModifiers Modifiers);
+  void StartOrPause();
+  void ToggleSound();
+  void SwitchGameType();
+  void Reset();
+  void Help();
+  void About();
+  void Minimise();
+  void ShowScores();
+  // Counts on the title only.
+  void Shoot(double X, double Y);
+  // Looked at by the next frame.
+  void SetActive(bool Active);
+  // The open question answered; the open window closed.
+  void Answer(bool Yes);
+  void ModalClosed();
+  // The name the player gave for the oldest waiting game (as typed; cleaned, or the default
+  // when blank): the place the entry took, or -1.
+  int EnterHighScoreName(const std::string& Typed);
+  // Forgets the oldest request without an entry (the box could not be shown).
+  void DropNameRequest();
+  // One frame, as Tick runs it, for the game's own use (a frame shown at once), and its
+  // first half.
+  void Frame();
+  void PauseIfInactive();
+  // Counts the calls into the game under way: a frame or a command inside one is refused.
+  class TBusy;
+
   void PlaySound(const std::string& Name, bool Restart) { FOutput.PlaySound(Name, Restart); }
   void PlayMusic(const std::string& Name);
   void AddScore(long long Points) { SetScore(static_cast<long long>(FScore) + Points); }
   void GameOverMusicCue();
   // Deals the next piece of the current game type.
   void DealNext();
-  // A modal window opened during a game: pauses a running game first, and resumes it after
-  // when it is still paused. Show returns whether to go on.
-  template <typename TShow>
-  void AroundPause(TShow Show);
+  // A window opened during a game: pauses a running game first; ModalClosed resumes it
+  // when it is still paused. A question remembers what it asks about.
+  enum class TQuestion : std::uint8_t { None, SwitchGameType, Reset };
+  void OpenModal(TModalKind Kind, TQuestion Question = TQuestion::None, std::string Text = std::string());
   // Recording: a new game starts (the seed as it stands), a command of the running game,
   // and its end.
   void BeginRecording();
   void Record(TReplayCommand Command, std::uint8_t Value);
   void EndRecording(TReplayEnding Ending);
-  // Playback on the title: one frame of it, the keys it takes, the demo after the table's
-  // turn, and its end (the title or the table back, the title's music again).
-  void PlaybackFrame();
-  bool PlaybackKey(TGameKey Key);
-  bool StartDemo();
+  // A watched replay's or the demo's end; a command from the player ends a demo at once.
   void EndPlayback();
-  // A command from the player ends a demo at once.
   void EndDemo();
-  // Moves the table's cursor by Step places, or watches the entry under it.
-  void MoveScoreCursor(int Step);
-  void WatchScoreEntry(int Place);
-  // Which entries of the shown table have a replay.
-  void RefreshReplayMarks();
-  static constexpr int DemoEntry = -2;
   // Puts Request's entry in its table under the name Typed; the place it took, or -1.
   int EnterScore(const TNameRequest& Request, const std::string& Typed);
   // The name box's wait: one frame of the ending gone by; the wait ended (NameWanted).
@@ -296,9 +405,32 @@ class TGame : public IGameModeSource {
   // The kept command, once no game waits for its name any more.
   void RunAfterName();
 
+  TGameMode FGameMode = gmStart;
+  TPlayState FPlayState = psReadyGo;
+  TGameField FField;
+  TBlock FNextPiece;
+  int FFallCounter = 0;
+  int FLandedCounter = 0;
+  int FFlashCounter = 0;
+  int FHeat = 0;
+  int FHeatLimit = 0;
+  int FFallDelay = 0;
+  int FTitleTurn = 0;
+  bool FTitleShowsScores = false;
+  float FTitleSeaTimer = 0;
+  int FScoreHighlight = -1;
+  TGameType FScoreHighlightType = TGameType::GameA;
+  std::string FLastScoreName;
+  // Objects of the current mode, released by LeaveMode.
+  std::unique_ptr<TReadyGo> FReadyGo;
+  std::unique_ptr<TGameOver> FGameOver;
+  TLookSprite* FPausedSprite = nullptr;  // owned by the sprite root
+  TSpriteEngine FSprites;
+
   TGameConfig& FConfig;
   const TPictureLooks& FLooks;
   IGameOutput& FOutput;
+  TRandom FRandom;
   bool FActive = true;
   int FScore = 0;
   int FLevel = 1;
@@ -308,26 +440,19 @@ class TGame : public IGameModeSource {
   bool FNameHeld = false;
   int FNameWait = 0;  // frames of the ending still to show before the name box
   TAfterName FAfterName = TAfterName::None;
-  // Help or about open (AroundPause): the name box waits until they close.
-  int FModalDepth = 0;
+  // The window the game waits on, what its question asks, and whether it paused a game
+  // that was running. Help or about open: the name box waits until they close.
+  TModalState FModal;
+  TQuestion FQuestion = TQuestion::None;
+  bool FModalPaused = false;
+  int FEnteredPlace = -1;
+  int FBusy = 0;
   TFrameScene FScene;
   // The game being recorded, and whether one is.
   TReplay FRecording;
   bool FRecordingOn = false;
   std::uint32_t FGameFrame = 0;
   std::uint32_t FPausedAt = 0;
-  TReplayStore* FReplays = nullptr;
-  // The demo's sound (made before its playback, and outliving it), the game it showed last
-  // and how many frames of it are wound on unseen.
-  std::unique_ptr<TDemoOutput> FDemoOutput;
-  TReplay FDemoGame;
-  std::uint32_t FDemoSkip = 0;
-  std::unique_ptr<TReplayPlayer> FPlayback;
-  int FPlaybackEntry = -1;
-  bool FPlaybackPaused = false;
-  bool FPlaybackFast = false;
-  int FPlaybackFrames = 0;
-  // Bit I: entry I of the shown table has a replay.
-  std::uint16_t FReplayMarks = 0;
-  std::uint8_t FReplayMarksType = 0;
+  // Replays watched on the title, the demo and the table's cursor.
+  std::unique_ptr<TTitleReplays> FTitleReplays;
 };

@@ -15,7 +15,7 @@ enum TGameMode : std::uint8_t {
 
 // The narrow way for the panels to read the current mode without the game itself.
 class IGameModeSource {
-public:
+ public:
   virtual ~IGameModeSource() = default;
   virtual TGameMode CurrentGameMode() const = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "vclclasses.h"
+#include "exceptions.h"
 
 namespace {
 std::string Key(const std::string& Name) {

@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
-#include "dxsprite.h"
+#include "spriteroot.h"
 
 struct TPictureLook {
   std::string Name;
-  int Width = 0;         // one pattern cell
+  int Width = 0;  // one pattern cell
   int Height = 0;
   int PatternCount = 0;
 };

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "board.h"
+#include "exceptions.h"
 #include "gamesound.h"
-#include "vclclasses.h"
 
 namespace {
 
@@ -94,19 +94,16 @@ TGameOver::TGameOver(TSpriteEngine* Root, const TPictureLooks& Looks, TBoard& Bo
 
 TGameOver::~TGameOver() { delete FOverSprite; }
 
-void TGameOver::Draw(TFrameScene& Scene) {
+void TGameOver::Draw(TFrameScene& Scene) const {
+  if (FRow < 0) Scene.AddSprites(*FRoot);
+}
+
+void TGameOver::Step() {
   if (FRow >= 0) {
     for (int Column = 0; Column < BoardColumns; ++Column) {
       TBoardCell& Cell = FBoard.At(Column, FRow);
       if (Cell.Colour != EmptyColour) Cell.Colour = GreyColour;
     }
-  } else {
-    Scene.AddSprites(*FRoot);
-  }
-}
-
-void TGameOver::Step() {
-  if (FRow >= 0) {
     if (++FRowTicks >= 2) {
       FRowTicks = 0;
       --FRow;

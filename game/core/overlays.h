@@ -24,7 +24,7 @@ constexpr int CentredTop(int Height) { return (PlayfieldHeight - Height) / 2; }
 // and stops at the first position of that 10-pixel grid at or below 110; then "go" plays
 // once beneath it, and 20 frames after its animation has ended the sequence is over.
 class TReadyGo {
-public:
+ public:
   // Finds the look "ready" (raises "Image 'ready' not found" when it is missing) and
   // places it just above the playfield. "go" is found when it is due and shown through
   // Root; plays "go" through Sound.
@@ -45,7 +45,7 @@ public:
   int WaitCount() const { return FWaitCount; }
   TLookSprite* GoSprite() const { return FGoSprite; }
 
-private:
+ private:
   int FReadyY;
   int FTargetY = 110;
   int FWaitCount = 0;  // frames counted since the "go" animation ended
@@ -61,7 +61,7 @@ private:
 // and 5 every third step, and from its 45th step on flies up 20 pixels a step, showing
 // pattern 4, until it is well above the playfield and marks itself dead.
 class TLevelUp : public TLookSprite {
-public:
+ public:
   // Takes the look "levelup" (raises when it is missing) and centres it at x = 2.
   TLevelUp(TSpriteEngine* Root, const TPictureLooks& Looks);
 
@@ -74,7 +74,7 @@ public:
 // bottom row up (28 frames), then the "gameover" picture plays once; when it has ended the
 // game-over music is cued, once.
 class TGameOver {
-public:
+ public:
   // Shows the sprite through Root, finds "gameover" in Looks when the rows are done
   // (raises when it is missing), and turns the cells of Board grey. OnMusicCue is called
   // once the picture has played: the game runs one complete frame at once and starts the
@@ -86,12 +86,13 @@ public:
   TGameOver(const TGameOver&) = delete;
   TGameOver& operator=(const TGameOver&) = delete;
 
-  // While rows remain: greys the occupied cells of the current row (the board shows them
-  // from the next frame on). Afterwards: shows every sprite of the root.
-  void Draw(TFrameScene& Scene);
-  // While rows remain: counts the row's frames and goes up a row every second frame,
-  // making the sprite after the top row. Afterwards: moves every sprite of the root and
-  // cues the music once the picture has played.
+  // Once every row is grey: shows every sprite of the root (while rows remain, the board
+  // the scene holds shows the sequence).
+  void Draw(TFrameScene& Scene) const;
+  // While rows remain: greys the occupied cells of the current row (a scene drawn before
+  // shows them from the next frame on), counts the row's frames and goes up a row every
+  // second frame, making the sprite after the top row. Afterwards: moves every sprite of
+  // the root and cues the music once the picture has played.
   void Step();
 
   bool MusicStarted() const { return FMusicStarted; }
@@ -99,7 +100,7 @@ public:
   int RowTicks() const { return FRowTicks; }
   TLookSprite* OverSprite() const { return FOverSprite; }
 
-private:
+ private:
   bool FMusicStarted = false;
   int FRow = 13;
   int FRowTicks = 0;

@@ -13,9 +13,9 @@ const TLevelRow LevelTable[2][3] = {
     {{30, 30}, {40, 30}, {50, 25}},  // Game B: cells
 };
 
-int TemperatureOf(int Heat, int Limit) {
+int TemperatureOf(int FHeat, int Limit) {
   if (Limit <= 0) return 0;
-  const long long Num = static_cast<long long>(Heat) * 100;
+  const long long Num = static_cast<long long>(FHeat) * 100;
   long long Q = Num / Limit;
   const long long R = Num % Limit;
   // Round to the nearest, halves to the even neighbour (heat is never negative).
@@ -30,60 +30,60 @@ void TGame::StartGame() {
   FLooks.Find("block");
   // The recording starts from the generator as it stands, before the held piece goes.
   BeginRecording();
-  GameMode = gmPlay;
-  Field.GameType = FConfig.GetGameType();
-  ClearBoard(Field.Board);
+  FGameMode = gmPlay;
+  FField.GameType = FConfig.GetGameType();
+  ClearBoard(FField.Board);
   // The held piece may be of the other game type: throw it away.
   DealNext();
   SetTemperature(0);
   SetScore(0);
   SetLevel(1);
   StartLevel();
-  ReadyGo = std::make_unique<TReadyGo>(&Sprites, FLooks, FOutput);
+  FReadyGo = std::make_unique<TReadyGo>(&FSprites, FLooks, FOutput);
   SpawnPiece();
-  PlayState = psReadyGo;
+  FPlayState = psReadyGo;
   PlaySound("ready", false);
 }
 
 void TGame::StartLevel() {
   FLooks.Find("pb");  // the play background, raising when the pack has none
-  const int Type = Field.GameType == gtGameB ? 1 : 0;
+  const int Type = GameTypeIndex(FField.GameType);
   const int Index = std::clamp(Level(), 1, 3) - 1;
-  HeatLimit = LevelTable[Type][Index].HeatLimit;
-  FallDelay = LevelTable[Type][Index].FallDelay;
-  Heat = 0;
+  FHeatLimit = LevelTable[Type][Index].HeatLimit;
+  FFallDelay = LevelTable[Type][Index].FallDelay;
+  FHeat = 0;
   SetTemperature(0);
   if ((Level() - 1) % 3 == 0) PlayMusic("mpb1");
 }
 
 void TGame::SpawnPiece() {
-  PlayState = psFalling;
-  FallCounter = FallDelay;
-  LandedCounter = 0;
-  Field.PieceX = Field.GameType == gtGameB ? 3 : 2;
-  Field.PieceY = 0;
-  Field.CurrentPiece = NextPiece;
+  FPlayState = psFalling;
+  FFallCounter = FFallDelay;
+  FLandedCounter = 0;
+  FField.PieceX = FField.GameType == TGameType::GameB ? 3 : 2;
+  FField.PieceY = 0;
+  FField.CurrentPiece = FNextPiece;
   DealNext();
 }
 
 void TGame::StepDown() {
-  if (Field.Fits(Field.CurrentPiece, Field.PieceX, Field.PieceY + 1)) {
-    ++Field.PieceY;
-    FallCounter = FallDelay;
+  if (FField.Fits(FField.CurrentPiece, FField.PieceX, FField.PieceY + 1)) {
+    ++FField.PieceY;
+    FFallCounter = FFallDelay;
     PlaySound("down", true);
     return;
   }
-  // The piece lands.
-  SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
-  AddScore(LandingPoints);
-  // Blocks of a Game B column that hang over a gap drop into it.
-  if (Field.GameType == gtGameB) Field.ApplyGravity();
-  if (Field.MarkMatches()) {
-    FlashCounter = 20;
-    PlayState = psClearing;
+  // The piece lands, hanging Game B blocks drop, and the scan marks what it completed, all
+  // in this frame.
+  FField.Land();
+  AddScore(FField.ClearStep().Points);
+  FField.ClearStep();
+  if (FField.ClearStep().Marked) {
+    FFlashCounter = 20;
+    FPlayState = psClearing;
   } else {
-    LandedCounter = 10;
-    PlayState = psLanded;
+    FLandedCounter = 10;
+    FPlayState = psLanded;
     PlaySound("tuit", false);
   }
 }
@@ -91,22 +91,22 @@ void TGame::StepDown() {
 void TGame::PlayFrame() {
   FScene.Clear();
   FScene.SetBackground(FLooks.Find("pb"));
-  switch (PlayState) {
+  switch (FPlayState) {
     case psReadyGo:
-      if (ReadyGo) {
-        ReadyGo->Draw(FScene);
-        if (!ReadyGo->Step()) return;
-        ReadyGo.reset();
+      if (FReadyGo) {
+        FReadyGo->Draw(FScene);
+        if (!FReadyGo->Step()) return;
+        FReadyGo.reset();
       }
-      PlayState = psFalling;
+      FPlayState = psFalling;
       break;
 
     case psLevelUp: {
-      FScene.SetBoard(Field.Board, 1);
-      FScene.AddSprites(Sprites);
-      Sprites.Move(1);
-      Sprites.FreeDead();
-      if (Sprites.Count() != 0) return;
+      FScene.SetBoard(FField.Board, 1);
+      FScene.AddSprites(FSprites);
+      FSprites.Move(1);
+      FSprites.FreeDead();
+      if (FSprites.Count() != 0) return;
       SetLevel(Level() + 1);
       AddScore(LevelPoints);
       StartLevel();
@@ -115,47 +115,50 @@ void TGame::PlayFrame() {
     }
 
     case psFalling:
-      FScene.SetBoard(Field.Board, 1);
-      if (Field.CurrentFits()) {
-        FScene.SetPiece(Field.CurrentPiece, Field.PieceX, Field.PieceY);
+      FScene.SetBoard(FField.Board, 1);
+      if (FField.CurrentFits()) {
+        FScene.SetPiece(FField.CurrentPiece, FField.PieceX, FField.PieceY);
       } else {
         // Only a piece just spawned over the stack gets here: it is written over the
         // stack, and the game is lost.
-        SettlePiece(Field.Board, Field.CurrentPiece, Field.PieceX, Field.PieceY);
+        SettlePiece(FField.Board, FField.CurrentPiece, FField.PieceX, FField.PieceY);
         EnterGameOver();
       }
-      if (FallCounter < 1)
+      if (FFallCounter < 1)
         StepDown();
       else
-        --FallCounter;
+        --FFallCounter;
       break;
 
     case psLanded:
-      FScene.SetBoard(Field.Board, 1);
-      if (LandedCounter < 1)
+      FScene.SetBoard(FField.Board, 1);
+      if (FLandedCounter < 1)
         SpawnPiece();
       else
-        --LandedCounter;
+        --FLandedCounter;
       break;
 
     case psClearing: {
-      if (FlashCounter > 0) {
+      if (FFlashCounter > 0) {
         // Marked cells blink, shown first.
-        FScene.SetBoard(Field.Board, FlashCounter % 2 == 0 ? 1 : 0);
-        --FlashCounter;
+        FScene.SetBoard(FField.Board, FFlashCounter % 2 == 0 ? 1 : 0);
+        --FFlashCounter;
         return;
       }
-      int N = Field.RemoveMarked();
-      if (Field.GameType == gtGameA) N /= BoardColumns;  // whole rows
-      const bool Fell = Field.ApplyGravity();
-      if (Fell && Field.MarkMatches()) FlashCounter = 20;  // a chain: blink again
-      FScene.SetBoard(Field.Board, 1);
-      AddScore(static_cast<long long>(N) * (Field.GameType == gtGameA ? RowPoints : CellPoints));
-      Heat += N;
-      // While blocks are still falling, the board settles first.
+      // After the blink, the marked cells go and the rest falls in one frame; a fall ends
+      // the frame, and the round's end waits for the next (a chain blinks first).
+      bool Fell = false;
+      if (!FField.Round.Done()) {
+        const TClearReport Removed = FField.ClearStep();
+        Fell = FField.ClearStep().Fell;
+        if (Fell && FField.ClearStep().Marked) FFlashCounter = 20;  // a chain: blink again
+        AddScore(Removed.Points);
+        FHeat += Removed.Removed;
+      }
+      FScene.SetBoard(FField.Board, 1);
       if (Fell) return;
-      if (Heat < HeatLimit) {
-        SetTemperature(TemperatureOf(Heat, HeatLimit));
+      if (FHeat < FHeatLimit) {
+        SetTemperature(TemperatureOf(FHeat, FHeatLimit));
         SpawnPiece();
         return;
       }
@@ -166,8 +169,8 @@ void TGame::PlayFrame() {
         EnterWin();
       } else {
         PlaySound("levelup", false);
-        new TLevelUp(&Sprites, FLooks);
-        PlayState = psLevelUp;
+        new TLevelUp(&FSprites, FLooks);
+        FPlayState = psLevelUp;
       }
       break;
     }

@@ -1,8 +1,8 @@
 // Plays a recorded game again: a game of its own, started from the recorded seed and given
 // the recorded commands at their frames. Its effects and music go to the output it is given
 // (as the player's sound setting allows); it asks nothing, opens nothing and keeps no score.
-// The random generator is the game's one generator: the player swaps its own seed in for
-// each frame, so the game around it draws the same numbers as without it.
+// The replayed game has its own random generator, so the game around it draws the same
+// numbers as without it.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +17,12 @@ class TGameConfig;
 // Plays Replay through unseen and unheard; false (with Why) when it does not end as recorded.
 bool CheckReplay(const TReplay& Replay, const TPictureLooks& Looks, std::string& Why);
 
-// An output that shows, sounds and asks nothing: questions are answered no, and the program
-// always goes on.
+// An output that shows and sounds nothing; the program always goes on.
 class TQuietOutput : public IGameOutput {
  public:
   void PlaySound(const std::string&, bool) override {}
   void PlayMusic(const std::string&) override {}
   void SoundSwitched(bool) override {}
-  bool AskQuestion(const std::string&) override { return false; }
-  void ShowHelp() override {}
-  void ShowAbout() override {}
-  void Minimise() override {}
   bool Continuing() const override { return true; }
   void NameWanted() override {}
 };
@@ -69,21 +64,17 @@ class TReplayPlayer : private TQuietOutput {
 
  private:
   // The recorded game's output: effects and music pass on; questions, windows and names
-  // never come (the playback gives no command that asks), and are answered no.
+  // never come (the playback gives no command that asks).
   void PlaySound(const std::string& Name, bool Restart) override;
   void PlayMusic(const std::string& Name) override;
   void GameRecorded(const TReplay& Replay) override;
 
-  // Runs Body with the player's seed in the game's generator.
-  template <typename TBody>
-  void WithOwnSeed(TBody Body);
   void Finish(const TReplay& Played);
 
   TReplay FReplay;
   IGameOutput& FOutput;
   std::unique_ptr<TGameConfig> FConfig;
   std::unique_ptr<TGame> FGame;
-  std::uint32_t FSeed = 0;
   std::size_t FNext = 0;
   bool FEnded = false;
   bool FMatches = false;

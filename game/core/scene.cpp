@@ -19,7 +19,8 @@ void TFrameScene::Clear() {
 int ScorePlateAt(double X, double Y) {
   if (!(X >= ScorePlateLeft && X < ScorePlateRight && Y >= ScorePlatesTop)) return -1;
   const int Place = static_cast<int>((Y - ScorePlatesTop) / ScorePlateStep);
-  if (Place >= int(ScoreEntryCount) || Y >= ScorePlatesTop + Place * ScorePlateStep + ScorePlateHeight) return -1;
+  if (Place >= int(ScoreEntryCount) || Y >= ScorePlatesTop + Place * ScorePlateStep + ScorePlateHeight)
+    return -1;
   return Place;
 }
 

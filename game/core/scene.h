@@ -41,7 +41,7 @@ struct TFrameScene {
   const TPictureLook* Background = nullptr;
   // The high-score table instead of the background picture: drawn over Background.
   bool Scores = false;
-  std::uint8_t ScoreType = 0;
+  TGameType ScoreType = TGameType::GameA;
   int ScoreHighlight = -1;
   TScoreTable ScoreTable{};
   // The place picked to watch (-1: none), and bit I set when place I has a replay.

@@ -1,8 +1,8 @@
 #include "binutil.h"
 
-#include "compstream.h"
-
 #include <zlib.h>
+
+#include "compstream.h"
 
 std::string UpperItemName(const std::string& Name) {
   std::string U = Name;
@@ -70,8 +70,8 @@ TMemoryStream* tbincollection::FindStream(const std::string& Name) {
   tbinitem* Item = FirstNamed(FItems, Name);
   if (!Item) return nullptr;
   if (Item->released())
-    throw EItemReleased(FormatMessage("Item '%s' is no longer loaded: it was released after its first use",
-                                      Item->name()));
+    throw EItemReleased(
+        FormatMessage("Item '%s' is no longer loaded: it was released after its first use", Item->name()));
   Item->bin().SetPosition(0);
   return &Item->bin();
 }
@@ -97,7 +97,7 @@ namespace {
 
 // A tbinitem as the stream describes it: "name" and the binary "bin".
 class TBinItemReader : public TReadTarget {
-public:
+ public:
   explicit TBinItemReader(tbinitem& Item) : FItem(Item) {}
   std::string ClassName() const override { return "tbinitem"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -115,13 +115,13 @@ public:
     return true;
   }
 
-private:
+ private:
   tbinitem& FItem;
 };
 
 // The list as the root object of the item section.
 class TBinListReader : public TReadTarget {
-public:
+ public:
   explicit TBinListReader(tbincollection& Items) : FItems(Items) {}
   std::string ClassName() const override { return "TBinList"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -138,7 +138,7 @@ public:
     return true;
   }
 
-private:
+ private:
   tbincollection& FItems;
   std::unique_ptr<TBinItemReader> FCurrent;
 };

@@ -14,7 +14,7 @@ class TComponentReader;
 
 // One named item: its name as stored and its bytes.
 class tbinitem {
-public:
+ public:
   tbinitem() = default;
   tbinitem(const tbinitem&) = delete;
   tbinitem& operator=(const tbinitem&) = delete;
@@ -37,7 +37,7 @@ public:
   void release();
   bool released() const { return FReleased; }
 
-private:
+ private:
   std::string FItemName;
   std::unique_ptr<TMemoryStream> FItemBytes = std::make_unique<TMemoryStream>();
   bool FReleased = false;
@@ -47,13 +47,13 @@ private:
 
 // Raised on a lookup of an item whose bytes were released.
 class EItemReleased : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // The items in the order they were added (index 0 first).
 class tbincollection {
-public:
+ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   tbinitem& Items(int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
   tbinitem& Add();
@@ -69,12 +69,12 @@ public:
   // Packs the item a lookup of Name finds (see tbinitem::pack); false when there is none.
   bool Pack(const std::string& Name);
 
-private:
+ private:
   std::vector<std::unique_ptr<tbinitem>> FItems;
 };
 
 class TBinList {
-public:
+ public:
   TBinList();
   ~TBinList();
   TBinList(const TBinList&) = delete;
@@ -91,7 +91,7 @@ public:
   void ReadFromStream(TMemoryStream& Stream);
   void ReadFromReader(TComponentReader& Reader);
 
-private:
+ private:
   std::unique_ptr<tbincollection> FItemCollection;
 };
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "byteorder.h"
+
 namespace {
 
 const char* const InvalidValue = "Invalid property value";
@@ -65,11 +67,6 @@ bool IsIdentifier(const std::string& S) {
   for (char C : S)
     if (!Letter(C) && !(C >= '0' && C <= '9')) return false;
   return true;
-}
-
-std::uint32_t Rd32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-         (std::uint32_t(P[3]) << 24);
 }
 
 }  // namespace
@@ -160,8 +157,8 @@ void TComponentReader::ReadRootHeader(std::string& ClassName, std::string& Objec
     ClassName = ReadShortString();
     ObjectName = ReadShortString();
   } catch (const EReadError& E) {
-    throw EReadError(std::string("Invalid stream format: the root object's header is damaged (") + E.what() +
-                     ")", true);
+    throw EReadError(
+        std::string("Invalid stream format: the root object's header is damaged (") + E.what() + ")", true);
   }
   if (!ObjectName.empty() && !IsIdentifier(ObjectName))
     throw EReadError("Invalid stream format: \"" + ObjectName + "\" is not a valid component name", true);
@@ -169,8 +166,9 @@ void TComponentReader::ReadRootHeader(std::string& ClassName, std::string& Objec
 
 void TComponentReader::ReadProperties(TReadTarget& Target) {
   for (;;) {
-    if (Remaining() == 0) throw EReadError("Invalid stream format: the property list of " + Target.ClassName() +
-                                           " has no end", true);
+    if (Remaining() == 0)
+      throw EReadError("Invalid stream format: the property list of " + Target.ClassName() + " has no end",
+                       true);
     if (FData[FPos] == vaNull) {
       ++FPos;
       return;
@@ -179,7 +177,8 @@ void TComponentReader::ReadProperties(TReadTarget& Target) {
     try {
       Name = ReadShortString();
     } catch (const EReadError&) {
-      throw EReadError("Invalid stream format: a property name of " + Target.ClassName() + " is cut short", true);
+      throw EReadError("Invalid stream format: a property name of " + Target.ClassName() + " is cut short",
+                       true);
     }
     // "Picture.Data": every part before the last names an object held by the previous one.
     TReadTarget* Obj = &Target;
@@ -189,8 +188,9 @@ void TComponentReader::ReadProperties(TReadTarget& Target) {
       if (Dot == std::string::npos) break;
       TReadTarget* Sub = Obj->SubObject(LowerName(Name.substr(Start, Dot - Start)));
       if (!Sub)
-        throw EReadError("Error reading " + Target.ClassName() + "." + Name + ": Property " + Name +
-                             " does not exist", true);
+        throw EReadError(
+            "Error reading " + Target.ClassName() + "." + Name + ": Property " + Name + " does not exist",
+            true);
       Obj = Sub;
       Start = Dot + 1;
     }
@@ -205,7 +205,8 @@ void TComponentReader::ReadProperties(TReadTarget& Target) {
 }
 
 void TComponentReader::ReadChildList() {
-  if (Remaining() == 0) throw EReadError("Invalid stream format: the section ends before its child list", true);
+  if (Remaining() == 0)
+    throw EReadError("Invalid stream format: the section ends before its child list", true);
   if (FData[FPos] != vaNull)
     throw EReadError("Invalid stream format: the section holds child objects, which no list accepts", true);
   ++FPos;
@@ -213,13 +214,15 @@ void TComponentReader::ReadChildList() {
 
 std::int32_t TComponentReader::ReadIntegerOfTag(std::uint8_t Tag) {
   switch (Tag) {
-    case vaInt8: return std::int8_t(ReadByte());
+    case vaInt8:
+      return std::int8_t(ReadByte());
     case vaInt16: {
-      const std::uint8_t* P = Take(2);
-      return std::int16_t(std::uint16_t(P[0] | (P[1] << 8)));
+      return std::int16_t(GetLE16(Take(2)));
     }
-    case vaInt32: return std::int32_t(Rd32(Take(4)));
-    default: throw EReadError(InvalidValue);
+    case vaInt32:
+      return std::int32_t(GetLE32(Take(4)));
+    default:
+      throw EReadError(InvalidValue);
   }
 }
 
@@ -227,23 +230,29 @@ std::int32_t TComponentReader::ReadInteger() { return ReadIntegerOfTag(ReadTag()
 
 std::string TComponentReader::ReadString() {
   switch (ReadTag()) {
-    case vaString: return ReadShortString();
-    case vaLString: return ReadCharacters(Rd32(Take(4)));
-    default: throw EReadError(InvalidValue);
+    case vaString:
+      return ReadShortString();
+    case vaLString:
+      return ReadCharacters(GetLE32(Take(4)));
+    default:
+      throw EReadError(InvalidValue);
   }
 }
 
 bool TComponentReader::ReadBoolean() {
   switch (ReadTag()) {
-    case vaFalse: return false;
-    case vaTrue: return true;
+    case vaFalse:
+      return false;
+    case vaTrue:
+      return true;
     case vaIdent: {
       std::string Ident = LowerName(ReadShortString());
       if (Ident == "false") return false;
       if (Ident == "true") return true;
       throw EReadError(InvalidValue);
     }
-    default: throw EReadError(InvalidValue);
+    default:
+      throw EReadError(InvalidValue);
   }
 }
 
@@ -259,7 +268,7 @@ TColor TComponentReader::ReadColor() {
 
 TBinaryView TComponentReader::ReadBinary() {
   if (ReadTag() != vaBinary) throw EReadError(InvalidValue);
-  std::size_t Size = Rd32(Take(4));
+  std::size_t Size = GetLE32(Take(4));
   const std::uint8_t* P = Take(Size);
   return {P, Size};
 }

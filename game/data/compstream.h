@@ -36,12 +36,12 @@ enum TValueType : std::uint8_t {
 // A section that does not follow the stream format. The message names what was wrong and,
 // inside a property list, which object and property were being read.
 class EReadError : public Exception {
-public:
+ public:
   explicit EReadError(const std::string& Msg, bool HasContext = false)
       : Exception(Msg), FHasContext(HasContext) {}
   bool HasContext() const { return FHasContext; }
 
-private:
+ private:
   bool FHasContext;
 };
 
@@ -55,7 +55,7 @@ class TComponentReader;
 
 // An object that receives properties from a component stream.
 class TReadTarget {
-public:
+ public:
   virtual ~TReadTarget() = default;
   // The class name used in error messages.
   virtual std::string ClassName() const = 0;
@@ -77,7 +77,7 @@ std::string LowerName(const std::string& Name);
 bool IdentToColor(const std::string& Ident, TColor& Color);
 
 class TComponentReader {
-public:
+ public:
   // Reads the memory Data[0..Size) from Pos on.
   TComponentReader(const std::uint8_t* Data, std::size_t Size, std::size_t Pos = 0);
   // Reads from a memory stream's position; the stream's position follows with Sync().
@@ -110,7 +110,7 @@ public:
   // properties into the object it returns.
   void ReadCollection(const std::function<TReadTarget&()>& AddItem);
 
-private:
+ private:
   std::uint8_t ReadByte();
   const std::uint8_t* Take(std::size_t Count);
   std::string ReadShortString();
@@ -127,7 +127,7 @@ private:
 // Writes one section. Integers take the smallest tag that holds them; strings of up to
 // 255 characters the short tag.
 class TComponentWriter {
-public:
+ public:
   // Begins a section with its resource header and root object. The resource name is the
   // class name in capitals.
   void BeginSection(const std::string& ClassName, const std::string& ObjectName = "");
@@ -156,7 +156,7 @@ public:
   const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
   std::vector<std::uint8_t> TakeBytes() { return std::move(FBytes); }
 
-private:
+ private:
   void Put32(std::uint32_t V);
   std::vector<std::uint8_t> FBytes;
   std::size_t FSectionStart = 0;

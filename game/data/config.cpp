@@ -4,25 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byteorder.h"
 #include "sysio.h"
 
-bool SoundAvailable = true;
 const std::string PanelFontName = "arial";
-TGameConfig* GameConfig = nullptr;
 
 namespace {
 
 // The name every entry of a score table gets by default, by game type.
 const char* const DefaultNames[2] = {"GAME A", "GAME B"};
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
-
-void PutInt32(std::uint8_t* P, std::int32_t V) {
-  for (int K = 0; K < 4; ++K) P[K] = std::uint8_t(std::uint32_t(V) >> (8 * K));
-}
 
 bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   while (N > 0) {
@@ -37,21 +27,21 @@ bool WriteAll(int Fd, const std::uint8_t* P, std::size_t N) {
   return true;
 }
 
-std::size_t TableOffset(std::uint8_t GameType) {
-  return ScoreTablesOffset + (GameType == 1 ? 1 : 0) * ScoreTableSize;
+std::size_t TableOffset(TGameType GameType) {
+  return ScoreTablesOffset + std::size_t(GameTypeIndex(GameType)) * ScoreTableSize;
 }
 
 }  // namespace
 
-const char* DefaultTableName(std::uint8_t GameType) { return DefaultNames[GameType == 1 ? 1 : 0]; }
+const char* DefaultTableName(TGameType GameType) { return DefaultNames[GameTypeIndex(GameType)]; }
 
-std::array<std::uint8_t, ScoreTableSize> TGameConfig::GetScoreTable(std::uint8_t GameType) const {
+std::array<std::uint8_t, ScoreTableSize> TGameConfig::GetScoreTable(TGameType GameType) const {
   std::array<std::uint8_t, ScoreTableSize> Table;
   std::memcpy(Table.data(), FData.data() + TableOffset(GameType), ScoreTableSize);
   return Table;
 }
 
-void TGameConfig::SetScoreTable(std::uint8_t GameType, const std::array<std::uint8_t, ScoreTableSize>& Table) {
+void TGameConfig::SetScoreTable(TGameType GameType, const std::array<std::uint8_t, ScoreTableSize>& Table) {
   std::memcpy(FData.data() + TableOffset(GameType), Table.data(), ScoreTableSize);
   Save();
 }
@@ -73,7 +63,7 @@ void TGameConfig::ToggleGameType() {
 }
 
 void TGameConfig::ToggleSound() {
-  FData[1] = SoundAvailable ? std::uint8_t(FData[1] ^ 1) : 0;
+  FData[1] = FSoundAvailable ? std::uint8_t(FData[1] ^ 1) : 0;
   Save();
 }
 
@@ -109,8 +99,9 @@ void TGameConfig::ClampScores() {
   std::uint8_t* Table = FData.data() + ScoreTablesOffset + std::size_t(FData[0]) * ScoreTableSize;
   for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
     std::uint8_t* Entry = Table + E * ScoreEntrySize;
-    if (GetInt32(Entry + 13) > MaxScore) PutInt32(Entry + 13, MaxScore);
-    if (Entry[17] > MaxLevel) Entry[17] = MaxLevel;
+    if (std::int32_t(GetLE32(Entry + ScoreEntryScoreAt)) > MaxScore)
+      SetLE32(Entry + ScoreEntryScoreAt, MaxScore);
+    if (Entry[ScoreEntryLevelAt] > MaxLevel) Entry[ScoreEntryLevelAt] = MaxLevel;
   }
 }
 

@@ -10,7 +10,7 @@ target_link_libraries(kp_data PUBLIC kp_settings kp_dib kp_dx kp_base ZLIB::ZLIB
 # The settings and score store and the high-score tables, on their own for the running game.
 add_library(kp_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/highscores.cpp)
 target_include_directories(kp_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_settings PUBLIC kp_base)
+target_link_libraries(kp_settings PUBLIC kp_base kp_rules)
 
 # Replays: the recorded games' file form and the folder that keeps one per table entry.
 add_library(kp_replays STATIC ${CMAKE_CURRENT_LIST_DIR}/replay.cpp ${CMAKE_CURRENT_LIST_DIR}/replaystore.cpp)

@@ -1,4 +1,10 @@
+// The resource pack loader: the pack's header and its deflated body (with the size limits a
+// real pack keeps), the picture and wave sections read into the game's lists through the
+// component reader, the named items, and reading a pack ahead on a thread of its own while
+// the program starts.
 #include "gsl.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include <zlib.h>
-
 #include "binutil.h"
+#include "byteorder.h"
 #include "compstream.h"
 #include "dib.h"
 #include "dxdraws.h"
@@ -21,11 +26,6 @@ namespace {
 // Deflate never makes data smaller than about 1/1032 of what it inflates to, so this many
 // bytes out per byte in bounds what a body can honestly be reserved at.
 constexpr std::uint64_t MaxInflateRatio = 1032;
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
 
 [[noreturn]] void ZlibError(int Code) {
   const char* Text = Code == Z_NEED_DICT ? "need dictionary" : zError(Code);
@@ -44,7 +44,8 @@ SurfacePtr DecodeIconPNG(const std::uint8_t* Data, std::size_t Size) {
   if (!S) return nullptr;
   for (int Y = 0; Y < S->h; ++Y) {
     auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + Y * S->pitch);
-    for (int X = 0; X < S->w; ++X) Row[X] = (Row[X] >> 24) >= 128 ? (Row[X] | 0xFF000000u) : (Row[X] & 0x00FFFFFFu);
+    for (int X = 0; X < S->w; ++X)
+      Row[X] = (Row[X] >> 24) >= 128 ? (Row[X] | 0xFF000000u) : (Row[X] & 0x00FFFFFFu);
   }
   return S;
 }
@@ -52,7 +53,7 @@ SurfacePtr DecodeIconPNG(const std::uint8_t* Data, std::size_t Size) {
 // --- Picture section -----------------------------------------------------------------------
 
 class TPictureDataReader : public TReadTarget {
-public:
+ public:
   explicit TPictureDataReader(TPictureCollectionItem& Item) : FItem(Item) {}
   std::string ClassName() const override { return "TPicture"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -62,36 +63,45 @@ public:
     return true;
   }
 
-private:
+ private:
   TPictureCollectionItem& FItem;
 };
 
 class TPictureItemReader : public TReadTarget {
-public:
+ public:
   explicit TPictureItemReader(TPictureCollectionItem& Item) : FItem(Item), FData(Item) {}
   std::string ClassName() const override { return "TPictureCollectionItem"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
-    if (Name == "name") FItem.Name = R.ReadString();
-    else if (Name == "patternwidth") FItem.PatternWidth = R.ReadInteger();
-    else if (Name == "patternheight") FItem.PatternHeight = R.ReadInteger();
-    else if (Name == "skipwidth") FItem.SkipWidth = R.ReadInteger();
-    else if (Name == "skipheight") FItem.SkipHeight = R.ReadInteger();
-    else if (Name == "systemmemory") FItem.SystemMemory = R.ReadBoolean();
-    else if (Name == "transparent") FItem.Transparent = R.ReadBoolean();
-    else if (Name == "transparentcolor") FItem.TransparentColor = R.ReadColor();
-    else return false;
+    if (Name == "name")
+      FItem.Name = R.ReadString();
+    else if (Name == "patternwidth")
+      FItem.PatternWidth = R.ReadInteger();
+    else if (Name == "patternheight")
+      FItem.PatternHeight = R.ReadInteger();
+    else if (Name == "skipwidth")
+      FItem.SkipWidth = R.ReadInteger();
+    else if (Name == "skipheight")
+      FItem.SkipHeight = R.ReadInteger();
+    else if (Name == "systemmemory")
+      FItem.SystemMemory = R.ReadBoolean();
+    else if (Name == "transparent")
+      FItem.Transparent = R.ReadBoolean();
+    else if (Name == "transparentcolor")
+      FItem.TransparentColor = R.ReadColor();
+    else
+      return false;
     return true;
   }
   TReadTarget* SubObject(const std::string& Name) override { return Name == "picture" ? &FData : nullptr; }
 
-private:
+ private:
   TPictureCollectionItem& FItem;
   TPictureDataReader FData;
 };
 
 // The picture list as the "List" property: its items and its palette.
 class TPictureListReader : public TReadTarget {
-public:
+ public:
   explicit TPictureListReader(TPictureCollection& List) : FList(List) {}
   std::string ClassName() const override { return "TPictureCollection"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -116,31 +126,34 @@ public:
     });
   }
 
-private:
+ private:
   TPictureCollection& FList;
   std::unique_ptr<TPictureItemReader> FCurrent;
 };
 
 class TPictureRootReader : public TReadTarget {
-public:
+ public:
   explicit TPictureRootReader(TPictureCollection& List) : FList(List) {}
   std::string ClassName() const override { return "TPictureCollectionComponent"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
-    if (Name == "left" || Name == "top" || Name == "tag") R.ReadInteger();
-    else if (Name == "list") FList.ReadItems(R);
-    else return false;
+    if (Name == "left" || Name == "top" || Name == "tag")
+      R.ReadInteger();
+    else if (Name == "list")
+      FList.ReadItems(R);
+    else
+      return false;
     return true;
   }
   TReadTarget* SubObject(const std::string& Name) override { return Name == "list" ? &FList : nullptr; }
 
-private:
+ private:
   TPictureListReader FList;
 };
 
 // --- Wave section --------------------------------------------------------------------------
 
 class TWaveDataReader : public TReadTarget {
-public:
+ public:
   explicit TWaveDataReader(TWaveCollectionItem& Item) : FItem(Item) {}
   std::string ClassName() const override { return "TWave"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -150,30 +163,34 @@ public:
     return true;
   }
 
-private:
+ private:
   TWaveCollectionItem& FItem;
 };
 
 class TWaveItemReader : public TReadTarget {
-public:
+ public:
   explicit TWaveItemReader(TWaveCollectionItem& Item) : FItem(Item), FData(Item) {}
   std::string ClassName() const override { return "TWaveCollectionItem"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
-    if (Name == "name") FItem.Name = R.ReadString();
-    else if (Name == "looped") FItem.Looped = R.ReadBoolean();
-    else if (Name == "maxplayingcount") FItem.SetMaxPlayingCount(R.ReadInteger());
-    else return false;
+    if (Name == "name")
+      FItem.Name = R.ReadString();
+    else if (Name == "looped")
+      FItem.Looped = R.ReadBoolean();
+    else if (Name == "maxplayingcount")
+      FItem.SetMaxPlayingCount(R.ReadInteger());
+    else
+      return false;
     return true;
   }
   TReadTarget* SubObject(const std::string& Name) override { return Name == "wave" ? &FData : nullptr; }
 
-private:
+ private:
   TWaveCollectionItem& FItem;
   TWaveDataReader FData;
 };
 
 class TWaveRootReader : public TReadTarget {
-public:
+ public:
   explicit TWaveRootReader(TWaveCollection& List) : FList(List) {}
   std::string ClassName() const override { return "TWaveCollectionComponent"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
@@ -190,7 +207,7 @@ public:
     return true;
   }
 
-private:
+ private:
   TWaveCollection& FList;
   std::unique_ptr<TWaveItemReader> FCurrent;
 };
@@ -207,7 +224,7 @@ SurfacePtr DecodePictureData(const std::uint8_t* Data, std::size_t Size) {
   if (Kind == "tdib") return DecodePackedDIB(P, Left);
   if (Kind == "tbitmap") {
     if (Left < 4) throw Exception("Bitmap image is not valid");
-    const std::int32_t Len = GetInt32(P);
+    const std::int32_t Len = std::int32_t(GetLE32(P));
     if (Len < 0 || std::size_t(Len) > Left - 4) throw Exception("Bitmap image is not valid");
     return DecodeBitmapFile(P + 4, std::size_t(Len));
   }
@@ -227,11 +244,13 @@ TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size) {
   while (Size - Pos >= 8) {
     const std::uint8_t* Id = Data + Pos;
     if (Id[0] == 0 && Id[1] == 0 && Id[2] == 0 && Id[3] == 0) break;
-    const std::uint32_t Len = std::uint32_t(GetInt32(Data + Pos + 4));
+    const std::uint32_t Len = GetLE32(Data + Pos + 4);
     Pos += 8;
     if (Len > Size - Pos) throw Exception("Wave is invalid");
-    if (std::memcmp(Id, "fmt ", 4) == 0) W.Format.assign(Data + Pos, Data + Pos + Len);
-    else if (std::memcmp(Id, "data", 4) == 0) W.Data.assign(Data + Pos, Data + Pos + Len);
+    if (std::memcmp(Id, "fmt ", 4) == 0)
+      W.Format.assign(Data + Pos, Data + Pos + Len);
+    else if (std::memcmp(Id, "data", 4) == 0)
+      W.Data.assign(Data + Pos, Data + Pos + Len);
     Pos += Len;
   }
   return W;
@@ -261,16 +280,17 @@ TPackHeader ReadPackHeader(TStream& File) {
   }
   if (Got < PackHeaderSize) ZlibError(Z_BUF_ERROR);  // no body to inflate
   TPackHeader H;
-  H.PictureSectionSize = GetInt32(Header + PackPictureSizeAt);
-  H.WaveSectionSize = GetInt32(Header + PackWaveSizeAt);
-  H.ItemSectionSize = GetInt32(Header + PackItemSizeAt);
+  H.PictureSectionSize = std::int32_t(GetLE32(Header + PackPictureSizeAt));
+  H.WaveSectionSize = std::int32_t(GetLE32(Header + PackWaveSizeAt));
+  H.ItemSectionSize = std::int32_t(GetLE32(Header + PackItemSizeAt));
   return H;
 }
 
 std::uint64_t DeclaredBodySize(const TPackHeader& Header) {
   std::uint64_t Sum = 0;
-  const std::pair<std::int32_t, const char*> Sections[] = {
-      {Header.PictureSectionSize, "picture"}, {Header.WaveSectionSize, "wave"}, {Header.ItemSectionSize, "item"}};
+  const std::pair<std::int32_t, const char*> Sections[] = {{Header.PictureSectionSize, "picture"},
+                                                           {Header.WaveSectionSize, "wave"},
+                                                           {Header.ItemSectionSize, "item"}};
   for (const auto& [Size, Name] : Sections) {
     if (Size <= 0) continue;
     if (std::uint64_t(Size) > MaxPackBodySize)
@@ -355,17 +375,21 @@ void LoadFromBody(const TPackHeader& H, const TMemoryStream& Body, std::size_t S
   auto Skip = [&](std::int32_t Size, const char* Section) {
     if (Size < 0)
       throw EReadError(std::string("Invalid pack: the ") + Section + " section's size is negative");
-    TComponentReader Next(Body.Memory(), Body.Bytes().size(),
-                          std::size_t(std::min<std::uint64_t>(Reader.Position() + std::uint64_t(Size),
-                                                              Body.Bytes().size())));
+    TComponentReader Next(
+        Body.Memory(), Body.Bytes().size(),
+        std::size_t(std::min<std::uint64_t>(Reader.Position() + std::uint64_t(Size), Body.Bytes().size())));
     Reader = Next;
   };
   if (!PicturesRead) {
-    if (Pictures) ReadPictureSection(Reader, Pictures->Items);
-    else Skip(H.PictureSectionSize, "picture");
+    if (Pictures)
+      ReadPictureSection(Reader, Pictures->Items);
+    else
+      Skip(H.PictureSectionSize, "picture");
   }
-  if (Waves) ReadWaveSection(Reader, Waves->Items);
-  else Skip(H.WaveSectionSize, "wave");
+  if (Waves)
+    ReadWaveSection(Reader, Waves->Items);
+  else
+    Skip(H.WaveSectionSize, "wave");
   if (Items) Items->ReadFromReader(Reader);
 }
 
@@ -384,7 +408,8 @@ void LoadResourcePack(TStream& File, TDXImageList* Pictures, TDXWaveList* Waves,
   LoadFromBody(H, Body, 0, false, Pictures, Waves, Items);
 }
 
-void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items) {
+void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves,
+                      TBinList* Items) {
   TFileStream File(FileName, TFileMode::fmOpenRead);
   LoadResourcePack(File, Pictures, Waves, Items);
 }
@@ -457,6 +482,6 @@ void LoadResourcePack(TPackReading& Reading, TDXImageList* Pictures, TDXWaveList
   }
   Read.reset();
   ReadFor.reset();
-  LoadFromBody(Reading.FHeader, Body, PicturesRead ? Reading.FAfterPictures : 0, PicturesRead, Pictures, Waves,
-               Items);
+  LoadFromBody(Reading.FHeader, Body, PicturesRead ? Reading.FAfterPictures : 0, PicturesRead, Pictures,
+               Waves, Items);
 }

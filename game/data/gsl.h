@@ -3,13 +3,13 @@
 // wave section and the item section, end to end, each a component stream.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "vclclasses.h"
 
@@ -26,7 +26,8 @@ struct TWave;
 // skipped by the section's size field. Raises on failure (zlib's text for a damaged body,
 // "DIB is invalid", "Wave is invalid", or a message naming the framing error) and leaves
 // the lists with whatever had been read.
-void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves, TBinList* Items);
+void LoadResourcePack(const std::string& FileName, TDXImageList* Pictures, TDXWaveList* Waves,
+                      TBinList* Items);
 
 class TPackReading;
 // The same for a pack read ahead: waits until its reading has ended, then reads the lists
@@ -88,14 +89,14 @@ TWave DecodeWaveData(const std::uint8_t* Data, std::size_t Size);
 // and makes each picture ready for drawing on a draw surface (whose format is always the
 // same), so that the taking list gets them finished.
 class TPackReading {
-public:
+ public:
   explicit TPackReading(std::string FileName);
   ~TPackReading();
   TPackReading(const TPackReading&) = delete;
   TPackReading& operator=(const TPackReading&) = delete;
   const std::string& FileName() const { return FFileName; }
 
-private:
+ private:
   friend void LoadResourcePack(TPackReading&, TDXImageList*, TDXWaveList*, TBinList*);
   void Read() noexcept;
   // Waits for the reading (or reads now); raises what it raised.

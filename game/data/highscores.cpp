@@ -4,31 +4,24 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
+
 namespace {
-
-std::int32_t GetInt32(const std::uint8_t* P) {
-  return std::int32_t(std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-                      (std::uint32_t(P[3]) << 24));
-}
-
-void PutInt32(std::uint8_t* P, std::int32_t V) {
-  for (int K = 0; K < 4; ++K) P[K] = std::uint8_t(std::uint32_t(V) >> (8 * K));
-}
 
 bool Printable(unsigned char C) { return C >= 0x20 && C <= 0x7E; }
 
 }  // namespace
 
-std::string DefaultScoreName(std::uint8_t GameType) { return DefaultTableName(GameType); }
+std::string DefaultScoreName(TGameType GameType) { return DefaultTableName(GameType); }
 
 TScoreEntry ReadScoreEntry(const TScoreTable& Table, std::size_t Index) {
   const std::uint8_t* P = Table.data() + Index * ScoreEntrySize;
   TScoreEntry E;
   // A length beyond the field is read as the whole field.
-  const std::size_t Len = std::min<std::size_t>(P[0], MaxScoreNameLength);
-  E.Name.assign(reinterpret_cast<const char*>(P + 1), Len);
-  E.Score = GetInt32(P + 13);
-  E.Level = P[17];
+  const std::size_t Len = std::min<std::size_t>(P[ScoreEntryNameLengthAt], MaxScoreNameLength);
+  E.Name.assign(reinterpret_cast<const char*>(P + ScoreEntryNameAt), Len);
+  E.Score = std::int32_t(GetLE32(P + ScoreEntryScoreAt));
+  E.Level = P[ScoreEntryLevelAt];
   return E;
 }
 
@@ -36,13 +29,13 @@ void WriteScoreEntry(TScoreTable& Table, std::size_t Index, const TScoreEntry& E
   std::uint8_t* P = Table.data() + Index * ScoreEntrySize;
   const std::size_t Len = std::min(Entry.Name.size(), MaxScoreNameLength);
   std::memset(P, 0, ScoreEntrySize);
-  P[0] = std::uint8_t(Len);
-  std::memcpy(P + 1, Entry.Name.data(), Len);
-  PutInt32(P + 13, Entry.Score);
-  P[17] = Entry.Level;
+  P[ScoreEntryNameLengthAt] = std::uint8_t(Len);
+  std::memcpy(P + ScoreEntryNameAt, Entry.Name.data(), Len);
+  SetLE32(P + ScoreEntryScoreAt, std::uint32_t(Entry.Score));
+  P[ScoreEntryLevelAt] = Entry.Level;
 }
 
-bool IsEmptyPlace(const TScoreEntry& Entry, std::uint8_t GameType) {
+bool IsEmptyPlace(const TScoreEntry& Entry, TGameType GameType) {
   return Entry.Score == 0 && Entry.Level == 0 && Entry.Name == DefaultScoreName(GameType);
 }
 
@@ -67,7 +60,7 @@ std::string CleanScoreName(const std::string& Typed, const std::string& Default)
   return Name;
 }
 
-int PlaceForScore(const TScoreTable& Table, std::uint8_t GameType, std::int32_t Score) {
+int PlaceForScore(const TScoreTable& Table, TGameType GameType, std::int32_t Score) {
   if (Score <= 0) return -1;
   // Entries with the same score or more stay above the new one; empty places do not count.
   int Above = 0;
@@ -78,7 +71,7 @@ int PlaceForScore(const TScoreTable& Table, std::uint8_t GameType, std::int32_t 
   return Above < int(ScoreEntryCount) ? Above : -1;
 }
 
-int InsertScore(TScoreTable& Table, std::uint8_t GameType, const TScoreEntry& Entry) {
+int InsertScore(TScoreTable& Table, TGameType GameType, const TScoreEntry& Entry) {
   const int Place = PlaceForScore(Table, GameType, Entry.Score);
   if (Place < 0) return -1;
   // Whole stored places are moved, so a damaged name keeps its bytes as they were.

@@ -22,7 +22,7 @@ struct TScoreEntry {
 };
 
 // The name every place of a game type's table holds by default ("GAME A", "GAME B").
-std::string DefaultScoreName(std::uint8_t GameType);
+std::string DefaultScoreName(TGameType GameType);
 
 // Place Index (0 to 9) of Table.
 TScoreEntry ReadScoreEntry(const TScoreTable& Table, std::size_t Index);
@@ -30,7 +30,7 @@ TScoreEntry ReadScoreEntry(const TScoreTable& Table, std::size_t Index);
 void WriteScoreEntry(TScoreTable& Table, std::size_t Index, const TScoreEntry& Entry);
 
 // A place nobody has taken: the game type's default name with score 0 and level 0.
-bool IsEmptyPlace(const TScoreEntry& Entry, std::uint8_t GameType);
+bool IsEmptyPlace(const TScoreEntry& Entry, TGameType GameType);
 
 // A stored name made safe to show: every byte outside printable ASCII becomes '?'.
 std::string PrintableName(const std::string& Stored);
@@ -41,9 +41,9 @@ std::string CleanScoreName(const std::string& Typed, const std::string& Default)
 
 // The place (0 to 9) that Score would take in Table, or -1 when it takes none: it must be
 // above 0 and beat an empty place or the lowest entry; an equal score goes below the older.
-int PlaceForScore(const TScoreTable& Table, std::uint8_t GameType, std::int32_t Score);
+int PlaceForScore(const TScoreTable& Table, TGameType GameType, std::int32_t Score);
 
 // Puts the table in order (highest score first, equal scores keeping their order, empty
 // places last) and inserts the entry at its place, dropping the last one. Returns the place,
 // or -1 (the table untouched) when the score takes none.
-int InsertScore(TScoreTable& Table, std::uint8_t GameType, const TScoreEntry& Entry);
+int InsertScore(TScoreTable& Table, TGameType GameType, const TScoreEntry& Entry);

@@ -1,12 +1,20 @@
 #include "replay.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 
-#include <zlib.h>
-
+#include "byteorder.h"
 #include "config.h"
 #include "sysio.h"
+
+// The command codes as the file stores them.
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Key) == 1);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Pause) == 2);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Resume) == 3);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Focus) == 4);
+static_assert(static_cast<std::uint8_t>(TReplayCommand::Answer) == 5);
 
 namespace {
 
@@ -20,14 +28,6 @@ constexpr std::size_t MinEventSize = 3;
 constexpr int MaxVarintBytes = 5;
 
 void Put8(std::string& B, std::uint8_t V) { B.push_back(char(V)); }
-void Put16(std::string& B, std::uint16_t V) {
-  Put8(B, std::uint8_t(V));
-  Put8(B, std::uint8_t(V >> 8));
-}
-void Put32(std::string& B, std::uint32_t V) {
-  Put16(B, std::uint16_t(V));
-  Put16(B, std::uint16_t(V >> 16));
-}
 void PutVarint(std::string& B, std::uint32_t V) {
   while (V >= 0x80) {
     Put8(B, std::uint8_t(V | 0x80));
@@ -56,12 +56,14 @@ class TReader {
   std::size_t Pos() const { return FPos; }
   std::uint8_t U8() { return std::uint8_t(FB[FPos++]); }
   std::uint16_t U16() {
-    const std::uint16_t Lo = U8();
-    return std::uint16_t(Lo | (std::uint16_t(U8()) << 8));
+    const std::uint16_t V = GetLE16(At());
+    FPos += 2;
+    return V;
   }
   std::uint32_t U32() {
-    const std::uint32_t Lo = U16();
-    return Lo | (std::uint32_t(U16()) << 16);
+    const std::uint32_t V = GetLE32(At());
+    FPos += 4;
+    return V;
   }
   // An unsigned LEB128 number of at most 32 bits in its shortest form; false when the bytes
   // run out, it is longer than it needs to be, or it does not fit.
@@ -82,6 +84,7 @@ class TReader {
   }
 
  private:
+  const std::uint8_t* At() const { return reinterpret_cast<const std::uint8_t*>(FB.data() + FPos); }
   const std::string& FB;
   std::size_t FEnd;
   std::size_t FPos = 0;
@@ -98,11 +101,14 @@ bool Damaged(std::string& Why, const std::string& What) {
 
 bool ValidValue(TReplayCommand Command, std::uint8_t Value) {
   switch (Command) {
-    case TReplayCommand::Key: return Value >= 1 && Value <= ReplayLastKey;
+    case TReplayCommand::Key:
+      return Value >= 1 && Value <= ReplayLastKey;
     case TReplayCommand::Pause:
-    case TReplayCommand::Resume: return Value == 0;
+    case TReplayCommand::Resume:
+      return Value == 0;
     case TReplayCommand::Focus:
-    case TReplayCommand::Answer: return Value <= 1;
+    case TReplayCommand::Answer:
+      return Value <= 1;
   }
   return false;
 }
@@ -115,14 +121,14 @@ std::string EncodeReplay(const TReplay& Replay) {
   std::string B;
   B.reserve(HeaderSize + Replay.Events.size() * MinEventSize + ChecksumSize);
   B.append(Magic, sizeof Magic);
-  Put16(B, ReplayFormatVersion);
-  Put8(B, Replay.GameType);
+  PutLE16(B, ReplayFormatVersion);
+  Put8(B, GameTypeByte(Replay.GameType));
   Put8(B, std::uint8_t(Replay.Ending));
-  Put32(B, Replay.Seed);
-  Put32(B, std::uint32_t(Replay.FinalScore));
+  PutLE32(B, Replay.Seed);
+  PutLE32(B, std::uint32_t(Replay.FinalScore));
   Put8(B, Replay.FinalLevel);
-  Put32(B, Replay.FrameCount);
-  Put32(B, std::uint32_t(Replay.Events.size()));
+  PutLE32(B, Replay.FrameCount);
+  PutLE32(B, std::uint32_t(Replay.Events.size()));
   // Each event's frame as the step from the one before; events out of order give a step
   // that wraps round, which the reader refuses as a frame beyond the game's end.
   std::uint32_t Previous = 0;
@@ -132,7 +138,7 @@ std::string EncodeReplay(const TReplay& Replay) {
     Put8(B, std::uint8_t(E.Command));
     Put8(B, E.Value);
   }
-  Put32(B, Crc(B.data(), B.size()));
+  PutLE32(B, Crc(B.data(), B.size()));
   return B;
 }
 
@@ -147,11 +153,12 @@ bool CheckStart(const std::string& Bytes, std::size_t Size, std::string& Why) {
   // magic was cut short.
   const std::size_t MagicSeen = Bytes.size() < sizeof Magic ? Bytes.size() : sizeof Magic;
   if (std::memcmp(Bytes.data(), Magic, MagicSeen) != 0) return Fail(Why, "not a replay file");
-  if (Size < sizeof Magic + 2 || Bytes.size() < sizeof Magic + 2) return Fail(Why, "the replay file is cut short");
-  const std::uint16_t Version =
-      std::uint16_t(std::uint8_t(Bytes[sizeof Magic]) | (std::uint16_t(std::uint8_t(Bytes[sizeof Magic + 1])) << 8));
+  if (Size < sizeof Magic + 2 || Bytes.size() < sizeof Magic + 2)
+    return Fail(Why, "the replay file is cut short");
+  const std::uint16_t Version = GetLE16(reinterpret_cast<const std::uint8_t*>(Bytes.data() + sizeof Magic));
   if (Version > ReplayFormatVersion)
-    return Fail(Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
+    return Fail(
+        Why, "the replay was made by a newer version of the game (format " + std::to_string(Version) + ")");
   if (Version < 1) return Fail(Why, "the replay file is of an unknown format (format 0)");
   if (Size < HeaderSize + ChecksumSize) return Fail(Why, "the replay file is cut short");
   return true;
@@ -161,14 +168,15 @@ bool CheckStart(const std::string& Bytes, std::size_t Size, std::string& Why) {
 // events it claims.
 bool ReadFields(TReader& R, TReplay& Replay, std::uint32_t& Count, std::string& Why) {
   for (std::size_t K = 0; K < sizeof Magic + 2; ++K) R.U8();
-  Replay.GameType = R.U8();
+  const std::uint8_t Type = R.U8();
   const std::uint8_t Ending = R.U8();
   Replay.Seed = R.U32();
   Replay.FinalScore = std::int32_t(R.U32());
   Replay.FinalLevel = R.U8();
   Replay.FrameCount = R.U32();
   Count = R.U32();
-  if (Replay.GameType > 1) return Damaged(Why, "unknown game type " + std::to_string(Replay.GameType));
+  if (Type > 1) return Damaged(Why, "unknown game type " + std::to_string(Type));
+  Replay.GameType = GameTypeOfByte(Type);
   if (Ending < std::uint8_t(TReplayEnding::GameOver) || Ending > std::uint8_t(TReplayEnding::Reset))
     return Damaged(Why, "unknown ending " + std::to_string(Ending));
   Replay.Ending = TReplayEnding(Ending);
@@ -189,10 +197,7 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
 
   const std::size_t Body = Size - ChecksumSize;
   const auto* Tail = reinterpret_cast<const std::uint8_t*>(Bytes.data() + Body);
-  const std::uint32_t Stored =
-      std::uint32_t(Tail[0]) | (std::uint32_t(Tail[1]) << 8) | (std::uint32_t(Tail[2]) << 16) |
-      (std::uint32_t(Tail[3]) << 24);
-  if (Stored != Crc(Bytes.data(), Body)) return Damaged(Why, "its checksum does not match");
+  if (GetLE32(Tail) != Crc(Bytes.data(), Body)) return Damaged(Why, "its checksum does not match");
 
   TReader R(Bytes, Body);
   TReplay Replay;
@@ -217,7 +222,8 @@ bool DecodeReplay(const std::string& Bytes, TReplay& Out, std::string& Why) {
       return Damaged(Why, "unknown command " + std::to_string(Command));
     E.Command = TReplayCommand(Command);
     if (!ValidValue(E.Command, E.Value))
-      return Damaged(Why, "command " + std::to_string(Command) + " has the unknown value " + std::to_string(E.Value));
+      return Damaged(
+          Why, "command " + std::to_string(Command) + " has the unknown value " + std::to_string(E.Value));
     Replay.Events.push_back(E);
   }
   if (R.Left() != 0) return Damaged(Why, "it holds bytes after its last command");
@@ -229,8 +235,8 @@ namespace {
 
 // Opens the plain file at Path (a link to one is followed) for reading, of at most MaxSize
 // bytes; anything else (a folder, a pipe, a device) is refused without blocking.
-bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd, kpio::FileInfo& St,
-                   std::string& Why) {
+bool OpenPlainFile(const std::string& Path, const std::string& What, std::size_t MaxSize, int& Fd,
+                   kpio::FileInfo& St, std::string& Why) {
   // Not blocking on open: a pipe or a device of that name must not hang the game.
   Fd = kpio::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gametype.h"
+
 // The version this program writes; files of a newer one are refused.
 inline constexpr std::uint16_t ReplayFormatVersion = 1;
 
@@ -20,7 +22,13 @@ enum class TReplayCommand : std::uint8_t {
   Focus = 4,   // the program lost (Value 0) or got back (Value 1) the focus
   Answer = 5,  // a question asked during the game was answered: Value 1 yes, 0 no
 };
-inline constexpr std::uint8_t ReplayLastKey = 5;
+// The values of TReplayCommand::Key.
+inline constexpr std::uint8_t ReplayKeyLeft = 1;
+inline constexpr std::uint8_t ReplayKeyRight = 2;
+inline constexpr std::uint8_t ReplayKeyUp = 3;
+inline constexpr std::uint8_t ReplayKeyDown = 4;
+inline constexpr std::uint8_t ReplayKeySpace = 5;
+inline constexpr std::uint8_t ReplayLastKey = ReplayKeySpace;
 
 struct TReplayEvent {
   // Frames of the game run before the command came (0: before its first frame).
@@ -40,7 +48,7 @@ enum class TReplayEnding : std::uint8_t {
 };
 
 struct TReplay {
-  std::uint8_t GameType = 0;  // 0 Game A, 1 Game B
+  TGameType GameType = TGameType::GameA;
   // The random generator's seed as the game started, before the held piece was thrown away.
   std::uint32_t Seed = 0;
   std::vector<TReplayEvent> Events;  // in frame order

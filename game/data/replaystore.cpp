@@ -1,12 +1,17 @@
+// The replays folder: its text index (one escaped line per kept replay, with the entry it
+// belongs to and a check of its text), replay file names, and keeping ten replays per game
+// type in step with the ten entries of its score table as new games push older ones out.
+// A damaged or crafted index keeps nothing and touches no file; files the game did not make
+// are never removed.
 #include "replaystore.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-
-#include <zlib.h>
 
 #include "sysio.h"
 
@@ -32,7 +37,8 @@ constexpr std::size_t MaxFileNameLength = 128;
 constexpr int MaxNameCounter = 1000;
 
 std::uint32_t TextCrc(const std::string& Text, std::size_t Length) {
-  return std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Length)));
+  return std::uint32_t(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Text.data()), uInt(Length)));
 }
 
 std::string Hex8(std::uint32_t V) {
@@ -115,7 +121,7 @@ bool ParseRow(const std::string& Line, TReplayIndexRow& Row) {
       !ParseNumber(Fields[2], std::uint32_t(MaxScore), Score) || !IsReplayFileName(Fields[3]) ||
       !UnescapeName(Line.substr(Pos), Row.Name))
     return false;
-  Row.Type = std::uint8_t(Type);
+  Row.Type = GameTypeOfByte(std::uint8_t(Type));
   Row.Place = int(Place) - 1;
   Row.Score = std::int32_t(Score);
   Row.File = Fields[3];
@@ -136,7 +142,7 @@ bool IsOwnFile(const std::string& Path) {
 // What a replay's file name says of its game: "game-a_0012400_ANNA_20261216-101502.kpreplay",
 // maybe with "-2", "-3"... before the extension.
 struct TNamedGame {
-  std::uint8_t Type = 0;
+  TGameType Type = TGameType::GameA;
   std::int32_t Score = 0;
   std::string Word;   // the name as the file name has it
   std::string Order;  // the time and the counter, in the order the files were made
@@ -153,15 +159,15 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
   if (!IsReplayFileName(File)) return false;
   const std::string Stem = File.substr(0, File.size() - std::strlen(ReplayFileExtension));
   if (Stem.compare(0, 7, "game-a_") == 0)
-    Game.Type = 0;
+    Game.Type = TGameType::GameA;
   else if (Stem.compare(0, 7, "game-b_") == 0)
-    Game.Type = 1;
+    Game.Type = TGameType::GameB;
   else
     return false;
   const std::size_t ScoreEnd = Stem.find('_', 7);
   const std::size_t StampAt = Stem.rfind('_');
-  if (ScoreEnd == std::string::npos || ScoreEnd - 7 < 7 || ScoreEnd - 7 > 9 || !AllDigits(Stem, 7, ScoreEnd - 7) ||
-      StampAt <= ScoreEnd + 1)
+  if (ScoreEnd == std::string::npos || ScoreEnd - 7 < 7 || ScoreEnd - 7 > 9 ||
+      !AllDigits(Stem, 7, ScoreEnd - 7) || StampAt <= ScoreEnd + 1)
     return false;
   Game.Score = std::int32_t(std::stol(Stem.substr(7, ScoreEnd - 7)));
   if (Game.Score > MaxScore) return false;
@@ -171,8 +177,8 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
   if (Tail.size() < 15 || !AllDigits(Tail, 0, 8) || Tail[8] != '-' || !AllDigits(Tail, 9, 6)) return false;
   std::string Counter = "1";
   if (Tail.size() > 15) {
-    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' || !AllDigits(Tail, 16, Tail.size() - 16) ||
-        Tail[16] == '0')
+    if (Tail.size() < 17 || Tail.size() > 15 + 1 + 4 || Tail[15] != '-' ||
+        !AllDigits(Tail, 16, Tail.size() - 16) || Tail[16] == '0')
       return false;
     Counter = Tail.substr(16);
   }
@@ -183,7 +189,7 @@ bool ParseReplayFileName(const std::string& File, TNamedGame& Game) {
 // A game of Score cannot be in Table any more once it has left: only a game that beats the
 // lowest entry goes in, so then all ten places hold entries of its score or more, and do
 // from then on. A table with room, or a lower entry, lost it some other way.
-bool CertainlyLeft(std::uint8_t Type, std::int32_t Score, const TScoreTable& Table) {
+bool CertainlyLeft(TGameType Type, std::int32_t Score, const TScoreTable& Table) {
   for (std::size_t I = 0; I < ScoreEntryCount; ++I) {
     const TScoreEntry Entry = ReadScoreEntry(Table, I);
     if (IsEmptyPlace(Entry, Type) || Entry.Score < Score) return false;
@@ -235,8 +241,8 @@ std::string FormatReplayIndex(const std::vector<TReplayIndexRow>& Rows) {
   std::string Text = IndexHeading + std::to_string(ReplayIndexVersion) + "\n";
   Text += CountHeading + std::to_string(Rows.size()) + "\n";
   for (const TReplayIndexRow& R : Rows)
-    Text += std::to_string(R.Type) + " " + std::to_string(R.Place + 1) + " " + std::to_string(R.Score) + " " +
-            R.File + " " + EscapeName(R.Name) + "\n";
+    Text += std::to_string(GameTypeByte(R.Type)) + " " + std::to_string(R.Place + 1) + " " +
+            std::to_string(R.Score) + " " + R.File + " " + EscapeName(R.Name) + "\n";
   Text += CrcHeading + Hex8(TextCrc(Text, Text.size())) + "\n";
   return Text;
 }
@@ -253,7 +259,8 @@ bool ParseReplayIndex(const std::string& Text, std::vector<TReplayIndexRow>& Row
   if (Lines.size() < 3 || Lines[0] != IndexHeading + std::to_string(ReplayIndexVersion)) return false;
   // The checksum line closes the file and covers everything before it.
   const std::string& CrcLine = Lines.back();
-  if (CrcLine.size() != std::strlen(CrcHeading) + 8 || CrcLine.compare(0, std::strlen(CrcHeading), CrcHeading) != 0 ||
+  if (CrcLine.size() != std::strlen(CrcHeading) + 8 ||
+      CrcLine.compare(0, std::strlen(CrcHeading), CrcHeading) != 0 ||
       CrcLine.substr(std::strlen(CrcHeading)) != Hex8(TextCrc(Text, Text.size() - CrcLine.size() - 1)))
     return false;
   std::uint32_t Count = 0;
@@ -285,15 +292,15 @@ bool IsReplayFileName(const std::string& Name) {
   return true;
 }
 
-std::string ReplayFileName(std::uint8_t Type, std::int32_t Score, const std::string& Name, std::time_t When) {
+std::string ReplayFileName(TGameType Type, std::int32_t Score, const std::string& Name, std::time_t When) {
   const std::string Safe = FileWord(Name);
   char Score7[16];
   std::snprintf(Score7, sizeof Score7, "%07d", int(std::clamp<std::int32_t>(Score, 0, MaxScore)));
   char Stamp[32] = "00000000-000000";
   std::tm Local{};
   if (::localtime_r(&When, &Local)) std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", &Local);
-  return std::string(Type == 1 ? "game-b" : "game-a") + "_" + Score7 + "_" + Safe + "_" + Stamp +
-         ReplayFileExtension;
+  return std::string(Type == TGameType::GameB ? "game-b" : "game-a") + "_" + Score7 + "_" + Safe + "_" +
+         Stamp + ReplayFileExtension;
 }
 
 std::string FreeReplayPath(const std::string& Folder, const std::string& FileName) {
@@ -342,7 +349,7 @@ bool TReplayStore::RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Leve
   return true;
 }
 
-TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreTable& Table,
+TReplayStore::TPlaceRows TReplayStore::PairRows(TGameType Type, const TScoreTable& Table,
                                                 const std::vector<TReplayIndexRow>& Rows, int Skip) const {
   TPlaceRows Of;
   Of.fill(-1);
@@ -365,8 +372,8 @@ TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreT
     const TReplayIndexRow& Row = Rows[L.Row];
     for (int Place = Row.Place; Place < int(ScoreEntryCount); ++Place) {
       const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
-      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) || Row.Name != Entry.Name ||
-          Row.Score != Entry.Score || L.Level != Entry.Level)
+      if (Place == Skip || Of[std::size_t(Place)] >= 0 || IsEmptyPlace(Entry, Type) ||
+          Row.Name != Entry.Name || Row.Score != Entry.Score || L.Level != Entry.Level)
         continue;
       Of[std::size_t(Place)] = int(L.Row);
       break;
@@ -375,7 +382,7 @@ TReplayStore::TPlaceRows TReplayStore::PairRows(std::uint8_t Type, const TScoreT
   return Of;
 }
 
-void TReplayStore::Reconcile(std::uint8_t Type, const TScoreTable& Table, int Skip,
+void TReplayStore::Reconcile(TGameType Type, const TScoreTable& Table, int Skip,
                              std::vector<TReplayIndexRow>& Rows, std::vector<std::string>& Doomed) const {
   const TPlaceRows Of = PairRows(Type, Table, Rows, Skip);
   std::vector<TReplayIndexRow> Kept;
@@ -436,7 +443,8 @@ void TReplayStore::Reconcile(std::uint8_t Type, const TScoreTable& Table, int Sk
     }
   }
   for (std::size_t K = 0; K < Orphans.size(); ++K)
-    if (!Adopted[K] && CertainlyLeft(Type, Orphans[K].first.Score, Table)) Doomed.push_back(Orphans[K].second);
+    if (!Adopted[K] && CertainlyLeft(Type, Orphans[K].first.Score, Table))
+      Doomed.push_back(Orphans[K].second);
   Rows = std::move(Kept);
 }
 
@@ -445,7 +453,8 @@ bool TReplayStore::Commit(const TIndex& Index, std::vector<TReplayIndexRow> Rows
   std::sort(Rows.begin(), Rows.end(), [](const TReplayIndexRow& A, const TReplayIndexRow& B) {
     return A.Type != B.Type ? A.Type < B.Type : A.Place < B.Place;
   });
-  const bool Changed = Index.State == TIndexState::Damaged || (Index.State == TIndexState::Missing && !Rows.empty()) ||
+  const bool Changed = Index.State == TIndexState::Damaged ||
+                       (Index.State == TIndexState::Missing && !Rows.empty()) ||
                        (Index.State == TIndexState::Read && Rows != Index.Rows);
   if (Changed && !WriteFileAtomically(PathOf(ReplayIndexName), "replay index", FormatReplayIndex(Rows), Why))
     return false;
@@ -482,14 +491,14 @@ void TReplayStore::Tidy(const TScoreTable& GameA, const TScoreTable& GameB) {
   if (Index.State == TIndexState::Newer || Index.State == TIndexState::Unreadable) return;
   std::vector<TReplayIndexRow> Rows = Index.Rows;
   std::vector<std::string> Doomed;
-  Reconcile(0, GameA, -1, Rows, Doomed);
-  Reconcile(1, GameB, -1, Rows, Doomed);
+  Reconcile(TGameType::GameA, GameA, -1, Rows, Doomed);
+  Reconcile(TGameType::GameB, GameB, -1, Rows, Doomed);
   std::string Why;
   Commit(Index, std::move(Rows), Doomed, Why);
 }
 
-void TReplayStore::Follow(std::uint8_t Type, int Place, const TScoreTable& Table) {
-  if (FFolder.empty() || Type > 1 || !IsDirectory(FFolder)) return;
+void TReplayStore::Follow(TGameType Type, int Place, const TScoreTable& Table) {
+  if (FFolder.empty() || !IsDirectory(FFolder)) return;
   const TIndex Index = ReadIndex();
   if (Index.State == TIndexState::Newer || Index.State == TIndexState::Unreadable) return;
   std::vector<TReplayIndexRow> Rows = Index.Rows;
@@ -499,18 +508,18 @@ void TReplayStore::Follow(std::uint8_t Type, int Place, const TScoreTable& Table
   Commit(Index, std::move(Rows), Doomed, Why);
 }
 
-bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay) {
+bool TReplayStore::Keep(TGameType Type, int Place, const TScoreTable& Table, const TReplay& Replay) {
   std::string Why;
   return Keep(Type, Place, Table, Replay, Why);
 }
 
-bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay,
+bool TReplayStore::Keep(TGameType Type, int Place, const TScoreTable& Table, const TReplay& Replay,
                         std::string& Why) {
   if (FFolder.empty()) {
     Why = "no replays are kept";
     return false;
   }
-  if (Type > 1 || Place < 0 || Place >= int(ScoreEntryCount)) {
+  if (Place < 0 || Place >= int(ScoreEntryCount)) {
     Why = "there is no such place in the tables";
     return false;
   }
@@ -541,11 +550,12 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   // The new entry's replay: only a game of this type that ended with the score at its place.
   const TScoreEntry Entry = ReadScoreEntry(Table, std::size_t(Place));
   std::string KeptFile;
-  if (Replay.GameType != Type || Replay.FinalScore != Entry.Score || Entry.Score <= 0 || Entry.Score > MaxScore ||
-      Entry.Name.size() > MaxScoreNameLength) {
+  if (Replay.GameType != Type || Replay.FinalScore != Entry.Score || Entry.Score <= 0 ||
+      Entry.Score > MaxScore || Entry.Name.size() > MaxScoreNameLength) {
     Why = "the replay is not the game of that entry";
   } else {
-    const std::string Name = FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), Rows);
+    const std::string Name =
+        FreeName(FFolder, ReplayFileName(Type, Entry.Score, Entry.Name, std::time(nullptr)), Rows);
     if (Name.empty()) {
       Why = "no free file name is left in the replays folder";
     } else if (WriteReplayFile(PathOf(Name), Replay, Why)) {
@@ -563,29 +573,30 @@ bool TReplayStore::Keep(std::uint8_t Type, int Place, const TScoreTable& Table, 
   return !KeptFile.empty();
 }
 
-std::string TReplayStore::FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const {
-  if (FFolder.empty() || Type > 1 || Place < 0 || Place >= int(ScoreEntryCount)) return "";
+std::string TReplayStore::FileOf(TGameType Type, int Place, const TScoreTable& Table) const {
+  if (FFolder.empty() || Place < 0 || Place >= int(ScoreEntryCount)) return "";
   const std::vector<TReplayIndexRow> Rows = this->Rows();
   const int Row = PairRows(Type, Table, Rows, -1)[std::size_t(Place)];
   return Row < 0 ? "" : PathOf(Rows[std::size_t(Row)].File);
 }
 
-std::uint16_t TReplayStore::PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const {
+std::uint16_t TReplayStore::PlacesWithReplays(TGameType Type, const TScoreTable& Table) const {
   std::uint16_t Places = 0;
-  if (FFolder.empty() || Type > 1) return Places;
+  if (FFolder.empty()) return Places;
   const TPlaceRows Of = PairRows(Type, Table, Rows(), -1);
   for (std::size_t I = 0; I < ScoreEntryCount; ++I)
     if (Of[I] >= 0) Places = static_cast<std::uint16_t>(Places | (1u << I));
   return Places;
 }
 
-bool TReplayStore::Find(std::uint8_t Type, int Place, const TScoreTable& Table, TReplay& Out) const {
+bool TReplayStore::Find(TGameType Type, int Place, const TScoreTable& Table, TReplay& Out) const {
   const std::string Path = FileOf(Type, Place, Table);
   if (Path.empty()) return false;
   TReplay Replay;
   std::string Why;
   if (!ReadReplayFile(Path, Replay, Why)) return false;
-  if (Replay.GameType != Type || Replay.FinalScore != ReadScoreEntry(Table, std::size_t(Place)).Score) return false;
+  if (Replay.GameType != Type || Replay.FinalScore != ReadScoreEntry(Table, std::size_t(Place)).Score)
+    return false;
   Out = std::move(Replay);
   return true;
 }

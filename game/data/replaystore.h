@@ -23,7 +23,7 @@ inline constexpr char ReplayFileExtension[] = ".kpreplay";
 // One line of the index: place Place (0 to 9) of game type Type's table, held by Name with
 // Score when the replay File (a plain name in the folder) was linked to it.
 struct TReplayIndexRow {
-  std::uint8_t Type = 0;
+  TGameType Type = TGameType::GameA;
   int Place = 0;
   std::string Name;
   std::int32_t Score = 0;
@@ -47,7 +47,7 @@ bool IsReplayFileName(const std::string& Name);
 // The readable file name of a game's replay: type, score, name and the local time it ended,
 // e.g. "game-a_0012400_ANNA_20261216-101502.kpreplay". The name keeps its letters, digits and
 // '-'; anything else becomes '_'.
-std::string ReplayFileName(std::uint8_t Type, std::int32_t Score, const std::string& Name, std::time_t When);
+std::string ReplayFileName(TGameType Type, std::int32_t Score, const std::string& Name, std::time_t When);
 
 // A path in Folder for a file called FileName that nothing takes yet: FileName itself, or
 // with "-2", "-3"... before its extension. Empty when none is free.
@@ -65,10 +65,10 @@ class TReplayStore {
   // wherever the table holds that entry now: at the row's place or below, since an entry only
   // moves down, and equal entries keep their order. So a table that changed while the index
   // did not (a replay that could not be kept, a program killed before its index was written,
-  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left its table
-  // when all ten places are taken by entries of its score or more: only then is its file
-  // deleted. A table that lost a game some other way (a settings file replaced or reset)
-  // leaves the file in the folder, where it finds its entry again if that comes back.
+  // another player's game on a shared settings file) keeps every entry's replay. A game has certainly left
+  // its table when all ten places are taken by entries of its score or more: only then is its file deleted. A
+  // table that lost a game some other way (a settings file replaced or reset) leaves the file in the folder,
+  // where it finds its entry again if that comes back.
 
   // Place Place of game type Type's table has just been taken by the game Replay (Table: that
   // type's table as saved now). Writes Replay as that entry's file and rewrites the index so
@@ -77,11 +77,11 @@ class TReplayStore {
   // missing. False, with the reason in Why, when the replay could not be kept (the table is
   // never affected); an index written by a newer version of the game, or one that cannot be
   // read, is left alone with every file.
-  bool Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay, std::string& Why);
-  bool Keep(std::uint8_t Type, int Place, const TScoreTable& Table, const TReplay& Replay);
+  bool Keep(TGameType Type, int Place, const TScoreTable& Table, const TReplay& Replay, std::string& Why);
+  bool Keep(TGameType Type, int Place, const TScoreTable& Table, const TReplay& Replay);
   // Place Place of Type's table has just been taken by a game that has no replay: the index
   // follows the table all the same, as Keep's does.
-  void Follow(std::uint8_t Type, int Place, const TScoreTable& Table);
+  void Follow(TGameType Type, int Place, const TScoreTable& Table);
   // At start, with both tables as read: removes what writes cut off left behind (new files
   // that never took their names), and brings the index up to the tables: rows to their
   // entries' places, a file the index does not name back to its entry when the entry is
@@ -92,13 +92,13 @@ class TReplayStore {
 
   // The path of the replay file of the entry at place Place of Table, or empty when it has
   // none: the index must have a row for that entry's game, and its file must be there.
-  std::string FileOf(std::uint8_t Type, int Place, const TScoreTable& Table) const;
+  std::string FileOf(TGameType Type, int Place, const TScoreTable& Table) const;
   // Bit I set when place I of Table has a file as FileOf finds it; the index is read once for
   // all ten places.
-  std::uint16_t PlacesWithReplays(std::uint8_t Type, const TScoreTable& Table) const;
+  std::uint16_t PlacesWithReplays(TGameType Type, const TScoreTable& Table) const;
   // FileOf, then read and checked: a replay of that game type with that entry's score. False
   // when there is none or it does not read cleanly.
-  bool Find(std::uint8_t Type, int Place, const TScoreTable& Table, TReplay& Out) const;
+  bool Find(TGameType Type, int Place, const TScoreTable& Table, TReplay& Out) const;
 
   // The index as it reads now (empty when missing or damaged).
   std::vector<TReplayIndexRow> Rows() const;
@@ -117,11 +117,11 @@ class TReplayStore {
   // given) takes the level the game ended on.
   bool RecordsItsGame(const TReplayIndexRow& Row, std::uint8_t* Level = nullptr) const;
   // For each place of Table but Skip, the row of Rows that stands for its game, or -1.
-  TPlaceRows PairRows(std::uint8_t Type, const TScoreTable& Table, const std::vector<TReplayIndexRow>& Rows,
+  TPlaceRows PairRows(TGameType Type, const TScoreTable& Table, const std::vector<TReplayIndexRow>& Rows,
                       int Skip) const;
   // Brings Rows of game type Type up to Table (Skip: a place whose game has no file yet),
   // adding the files Doomed that may go once the new index is written.
-  void Reconcile(std::uint8_t Type, const TScoreTable& Table, int Skip, std::vector<TReplayIndexRow>& Rows,
+  void Reconcile(TGameType Type, const TScoreTable& Table, int Skip, std::vector<TReplayIndexRow>& Rows,
                  std::vector<std::string>& Doomed) const;
   // Writes Rows as the index when they differ from Index's (or it was damaged), then deletes
   // Doomed; false, with Why, when the index could not be written (nothing is deleted then).

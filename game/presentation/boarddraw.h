@@ -9,6 +9,11 @@
 
 class TPictureCollectionItem;
 
+// Playfield pixel of the top-left corner of board cell (Column, Row).
+constexpr int CellPitch = 25;
+constexpr int CellPixelX(int Column) { return Column * CellPitch + 2; }
+constexpr int CellPixelY(int Row) { return Row * CellPitch + 3; }
+
 // Draws every block of the board. A marked cell is drawn only when its mark shares a bit
 // with Mask: DrawBoard(..., 1) draws all blocks, DrawBoard(..., 0) hides the marked ones,
 // and alternating the two makes them blink.

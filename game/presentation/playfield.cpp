@@ -26,8 +26,8 @@ const TPictureCollectionItem& TPlayfieldPainter::Picture(const TPictureLook& Loo
 void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   if (!Back || !Scene.Drawn) return;
   if (Scene.Scores && Scene.Background) {
-    FScoreBoard.Draw(Back, Picture(*Scene.Background), Scene.ScoreTable, Scene.ScoreType, Scene.ScoreHighlight,
-                     Scene.ScoreCursor, Scene.ScoreReplays);
+    FScoreBoard.Draw(Back, Picture(*Scene.Background), Scene.ScoreTable, Scene.ScoreType,
+                     Scene.ScoreHighlight, Scene.ScoreCursor, Scene.ScoreReplays);
   } else if (Scene.Background) {
     Picture(*Scene.Background).Draw(Back, 0, 0, 0);
   }

@@ -17,11 +17,11 @@ constexpr int PlatesTop = ScorePlatesTop, PlateStep = ScorePlateStep, PlateHeigh
 constexpr int PlateLeft = ScorePlateLeft, PlateRight = ScorePlateRight;
 
 // Colours of the content style, as the canvas takes them (0x00BBGGRR).
-constexpr TColor Abyss = 0x3C1F0A;  // #0A1F3C
-constexpr TColor Sea = 0x8C6E1C;    // #1C6E8C
-constexpr TColor Foam = 0xFBFBE6;   // #E6FBFB
+constexpr TColor Abyss = 0x3C1F0A;    // #0A1F3C
+constexpr TColor Sea = 0x8C6E1C;      // #1C6E8C
+constexpr TColor Foam = 0xFBFBE6;     // #E6FBFB
 constexpr TColor Shallow = 0xF3EFBF;  // #BFEFF3, between foam and aqua
-constexpr TColor Sun = 0x57C8FF;    // #FFC857
+constexpr TColor Sun = 0x57C8FF;      // #FFC857
 // The second line's grey-blue, darker than the shell's metal so that it reads on every ground
 // of the plates: 7.3:1 on foam, 6.3:1 between foam and aqua, 5.1:1 on the lit sun.
 constexpr TColor Slate = 0x66553D;  // #3D5566
@@ -89,7 +89,7 @@ SDL_Rect TScoreBoard::PlateRect(int Index) {
 }
 
 void TScoreBoard::Draw(SDL_Surface* Dest, const TPictureCollectionItem& Background, const TScoreTable& Table,
-                       std::uint8_t GameType, int Highlight, int Cursor, std::uint16_t Replays) {
+                       TGameType GameType, int Highlight, int Cursor, std::uint16_t Replays) {
   if (!Dest) return;
   if (Highlight < 0 || Highlight >= int(ScoreEntryCount)) Highlight = -1;
   if (Cursor < 0 || Cursor >= int(ScoreEntryCount)) Cursor = -1;
@@ -137,7 +137,7 @@ void TScoreBoard::MakeTextLayer(SDL_Surface* Ground) {
 }
 
 void TScoreBoard::Render(const TPictureCollectionItem& Background, const TScoreTable& Table,
-                         std::uint8_t GameType, int Highlight, int Cursor, std::uint16_t Replays) {
+                         TGameType GameType, int Highlight, int Cursor, std::uint16_t Replays) {
   FBackground = &Background;
   FTable = Table;
   FGameType = GameType;
@@ -192,7 +192,8 @@ void TScoreBoard::Render(const TPictureCollectionItem& Background, const TScoreT
     const std::string Level = "Lv " + std::to_string(E.Level);
     TextOnBaseline(C, L + TextLeft, T, SecondBaseline, Level);
     const int ScoreLeft = TextLeft + C.TextWidth(Level) + 6;
-    const std::string Score = FitText(C, FormatThousands(E.Score, Separator), ScoreRight - ScoreLeft, clBlack);
+    const std::string Score =
+        FitText(C, FormatThousands(E.Score, Separator), ScoreRight - ScoreLeft, clBlack);
     TextOnBaseline(C, L + ScoreRight - C.TextWidth(Score), T, SecondBaseline, Score);
   }
   MakeTextLayer(Ground.get());

@@ -27,7 +27,7 @@ class TScoreBoard {
   // Highlight (0 to 9; anything else: none) on a warm ground, place Cursor rimmed, and a
   // play mark on place I when bit I of Replays is set.
   void Draw(SDL_Surface* Dest, const TPictureCollectionItem& Background, const TScoreTable& Table,
-            std::uint8_t GameType, int Highlight, int Cursor = -1, std::uint16_t Replays = 0);
+            TGameType GameType, int Highlight, int Cursor = -1, std::uint16_t Replays = 0);
 
   // The text and play marks of the table last drawn, each with a one-pixel edge of its
   // plate's ground, over Dest again: drawn after the sprites that swim in front of the
@@ -38,7 +38,7 @@ class TScoreBoard {
   static SDL_Rect PlateRect(int Index);
 
  private:
-  void Render(const TPictureCollectionItem& Background, const TScoreTable& Table, std::uint8_t GameType,
+  void Render(const TPictureCollectionItem& Background, const TScoreTable& Table, TGameType GameType,
               int Highlight, int Cursor, std::uint16_t Replays);
   // The layer of text over the sprites: what differs between Ground (the table without its
   // text) and the finished picture.
@@ -48,7 +48,7 @@ class TScoreBoard {
   // What the picture shows, to make it again only when that changes.
   const TPictureCollectionItem* FBackground = nullptr;
   TScoreTable FTable{};
-  std::uint8_t FGameType = 0;
+  TGameType FGameType = TGameType::GameA;
   int FHighlight = -1;
   int FCursor = -1;
   std::uint16_t FReplays = 0;

@@ -65,7 +65,7 @@ TScoreBox::TScoreBox(TImage* ImageControl, TBinList& Items, const IGameModeSourc
 }
 
 void TScoreBox::SetScore(long long Value) {
-  FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxPanelScore));
+  FScore = static_cast<int>(std::clamp<long long>(Value, 0, MaxScore));
   Redraw();
 }
 

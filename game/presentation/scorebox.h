@@ -8,13 +8,13 @@
 #include <string>
 
 #include "gamemode.h"
+#include "score.h"
 
 class TImage;
 class TBitmap;
 class TBinList;
 class TCanvas;
 
-constexpr int MaxPanelScore = 999999999;
 constexpr int MinPanelLevel = 1;
 constexpr int MaxPanelLevel = 3;
 constexpr int MaxPanelTemperature = 100;

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "gametype.h"
+
 constexpr int BoardColumns = 7;
 constexpr int BoardRows = 14;
-
-// Game types as the settings store keeps them.
-constexpr int gtGameA = 0;
-constexpr int gtGameB = 1;
 
 // Board colours: 0 empty, 1..6 a block of that colour, 7 a block turned grey when a
 // game is lost. BoardAt answers OutsideBoard for any position off the board.
@@ -68,8 +66,3 @@ void ClearBoard(TBoard& Board);
 bool InBoard(int Column, int Row);
 // The colour of the cell, or OutsideBoard (255) off the board; anything non-zero blocks.
 std::uint8_t BoardAt(const TBoard& Board, int Column, int Row);
-
-// Playfield pixel of the top-left corner of board cell (Column, Row).
-constexpr int CellPitch = 25;
-constexpr int CellPixelX(int Column) { return Column * CellPitch + 2; }
-constexpr int CellPixelY(int Row) { return Row * CellPitch + 3; }

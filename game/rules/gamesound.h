@@ -5,7 +5,7 @@
 #include <string>
 
 class IGameSound {
-public:
+ public:
   virtual ~IGameSound() = default;
   // Restart true: forced, the effect always starts (cutting off its oldest voice).
   // Restart false: dropped while the effect's latest voice still sounds.

@@ -49,12 +49,12 @@ TBlock CycleColours(const TBlock& P) {
   return Q;
 }
 
-TBlock RotatePiece(const TBlock& Piece, int GameType) {
-  return GameType == gtGameB ? CycleColours(Piece) : QuarterTurn(Piece);
+TBlock RotatePiece(const TBlock& Piece, TGameType GameType) {
+  return GameType == TGameType::GameB ? CycleColours(Piece) : QuarterTurn(Piece);
 }
 
-TBlock FlipPiece(const TBlock& Piece, int GameType) {
-  return GameType == gtGameB ? QuarterTurn(Piece) : MirrorPiece(Piece);
+TBlock FlipPiece(const TBlock& Piece, TGameType GameType) {
+  return GameType == TGameType::GameB ? QuarterTurn(Piece) : MirrorPiece(Piece);
 }
 
 void TGameField::Play(const char* Name, bool Restart) {
@@ -85,7 +85,3 @@ bool TGameField::MoveLeft() { return Shift(-1); }
 bool TGameField::MoveRight() { return Shift(1); }
 bool TGameField::Rotate() { return Transform(RotatePiece(CurrentPiece, GameType)); }
 bool TGameField::Flip() { return Transform(FlipPiece(CurrentPiece, GameType)); }
-
-bool TGameField::MarkMatches() { return ::MarkMatches(Board, GameType, Sound); }
-int TGameField::RemoveMarked() { return ::RemoveMarked(Board); }
-bool TGameField::ApplyGravity() { return ::ApplyGravity(Board, GameType); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board.h"
+#include "clearing.h"
 
 class IGameSound;
 
@@ -22,20 +23,21 @@ TBlock MirrorPiece(const TBlock& Piece);
 TBlock CycleColours(const TBlock& Piece);
 
 // The Up-key transform: Game A quarter turn, Game B colour cycle.
-TBlock RotatePiece(const TBlock& Piece, int GameType);
+TBlock RotatePiece(const TBlock& Piece, TGameType GameType);
 // The Space-key transform: Game A mirror, Game B quarter turn.
-TBlock FlipPiece(const TBlock& Piece, int GameType);
+TBlock FlipPiece(const TBlock& Piece, TGameType GameType);
 
 // What the play turn keeps of a game on the board: the board itself, the falling piece and
-// its position, and the game type that chooses the transforms, the scan and the gravity.
-// Sound may be null (silent).
+// its position, the game type that chooses the transforms, the scan and the gravity, and the
+// clearing round of the piece that landed last. Sound may be null (silent).
 struct TGameField {
   TBoard Board;
   TBlock CurrentPiece;
   int PieceX = 0;
   int PieceY = 0;
-  int GameType = gtGameA;
+  TGameType GameType = TGameType::GameA;
   IGameSound* Sound = nullptr;
+  TClearingRound Round;
 
   bool Fits(const TBlock& Piece, int X, int Y) const { return PieceFits(Board, Piece, X, Y); }
   bool CurrentFits() const { return PieceFits(Board, CurrentPiece, PieceX, PieceY); }
@@ -48,10 +50,10 @@ struct TGameField {
   bool Rotate();  // Up key
   bool Flip();    // Space key
 
-  // The clearing round on this board with this game type (scans.h).
-  bool MarkMatches();
-  int RemoveMarked();
-  bool ApplyGravity();
+  // The falling piece lands where it is: the clearing round begins, its first step
+  // (clearing.h) to come. ClearStep runs the round's next step on this board.
+  void Land() { Round.Begin(CurrentPiece, PieceX, PieceY, GameType, Sound); }
+  TClearReport ClearStep() { return Round.Step(Board); }
 
  private:
   bool Shift(int DX);

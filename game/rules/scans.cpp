@@ -75,8 +75,8 @@ bool MarkRuns(TBoard& Board) {
 
 }  // namespace
 
-bool MarkMatches(TBoard& Board, int GameType, IGameSound* Sound) {
-  bool Found = GameType == gtGameB ? MarkRuns(Board) : MarkFullRows(Board);
+bool MarkMatches(TBoard& Board, TGameType GameType, IGameSound* Sound) {
+  bool Found = GameType == TGameType::GameB ? MarkRuns(Board) : MarkFullRows(Board);
   if (Found && Sound) Sound->PlaySound("mark", true);
   return Found;
 }
@@ -131,8 +131,8 @@ bool DropColumns(TBoard& Board) {
 
 }  // namespace
 
-bool ApplyGravity(TBoard& Board, int GameType) {
-  if (GameType == gtGameB) return DropColumns(Board);
+bool ApplyGravity(TBoard& Board, TGameType GameType) {
+  if (GameType == TGameType::GameB) return DropColumns(Board);
   DropRows(Board);
   return false;
 }

@@ -8,20 +8,34 @@
 
 TGameKey GameKeyOf(Word Key) {
   switch (Key) {
-    case VK_LEFT: return TGameKey::Left;
-    case VK_RIGHT: return TGameKey::Right;
-    case VK_UP: return TGameKey::Up;
-    case VK_DOWN: return TGameKey::Down;
-    case VK_SPACE: return TGameKey::Space;
-    case VK_ESCAPE: return TGameKey::Escape;
-    case VK_F1: return TGameKey::F1;
-    case VK_F2: return TGameKey::F2;
-    case VK_F3: return TGameKey::F3;
-    case VK_F4: return TGameKey::F4;
-    case VK_F5: return TGameKey::F5;
-    case VK_F10: return TGameKey::F10;
-    case VK_RETURN: return TGameKey::Enter;
-    default: return TGameKey::None;
+    case VK_LEFT:
+      return TGameKey::Left;
+    case VK_RIGHT:
+      return TGameKey::Right;
+    case VK_UP:
+      return TGameKey::Up;
+    case VK_DOWN:
+      return TGameKey::Down;
+    case VK_SPACE:
+      return TGameKey::Space;
+    case VK_ESCAPE:
+      return TGameKey::Escape;
+    case VK_F1:
+      return TGameKey::F1;
+    case VK_F2:
+      return TGameKey::F2;
+    case VK_F3:
+      return TGameKey::F3;
+    case VK_F4:
+      return TGameKey::F4;
+    case VK_F5:
+      return TGameKey::F5;
+    case VK_F10:
+      return TGameKey::F10;
+    case VK_RETURN:
+      return TGameKey::Enter;
+    default:
+      return TGameKey::None;
   }
 }
 
@@ -29,48 +43,33 @@ TKeyModifiers ModifiersOf(TShiftState Shift) {
   return {Shift.Contains(ssShift), Shift.Contains(ssAlt), Shift.Contains(ssCtrl)};
 }
 
-template <typename TCommand>
-void TMainWindow::Command(TCommand Run) {
+void TMainWindow::Command(const TGameCommand& C) {
   if (!Game) return;
-  Run(*Game);
+  RunCommand(*Game, C, *this);
   if (Continuing()) UpdateControls();
 }
 
 void TMainWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
-  Command([&](TGame& G) { G.KeyDown(GameKeyOf(Key), ModifiersOf(Shift)); });
+  Command(TGameCommand::Down(GameKeyOf(Key), ModifiersOf(Shift)));
 }
 
 void TMainWindow::FormKeyUp(TObject*, Word& Key, TShiftState Shift) {
-  Command([&](TGame& G) { G.KeyUp(GameKeyOf(Key), ModifiersOf(Shift)); });
+  Command(TGameCommand::Up(GameKeyOf(Key), ModifiersOf(Shift)));
 }
 
-void TMainWindow::playbutClick(TObject*) {
-  Command([](TGame& G) { G.StartOrPause(); });
-}
+void TMainWindow::playbutClick(TObject*) { Command(TGameCommand::Of(TCommand::StartOrPause)); }
 
-void TMainWindow::soundonbutClick(TObject*) {
-  Command([](TGame& G) { G.ToggleSound(); });
-}
+void TMainWindow::soundonbutClick(TObject*) { Command(TGameCommand::Of(TCommand::ToggleSound)); }
 
-void TMainWindow::gameabutClick(TObject*) {
-  Command([](TGame& G) { G.SwitchGameType(); });
-}
+void TMainWindow::gameabutClick(TObject*) { Command(TGameCommand::Of(TCommand::SwitchGameType)); }
 
-void TMainWindow::resetbutClick(TObject*) {
-  Command([](TGame& G) { G.Reset(); });
-}
+void TMainWindow::resetbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Reset)); }
 
-void TMainWindow::minbutClick(TObject*) {
-  Command([](TGame& G) { G.Minimise(); });
-}
+void TMainWindow::minbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Minimise)); }
 
-void TMainWindow::helpbutClick(TObject*) {
-  Command([](TGame& G) { G.Help(); });
-}
+void TMainWindow::helpbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Help)); }
 
-void TMainWindow::aboutbutClick(TObject*) {
-  Command([](TGame& G) { G.About(); });
-}
+void TMainWindow::aboutbutClick(TObject*) { Command(TGameCommand::Of(TCommand::About)); }
 
 void TMainWindow::closebutClick(TObject*) { Close(); }
 
@@ -78,5 +77,5 @@ void TMainWindow::PlayfieldMouseDown(TObject*, TMouseButton Button, TShiftState 
   // Shots count with the left button alone: no modifier, no other button, not the second
   // press of a double click.
   if (Button != mbLeft || !(Shift == TShiftState{ssLeft})) return;
-  Command([&](TGame& G) { G.Shoot(X, Y); });
+  Command(TGameCommand::ShotAt(X, Y));
 }

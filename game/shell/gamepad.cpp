@@ -5,36 +5,36 @@
 #include "main.h"
 #include "vclapplication.h"
 
-bool UseGamepadDevices = true;
-
-SDL_Keycode PadKey(TPadButton Button) {
+TGameKey PadKey(TPadButton Button) {
   switch (Button) {
-    case TPadButton::Left: return SDLK_LEFT;
-    case TPadButton::Right: return SDLK_RIGHT;
-    case TPadButton::Down: return SDLK_DOWN;
-    case TPadButton::A: return SDLK_UP;
-    case TPadButton::B: return SDLK_SPACE;
-    case TPadButton::Start: return SDLK_F2;
-    case TPadButton::Back: return SDLK_F10;
-    case TPadButton::Y: return SDLK_F3;
-    default: return SDLK_UNKNOWN;
+    case TPadButton::Left:
+      return TGameKey::Left;
+    case TPadButton::Right:
+      return TGameKey::Right;
+    case TPadButton::Down:
+      return TGameKey::Down;
+    case TPadButton::A:
+      return TGameKey::Up;
+    case TPadButton::B:
+      return TGameKey::Space;
+    case TPadButton::Start:
+      return TGameKey::F2;
+    case TPadButton::Back:
+      return TGameKey::F10;
+    case TPadButton::Y:
+      return TGameKey::F3;
+    default:
+      return TGameKey::None;
   }
 }
 
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
-  const SDL_Keycode Key = PadKey(Button);
-  if (Key == SDLK_UNKNOWN) return;
-  SDL_KeyboardEvent E{};
-  E.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
-  E.timestamp = SDL_GetTicks();
-  E.windowID = Form.Window() ? SDL_GetWindowID(Form.Window()) : 0;
-  E.state = Down ? SDL_PRESSED : SDL_RELEASED;
-  E.repeat = Down && Repeat ? 1 : 0;
-  E.keysym.sym = Key;
-  E.keysym.scancode = SDL_GetScancodeFromKey(Key);
-  E.keysym.mod = KMOD_NONE;
+  (void)Repeat;  // a held button repeats as a held key does: each repeat is a press
+  const TGameKey Key = PadKey(Button);
+  if (Key == TGameKey::None || !Form.AcceptsInput()) return;
+  if (Application) Application->CancelHint();
   try {
-    Form.HandleKey(E);
+    Form.Command(Down ? TGameCommand::Down(Key) : TGameCommand::Up(Key));
   } catch (...) {
     // As for a key: the general error handler takes it.
     TForm* F = &Form;
@@ -43,10 +43,11 @@ void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
 }
 
 TGamepadControl::TGamepadControl(TMainWindow& Form) : TComponent(&Form), FForm(Form) {
-  if (!UseGamepadDevices) return;
+  if (!Form.Start().UseGamepads) return;
   FRunning = InstallGamepads();
   if (!FRunning) {
-    std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n", SDL_GetError());
+    std::fprintf(stderr, "vodrelsh: gamepads cannot be used (%s); the game plays from the keyboard\n",
+                 SDL_GetError());
     return;
   }
   Gamepads().OnPadEvent = [this](const TPadEvent& E) { PadEvent(E); };

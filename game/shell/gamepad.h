@@ -1,6 +1,6 @@
-// The gamepad plays the game as the keyboard does: each button the game uses stands for a
-// key of the main window and goes the key's way, with the key's rules (game keys only on a
-// falling piece, F3 and F10 on release, nothing while a question or a dialog is up).
+// The gamepad plays the game as the keyboard does: each button the game uses gives the
+// command of a key of the main window, with the key's rules (game keys only on a falling
+// piece, F3 and F10 on release, nothing while a question or a dialog is up).
 //
 //   d-pad / left stick  left, right: move    down: one row down (held: repeats)
 //   A                   rotate (Game B: cycle the colours)      as the Up arrow
@@ -10,34 +10,29 @@
 //   Y                   sound on/off                            as F3
 #pragma once
 
-#include <SDL.h>
-
 #include <optional>
 #include <string_view>
 
+#include "game.h"
 #include "vclcontrols.h"
 #include "vclgamepad.h"
 #include "vclkeys.h"
 
 class TMainWindow;
 
-// The SDL key a pad button stands for; SDLK_UNKNOWN for a button the game has no use for
+// The game key a pad button stands for; TGameKey::None for a button the game has no use for
 // (up included: the A button rotates, and a stick pushed too far must not spin the piece).
-SDL_Keycode PadKey(TPadButton Button);
+TGameKey PadKey(TPadButton Button);
 
-// Hands a pad button to the main window as its key, pressed (Repeat: held and repeating)
-// when Down, released otherwise, with no modifier held. The window takes it as it takes
-// the key: not while another window is modal.
+// Gives the main window's game a pad button as its key, pressed (Repeat: held and
+// repeating) when Down, released otherwise, with no modifier held. The window takes it as it
+// takes the key: not while another window is modal.
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat = false);
 
-// Whether the main window listens to the gamepads plugged into the machine (true by
-// default). A headless replay turns it off before the window is made, so that only its
-// script plays.
-extern bool UseGamepadDevices;
-
-// Lets the machine's gamepads play in the main window while the window exists: made by
-// the window at start-up and owned by it. A pad counts only while the keyboard would reach
-// the window: the program has the focus and the window is shown and not minimised.
+// Lets the machine's gamepads play in the main window while the window exists (unless the
+// window's start says not to use them): made by the window at start-up and owned by it. A
+// pad counts only while the keyboard would reach the window: the program has the focus and
+// the window is shown and not minimised.
 class TGamepadControl : public TComponent {
  public:
   explicit TGamepadControl(TMainWindow& Form);

@@ -1,6 +1,14 @@
 // The main window: start-up, the frame loop, drawing the game's frame, what the game asks
 // of its window, and the close and error paths. Turning input into the game's commands has
-// a file of its own (commands.cpp); the game itself lives in game/core.
+// a file of its own (commands.cpp); the ordered steps of start-up are in startup.cpp; the
+// game itself lives in game/core.
+//
+// Sections:
+//   The general error and the game's message boxes
+//   The window and its start-up
+//   The frame
+//   What the game asks of its window
+//   The program's start: the first frame, the dialogs, the command line
 
 #include "main.h"
 
@@ -11,26 +19,23 @@
 
 #include "aboutsh.h"
 #include "binutil.h"
+#include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
-#include "config.h"
 #include "gamepad.h"
 #include "gsl.h"
 #include "help.h"
-#include "message.h"
 #include "highscores.h"
-#include "soundplayer.h"
+#include "message.h"
 #include "nameentry.h"
 #include "random.h"
 #include "replay.h"
 #include "replaystore.h"
 #include "resources.h"
+#include "soundplayer.h"
+#include "startup.h"
 #include "userfiles.h"
 #include "vcldialogs.h"
-
-std::string ExeFolder;
-std::string PackPath;
-bool FormsReady = false;
 
 namespace {
 
@@ -43,16 +48,15 @@ constexpr int LabelCentre = 197, LabelTop = 418;
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
 constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
 
-// The folder the game's files lie in.
-std::string ProgramFolder() {
-  return ProgramFolderOverride.empty() ? Application->ExeFolder() : ProgramFolderOverride;
+}  // namespace
+
+std::string TProgramStart::ProgramFolder() const {
+  return Folder.empty() ? Application->ExeFolder() : Folder;
 }
 
-}  // namespace
-std::string ProgramFolderOverride;
-std::optional<std::uint32_t> StartSeed;
-std::optional<std::string> StartReplay;
-TGame* ShownGame = nullptr;
+// ---------------------------------------------------------------------------------------
+// The general error and the game's message boxes
+
 TMainWindow* MainWindow = nullptr;
 
 const char* const GeneralErrorMessage =
@@ -127,6 +131,9 @@ void ShowGameMessage(const std::string& Caption, const std::string& Text) {
 
 void UseGameMessageBoxes() { SetMessageBoxProvider(&GameMessageBoxes); }
 
+// ---------------------------------------------------------------------------------------
+// The window and its start-up
+
 namespace {
 
 // Reads one of the program's own pictures (button glyphs, the cursor) into a bitmap.
@@ -147,7 +154,8 @@ void LoadItemBitmap(TBitmap& Bitmap, TBinList& Items, const char* Name) {
 
 }  // namespace
 
-TMainWindow::TMainWindow(TComponent* AOwner) : TDXShapeForm(AOwner) {
+TMainWindow::TMainWindow(TComponent* AOwner, TProgramStart Start)
+    : TDXShapeForm(AOwner), FStart(std::move(Start)) {
   Name = "frmain";
   SetCaption("Kelporan : Cool and Fresh!");
   SetClientSize(426, 441);
@@ -230,11 +238,11 @@ TMainWindow::~TMainWindow() {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
     Application->OnScaleRefused = nullptr;
   }
-  if (GameConfig == Config.get()) GameConfig = nullptr;
   if (MainWindow == this) MainWindow = nullptr;
 }
 
-TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible) {
+TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint,
+                                      bool Visible) {
   auto* B = new TShapeButton(this);
   B->SetParent(this);
   B->SetShapeButton(false);
@@ -252,108 +260,100 @@ TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, c
 
 void TMainWindow::FormCreate(TObject*) {
   // A window that shows a game made elsewhere only draws it: no sound, no frames of its own.
-  const bool Own = ShownGame == nullptr;
+  const bool Own = FStart.ShownGame == nullptr;
+  TStartUpSteps Steps;
 
-  // 1. Paths.
-  ExeFolder = ProgramFolder();
-  PackPath = ExeFolder + "vodrelsh.gsl";
-
-  // 2. The target cursor, screen cursor number 1; the playfield shows it on the title.
-  {
+  Steps.Paths = [this] {
+    FExeFolder = FStart.ProgramFolder();
+    // The target cursor, screen cursor number 1; the playfield shows it on the title.
     TBitmap Target;
     LoadResourceBitmap(Target, "TARGET");
     Screen->Cursors[1] = CreateBitmapCursor(Target, 16, 16);
-  }
+  };
+
+  std::uint32_t Seed = 0;
 
   if (Own) {
-    // 3. The game's one random generator, seeded from the clock (or the replay's seed).
-    if (StartSeed)
-      RandSeed = *StartSeed;
-    else
-      Randomize();
-
-    // 4. The settings store: beside the program, unless its folder is a system one the
-    //    player cannot write to.
-    Config = std::make_unique<TGameConfig>(PerUserFilePath(ExeFolder, "kelporan", "vodrel.dat"));
-    GameConfig = Config.get();
-
-    // 5. The sound device; without one the game runs silent.
-    SoundDevice.SetWindow(Window());
-    try {
-      SoundDevice.Initialize();
-    } catch (const std::exception& E) {
-      SoundAvailable = false;
-      std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n", E.what());
-    }
-
-    // 6. A silent run records sound off.
-    if (!SoundAvailable) Config->SetSound(0);
+    // The game's random generator, seeded from the clock (or the replay's seed).
+    Steps.Generator = [this, &Seed] { Seed = GameSeed(FStart.Seed); };
+    Steps.Settings = [this] { Config = OpenSettings(FExeFolder); };
+    // Without a sound device the game runs silent, and a silent run records sound off.
+    Steps.Sound = [this] {
+      SoundDevice.SetWindow(Window());
+      try {
+        SoundDevice.Initialize();
+      } catch (const std::exception& E) {
+        Config->SetSoundAvailable(false);
+        std::fprintf(stderr, "vodrelsh: no sound device could be opened (%s); the game runs silent\n",
+                     E.what());
+      }
+      if (!Config->SoundAvailable()) Config->SetSound(0);
+    };
   }
 
-  // 7. The named item list.
-  ItemList = std::make_unique<TBinList>();
-
-  // 8. The playfield surface first, so that each picture is made ready for it as it is
-  // read and holds no decoded copy while the rest of the pack loads. Then the resource
-  // pack: pictures, waves (only with a sound device) and named items.
-  Playfield.Initialize();
-  {
-    // The program's start began reading the pack already, unless this window is made
-    // some other way (or for another folder): then it is read now.
+  Steps.Pack = [this, Own] {
+    ItemList = std::make_unique<TBinList>();
+    // The playfield surface first, so that each picture is made ready for it as it is read
+    // and holds no decoded copy while the rest of the pack loads. Then the resource pack:
+    // pictures, waves (only with a sound device) and named items.
+    Playfield.Initialize();
+    // The program's start began reading the pack already, unless this window is made some
+    // other way (or for another folder): then it is read now.
     std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
-    TDXWaveList* WaveList = Own && SoundAvailable ? &Waves : nullptr;
-    if (Ahead && Ahead->FileName() == PackPath)
+    TDXWaveList* WaveList = Own && Config->SoundAvailable() ? &Waves : nullptr;
+    if (Ahead && Ahead->FileName() == PackPath())
       LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
     else
-      LoadResourcePack(PackPath, &Pictures, WaveList, ItemList.get());
+      LoadResourcePack(PackPath(), &Pictures, WaveList, ItemList.get());
     if (WaveList) TSoundPlayer::ApplyWaveRules(Waves);
-  }
-  // The skins of the windows made later are kept deflated until then: a tenth of their size.
-  for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
-  Looks = LooksOf(Pictures.Items);
+    // The skins of the windows made later are kept deflated until then: a tenth of their size.
+    for (const char* Skin : LaterSkins) ItemList->Pack(Skin);
+    Looks = LooksOf(Pictures.Items);
+  };
 
-  if (Own) {
-    // 9. The sound and music player, reading its music from the named items.
-    Player = std::make_unique<TSoundPlayer>(&Waves);
-    Player->SetItemList(ItemList.get());
-    Player->SetMusicFromItems(true);
-    Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
-      if (Player) Player->HandleEvent(E);
-    });
-    // A scale key that can go no further knocks, as a move that does not fit does.
-    Application->OnScaleRefused = [this] { PlaySound("force", true); };
-  }
+  if (Own)
+    Steps.Player = [this] {
+      // The sound and music player, reading its music from the named items and following
+      // the game's settings.
+      Player = std::make_unique<TSoundPlayer>(&Waves);
+      Player->SetItemList(ItemList.get());
+      Player->SetSettings(Config.get());
+      Player->SetMusicFromItems(true);
+      Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), [this](const SDL_Event& E) {
+        if (Player) Player->HandleEvent(E);
+      });
+      // A scale key that can go no further knocks, as a move that does not fit does.
+      Application->OnScaleRefused = [this] { PlaySound("force", true); };
+    };
 
-  // 10. The window skin, which also gives the window its outline.
-  LoadSkin();
+  Steps.Window = [this] {
+    // The window skin, which also gives the window its outline; what draws the game on the
+    // playfield; the side panels: next piece, score, level, temperature. The name box of a
+    // new high score is made when a score first asks for a name.
+    LoadSkin();
+    Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
+    Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
+  };
 
-  // 11. What draws the game on the playfield.
-  Painter = std::make_unique<TPlayfieldPainter>(Pictures.Items);
-
-  // 12. The side panels: next piece, score, level, temperature.
-  Panels.Create(nextimg, scoreimg, levelimg, tempimg, *ItemList, *this);
-  // The name box of a new high score is made when a score first asks for a name.
-
-  if (!Own) {
-    Game = ShownGame;
+  Steps.Game = [this, Own, &Seed] {
+    if (!Own) {
+      Game = FStart.ShownGame;
+      UpdateControls();
+      return;
+    }
+    // The game on its title screen; the high-score entries' replays live in the player's
+    // files, beside the settings.
+    OwnGame =
+        StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
+    Game = OwnGame.get();
     UpdateControls();
-    return;
-  }
+    // The frame timer, its first frame due as soon as the window shows.
+    FrameTimer.EnableDueNow();
+    // The gamepads play as the keys do; the window owns their hook-up.
+    new TGamepadControl(*this);
+  };
 
-  // 13. The game, on its title screen.
-  OwnGame = std::make_unique<TGame>(*Config, Looks, *this);
-  Game = OwnGame.get();
-  // The high-score entries' replays live in the player's files, beside the settings.
-  Replays = std::make_unique<TReplayStore>(PerUserFolderPath(ExeFolder, "kelporan", "replays"));
-  Game->SetReplayStore(Replays.get());
-  Game->Start();
-  UpdateControls();
-
-  // 14. The frame timer, its first frame due as soon as the window shows.
-  FrameTimer.EnableDueNow();
-
-  // The gamepads play as the keys do; the window owns their hook-up.
-  new TGamepadControl(*this);
+  RunStartUp(Steps);
 }
 
 void TMainWindow::LoadSkin() {
@@ -361,6 +361,9 @@ void TMainWindow::LoadSkin() {
   LoadItemBitmap(*Skin, *ItemList, "frframesh");
   SetShape(Skin);
 }
+
+// ---------------------------------------------------------------------------------------
+// The frame
 
 namespace {
 
@@ -373,31 +376,30 @@ namespace {
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G) {
+void TraceFrame(const TGame& G, TFrameTrace& Seen) {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
   if (!On) return;
-  static int Mode = -1, State = -1, Y = 0;
-  static long long Pieces = 0;
-  const bool Appeared = G.PlayState == psFalling && (State != psFalling || G.Field.PieceY < Y);
-  Pieces += Appeared;
-  const bool Changed = G.GameMode != Mode || G.PlayState != State;
-  Mode = G.GameMode;
-  State = G.PlayState;
-  Y = G.Field.PieceY;
+  const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
+  Seen.Pieces += Appeared;
+  const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
+  Seen.Mode = G.GameMode();
+  Seen.State = G.PlayState();
+  Seen.Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
-  const TBlock& P = G.Field.CurrentPiece;
+  const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
   for (char& C : Cells)
     if (C == ' ') C = '.';
   for (const TOffset& O : P.Offsets) Cells += "/" + std::to_string(O.X) + "," + std::to_string(O.Y);
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C)
-      Board += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+      Board += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   std::fprintf(stderr,
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Mode, State, G.Score(), G.Level(), G.Field.GameType,
-               G.Field.PieceX, Y, Pieces, P.Width, P.Height, Cells.c_str(), Board.c_str());
+               static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height,
+               Cells.c_str(), Board.c_str());
   std::fflush(stderr);
 }
 
@@ -405,7 +407,7 @@ void TraceFrame(const TGame& G) {
 
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
-  Game->SetActive(!ApplicationActive || ApplicationActive());
+  Game->Input(TGameCommand::FocusIs(!ApplicationActive || ApplicationActive()));
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
   if (Playfield.CanDraw()) {
@@ -415,7 +417,7 @@ void TMainWindow::FrameTimerTick(TObject*) {
   } else {
     Game->CheckFocus();
   }
-  TraceFrame(*Game);
+  TraceFrame(*Game, FTrace);
   UpdateControls();
 }
 
@@ -425,9 +427,9 @@ void TMainWindow::DrawFrame() {
 
 void TMainWindow::UpdateControls() {
   if (!Game) return;
-  const TGameMode Mode = Game->GameMode;
+  const TGameMode Mode = Game->GameMode();
   // While a replay plays, the game type is the replayed game's.
-  const int GameType = Game->ShownPlay().Config().GetGameType();
+  const int GameType = GameTypeIndex(Game->ShownPlay().Config().GetGameType());
   const int Sound = Game->Config().GetSound();
   if (Mode != FShownMode || GameType != FShownType || Sound != FShownSound) {
     FShownMode = Mode;
@@ -444,7 +446,7 @@ void TMainWindow::UpdateControls() {
   }
   // The panels follow a replayed game while one plays.
   const TGame& Shown = Game->ShownPlay();
-  Panels.Show(Shown.GameMode, Shown.NextPiece, Shown.Score(), Shown.Level(), Shown.Temperature());
+  Panels.Show(Shown.GameMode(), Shown.NextPiece(), Shown.Score(), Shown.Level(), Shown.Temperature());
   // The replay's word stands off the board, where it hides nothing of the game.
   const TSceneLabel Label = Game->Scene().Label;
   if (Label != FShownLabel) {
@@ -491,13 +493,13 @@ void TMainWindow::SoundSwitched(bool On) {
     return;
   }
   Player->StopMusic();
-  if (SoundAvailable) {
+  if (Config->SoundAvailable()) {
     // Opening the device again cuts off every effect still sounding. A device that has
     // gone meanwhile leaves the game silent rather than ending it.
     try {
       SoundDevice.Initialize();
     } catch (const std::exception&) {
-      SoundAvailable = false;
+      Config->SetSoundAvailable(false);
     }
   }
 }
@@ -534,21 +536,16 @@ void TMainWindow::NameWanted() {
 }
 
 void TMainWindow::AskHighScoreName() {
-  TNameRequest Request;
-  if (!Game || !Game->NextNameRequest(Request)) return;
-  const int Place = Game->PlaceFor(Request);
-  if (Place < 0 || !EnsureNameBox()) {
-    Game->DropNameRequest();
-    return;
-  }
-  const std::string Name = NameBox->Execute(Request.Score, Place, Game->DefaultName(Request), Request.Won);
+  if (Game) ServeNames(*Game, *this);
+}
+
+bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default,
+                          std::string& Typed) {
+  if (!EnsureNameBox()) return false;
+  Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
   // A program ended by an error keeps nothing more. One asked to end while the box was open
   // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
-  if (EndedByError) {
-    Game->DropNameRequest();
-    return;
-  }
-  Game->EnterHighScoreName(Name);
+  return !EndedByError;
 }
 
 bool TMainWindow::EnsureNameBox() {
@@ -567,13 +564,20 @@ bool TMainWindow::EnsureNameBox() {
   return true;
 }
 
-void TMainWindow::ReplayRefused(const std::string& Why) { ReplayRefused(std::string(), Why); }
+void TMainWindow::ReplayRefused(const std::string& Why) {
+  // The message box is modal: it opens from the message loop, so that the game's frames
+  // go on behind it.
+  Application->Post([this, Why, Alive = AliveToken()] {
+    if (!Alive.expired()) ReplayRefused(std::string(), Why);
+  });
+}
 
 void TMainWindow::ReplayRefused(const std::string& Path, const std::string& Why) {
   const std::string Where = Path.empty() ? std::string() : "'" + Path + "': ";
   std::fprintf(stderr, "vodrelsh: %s%s\n", Where.c_str(), Why.c_str());
   TMessageBoxRequest Box;
-  Box.Text = (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
+  Box.Text =
+      (Path.empty() ? std::string("This replay") : "The replay " + Path) + " cannot be played:\n" + Why + ".";
   Box.Caption = Application->Title();
   Box.Type = mtInformation;
   Box.Buttons = TMsgDlgButtons{mbOK};
@@ -584,7 +588,7 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
   if (!Game) return;
   TReplay Replay;
   std::string Why;
-  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, -1, Why)) {
+  if (!ReadReplayFile(Path, Replay, Why) || !Game->Watch(Replay, TGame::FileReplay, Why)) {
     ReplayRefused(Path, Why);
     return;
   }
@@ -593,11 +597,14 @@ void TMainWindow::WatchReplayFile(const std::string& Path) {
 
 void TMainWindow::FormClose(TObject*, TCloseAction&) {
   FrameTimer.SetEnabled(false);
-  if (SoundAvailable) Player.reset();
+  if (Config && Config->SoundAvailable()) Player.reset();
   SoundDevice.Finalize();
   // The window closes for good: the pictures need not be taken back from their runs.
   Playfield.Finalize(false);
 }
+
+// ---------------------------------------------------------------------------------------
+// The program's start: the first frame, the dialogs, the command line
 
 void InstallStartUpErrorHandler() {
   // Errors before the main window's own handler exists (its window cannot be made, say)
@@ -614,7 +621,7 @@ namespace {
 // name box's when it is first asked for. Once decoded the bytes are no longer needed, so
 // they are given back. The music stays: the player reads a piece again each time it
 // starts it.
-constexpr const char* MainWindowPictures[] = {"frframesh", "frnextbox", "frsmallblock", "frscorebox",
+constexpr const char* MainWindowPictures[] = {"frframesh",  "frnextbox", "frsmallblock", "frscorebox",
                                               "frlevelbox", "frtemplow", "frtemphigh"};
 
 template <std::size_t N>
@@ -639,7 +646,7 @@ void AfterFirstFrame(std::function<void()> Then) {
 
 }  // namespace
 
-bool StartProgram(int Argc, char** Argv) {
+bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
@@ -649,7 +656,7 @@ bool StartProgram(int Argc, char** Argv) {
   // The pack is read on a thread of its own while the main window is made. Not before the
   // window system has started: its start may fork a helper (the session bus's), and a
   // child forked while another thread allocates can find the allocator locked for good.
-  PackReadAhead = std::make_unique<TPackReading>(ProgramFolder() + "vodrelsh.gsl");
+  PackReadAhead = std::make_unique<TPackReading>(Start.ProgramFolder() + "vodrelsh.gsl");
   // The window scale: --scale N, KELPORAN_SCALE, the player's last choice, or what fits the
   // screen.
   if (Argv) {
@@ -661,17 +668,16 @@ bool StartProgram(int Argc, char** Argv) {
   Application->SetTitle("Kelporan Shareware");
   UseGameMessageBoxes();
   InstallStartUpErrorHandler();
-  FormsReady = false;
-  Application->CreateForm(MainWindow);
+  Application->CreateForm(MainWindow, Start);
   if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
   if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
   // Each dialog is made when it is first asked for: until then only its skin's item, kept
   // deflated, takes memory, and the window shows sooner.
   // The replay asked for plays then too (its message, if any, comes over the title).
-  if (!EndedByError && StartReplay)
-    AfterFirstFrame([] {
-      Application->Post([] {
-        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(*StartReplay);
+  if (!EndedByError && Start.Replay)
+    AfterFirstFrame([Replay = *Start.Replay] {
+      Application->Post([Replay] {
+        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(Replay);
       });
     });
   return !EndedByError;
@@ -683,10 +689,9 @@ bool EnsureDialog(TDialog Which) {
                                                  : static_cast<TForm*>(HelpWindow);
   if (!Made) {
     if (EndedByError || !MainWindow || !MainWindow->ItemList) return false;
-    if (!CreateDialog(Which, Application, *MainWindow->ItemList, ExeFolder)) return false;
+    if (!CreateDialog(Which, Application, *MainWindow->ItemList, MainWindow->ExeFolder())) return false;
     MainWindow->ItemList->Release(DialogSkinItem(Which));
   }
-  FormsReady = ConfirmBox && AboutBox && HelpWindow;
   return true;
 }
 
@@ -707,7 +712,8 @@ void StampFirstFrame() {
   AfterFirstFrame([] {
     timespec T{};
     clock_gettime(CLOCK_MONOTONIC, &T);
-    std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec), T.tv_nsec);
+    std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec),
+                 T.tv_nsec);
   });
 }
 
@@ -726,7 +732,8 @@ bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std:
     // not look for a file called "--scale".
     if (Args[I + 1][0] == '-') {
       const std::string Next = PrintableName(Args[I + 1]);
-      Problem = "--replay needs a file, not the option '" + Next + "' (a file of that name is given as ./" + Next + ")";
+      Problem = "--replay needs a file, not the option '" + Next + "' (a file of that name is given as ./" +
+                Next + ")";
       return true;
     }
     Value = Args[++I];
@@ -748,7 +755,7 @@ bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std:
   return true;
 }
 
-bool ReadCommandLine(int Argc, char** Argv) {
+bool ReadCommandLine(int Argc, char** Argv, TProgramStart& Start) {
   if (!Argv) return true;
   const std::vector<std::string> Args(Argv + 1, Argv + Argc);
   std::optional<std::string> Replay;
@@ -760,14 +767,15 @@ bool ReadCommandLine(int Argc, char** Argv) {
       return false;
     }
   }
-  StartReplay = Replay;
+  Start.Replay = Replay;
   return true;
 }
 
 int RunGame(int Argc, char** Argv) {
   // A command line that cannot be followed ends the program before any window shows.
-  if (!ReadCommandLine(Argc, Argv)) return 2;
-  if (!StartProgram(Argc, Argv)) return 1;
+  TProgramStart Start;
+  if (!ReadCommandLine(Argc, Argv, Start)) return 2;
+  if (!StartProgram(Start, Argc, Argv)) return 1;
   StampFirstFrame();
   Application->Run();
   return EndedByError ? 1 : 0;

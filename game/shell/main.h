@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "dxclass.h"
 #include "dxdraws.h"
-#include "dialogs.h"
 #include "dxsounds.h"
 #include "formutil.h"
+#include "frontend.h"
 #include "game.h"
 #include "panels.h"
 #include "playfield.h"
@@ -26,21 +27,27 @@ class TBinList;
 class TSoundPlayer;
 class TReplayStore;
 
-// The program-wide state of the game window.
-extern std::string ExeFolder;  // folder of the program file, ending in a path separator
-extern std::string PackPath;   // ExeFolder + "vodrelsh.gsl"
-extern bool FormsReady;        // true once the question box, about box and help window exist
-// When not empty, start-up takes the program's folder from here instead of the program
-// file's location (tests run the main window on a folder of their own).
-extern std::string ProgramFolderOverride;
-// When set, start-up seeds the random generator with this value instead of the clock, so
-// that a run can be replayed exactly (tests).
-extern std::optional<std::uint32_t> StartSeed;
-// A replay file to play once the title shows (--replay FILE).
-extern std::optional<std::string> StartReplay;
-// When set, the main window shows this game instead of starting one of its own: it opens
-// no sound device and runs no frame timer (the headless simulator draws its pictures so).
-extern TGame* ShownGame;
+// What the program is started with: the game program fills it from its command line, the
+// simulator and the tests their own way, and the main window keeps it for its life.
+struct TProgramStart {
+  // When not empty, the program's folder (ending in a path separator) instead of the program
+  // file's location (tests run the main window on a folder of their own).
+  std::string Folder;
+  // When set, start-up seeds the random generator with this value instead of the clock, so
+  // that a run can be replayed exactly (tests).
+  std::optional<std::uint32_t> Seed;
+  // A replay file to play once the title shows (--replay FILE).
+  std::optional<std::string> Replay;
+  // When set, the main window shows this game instead of starting one of its own: it opens
+  // no sound device and runs no frame timer (the headless simulator draws its pictures so).
+  TGame* ShownGame = nullptr;
+  // Whether the main window listens to the gamepads plugged into the machine. A headless
+  // replay turns it off, so that only its script plays.
+  bool UseGamepads = true;
+
+  // The folder the game's files lie in: Folder, or else the program file's.
+  std::string ProgramFolder() const;
+};
 
 // The one message the general error handler shows before the program ends.
 extern const char* const GeneralErrorMessage;
@@ -52,9 +59,18 @@ constexpr TCursor TargetCursor = 1;
 TGameKey GameKeyOf(Word Key);
 TKeyModifiers ModifiersOf(TShiftState Shift);
 
-class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput {
-public:
-  explicit TMainWindow(TComponent* AOwner);
+// What the frame trace (KELPORAN_TRACE) has seen of the window's game so far: the mode, the
+// play state and the piece's row after the last frame, and how many pieces have appeared.
+struct TFrameTrace {
+  int Mode = -1;
+  int State = -1;
+  int Y = 0;
+  long long Pieces = 0;
+};
+
+class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput, public IGameHost {
+ public:
+  explicit TMainWindow(TComponent* AOwner, TProgramStart Start = {});
   ~TMainWindow() override;
 
   // Controls, at their places on the skin.
@@ -96,12 +112,17 @@ public:
   std::unique_ptr<TPlayfieldPainter> Painter;
   // The replays of the high-score tables (the window's own game only).
   std::unique_ptr<TReplayStore> Replays;
+  // What the program was started with, and the folder of the game's files (ending in a path
+  // separator) and its resource pack, as start-up found them.
+  const TProgramStart& Start() const { return FStart; }
+  const std::string& ExeFolder() const { return FExeFolder; }
+  std::string PackPath() const { return FExeFolder + "vodrelsh.gsl"; }
   // The running game: the window's own, or the one it was given to show.
   std::unique_ptr<TGame> OwnGame;
   TGame* Game = nullptr;
 
   // The mode the side panels show: a replayed game's while one plays.
-  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode : gmStart; }
+  TGameMode CurrentGameMode() const override { return Game ? Game->ShownPlay().GameMode() : gmStart; }
 
   // Whether the program is the active application; the frame timer pauses a running game
   // when it is not. Reads the application by default.
@@ -125,11 +146,14 @@ public:
   void minbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 
+  // Gives a command to the game, opens the window it then waits on, and brings the controls
+  // up to date: every key, button, click and gamepad button comes this way.
+  void Command(const TGameCommand& Command);
   // Brings the buttons, the cursor and the side panels up to date with the game.
   void UpdateControls();
   // Draws the game's last frame on the playfield's back surface.
   void DrawFrame();
-  // The name box of a new high score, run from the message loop after the frame.
+  // The name boxes of new high scores, run from the message loop after the frame.
   void AskHighScoreName();
   // The name box, made when a high score first asks for a name; false when it cannot be
   // made (the general error handler has ended the program then).
@@ -139,25 +163,30 @@ public:
   void PlaySound(const std::string& Name, bool Restart) override;
   void PlayMusic(const std::string& Name) override;
   void SoundSwitched(bool On) override;
+  bool Continuing() const override;
+  void NameWanted() override;
+  // The message comes from the message loop once the game's frame or command is done.
+  void ReplayRefused(const std::string& Why) override;
+  // The windows the game waits on, opened from the window's own handlers.
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override;
   void ShowAbout() override;
   void Minimise() override;
-  bool Continuing() const override;
-  void NameWanted() override;
-  void ReplayRefused(const std::string& Why) override;
+  bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
+               std::string& Typed) override;
   // The same for the replay file at Path.
   void ReplayRefused(const std::string& Path, const std::string& Why);
   // Plays the replay file at Path on the title; a file that cannot be played gets one
   // message, and nothing else changes.
   void WatchReplayFile(const std::string& Path);
 
-private:
+ private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
   void LoadSkin();
-  // Runs a command on the game, then brings the controls up to date.
-  template <typename TCommand>
-  void Command(TCommand Run);
+
+  TProgramStart FStart;
+  std::string FExeFolder;
+  TFrameTrace FTrace;
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;
@@ -180,10 +209,10 @@ void UseGameMessageBoxes();
 // line, and the environment; none given, as in tests, leaves every window at 1x) and the
 // main window; each dialog is made when it is first asked for. False when the
 // program cannot go on (the error was reported).
-bool StartProgram(int Argc = 0, char** Argv = nullptr);
+bool StartProgram(const TProgramStart& Start = {}, int Argc = 0, char** Argv = nullptr);
 // Makes the dialog Which if it does not exist yet (each is made when first asked for), and
-// releases its skin's item; FormsReady is set once all three exist. False when it cannot be
-// made: the general error handler has ended the program then.
+// releases its skin's item. False when it cannot be made: the general error handler has ended
+// the program then.
 bool EnsureDialog(TDialog Which);
 // EnsureDialog for the question box, the about box and the help window, in that order.
 bool EnsureDialogs();
@@ -196,8 +225,8 @@ bool ProgramFailed();
 bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std::optional<std::string>& File,
                       std::string& Problem);
 // The program's command line as far as start-up reads it before any window (the replay to
-// play, into StartReplay). False, with the problem on stderr, when it cannot be followed.
-bool ReadCommandLine(int Argc, char** Argv);
+// play, into Start.Replay). False, with the problem on stderr, when it cannot be followed.
+bool ReadCommandLine(int Argc, char** Argv, TProgramStart& Start);
 // The game program: ReadCommandLine (exit code 2 when it fails), StartProgram, then the
 // message loop. Returns the process exit code.
 int RunGame(int Argc = 0, char** Argv = nullptr);

@@ -3,7 +3,8 @@
 add_library(kp_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
 target_include_directories(kp_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_shell PUBLIC
   kp_core kp_playfield kp_formutil kp_dialogs kp_panels kp_rules kp_data kp_sound kp_dx kp_vcl kp_resources kp_base)

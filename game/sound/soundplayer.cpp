@@ -22,8 +22,6 @@ std::atomic<std::uint32_t> NextGeneration{1};
 // this mark.
 const char SynthesizerMadeMark = 0;
 
-bool SoundSwitchOn() { return GameConfig == nullptr || GameConfig->GetSound() != 0; }
-
 // Tells the synthesizer, before it is made, which instruments the music among the named
 // items can play, so that it loads those and no others. Items that are not MIDI pieces (or
 // cannot be read as one, and so can never be played) are passed over.
@@ -35,7 +33,8 @@ void PlanInstruments(TBinList& Items) {
     if (Items.items().Items(I).packed()) continue;
     const std::vector<std::uint8_t>& B = Items.items().Items(I).bin().Bytes();
     const bool Smf = B.size() >= 4 && std::memcmp(B.data(), "MThd", 4) == 0;
-    const bool Rmid = B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
+    const bool Rmid =
+        B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "RMID", 4) == 0;
     if (!Smf && !Rmid) continue;
     auto Piece = std::make_unique<TMidiData>();
     try {
@@ -68,6 +67,10 @@ TSoundPlayer::~TSoundPlayer() {
   if (FMixer) ReleaseBuiltInMidiPortMixer(FMixer);
 }
 
+bool TSoundPlayer::SoundAvailable() const { return !FSettings || FSettings->SoundAvailable(); }
+
+bool TSoundPlayer::SoundSwitchOn() const { return !FSettings || FSettings->GetSound() != 0; }
+
 std::uint32_t TSoundPlayer::MusicEndedEventType() {
   static const std::uint32_t Type = SDL_RegisterEvents(1);
   return Type;
@@ -75,7 +78,7 @@ std::uint32_t TSoundPlayer::MusicEndedEventType() {
 
 void TSoundPlayer::PlayMusic(const std::string& Name) {
   if (Name.empty() && FMusicName.empty()) return;
-  if (!SoundAvailable) return;
+  if (!SoundAvailable()) return;
   FPlaying = false;
   ReleaseMusic();
 
@@ -162,12 +165,12 @@ void TSoundPlayer::MusicEnded() {
 }
 
 void TSoundPlayer::PlaySound(const std::string& Name, bool Restart) {
-  if (!SoundAvailable) return;
+  if (!SoundAvailable()) return;
   PlayWave(&FWaveList->Items.Find(Name), Restart);
 }
 
 void TSoundPlayer::PlayWave(TWaveCollectionItem* Item, bool Restart) {
-  if (!SoundAvailable || !SoundSwitchOn() || !Item) return;
+  if (!SoundAvailable() || !SoundSwitchOn() || !Item) return;
   if (!Restart && Item->LatestInstanceSounding()) return;
   Item->Play(false);
 }
@@ -180,7 +183,6 @@ void TSoundPlayer::ReleaseMusic() {
 }
 
 void TSoundPlayer::ApplyWaveRules(TDXWaveList& WaveList) {
-  if (!SoundAvailable) return;
   for (int I = 0; I < WaveList.Items.Count(); ++I) WaveList.Items.Items(I).SetMaxPlayingCount(1);
   WaveList.Items.Find("mark").SetMaxPlayingCount(10);
 }

@@ -18,6 +18,7 @@
 class TBinList;
 class TDXWaveList;
 class TWaveCollectionItem;
+class TGameConfig;
 
 class TSoundPlayer : public IGameSound {
  public:
@@ -58,6 +59,9 @@ class TSoundPlayer : public IGameSound {
   // The named item list the music is read from, and whether it is (start-up sets both).
   TBinList* ItemList() const { return FItemList; }
   void SetItemList(TBinList* Value) { FItemList = Value; }
+  // The settings whose sound switch and sound device the player follows (not owned; null,
+  // the default: sound on, with a device).
+  void SetSettings(const TGameConfig* Settings) { FSettings = Settings; }
   bool MusicFromItems() const { return FMusicFromItems; }
   void SetMusicFromItems(bool Value) { FMusicFromItems = Value; }
 
@@ -80,6 +84,11 @@ class TSoundPlayer : public IGameSound {
   // found" when the pack has none).
   static void ApplyWaveRules(TDXWaveList& WaveList);
 
+ private:
+  bool SoundAvailable() const;
+  bool SoundSwitchOn() const;
+
+ public:
   // The end of a piece arrives on the player's timer thread, and the news that the
   // synthesizer is ready on the thread that made it. Both are carried to the main thread as
   // SDL user events of this type; the main window's event loop hands every such event to
@@ -104,6 +113,7 @@ class TSoundPlayer : public IGameSound {
   std::string FMusicName;
   bool FMusicFromItems = false;
   TBinList* FItemList = nullptr;
+  const TGameConfig* FSettings = nullptr;
   // The synthesizer has been told the instruments of the music among the items.
   bool FInstrumentsPlanned = false;
   bool FStartInBackground = true;

@@ -24,7 +24,7 @@ class TConfirmBox : public TShapeForm {
   TImage* SkinImage = nullptr;
   TLabel* QuestionLabel = nullptr;
   TShapeButton* yesbut = nullptr;  // Yes
-  TShapeButton* nobut = nullptr;  // No
+  TShapeButton* nobut = nullptr;   // No
   TShapeButton* closebut = nullptr;
 
   void FormKeyPress(TObject* Sender, char32_t& Key);

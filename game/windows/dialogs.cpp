@@ -33,9 +33,12 @@ bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFol
 
 const char* DialogSkinItem(TDialog Which) {
   switch (Which) {
-    case TDialog::Question: return "frconfirm";
-    case TDialog::About: return "fraboutsh";
-    case TDialog::Help: break;
+    case TDialog::Question:
+      return "frconfirm";
+    case TDialog::About:
+      return "fraboutsh";
+    case TDialog::Help:
+      break;
   }
   return "frhelp";
 }
@@ -63,8 +66,7 @@ bool CreateDialog(TDialog Which, TComponent* Owner, TBinList& Items, const std::
 
 namespace dialogparts {
 
-void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth,
-                 int ClientHeight) {
+void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth, int ClientHeight) {
   Form.Name = Name;
   Form.SetCaption(Caption);
   Form.SetBorderStyle(bsDialog);

@@ -37,11 +37,11 @@ IDialogAnswers* DialogAnswers();
 IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
 
 // Creates the three dialogs hidden, in the order question box, about box, help window, and
-// sets the globals ConfirmBox, AboutBox and HelpWindow; one that exists already is kept. Items is the named item list that holds
-// the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder, ending
-// in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them.
-// Like the application's CreateForm, a failure (a missing skin item, say) goes to the
-// application's general error handler and the rest are not created; returns false then.
+// sets the globals ConfirmBox, AboutBox and HelpWindow; one that exists already is kept. Items is the named
+// item list that holds the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder,
+// ending in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them. Like the
+// application's CreateForm, a failure (a missing skin item, say) goes to the application's general error
+// handler and the rest are not created; returns false then.
 bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
 
 // One of the three dialogs.
@@ -58,8 +58,7 @@ namespace dialogparts {
 // The settings every dialog starts with: dialog border (replaced by the outline when shown),
 // centred on the screen at every showing, key preview, hints, the default font "MS Sans
 // Serif" 11 pixels high, the button face colour, and the client size.
-void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth,
-                 int ClientHeight);
+void SetUpDialog(TShapeForm& Form, const char* Name, const char* Caption, int ClientWidth, int ClientHeight);
 
 // The picture control SkinImage over the whole client area, holding the skin read from the
 // named item Item (a BMP). Raises when the list has no such item or it is no picture.

@@ -24,7 +24,8 @@ void StretchSkin(const TBitmap& Skin, int Row, int Extra, TBitmap& Into) {
   TCanvas* From = const_cast<TBitmap&>(Skin).Canvas();
   TCanvas* To = Into.Canvas();
   To->CopyRect(TRect{0, 0, W, Row + 1}, From, TRect{0, 0, W, Row + 1});
-  for (int K = 1; K <= Extra; ++K) To->CopyRect(TRect{0, Row + K, W, Row + K + 1}, From, TRect{0, Row, W, Row + 1});
+  for (int K = 1; K <= Extra; ++K)
+    To->CopyRect(TRect{0, Row + K, W, Row + K + 1}, From, TRect{0, Row, W, Row + 1});
   To->CopyRect(TRect{0, Row + 1 + Extra, W, H + Extra}, From, TRect{0, Row + 1, W, H});
 }
 

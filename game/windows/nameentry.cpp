@@ -81,8 +81,9 @@ std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultNa
   FTyped.clear();
   FCaret = 0;
   Tag = 0;
-  NewsLabel->SetCaption((Won ? "You won the game! Place " : "A new high score: place ") + std::to_string(Place + 1) +
-                        "\r\nwith " + FormatThousands(Score, UserThousandSeparator()) + " points. Your name?");
+  NewsLabel->SetCaption((Won ? "You won the game! Place " : "A new high score: place ") +
+                        std::to_string(Place + 1) + "\r\nwith " +
+                        FormatThousands(Score, UserThousandSeparator()) + " points. Your name?");
   HintLabel->SetVisible(false);
   NewsLabel->SetVisible(true);
   ShowName();

@@ -62,7 +62,7 @@ struct TDIBHeader {
 };
 
 class TPixels {
-public:
+ public:
   // Background: the colour of pixels the data leaves unset (run-length pictures), or
   // none when every pixel will be written.
   TPixels(int W, int H, bool FillBlack) {
@@ -81,7 +81,7 @@ public:
   int Height() const { return FHeight; }
   SurfacePtr Release() { return std::move(FSurface); }
 
-private:
+ private:
   SurfacePtr FSurface;
   int FWidth = 0, FHeight = 0;
 };
@@ -108,15 +108,30 @@ TDIBHeader ReadHeader(const std::uint8_t* Data, std::size_t Size, TDIBKind Kind)
     H.Compression = Rd32(Data + 16);
     H.UsedColors = Rd32(Data + 32);
     switch (H.BitCount) {
-      case 1: case 4: case 8: case 16: case 24: case 32: break;
-      default: Invalid();
+      case 1:
+      case 4:
+      case 8:
+      case 16:
+      case 24:
+      case 32:
+        break;
+      default:
+        Invalid();
     }
     switch (H.Compression) {
-      case BI_RGB: break;
-      case BI_RLE8: if (H.BitCount != 8) Invalid(); break;
-      case BI_RLE4: if (H.BitCount != 4) Invalid(); break;
-      case BI_BITFIELDS: if (H.BitCount != 16 && H.BitCount != 32) Invalid(); break;
-      default: Invalid();
+      case BI_RGB:
+        break;
+      case BI_RLE8:
+        if (H.BitCount != 8) Invalid();
+        break;
+      case BI_RLE4:
+        if (H.BitCount != 4) Invalid();
+        break;
+      case BI_BITFIELDS:
+        if (H.BitCount != 16 && H.BitCount != 32) Invalid();
+        break;
+      default:
+        Invalid();
     }
     if (H.Height < 0) {
       H.TopDown = true;
@@ -137,7 +152,8 @@ TDIBHeader ReadHeader(const std::uint8_t* Data, std::size_t Size, TDIBKind Kind)
 }
 
 // Decodes run-length data (8 or 4 bits a pixel) into palette colours, bottom row first.
-void DecodeRLE(const std::uint8_t* P, std::size_t Size, bool Four, const std::uint32_t* Palette, TPixels& Out) {
+void DecodeRLE(const std::uint8_t* P, std::size_t Size, bool Four, const std::uint32_t* Palette,
+               TPixels& Out) {
   const int W = Out.Width(), H = Out.Height();
   std::size_t I = 0;
   std::int64_t X = 0, Y = 0;  // Y counts rows from the bottom
@@ -155,8 +171,7 @@ void DecodeRLE(const std::uint8_t* P, std::size_t Size, bool Four, const std::ui
     std::uint8_t Count = P[I], Value = P[I + 1];
     I += 2;
     if (Count > 0) {
-      for (int K = 0; K < Count; ++K)
-        Put(Four ? ((K & 1) ? (Value & 0x0F) : (Value >> 4)) : Value);
+      for (int K = 0; K < Count; ++K) Put(Four ? ((K & 1) ? (Value & 0x0F) : (Value >> 4)) : Value);
       continue;
     }
     switch (Value) {
@@ -203,9 +218,13 @@ SurfacePtr DecodeDIB(const std::uint8_t* Data, std::size_t Size, std::size_t Pix
     Pos += 12;
   } else if (H.Compression != BI_BITFIELDS) {
     if (H.BitCount == 16) {
-      Masks[0] = 0x7C00; Masks[1] = 0x03E0; Masks[2] = 0x001F;
+      Masks[0] = 0x7C00;
+      Masks[1] = 0x03E0;
+      Masks[2] = 0x001F;
     } else {
-      Masks[0] = 0xFF0000; Masks[1] = 0x00FF00; Masks[2] = 0x0000FF;
+      Masks[0] = 0xFF0000;
+      Masks[1] = 0x00FF00;
+      Masks[2] = 0x0000FF;
     }
   }
 
@@ -290,7 +309,10 @@ SurfacePtr DecodeDIB(const std::uint8_t* Data, std::size_t Size, std::size_t Pix
       for (int SrcY = 0; SrcY < Ht && !AlphaUsed; ++SrcY) {
         const std::uint8_t* S = Bits + std::size_t(SrcY) * Stride;
         for (int X = 0; X < W; ++X)
-          if (S[4 * X + 3] != 0) { AlphaUsed = true; break; }
+          if (S[4 * X + 3] != 0) {
+            AlphaUsed = true;
+            break;
+          }
       }
       if (AlphaUsed) {
         for (int SrcY = 0; SrcY < Ht; ++SrcY) {

@@ -1,9 +1,9 @@
-#include "filemap.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "filemap.h"
 
 TFileMapping MapWholeFile(const std::string& File) {
   TFileMapping M;

@@ -1,7 +1,6 @@
-#include "filemap.h"
-
 #include <windows.h>
 
+#include "filemap.h"
 #include "widepath.h"
 
 TFileMapping MapWholeFile(const std::string& File) {

@@ -6,16 +6,13 @@
 #include <cctype>
 #include <mutex>
 
+#include "textcase.h"
+
 namespace {
 
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
-
 bool IsGeneric(const std::string& LowerName) {
-  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" || LowerName == "cursive" ||
-         LowerName == "fantasy";
+  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" ||
+         LowerName == "cursive" || LowerName == "fantasy";
 }
 
 // fontconfig's configuration, loaded once for the process and freed at its end. A

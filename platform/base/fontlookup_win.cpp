@@ -8,6 +8,7 @@
 #include "fontlookup.h"
 #include "sysinfo.h"
 #include "sysio.h"
+#include "textcase.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ struct TFamily {
 };
 
 const TFamily LiberationSans{"liberation sans",
-                             {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-                              "LiberationSans-BoldItalic.ttf"}};
-const TFamily DejaVuSans{"dejavu sans",
-                         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                          "DejaVuSans-BoldOblique.ttf"}};
-const TFamily DejaVuSerif{"dejavu serif",
-                          {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf",
-                           "DejaVuSerif-BoldItalic.ttf"}};
+                             {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                              "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"}};
+const TFamily DejaVuSans{
+    "dejavu sans",
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}};
+const TFamily DejaVuSerif{
+    "dejavu serif",
+    {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}};
 const TFamily DejaVuSansMono{"dejavu sans mono",
                              {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
                               "DejaVuSansMono-BoldOblique.ttf"}};
@@ -36,24 +37,26 @@ const TFamily* Known(const std::string& LowerName) {
     const char* Name;
     const TFamily* Family;
   } Names[] = {
-      {"arial", &LiberationSans},         {"liberation sans", &LiberationSans}, {"sans-serif", &DejaVuSans},
-      {"sans", &DejaVuSans},              {"dejavu sans", &DejaVuSans},         {"cursive", &DejaVuSans},
-      {"fantasy", &DejaVuSans},           {"serif", &DejaVuSerif},              {"dejavu serif", &DejaVuSerif},
-      {"monospace", &DejaVuSansMono},     {"dejavu sans mono", &DejaVuSansMono},
+      {"arial", &LiberationSans},
+      {"liberation sans", &LiberationSans},
+      {"sans-serif", &DejaVuSans},
+      {"sans", &DejaVuSans},
+      {"dejavu sans", &DejaVuSans},
+      {"cursive", &DejaVuSans},
+      {"fantasy", &DejaVuSans},
+      {"serif", &DejaVuSerif},
+      {"dejavu serif", &DejaVuSerif},
+      {"monospace", &DejaVuSansMono},
+      {"dejavu sans mono", &DejaVuSansMono},
   };
   for (const auto& N : Names)
     if (LowerName == N.Name) return N.Family;
   return nullptr;
 }
 
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
-
 bool IsGeneric(const std::string& LowerName) {
-  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" || LowerName == "cursive" ||
-         LowerName == "fantasy";
+  return LowerName == "serif" || LowerName == "sans-serif" || LowerName == "monospace" ||
+         LowerName == "cursive" || LowerName == "fantasy";
 }
 
 const std::string& FontsFolder() {

@@ -1,5 +1,3 @@
-#include "sysinfo.h"
-
 #include <langinfo.h>
 #include <locale.h>
 #include <malloc.h>
@@ -8,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "sysinfo.h"
 #include "sysio.h"
 #include "userfiles.h"
 
@@ -34,8 +33,8 @@ std::string LocaleThousandSeparator() {
   std::string Codeset = nl_langinfo_l(CODESET, Locale);
   freelocale(Locale);
   // Text is drawn as UTF-8; a separator in another multibyte code set cannot be shown.
-  const bool Ascii =
-      std::all_of(Separator.begin(), Separator.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  const bool Ascii = std::all_of(Separator.begin(), Separator.end(),
+                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
   if (!Ascii && Codeset != "UTF-8") return {};
   return Separator;
 }

@@ -1,11 +1,10 @@
-#include "sysinfo.h"
-
 #include <SDL.h>
 #include <windows.h>
 
 #include <cctype>
 #include <vector>
 
+#include "sysinfo.h"
 #include "widepath.h"
 
 std::string ProgramFilePath() {

@@ -1,11 +1,10 @@
 // The stores' file calls on Windows' wide API (see sysio.h).
-#include "sysio.h"
-
 #include <windows.h>
 
 #include <cerrno>
 #include <climits>
 
+#include "sysio.h"
 #include "widepath.h"
 
 namespace kpio {
@@ -101,15 +100,25 @@ int open(const char* Path, int Flags, unsigned Mode) {
   if (!Wide(Path, W)) return -1;
   DWORD Access = 0;
   switch (Flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
-    case O_WRONLY: Access = GENERIC_WRITE; break;
-    case O_RDWR: Access = GENERIC_READ | GENERIC_WRITE; break;
-    default: Access = GENERIC_READ; break;
+    case O_WRONLY:
+      Access = GENERIC_WRITE;
+      break;
+    case O_RDWR:
+      Access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      Access = GENERIC_READ;
+      break;
   }
   DWORD Disposition = OPEN_EXISTING;
-  if ((Flags & O_CREAT) && (Flags & O_EXCL)) Disposition = CREATE_NEW;
-  else if ((Flags & O_CREAT) && (Flags & O_TRUNC)) Disposition = CREATE_ALWAYS;
-  else if (Flags & O_CREAT) Disposition = OPEN_ALWAYS;
-  else if (Flags & O_TRUNC) Disposition = TRUNCATE_EXISTING;
+  if ((Flags & O_CREAT) && (Flags & O_EXCL))
+    Disposition = CREATE_NEW;
+  else if ((Flags & O_CREAT) && (Flags & O_TRUNC))
+    Disposition = CREATE_ALWAYS;
+  else if (Flags & O_CREAT)
+    Disposition = OPEN_ALWAYS;
+  else if (Flags & O_TRUNC)
+    Disposition = TRUNCATE_EXISTING;
   DWORD Attributes = (Mode & 0200) || !(Flags & O_CREAT) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   // A folder opens for reading, so that fstat can tell the caller what it is.
   if (Access == GENERIC_READ) Attributes |= FILE_FLAG_BACKUP_SEMANTICS;
@@ -154,7 +163,8 @@ int write(int Fd, const void* Buffer, std::size_t Count) {
   HANDLE H = HandleOf(Fd);
   if (H == INVALID_HANDLE_VALUE) return -1;
   DWORD Put = 0;
-  if (!WriteFile(H, Buffer, static_cast<DWORD>(Count > INT_MAX ? INT_MAX : Count), &Put, nullptr)) return Failed();
+  if (!WriteFile(H, Buffer, static_cast<DWORD>(Count > INT_MAX ? INT_MAX : Count), &Put, nullptr))
+    return Failed();
   return static_cast<int>(Put);
 }
 
@@ -174,8 +184,10 @@ int fchmod(int Fd, unsigned Mode) {
   FILE_BASIC_INFO I;
   if (!GetFileInformationByHandleEx(H, FileBasicInfo, &I, sizeof I)) return Failed();
   const DWORD Was = I.FileAttributes;
-  if (Mode & 0200) I.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
-  else I.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+  if (Mode & 0200)
+    I.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+  else
+    I.FileAttributes |= FILE_ATTRIBUTE_READONLY;
   if (I.FileAttributes == 0) I.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   if (I.FileAttributes == Was) return 0;
   return SetFileInformationByHandle(H, FileBasicInfo, &I, sizeof I) ? 0 : Failed();
@@ -229,8 +241,9 @@ int rename(const char* From, const char* To) {
   if (!Wide(From, WFrom) || !Wide(To, WTo)) return -1;
   // The name To is replaced (a link of that name included, never what it points to), and
   // the move is on disk when the call returns.
-  return MoveFileExW(WFrom.c_str(), WTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
-                                                                                                      : Failed();
+  return MoveFileExW(WFrom.c_str(), WTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : Failed();
 }
 
 int mkdir(const char* Path, unsigned) {
@@ -256,8 +269,8 @@ int access(const char* Path, int Mode) {
     errno = EACCES;
     return -1;
   }
-  HANDLE H = CreateFileW(W.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE H = CreateFileW(W.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (H == INVALID_HANDLE_VALUE) return Failed();
   CloseHandle(H);
   return 0;

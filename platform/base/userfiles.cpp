@@ -9,7 +9,7 @@
 namespace {
 
 bool IsFolder(const std::string& Path) {
-  kpio::FileInfo Info {};
+  kpio::FileInfo Info{};
   return kpio::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
@@ -23,15 +23,13 @@ bool MakeFolders(const std::string& Folder, unsigned Mode) {
   if (Folder.empty()) return false;
   if (IsFolder(Folder)) return true;
   std::string::size_type Slash = Folder.find_last_of(kpio::PathSeparators);
-  if (Slash != std::string::npos && Slash > 0 && !MakeFolders(Folder.substr(0, Slash), Mode))
-    return false;
+  if (Slash != std::string::npos && Slash > 0 && !MakeFolders(Folder.substr(0, Slash), Mode)) return false;
   // Another process may make the same folder at the same moment.
-  return (kpio::mkdir(Folder.c_str(), Mode) == 0 || errno == EEXIST) &&
-         IsFolder(Folder);
+  return (kpio::mkdir(Folder.c_str(), Mode) == 0 || errno == EEXIST) && IsFolder(Folder);
 }
 
 bool InstalledSystemWide(const std::string& ProgramFolder) {
-  kpio::FileInfo Info {};
+  kpio::FileInfo Info{};
   return kpio::stat((ProgramFolder + SystemInstallMarker).c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
@@ -41,7 +39,7 @@ namespace {
 // link (a save replaces the name, so a link there could not be kept), that the user may
 // write to.
 bool WritableItemBeside(const std::string& Path, TUserItem Kind) {
-  kpio::FileInfo Info {};
+  kpio::FileInfo Info{};
   if (kpio::lstat(Path.c_str(), &Info) != 0) return false;
   if (Kind == TUserItem::File) return S_ISREG(Info.st_mode) && kpio::access(Path.c_str(), W_OK) == 0;
   return S_ISDIR(Info.st_mode) && kpio::access(Path.c_str(), W_OK | X_OK) == 0;

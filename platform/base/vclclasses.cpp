@@ -92,7 +92,9 @@ std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  int W = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  int W = Origin == TSeekOrigin::soBeginning ? SEEK_SET
+          : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                             : SEEK_END;
   if (std::fseek(FFile, static_cast<long>(Offset), W) != 0) return -1;
   return std::ftell(FFile);
 }

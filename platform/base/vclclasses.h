@@ -2,6 +2,8 @@
 // that carries the game's own message texts, and file and memory streams.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,24 +11,14 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
-// Every failure of the game is an Exception carrying the system's own message text.
-class Exception : public std::runtime_error {
-public:
-  explicit Exception(const std::string& Msg) : std::runtime_error(Msg) {}
-  std::string Message() const { return what(); }
-};
-
-// Formats a message with one %s, as the game's messages do ("Image '%s' not found").
-std::string FormatMessage(const std::string& Pattern, const std::string& Arg);
+#include "exceptions.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // A byte stream with a position. Read returns the bytes it could read; ReadBuffer
 // raises "Stream read error" when fewer bytes than asked are left.
 class TStream {
-public:
+ public:
   virtual ~TStream() = default;
   virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
   virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
@@ -44,7 +36,7 @@ public:
 
 // A stream over a growable block of memory.
 class TMemoryStream : public TStream {
-public:
+ public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::vector<std::uint8_t> Bytes) : FData(std::move(Bytes)) {}
   std::size_t Read(void* Buffer, std::size_t Count) override;
@@ -53,14 +45,17 @@ public:
   std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
   // Sets the size; the content up to the smaller size is kept, new bytes are zero.
   void SetSize(std::size_t NewSize);
-  void Clear() { FData.clear(); FPosition = 0; }
+  void Clear() {
+    FData.clear();
+    FPosition = 0;
+  }
   const std::uint8_t* Memory() const { return FData.data(); }
   std::uint8_t* Memory() { return FData.data(); }
   const std::vector<std::uint8_t>& Bytes() const { return FData; }
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName) const;
 
-private:
+ private:
   std::vector<std::uint8_t> FData;
   std::size_t FPosition = 0;
 };
@@ -70,7 +65,7 @@ enum class TFileMode { fmOpenRead, fmCreate, fmOpenReadWrite };
 // A stream on a file. Opening fails with "Cannot open file \"%s\"" (or "Cannot create
 // file \"%s\"" for fmCreate) and the system's reason.
 class TFileStream : public TStream {
-public:
+ public:
   TFileStream(const std::string& FileName, TFileMode Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -80,7 +75,7 @@ public:
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
   std::int64_t Size() override;
 
-private:
+ private:
   std::FILE* FFile = nullptr;
 };
 

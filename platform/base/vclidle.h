@@ -3,7 +3,7 @@
 #pragma once
 
 class IIdleHandler {
-public:
+ public:
   virtual ~IIdleHandler() = default;
   // Does the idle work that is due. Returns the milliseconds until it wants to run again,
   // or -1 when it needs nothing until the next event.

@@ -9,7 +9,7 @@
 #include "vclidle.h"
 
 class TDXTimer : public IIdleHandler {
-public:
+ public:
   // A millisecond clock; the default reads SDL's tick counter. Tests pass their own.
   using TClock = std::function<std::uint64_t()>;
 
@@ -17,7 +17,7 @@ public:
 
   int Interval = 30;
   // Called once per tick with the milliseconds since the previous tick.
-  std::function<void(int LagCount)> OnTimer;
+  std::function<void(int ElapsedMs)> OnTimer;
 
   bool Enabled() const { return FEnabled; }
   // Enabling (also when already enabled) restarts the interval clock: the next tick comes
@@ -34,7 +34,7 @@ public:
 
   void SetClock(TClock Clock);
 
-private:
+ private:
   int EffectiveInterval() const { return Interval > 0 ? Interval : 1; }
   int UntilDue(std::uint64_t Now) const;
 

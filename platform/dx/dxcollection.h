@@ -15,7 +15,7 @@ bool SameNameNoCase(const std::string& A, const std::string& B);
 // each item is made with the collection as its owner.
 template <class TDerived, class TItem, class TOwner>
 class TNamedCollection {
-public:
+ public:
   explicit TNamedCollection(TOwner* Owner) : FOwner(Owner) {}
   TNamedCollection(const TNamedCollection&) = delete;
   TNamedCollection& operator=(const TNamedCollection&) = delete;
@@ -51,7 +51,7 @@ public:
 
   TOwner* Owner() const { return FOwner; }
 
-protected:
+ protected:
   TOwner* FOwner;
   std::vector<std::unique_ptr<TItem>> FItems;
 };

@@ -179,7 +179,8 @@ void TPictureCollectionItem::Restore(const SDL_PixelFormat* Format) {
   }
 
   bool Keyed = Transparent || HasMask;
-  if (!Keyed && AllOpaque && !Locked && (Target == SDL_PIXELFORMAT_RGB888 || Target == SDL_PIXELFORMAT_ARGB8888)) {
+  if (!Keyed && AllOpaque && !Locked &&
+      (Target == SDL_PIXELFORMAT_RGB888 || Target == SDL_PIXELFORMAT_ARGB8888)) {
     // A picture that covers its cells wholly is drawn from its own pixels, which are already
     // in the target's layout (the byte above red, 0xFF here, is not shown): no second copy.
     SurfacePtr View(SDL_CreateRGBSurfaceWithFormatFrom(Src->pixels, Src->w, Src->h, 32, Src->pitch, Target));
@@ -355,7 +356,7 @@ void TDXDraw::Initialize() {
 
 void TDXDraw::Finalize(bool KeepPictures) {
   if (!FSurface) return;
-  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->Engine.SetSurface(nullptr);
+  for (TDXSpriteEngine* Engine : FSpriteEngines) Engine->FSurface = nullptr;
   for (TDXImageList* List : FImageLists) List->Items.Finalize(KeepPictures);
   FSurface.reset();
 }

@@ -29,7 +29,7 @@ class TDXSpriteEngine;
 
 // A named picture, cut into a grid of equal pattern cells numbered row by row from 0.
 class TPictureCollectionItem {
-public:
+ public:
   explicit TPictureCollectionItem(TPictureCollection* Owner = nullptr) : FOwner(Owner) {}
   TPictureCollectionItem(const TPictureCollectionItem&) = delete;
   TPictureCollectionItem& operator=(const TPictureCollectionItem&) = delete;
@@ -82,7 +82,7 @@ public:
 
   TPictureCollection* Owner() const { return FOwner; }
 
-private:
+ private:
   friend class TPictureCollection;
   TPictureCollection* FOwner;
   SurfacePtr FSurface;
@@ -101,9 +101,8 @@ private:
 
 // The items of a picture list, in the order they were added.
 // Find raises "Image '%s' not found".
-class TPictureCollection
-    : public TNamedCollection<TPictureCollection, TPictureCollectionItem, TDXImageList> {
-public:
+class TPictureCollection : public TNamedCollection<TPictureCollection, TPictureCollectionItem, TDXImageList> {
+ public:
   static constexpr const char* NotFoundMessage = "Image '%s' not found";
   explicit TPictureCollection(TDXImageList* Owner = nullptr) : TNamedCollection(Owner) {}
 
@@ -127,7 +126,7 @@ public:
 
 // The picture list, bound to a draw surface whose back surface its pictures draw onto.
 class TDXImageList {
-public:
+ public:
   explicit TDXImageList(TDXDraw* DXDraw = nullptr);
   ~TDXImageList();
   TDXImageList(const TDXImageList&) = delete;
@@ -139,7 +138,7 @@ public:
   // Binds the list to another draw surface (or none); the items' surfaces follow it.
   void SetDXDraw(TDXDraw* Value);
 
-private:
+ private:
   TDXDraw* FDXDraw = nullptr;
 };
 
@@ -147,7 +146,7 @@ private:
 // 32-bit pixels that every frame is drawn on. Presenting hands it to OnPresent, which the
 // window layer sets to show the frame at the control's place.
 class TDXDraw {
-public:
+ public:
   TDXDraw() = default;
   ~TDXDraw();
   TDXDraw(const TDXDraw&) = delete;
@@ -177,7 +176,7 @@ public:
   int Width() const { return SurfaceWidth; }
   int Height() const { return SurfaceHeight; }
 
-private:
+ private:
   friend class TDXImageList;
   friend class TDXSpriteEngine;
   void Attach(TDXImageList* List);

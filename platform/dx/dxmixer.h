@@ -11,7 +11,7 @@
 
 // Something that adds its own sound to the mix: the music synthesizer.
 class IMixerSource {
-public:
+ public:
   virtual ~IMixerSource() = default;
   // Adds Frames stereo frames (interleaved left, right, full scale -1..1) into Out.
   // Called with the mixer's lock held, on the audio thread or the thread calling Render.
@@ -31,10 +31,10 @@ struct TSoundBuffer {
 // One sounding instance of a sound buffer. The wave list owns its voices; the mixer plays
 // them. Its state is read and changed only through the mixer, under the mixer's lock.
 class TMixerVoice {
-public:
+ public:
   explicit TMixerVoice(std::shared_ptr<const TSoundBuffer> Buffer) : FBuffer(std::move(Buffer)) {}
 
-private:
+ private:
   friend class TMixer;
   std::shared_ptr<const TSoundBuffer> FBuffer;
   std::size_t FPosition = 0;  // next frame to play
@@ -43,7 +43,7 @@ private:
 };
 
 class TMixer {
-public:
+ public:
   TMixer();
   ~TMixer();
   TMixer(const TMixer&) = delete;
@@ -78,7 +78,7 @@ public:
   // SDL audio callback: Userdata is the mixer, Stream takes 16-bit stereo frames.
   static void AudioCallback(void* Userdata, std::uint8_t* Stream, int Len);
 
-private:
+ private:
   void Remove(TMixerVoice* Voice);
 
   std::recursive_mutex FLock;

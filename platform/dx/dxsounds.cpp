@@ -1,6 +1,5 @@
 #include "dxsounds.h"
 
-
 #include <algorithm>
 #include <cstring>
 

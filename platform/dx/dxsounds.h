@@ -33,7 +33,7 @@ std::shared_ptr<const TSoundBuffer> ConvertWave(const TWave& Wave, const std::st
 void CheckWave(const TWave& Wave, const std::string& Name);
 
 class TWaveCollectionItem {
-public:
+ public:
   explicit TWaveCollectionItem(TWaveCollection* Owner = nullptr) : FOwner(Owner) {}
   ~TWaveCollectionItem();
   TWaveCollectionItem(const TWaveCollectionItem&) = delete;
@@ -68,7 +68,7 @@ public:
 
   TWaveCollection* Owner() const { return FOwner; }
 
-private:
+ private:
   TMixer* Mixer() const;
   void DropInstance(std::size_t Index);
 
@@ -83,7 +83,7 @@ private:
 
 // Find raises "Wave '%s' not found".
 class TWaveCollection : public TNamedCollection<TWaveCollection, TWaveCollectionItem, TDXWaveList> {
-public:
+ public:
   static constexpr const char* NotFoundMessage = "Wave '%s' not found";
   explicit TWaveCollection(TDXWaveList* Owner = nullptr) : TNamedCollection(Owner) {}
 
@@ -97,7 +97,7 @@ public:
 
 // The wave list, bound to a sound device.
 class TDXWaveList {
-public:
+ public:
   explicit TDXWaveList(TDXSound* DXSound = nullptr);
   ~TDXWaveList();
   TDXWaveList(const TDXWaveList&) = delete;
@@ -108,13 +108,13 @@ public:
   TDXSound* DXSound() const { return FDXSound; }
   void SetDXSound(TDXSound* Value);
 
-private:
+ private:
   TDXSound* FDXSound = nullptr;
 };
 
 // The sound device. Its mixer lives as long as it does, across Initialize and Finalize.
 class TDXSound {
-public:
+ public:
   TDXSound();
   ~TDXSound();
   TDXSound(const TDXSound&) = delete;
@@ -140,7 +140,7 @@ public:
 
   TMixer& Mixer() { return FMixer; }
 
-private:
+ private:
   friend class TDXWaveList;
   // Marks the device ready and makes every wave list's buffers; a failure finalizes it.
   void MakeBuffers();

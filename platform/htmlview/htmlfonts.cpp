@@ -7,13 +7,9 @@
 
 #include "fontfile.h"
 #include "fontlookup.h"
+#include "textcase.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
 
 std::string Trim(const std::string& S) {
   std::size_t B = 0, E = S.size();
@@ -84,9 +80,7 @@ std::string ResolveHtmlFontFamily(const std::string& Family, bool Bold, bool Ita
   return ResolveFamily(Family, Bold, Italic, M) ? M.File : std::string();
 }
 
-THtmlFontCache::THtmlFontCache() {
-  FTtfStarted = TTF_Init() == 0;
-}
+THtmlFontCache::THtmlFontCache() { FTtfStarted = TTF_Init() == 0; }
 
 THtmlFontCache::~THtmlFontCache() {
   FFonts.clear();
@@ -143,8 +137,8 @@ TTF_Font* THtmlFontCache::Open(const TFace& Face, int Size, int Style) {
   return F;
 }
 
-std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int SizePx, int Weight, bool Italic,
-                                               unsigned Decoration) {
+std::shared_ptr<THtmlFont> THtmlFontCache::Get(const std::string& Families, int SizePx, int Weight,
+                                               bool Italic, unsigned Decoration) {
   int Size = std::clamp(SizePx, MinSize, MaxSize);
   // A page asking for very many sizes gets them from a coarser ladder, so that the faces
   // opened stay few.

@@ -79,7 +79,8 @@ bool SniffGif(const std::uint8_t* D, std::size_t N, int& W, int& H) {
 
 }  // namespace
 
-bool SniffImage(const std::uint8_t* Data, std::size_t Size, THtmlImageFormat& Format, int& Width, int& Height) {
+bool SniffImage(const std::uint8_t* Data, std::size_t Size, THtmlImageFormat& Format, int& Width,
+                int& Height) {
   Format = THtmlImageFormat::None;
   if (!Data) return false;
   if (SniffPng(Data, Size, Width, Height))
@@ -137,7 +138,9 @@ THtmlImageCache::TEntry& THtmlImageCache::Load(const std::string& Path) {
       !SniffImage(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size(), Format, W, H))
     return E;
   if (static_cast<std::int64_t>(W) * H > MaxPixels) return E;
-  const char* Type = Format == THtmlImageFormat::Png ? "PNG" : Format == THtmlImageFormat::Jpeg ? "JPG" : "GIF";
+  const char* Type = Format == THtmlImageFormat::Png    ? "PNG"
+                     : Format == THtmlImageFormat::Jpeg ? "JPG"
+                                                        : "GIF";
   SDL_RWops* RW = SDL_RWFromConstMem(Bytes.data(), static_cast<int>(Bytes.size()));
   if (!RW) return E;
   SurfacePtr Decoded(LoadImageTyped(RW, true, Type));

@@ -17,7 +17,8 @@ enum class THtmlImageFormat { None, Png, Jpeg, Gif };
 
 // The format and size a picture file's header declares, without decoding it. False when the
 // bytes are not a PNG, JPEG or GIF header the view understands.
-bool SniffImage(const std::uint8_t* Data, std::size_t Size, THtmlImageFormat& Format, int& Width, int& Height);
+bool SniffImage(const std::uint8_t* Data, std::size_t Size, THtmlImageFormat& Format, int& Width,
+                int& Height);
 
 class THtmlImageCache {
  public:

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "sysio.h"
+#include "textcase.h"
 
 namespace {
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
-  return S;
-}
 
 // A URL as browsers read it: leading and trailing blanks and controls dropped, tabs and
 // line breaks inside removed.
@@ -121,7 +117,8 @@ std::string ResolveLocalReference(const std::string& Ref, const std::string& Bas
   return Folder ? "" : Normal;
 }
 
-THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder, const std::string& CurrentPage) {
+THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder,
+                       const std::string& CurrentPage) {
   THtmlLink Link;
   std::string Url = CleanUrl(Href);
   if (Url.empty()) return Link;

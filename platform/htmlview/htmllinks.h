@@ -20,7 +20,8 @@ struct THtmlLink {
 
 // Classifies a link's href. BaseFolder (ending in '/') is what relative links resolve
 // against; CurrentPage is the page shown now, so that a link to it only moves within it.
-THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder, const std::string& CurrentPage);
+THtmlLink ClassifyLink(const std::string& Href, const std::string& BaseFolder,
+                       const std::string& CurrentPage);
 
 // The lower-case scheme of a URL ("http"), or "" for a relative reference.
 std::string UrlScheme(const std::string& Url);

@@ -11,32 +11,113 @@ namespace {
 
 using TNameSet = std::unordered_set<std::string_view>;
 
-const TNameSet kVoidNames = {"area",  "base",   "basefont", "bgsound", "br",    "col",     "embed",
-                             "frame", "hr",     "image",    "img",     "input", "isindex", "keygen",
-                             "link",  "meta",   "param",    "source",  "track", "wbr",     "menuitem"};
-const TNameSet kRawTextNames = {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"};
-const TNameSet kSpecialNames = {
-    "address", "applet",  "area",     "article", "aside",    "base",       "basefont",   "bgsound",  "blockquote",
-    "body",    "br",      "button",   "caption", "center",   "col",        "colgroup",   "dd",       "details",
-    "dir",     "div",     "dl",       "dt",      "embed",    "fieldset",   "figcaption", "figure",   "footer",
-    "form",    "frame",   "frameset", "h1",      "h2",       "h3",         "h4",         "h5",       "h6",
-    "head",    "header",  "hgroup",   "hr",      "html",     "iframe",     "img",        "input",    "keygen",
-    "li",      "link",    "listing",  "main",    "marquee",  "menu",       "meta",       "nav",      "noembed",
-    "noframes", "noscript", "object", "ol",      "p",        "param",      "plaintext",  "pre",      "script",
-    "section", "select",  "source",   "style",   "summary",  "table",      "tbody",      "td",       "template",
-    "textarea", "tfoot",  "th",       "thead",   "title",    "tr",         "track",      "ul",       "wbr",
-    "xmp",     "mi",      "mo",       "mn",      "ms",       "mtext",      "annotation-xml", "foreignobject", "desc"};
-const TNameSet kScopeBoundaries = {"applet", "caption", "html",  "table", "td", "th", "marquee", "object", "template",
-                                   "mi",     "mo",      "mn",    "ms",    "mtext", "annotation-xml",
-                                   "foreignobject", "desc"};
-const TNameSet kClosesP = {"address", "article", "aside",  "blockquote", "center", "details", "dialog", "dir",
-                           "div",     "dl",      "fieldset", "figcaption", "figure", "footer", "header", "hgroup",
-                           "main",    "menu",    "nav",    "ol",         "p",      "section", "summary", "ul",
-                           "h1",      "h2",      "h3",     "h4",         "h5",     "h6",      "pre",     "listing",
-                           "form",    "xmp",     "li",     "dd",         "dt"};
+const TNameSet kVoidNames = {"area",  "base", "basefont", "bgsound", "br",    "col",     "embed",
+                             "frame", "hr",   "image",    "img",     "input", "isindex", "keygen",
+                             "link",  "meta", "param",    "source",  "track", "wbr",     "menuitem"};
+const TNameSet kRawTextNames = {"script",  "style",    "xmp",      "iframe",
+                                "noembed", "noframes", "textarea", "title"};
+const TNameSet kSpecialNames = {"address",
+                                "applet",
+                                "area",
+                                "article",
+                                "aside",
+                                "base",
+                                "basefont",
+                                "bgsound",
+                                "blockquote",
+                                "body",
+                                "br",
+                                "button",
+                                "caption",
+                                "center",
+                                "col",
+                                "colgroup",
+                                "dd",
+                                "details",
+                                "dir",
+                                "div",
+                                "dl",
+                                "dt",
+                                "embed",
+                                "fieldset",
+                                "figcaption",
+                                "figure",
+                                "footer",
+                                "form",
+                                "frame",
+                                "frameset",
+                                "h1",
+                                "h2",
+                                "h3",
+                                "h4",
+                                "h5",
+                                "h6",
+                                "head",
+                                "header",
+                                "hgroup",
+                                "hr",
+                                "html",
+                                "iframe",
+                                "img",
+                                "input",
+                                "keygen",
+                                "li",
+                                "link",
+                                "listing",
+                                "main",
+                                "marquee",
+                                "menu",
+                                "meta",
+                                "nav",
+                                "noembed",
+                                "noframes",
+                                "noscript",
+                                "object",
+                                "ol",
+                                "p",
+                                "param",
+                                "plaintext",
+                                "pre",
+                                "script",
+                                "section",
+                                "select",
+                                "source",
+                                "style",
+                                "summary",
+                                "table",
+                                "tbody",
+                                "td",
+                                "template",
+                                "textarea",
+                                "tfoot",
+                                "th",
+                                "thead",
+                                "title",
+                                "tr",
+                                "track",
+                                "ul",
+                                "wbr",
+                                "xmp",
+                                "mi",
+                                "mo",
+                                "mn",
+                                "ms",
+                                "mtext",
+                                "annotation-xml",
+                                "foreignobject",
+                                "desc"};
+const TNameSet kScopeBoundaries = {"applet",         "caption",       "html", "table", "td", "th", "marquee",
+                                   "object",         "template",      "mi",   "mo",    "mn", "ms", "mtext",
+                                   "annotation-xml", "foreignobject", "desc"};
+const TNameSet kClosesP = {
+    "address",  "article",    "aside",   "blockquote", "center", "details", "dialog", "dir",  "div", "dl",
+    "fieldset", "figcaption", "figure",  "footer",     "header", "hgroup",  "main",   "menu", "nav", "ol",
+    "p",        "section",    "summary", "ul",         "h1",     "h2",      "h3",     "h4",   "h5",  "h6",
+    "pre",      "listing",    "form",    "xmp",        "li",     "dd",      "dt"};
 // Formatting elements the parser keeps a list of and reopens; <a> and <nobr> close their
 // predecessors themselves.
-const TNameSet kFormattingNames = {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong", "tt", "u"};
+const TNameSet kFormattingNames = {"b", "big",   "code",   "em",     "font", "i",
+                                   "s", "small", "strike", "strong", "tt",   "u"};
 
 bool IsHeading(std::string_view N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; }
 
@@ -90,10 +171,12 @@ class TNestingModel {
     }
     if (Name == "table" && !FStack.empty()) {
       const std::string& Top = FStack.back();
-      if (Top == "table" || Top == "tbody" || Top == "thead" || Top == "tfoot" || Top == "tr") PopThrough("table");
+      if (Top == "table" || Top == "tbody" || Top == "thead" || Top == "tfoot" || Top == "tr")
+        PopThrough("table");
     }
     // The rows and row groups the parser makes up around bare cells and rows.
-    if ((Name == "td" || Name == "th" || Name == "tr") && !FStack.empty() && FStack.back() == "table") Push("tbody");
+    if ((Name == "td" || Name == "th" || Name == "tr") && !FStack.empty() && FStack.back() == "table")
+      Push("tbody");
     if ((Name == "td" || Name == "th") && !FStack.empty() &&
         (FStack.back() == "tbody" || FStack.back() == "thead" || FStack.back() == "tfoot"))
       Push("tr");
@@ -174,7 +257,9 @@ class TNestingModel {
     }
   }
 
-  bool Has(const std::string& Name) const { return std::find(FStack.begin(), FStack.end(), Name) != FStack.end(); }
+  bool Has(const std::string& Name) const {
+    return std::find(FStack.begin(), FStack.end(), Name) != FStack.end();
+  }
 
   bool InScope(const std::string& Name, bool Button, bool ListItem) const {
     for (std::size_t I = FStack.size(); I-- > 0;) {

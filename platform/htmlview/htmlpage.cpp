@@ -1,3 +1,13 @@
+// One help page for litehtml: THtmlPage is its document container. It loads a page from a file
+// or from text, lays it out and draws it on an SDL surface, finds anchors and the link under
+// the pointer, and answers litehtml's calls for fonts, text, pictures, backgrounds, borders,
+// list markers and style sheets.
+//
+// Sections:
+//   Loading, layout and the pointer
+//   Fonts and text
+//   Pictures, backgrounds, borders, markers
+//   The rest of the container
 #include "htmlpage.h"
 
 #include <algorithm>
@@ -21,11 +31,14 @@ constexpr std::size_t MaxTextEntries = 20000;
 constexpr std::size_t MaxKeptWidths = 16384;
 
 std::uint32_t Argb(const litehtml::web_color& C) {
-  return (std::uint32_t(C.alpha) << 24) | (std::uint32_t(C.red) << 16) | (std::uint32_t(C.green) << 8) | C.blue;
+  return (std::uint32_t(C.alpha) << 24) | (std::uint32_t(C.red) << 16) | (std::uint32_t(C.green) << 8) |
+         C.blue;
 }
 
 litehtml::web_color Shade(const litehtml::web_color& C, double Factor) {
-  auto Part = [&](int V) { return static_cast<litehtml::byte>(std::clamp(static_cast<int>(V * Factor), 0, 255)); };
+  auto Part = [&](int V) {
+    return static_cast<litehtml::byte>(std::clamp(static_cast<int>(V * Factor), 0, 255));
+  };
   return litehtml::web_color(Part(C.red), Part(C.green), Part(C.blue), C.alpha);
 }
 
@@ -65,11 +78,13 @@ int CharLength(const char* S) {
 }  // namespace
 
 // What litehtml's drawing calls draw on: a surface and the clip rectangles in force.
+// ---- Loading, layout and the pointer ---------------------------------------------------------
+
 struct THtmlPage::TDrawContext {
   SDL_Surface* Surface = nullptr;
-  SDL_Rect Base{};                 // what the caller asked to draw
-  std::vector<SDL_Rect> Clips;     // set_clip's rectangles, innermost last
-  SDL_Rect Clip{};                 // all of them together
+  SDL_Rect Base{};              // what the caller asked to draw
+  std::vector<SDL_Rect> Clips;  // set_clip's rectangles, innermost last
+  SDL_Rect Clip{};              // all of them together
 
   void Update() {
     Clip = Base;
@@ -84,9 +99,11 @@ struct THtmlPage::TDrawContext {
   // A rectangle of page drawing coordinates clipped; false when nothing is left.
   bool Clipped(long long X, long long Y, long long W, long long H, SDL_Rect& Out) const {
     long long L = std::max<long long>(X, Clip.x), T = std::max<long long>(Y, Clip.y);
-    long long R = std::min<long long>(X + W, Clip.x + Clip.w), B = std::min<long long>(Y + H, Clip.y + Clip.h);
+    long long R = std::min<long long>(X + W, Clip.x + Clip.w),
+              B = std::min<long long>(Y + H, Clip.y + Clip.h);
     if (R <= L || B <= T) return false;
-    Out = SDL_Rect{static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(B - T)};
+    Out =
+        SDL_Rect{static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(B - T)};
     return true;
   }
 
@@ -100,7 +117,8 @@ struct THtmlPage::TDrawContext {
       return;
     }
     for (int Yy = R.y; Yy < R.y + R.h; ++Yy) {
-      auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Surface->pixels) + Yy * Surface->pitch);
+      auto* Row =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Surface->pixels) + Yy * Surface->pitch);
       for (int Xx = R.x; Xx < R.x + R.w; ++Xx) Row[Xx] = Blend(Row[Xx], Color, A);
     }
   }
@@ -110,7 +128,8 @@ struct THtmlPage::TDrawContext {
     if (X < Clip.x || Y < Clip.y || X >= Clip.x + Clip.w || Y >= Clip.y + Clip.h) return;
     std::uint32_t A = (Color >> 24) * static_cast<std::uint32_t>(Coverage) / 255;
     if (!A) return;
-    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Surface->pixels) + Y * Surface->pitch);
+    auto* Row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Surface->pixels) + Y * Surface->pitch);
     Row[X] = Blend(Row[X], Color, A);
   }
 
@@ -168,10 +187,10 @@ bool THtmlPage::LoadFile(const std::string& Path) {
     const bool Exists = stat(Absolute.c_str(), &Info) == 0;
     const bool Missing = !Exists && (errno == ENOENT || errno == ENOTDIR);
     ShowNotice("The page " + Absolute +
-               (Missing                              ? " was not found."
-                : Exists && S_ISDIR(Info.st_mode)   ? " is a folder, not a page."
-                : Exists && !S_ISREG(Info.st_mode)  ? " is not a file."
-                                                    : " cannot be read."));
+               (Missing                            ? " was not found."
+                : Exists && S_ISDIR(Info.st_mode)  ? " is a folder, not a page."
+                : Exists && !S_ISREG(Info.st_mode) ? " is not a file."
+                                                   : " cannot be read."));
     FPath = Absolute;
     return false;
   }
@@ -191,15 +210,21 @@ bool THtmlPage::LoadFile(const std::string& Path) {
 void THtmlPage::ShowNotice(const std::string& Text) {
   std::string Escaped;
   for (char C : Text) {
-    if (C == '&') Escaped += "&amp;";
-    else if (C == '<') Escaped += "&lt;";
-    else if (C == '>') Escaped += "&gt;";
-    else Escaped += C;
+    if (C == '&')
+      Escaped += "&amp;";
+    else if (C == '<')
+      Escaped += "&lt;";
+    else if (C == '>')
+      Escaped += "&gt;";
+    else
+      Escaped += C;
   }
-  Build("<!DOCTYPE html><html><body style=\"margin: 12px; font-family: sans-serif; font-size: 13px; "
-        "color: #1B2B3A; background-color: #FFFFFF\"><p style=\"font-weight: bold\">This page cannot be "
-        "shown.</p><p>" + HtmlToUtf8(Escaped) + "</p></body></html>",
-        "/");
+  Build(
+      "<!DOCTYPE html><html><body style=\"margin: 12px; font-family: sans-serif; font-size: 13px; "
+      "color: #1B2B3A; background-color: #FFFFFF\"><p style=\"font-weight: bold\">This page cannot be "
+      "shown.</p><p>" +
+          HtmlToUtf8(Escaped) + "</p></body></html>",
+      "/");
   FNotice = Text;
 }
 
@@ -284,7 +309,8 @@ int THtmlPage::AnchorPosition(const std::string& Name) const {
       litehtml::position P = El->get_placement();
       return std::max(0, P.y - El->padding_top() - El->border_top());
     }
-    for (std::size_t I = El->get_children_count(); I > 0; --I) Stack.push_back(El->get_child(static_cast<int>(I - 1)));
+    for (std::size_t I = El->get_children_count(); I > 0; --I)
+      Stack.push_back(El->get_child(static_cast<int>(I - 1)));
   }
   return -1;
 }
@@ -337,7 +363,8 @@ std::string THtmlPage::ResolveResource(const char* Src, const char* BaseUrl) con
   std::string Ref = Src;
   if (!UrlScheme(Ref).empty() || Ref.compare(0, 2, "//") == 0) return "";
   std::string Base = FBaseFolder;
-  if (BaseUrl && *BaseUrl && UrlScheme(BaseUrl).empty()) Base = FolderOf(ResolveLocalReference(BaseUrl, FBaseFolder));
+  if (BaseUrl && *BaseUrl && UrlScheme(BaseUrl).empty())
+    Base = FolderOf(ResolveLocalReference(BaseUrl, FBaseFolder));
   return ResolveLocalReference(Ref, Base);
 }
 
@@ -532,7 +559,8 @@ void THtmlPage::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t
   if (!Path.empty()) FImages.Open(Path);
 }
 
-void THtmlPage::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) {
+void THtmlPage::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                               litehtml::size& sz) {
   sz = litehtml::size();
   std::string Path = ResolveResource(src, baseurl);
   if (Path.empty()) return;
@@ -563,8 +591,10 @@ void THtmlPage::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
   // The area the tiles may cover: the box, within the clip.
   SDL_Rect Area;
   if (!Ctx->Clipped(Box.x, Box.y, Box.width, Box.height, Area)) return;
-  bool RepeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
-  bool RepeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+  bool RepeatX =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+  bool RepeatY =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
   SDL_Surface* Tile = FImages.Scaled(Path, W, H);
   // Small repeated tiles are put together into a larger one first, so that covering a wide
   // area takes few copies.
@@ -591,8 +621,8 @@ void THtmlPage::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
   }
   // The tiles that meet the area: along a repeating axis every one from the first that
   // reaches into it, otherwise just the one at the image's position.
-  auto Range = [](long long Origin, long long Size, bool Repeat, long long From, long long To, long long& First,
-                  long long& Last) {
+  auto Range = [](long long Origin, long long Size, bool Repeat, long long From, long long To,
+                  long long& First, long long& Last) {
     if (!Repeat) {
       First = Last = 0;
       return Origin < To && Origin + Size > From;
@@ -629,15 +659,36 @@ void THtmlPage::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& bo
   const long long X = draw_pos.x, Y = draw_pos.y, W = draw_pos.width, H = draw_pos.height;
   enum TSide { Top, Right, Bottom, Left };
   auto Draw = [&](TSide Side, const litehtml::border& B) {
-    if (B.width <= 0 || B.style == litehtml::border_style_none || B.style == litehtml::border_style_hidden) return;
+    if (B.width <= 0 || B.style == litehtml::border_style_none || B.style == litehtml::border_style_hidden)
+      return;
     long long Wd = std::min<long long>(B.width, 1 << 16);
     // The side's strip.
     long long Sx, Sy, Sw, Sh;
     switch (Side) {
-      case Top: Sx = X; Sy = Y; Sw = W; Sh = Wd; break;
-      case Bottom: Sx = X; Sy = Y + H - Wd; Sw = W; Sh = Wd; break;
-      case Left: Sx = X; Sy = Y; Sw = Wd; Sh = H; break;
-      default: Sx = X + W - Wd; Sy = Y; Sw = Wd; Sh = H; break;
+      case Top:
+        Sx = X;
+        Sy = Y;
+        Sw = W;
+        Sh = Wd;
+        break;
+      case Bottom:
+        Sx = X;
+        Sy = Y + H - Wd;
+        Sw = W;
+        Sh = Wd;
+        break;
+      case Left:
+        Sx = X;
+        Sy = Y;
+        Sw = Wd;
+        Sh = H;
+        break;
+      default:
+        Sx = X + W - Wd;
+        Sy = Y;
+        Sw = Wd;
+        Sh = H;
+        break;
     }
     litehtml::web_color C = B.color;
     bool Horizontal = Side == Top || Side == Bottom;
@@ -657,7 +708,8 @@ void THtmlPage::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& bo
       long long Dash = B.style == litehtml::border_style_dotted ? Wd : Wd * 3;
       long long Length = Horizontal ? Sw : Sh;
       // Visible steps only: the border may be far longer than the clip.
-      long long From = Horizontal ? std::max<long long>(0, Ctx->Clip.x - Sx) : std::max<long long>(0, Ctx->Clip.y - Sy);
+      long long From =
+          Horizontal ? std::max<long long>(0, Ctx->Clip.x - Sx) : std::max<long long>(0, Ctx->Clip.y - Sy);
       long long To = Horizontal ? std::min<long long>(Length, Ctx->Clip.x + Ctx->Clip.w - Sx)
                                 : std::min<long long>(Length, Ctx->Clip.y + Ctx->Clip.h - Sy);
       for (long long P = (From / (2 * Dash)) * 2 * Dash; P < To; P += 2 * Dash) {
@@ -762,7 +814,8 @@ void THtmlPage::on_anchor_click(const litehtml::tchar_t* url, const litehtml::el
 
 void THtmlPage::set_cursor(const litehtml::tchar_t* cursor) { FCursor = cursor ? cursor : "auto"; }
 
-void THtmlPage::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
+void THtmlPage::import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                           litehtml::tstring& baseurl) {
   text.clear();
   // A bounded number of style sheets per page: imports that import each other end here.
   if (++FImports > MaxImports) return;
@@ -802,7 +855,8 @@ void THtmlPage::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, std::max(FViewWidth, 1), std::max(FViewHeight, 1));
 }
 
-std::shared_ptr<litehtml::element> THtmlPage::create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+std::shared_ptr<litehtml::element> THtmlPage::create_element(const litehtml::tchar_t*,
+                                                             const litehtml::string_map&,
                                                              const std::shared_ptr<litehtml::document>&) {
   return nullptr;
 }

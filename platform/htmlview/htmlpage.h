@@ -5,7 +5,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <litehtml.h>
 
 #include <memory>
@@ -90,11 +89,13 @@ class THtmlPage : public litehtml::document_container, public IHtmlPage {
   int get_default_font_size() const override;
   const litehtml::tchar_t* get_default_font_name() const override;
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
-  void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
-  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+  void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                  bool redraw_on_ready) override;
+  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                      litehtml::size& sz) override;
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
-  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
-                    bool root) override;
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& draw_pos, bool root) override;
   void set_caption(const litehtml::tchar_t* caption) override;
   void set_base_url(const litehtml::tchar_t* base_url) override;
   void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override;

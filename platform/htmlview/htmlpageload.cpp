@@ -26,7 +26,8 @@ TNewHtmlPage LoadModule() {
   // never from the working folder or the environment.
   const std::string Folder = Application ? Application->ExeFolder() : std::string();
   std::string Why;
-  for (const std::string& Path : {Folder + KP_HTML_PAGE_MODULE, Folder + "../kelporan/" KP_HTML_PAGE_MODULE}) {
+  for (const std::string& Path :
+       {Folder + KP_HTML_PAGE_MODULE, Folder + "../kelporan/" KP_HTML_PAGE_MODULE}) {
     if (Folder.empty()) break;
     // A file cut short would end the program inside the loader.
     if (std::string Damage = ModuleFileDamage(Path); !Damage.empty()) {

@@ -1,13 +1,17 @@
+// Preparing a help page for layout: the page is parsed with gumbo, its tree measured against
+// the limits a page may reach (depth, tables, spans), and written back as clean HTML (or as
+// its text alone when it goes past them). Parsing runs on a thread of its own with a stack
+// large enough for the deepest page allowed.
 #include "htmlprepare.h"
 
 #include <gumbo.h>
 #include <pthread.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +78,8 @@ std::string NodeText(const GumboNode* N) {
   const GumboVector& C = Children(N);
   for (unsigned I = 0; I < C.length; ++I) {
     auto* Child = static_cast<const GumboNode*>(C.data[I]);
-    if (Child->type == GUMBO_NODE_TEXT || Child->type == GUMBO_NODE_WHITESPACE || Child->type == GUMBO_NODE_CDATA)
+    if (Child->type == GUMBO_NODE_TEXT || Child->type == GUMBO_NODE_WHITESPACE ||
+        Child->type == GUMBO_NODE_CDATA)
       Text += Child->v.text.text;
   }
   return Text;
@@ -82,7 +87,8 @@ std::string NodeText(const GumboNode* N) {
 
 int SpanValue(const char* V) {
   long N = 0;
-  for (const char* P = V; *P && std::isdigit(static_cast<unsigned char>(*P)) && N < 1000000; ++P) N = N * 10 + (*P - '0');
+  for (const char* P = V; *P && std::isdigit(static_cast<unsigned char>(*P)) && N < 1000000; ++P)
+    N = N * 10 + (*P - '0');
   return static_cast<int>(N);
 }
 
@@ -144,7 +150,8 @@ void WalkTree(const GumboNode* Root, F Visit) {
     auto* Child = static_cast<const GumboNode*>(C.data[Top.Next++]);
     int Depth = Top.Depth + 1;
     Visit(Child, Depth);
-    if (Child->type == GUMBO_NODE_ELEMENT || Child->type == GUMBO_NODE_TEMPLATE) Stack.push_back({Child, 0, Depth});
+    if (Child->type == GUMBO_NODE_ELEMENT || Child->type == GUMBO_NODE_TEMPLATE)
+      Stack.push_back({Child, 0, Depth});
   }
 }
 
@@ -263,8 +270,8 @@ std::string Serialize(const GumboOutput* Output, const THtmlSourceLimits& Limits
             std::string AName = A->name;
             if (!IsPlainName(AName)) continue;
             std::string Value = A->value;
-            if ((E.tag == GUMBO_TAG_TD || E.tag == GUMBO_TAG_TH) && (AName == "colspan" || AName == "rowspan") &&
-                SpanValue(A->value) > Limits.MaxSpan)
+            if ((E.tag == GUMBO_TAG_TD || E.tag == GUMBO_TAG_TH) &&
+                (AName == "colspan" || AName == "rowspan") && SpanValue(A->value) > Limits.MaxSpan)
               Value = std::to_string(Limits.MaxSpan);
             Out += " " + AName + "=\"";
             AppendEscaped(Out, Value, true);
@@ -347,8 +354,8 @@ void Destroy(GumboOutput* Output) {
 }
 
 bool WithinLimits(const TTreeReport& R, const THtmlSourceLimits& Limits) {
-  return R.Depth <= Limits.MaxDepth && R.TableDepth <= Limits.MaxTableDepth && R.Elements <= Limits.MaxElements &&
-         !R.StyleRejected && !R.SpanTooWide;
+  return R.Depth <= Limits.MaxDepth && R.TableDepth <= Limits.MaxTableDepth &&
+         R.Elements <= Limits.MaxElements && !R.StyleRejected && !R.SpanTooWide;
 }
 
 void* RunPrepare(void* Arg) {

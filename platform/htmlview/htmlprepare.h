@@ -12,4 +12,5 @@
 // What the layout engine gets: the page as it is when it is within the limits, otherwise
 // the page rebuilt within them, or as a last resort its text alone. Degraded (optional) is
 // set when the page was changed.
-std::string PrepareHtml(const std::string& Utf8, const THtmlSourceLimits& Limits = {}, bool* Degraded = nullptr);
+std::string PrepareHtml(const std::string& Utf8, const THtmlSourceLimits& Limits = {},
+                        bool* Degraded = nullptr);

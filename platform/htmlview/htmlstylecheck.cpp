@@ -30,7 +30,8 @@ bool CheckSelectorText(std::string_view Text, const THtmlSourceLimits& Limits, i
       ++Selectors;
       Parts = 0;
       InPart = false;
-    } else if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '>' || C == '+' || C == '~') {
+    } else if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '>' || C == '+' ||
+               C == '~') {
       InPart = false;
     } else if (!InPart) {
       InPart = true;
@@ -75,7 +76,8 @@ TStyleSheetShape InspectStyleSheet(const std::string& Css, const THtmlSourceLimi
       bool Nested = false;
       if (InRules) {
         std::string_view Prelude(Css.data() + Start, I - Start);
-        while (!Prelude.empty() && std::isspace(static_cast<unsigned char>(Prelude.front()))) Prelude.remove_prefix(1);
+        while (!Prelude.empty() && std::isspace(static_cast<unsigned char>(Prelude.front())))
+          Prelude.remove_prefix(1);
         if (!Prelude.empty() && Prelude.front() == '@') {
           for (const char* Kind : {"@media", "@supports", "@document", "@layer", "@container"})
             if (Prelude.compare(0, std::strlen(Kind), Kind) == 0) Nested = true;

@@ -1,3 +1,6 @@
+// The HTML view control the help window shows: it opens pages and lays them out at its
+// width, scrolls by keys, wheel and its own scroll bar (with a held arrow repeating), follows
+// links and anchors, sets the pointer over links, and paints the page in bands.
 #include "htmlview.h"
 
 #include <algorithm>
@@ -265,7 +268,8 @@ void THtmlView::ThumbGeometry(int& Top, int& Length) const {
   int Arrows = H >= 4 * ScrollBarWidth ? ScrollBarWidth : 0;
   int Track = std::max(0, H - 2 * Arrows);
   long long Content = std::max(FPage->ContentHeight(), 1);
-  Length = static_cast<int>(std::clamp<long long>(Track * static_cast<long long>(H) / Content, MinThumb, Track));
+  Length =
+      static_cast<int>(std::clamp<long long>(Track * static_cast<long long>(H) / Content, MinThumb, Track));
   int Max = MaxScrollTop();
   Top = Arrows + (Max > 0 ? static_cast<int>(static_cast<long long>(Track - Length) * FScrollTop / Max) : 0);
 }
@@ -499,7 +503,9 @@ void THtmlView::DrawScrollBar(SDL_Surface* Target) {
   }
   int Top, Length;
   ThumbGeometry(Top, Length);
-  Uint32 Thumb = FBarPressed == TBarPart::Thumb ? BarThumbDown : FBarHot == TBarPart::Thumb ? BarThumbHot : BarThumb;
+  Uint32 Thumb = FBarPressed == TBarPart::Thumb ? BarThumbDown
+                 : FBarHot == TBarPart::Thumb   ? BarThumbHot
+                                                : BarThumb;
   // A rounded bar: the corners are left out.
   FillRect(Target, X + 4, Top + 1, W - 7, Length - 2, Thumb);
   FillRect(Target, X + 5, Top, W - 9, Length, Thumb);

@@ -1,7 +1,7 @@
 // The HTML view: a window-layer control that shows a local HTML page, such as the game's
 // help page. Its page (htmlpageapi.h) lays the page out with litehtml and draws it with
-// SDL_ttf and SDL_image; the view scrolls it with the wheel, the keys and a scroll bar at its right edge. Links within the
-// page move to their anchor, links to other local pages open in the view, and web and mail
+// SDL_ttf and SDL_image; the view scrolls it with the wheel, the keys and a scroll bar at its right edge.
+// Links within the page move to their anchor, links to other local pages open in the view, and web and mail
 // addresses go to the desktop.
 #pragma once
 

@@ -1,5 +1,3 @@
-#include "modulecheck.h"
-
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -10,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "modulecheck.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string ModuleFileDamage(const std::string& Path) {
   std::vector<ElfW(Phdr)> Segments(H.e_phnum);
   if (!ReadAt(Fd, Segments.data(), Segments.size() * sizeof(ElfW(Phdr)), H.e_phoff))
     return "its program headers cannot be read";
-  for (const ElfW(Phdr)& P : Segments) {
+  for (const ElfW(Phdr) & P : Segments) {
     // Every segment whose contents come from the file (the loaded ones, the dynamic
     // section, the notes the loader reads) must find them there.
     if (!Inside(P.p_offset, P.p_filesz, FileSize)) return "it is cut short: a segment reaches past its end";

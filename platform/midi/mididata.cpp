@@ -5,16 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include "byteorder.h"
+
 namespace {
 
 std::uint32_t Be32(const std::uint8_t* P) {
   return (std::uint32_t(P[0]) << 24) | (std::uint32_t(P[1]) << 16) | (std::uint32_t(P[2]) << 8) | P[3];
 }
 std::uint16_t Be16(const std::uint8_t* P) { return static_cast<std::uint16_t>((P[0] << 8) | P[1]); }
-std::uint32_t Le32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-         (std::uint32_t(P[3]) << 24);
-}
 bool IsId(const std::uint8_t* P, const char* Id) { return std::memcmp(P, Id, 4) == 0; }
 
 // Reads the bytes of one track chunk. Every read is checked against the chunk's end, so a
@@ -197,10 +195,10 @@ void TMidiData::LoadFromMemory(const std::uint8_t* Data, std::size_t Size) {
   if (IsId(Data, "RIFF")) {
     // A RIFF "RMID" file: its "data" chunk holds the Standard MIDI File.
     if (Size < 12 || !IsId(Data + 8, "RMID")) throw Exception("Invalid MIDI file ID");
-    std::size_t End = std::min<std::uint64_t>(Size, std::uint64_t(Le32(Data + 4)) + 8);
+    std::size_t End = std::min<std::uint64_t>(Size, std::uint64_t(GetLE32(Data + 4)) + 8);
     std::size_t Pos = 12;
     while (Pos + 8 <= End) {
-      std::uint64_t Len = Le32(Data + Pos + 4);
+      std::uint64_t Len = GetLE32(Data + Pos + 4);
       std::size_t Body = Pos + 8;
       std::size_t Avail = End - Body;
       if (IsId(Data + Pos, "data")) {

@@ -13,8 +13,9 @@ void StampFirstNote() {
   if (!Wanted || Done) return;
   Done = true;
   // The steady clock is the monotonic clock that the benchmarks read from outside.
-  const auto Ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
   std::fprintf(stderr, "%s: first note of music at %lld.%09lld\n", MidiProgramName(),
                static_cast<long long>(Ns / 1000000000), static_cast<long long>(Ns % 1000000000));
 }

@@ -18,15 +18,34 @@
 // FluidSynth and the forty-odd libraries it brings (audio servers, sample file formats,
 // OpenMP) are loaded when the first synthesizer is made, not when the program starts: a game
 // without a sound device, or one still showing its first frame, never pays for them.
-#define KP_FLUID_FUNCTIONS(X)                                                                           \
-  X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint)      \
-  X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_get_sfont)               \
-  X(fluid_sfont_iteration_start) X(fluid_sfont_iteration_next) X(fluid_set_log_function)                \
-  X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)                  \
-  X(fluid_synth_noteon) X(fluid_synth_noteoff) X(fluid_synth_key_pressure) X(fluid_synth_cc)            \
-  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)               \
-  X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_write_float)                  \
+// clang-format off
+#define KP_FLUID_FUNCTIONS(X)           \
+  X(new_fluid_settings)                 \
+  X(delete_fluid_settings)              \
+  X(fluid_settings_setnum)              \
+  X(fluid_settings_setint)              \
+  X(new_fluid_synth)                    \
+  X(delete_fluid_synth)                 \
+  X(fluid_synth_sfload)                 \
+  X(fluid_synth_get_sfont)              \
+  X(fluid_sfont_iteration_start)        \
+  X(fluid_sfont_iteration_next)         \
+  X(fluid_set_log_function)             \
+  X(new_fluid_defsfloader)              \
+  X(fluid_sfloader_set_callbacks)       \
+  X(fluid_synth_add_sfloader)           \
+  X(fluid_synth_noteon)                 \
+  X(fluid_synth_noteoff)                \
+  X(fluid_synth_key_pressure)           \
+  X(fluid_synth_cc)                     \
+  X(fluid_synth_program_change)         \
+  X(fluid_synth_channel_pressure)       \
+  X(fluid_synth_pitch_bend)             \
+  X(fluid_synth_system_reset)           \
+  X(fluid_synth_all_sounds_off)         \
+  X(fluid_synth_write_float)            \
   X(fluid_synth_get_active_voice_count)
+// clang-format on
 
 struct TFluidLibrary {
 #define KP_FLUID_POINTER(Name) decltype(&::Name) Name = nullptr;
@@ -48,8 +67,8 @@ const TFluidLibrary& Fluid() {
     auto F = std::make_unique<TFluidLibrary>();
     // Never closed: the synthesizer lives as long as the process.
     if (void* Library = SDL_LoadObject(KP_FLUIDSYNTH_SONAME)) {
-#define KP_FLUID_LOAD(Name)                                                                    \
-  F->Name = reinterpret_cast<decltype(&::Name)>(SDL_LoadFunction(Library, #Name));             \
+#define KP_FLUID_LOAD(Name)                                                        \
+  F->Name = reinterpret_cast<decltype(&::Name)>(SDL_LoadFunction(Library, #Name)); \
   if (!F->Name && Failure.empty()) Failure = KP_FLUIDSYNTH_SONAME " has no " #Name;
       KP_FLUID_FUNCTIONS(KP_FLUID_LOAD)
 #undef KP_FLUID_LOAD
@@ -82,7 +101,8 @@ void* SubsetOpen(const char* Name) {
 
 int SubsetRead(void* Buffer, fluid_long_long_t Count, void* Handle) {
   auto* F = static_cast<TOpenSubset*>(Handle);
-  if (Count < 0 || !F->Subset->Read(F->Position, Buffer, static_cast<std::uint64_t>(Count))) return FLUID_FAILED;
+  if (Count < 0 || !F->Subset->Read(F->Position, Buffer, static_cast<std::uint64_t>(Count)))
+    return FLUID_FAILED;
   F->Position += static_cast<std::uint64_t>(Count);
   return FLUID_OK;
 }

@@ -38,8 +38,11 @@ class TSoundFontSubset {
  public:
   // The soundfont at Path cut down to the presets in Keep (those it has), with the
   // instruments and samples they use. Null when the file is not an uncompressed SoundFont 2
-  // file that can be read, or when it has none of the presets.
-  static std::unique_ptr<TSoundFontSubset> Make(const std::string& Path, const TMidiPresetSet& Keep);
+  // file that can be read, or when it has none of the presets; Why (when given) then says
+  // which. The cut goes in four steps: read the RIFF structure, read the preset tables, mark
+  // what is kept, write the cut file's layout.
+  static std::unique_ptr<TSoundFontSubset> Make(const std::string& Path, const TMidiPresetSet& Keep,
+                                                std::string* Why = nullptr);
   ~TSoundFontSubset();
   TSoundFontSubset(const TSoundFontSubset&) = delete;
   TSoundFontSubset& operator=(const TSoundFontSubset&) = delete;
@@ -63,6 +66,9 @@ class TSoundFontSubset {
     std::vector<std::uint8_t> Bytes;  // empty: from the original file
     std::uint64_t FileOffset = 0;
   };
+  // What the first three steps found; Write lays the cut file out from it (null, or why not).
+  struct TCut;
+  const char* Write(const TCut& Cut);
   void AddBytes(std::vector<std::uint8_t> Bytes);
   void AddFile(std::uint64_t FileOffset, std::uint64_t Size);
 

@@ -1,3 +1,16 @@
+// The application object on SDL: start-up of video, the message loop and the dispatch of
+// SDL events to forms, idle handlers and calls posted to the loop, modal forms, focus and
+// deactivation, exceptions and message boxes, the window scale and tool tips.
+//
+// Sections:
+//   Start-up
+//   The message loop
+//   Forms, idle handlers and posted calls
+//   Focus and application events
+//   Errors, message boxes and minimising
+//   Scaling
+//   Hints
+//   Application events
 #include "vclapplication.h"
 
 #include <algorithm>
@@ -40,6 +53,8 @@ bool DriverIs(const char* Name) {
 
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
+
+// ---- Start-up ------------------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {
   // Blocks of 128 KiB and more (pictures, window pictures, the pack while it is read) come
@@ -111,7 +126,8 @@ void TApplication::StartVideo() {
     if (Set(std::getenv("WAYLAND_DISPLAY"))) Drivers.push_back("wayland");
   }
   if (Drivers.empty())
-    throw Exception("No display is available for the game's windows: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    throw Exception(
+        "No display is available for the game's windows: neither DISPLAY nor WAYLAND_DISPLAY is set");
   std::string Why;
   for (int Try = 0; Try < 10; ++Try) {
     if (Try > 0) SDL_Delay(100);
@@ -142,6 +158,8 @@ void TApplication::SetIcon(SDL_Surface* Icon) {
   for (TForm* F : FForms)
     if (FIcon) SDL_SetWindowIcon(F->Window(), FIcon.get());
 }
+
+// ---- The message loop ----------------------------------------------------------------------
 
 void TApplication::Run() {
   // Without a main form (its creation failed) there is nothing to run.
@@ -347,6 +365,8 @@ void TApplication::PaintAll() {
   }
 }
 
+// ---- Forms, idle handlers and posted calls -------------------------------------------------
+
 void TApplication::ReleaseQueued() {
   while (!FReleaseQueue.empty()) {
     TForm* F = FReleaseQueue.back();
@@ -421,6 +441,8 @@ bool TApplication::Headless() const { return DriverIs("dummy") || DriverIs("offs
 
 bool TApplication::MayShapeWindows() const { return !Headless() && !DriverIs("wayland"); }
 
+// ---- Focus and application events ----------------------------------------------------------
+
 void TApplication::FormFocusChanged(TForm* Form, bool Focused) {
   if (Focused) {
     for (TForm* F : FForms)
@@ -466,6 +488,8 @@ void TApplication::AddApplicationEvents(TApplicationEvents* Events) { FEvents.pu
 void TApplication::RemoveApplicationEvents(TApplicationEvents* Events) {
   FEvents.erase(std::remove(FEvents.begin(), FEvents.end(), Events), FEvents.end());
 }
+
+// ---- Errors, message boxes and minimising --------------------------------------------------
 
 void TApplication::HandleException(TObject* Sender) {
   std::exception_ptr P = std::current_exception();
@@ -513,6 +537,8 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 void TApplication::Minimize() {
   if (FMainForm) FMainForm->SetWindowState(wsMinimized);
 }
+
+// ---- Scaling -------------------------------------------------------------------------------
 
 void TApplication::SetScale(int Factor) {
   Factor = std::clamp(Factor, MinScale, MaxScale);
@@ -582,6 +608,8 @@ void TApplication::SettleScale() {
   SetScale(ChooseScale(Usable.w, Usable.h, Dpi, Main->Width(), Main->Height()));
 }
 
+// ---- Hints ---------------------------------------------------------------------------------
+
 void TApplication::CancelHint() { FHints.Cancel(); }
 
 bool TApplication::HintShowing() const { return FHints.Showing(); }
@@ -590,9 +618,13 @@ const std::string& TApplication::HintText() const { return FHints.Text(); }
 
 SDL_Window* TApplication::HintWindow() const { return FHints.Window(); }
 
-void TApplication::HintHover(TControl* Control) { FHints.Hover(Control, ShowHint, HintPause, HintShortPause); }
+void TApplication::HintHover(TControl* Control) {
+  FHints.Hover(Control, ShowHint, HintPause, HintShortPause);
+}
 
 void TApplication::ControlGone(TControl* Control) { FHints.ControlGone(Control); }
+
+// ---- Application events --------------------------------------------------------------------
 
 TApplicationEvents::TApplicationEvents(TComponent* AOwner) : TComponent(AOwner) {
   Application->AddApplicationEvents(this);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vclactivation.h"
@@ -44,13 +45,14 @@ class TApplication : public TComponent {
 
   // Creates a form of class T with the application as owner; the first form becomes the
   // main form. An exception in the constructor, in Loaded or in OnCreate goes to
-  // HandleException; after one from the constructor Reference is null.
-  template <class T>
-  T* CreateForm(T*& Reference) {
+  // HandleException; after one from the constructor Reference is null. Args go to the
+  // constructor after the owner.
+  template <class T, class... TArgs>
+  T* CreateForm(T*& Reference, TArgs&&... Args) {
     Reference = nullptr;
     T* F = nullptr;
     try {
-      F = new T(this);
+      F = new T(this, std::forward<TArgs>(Args)...);
     } catch (...) {
       HandleException(this);
       return nullptr;

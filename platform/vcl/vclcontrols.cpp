@@ -1,3 +1,16 @@
+// The control tree of the window layer: text helpers shared by the controls (lines,
+// characters, word wrapping), components and their owners, controls with their bounds,
+// visibility, fonts, mouse input and painting, windowed controls with their children and
+// focus, and the image, label and surface-view controls.
+//
+// Sections:
+//   Text helpers
+//   TComponent
+//   TControl
+//   TWinControl
+//   TImage
+//   TLabel
+//   TSurfaceView
 #include "vclcontrols.h"
 
 #include <algorithm>
@@ -5,6 +18,8 @@
 
 #include "vclforms.h"
 #include "vclscale.h"
+
+// ---- Text helpers --------------------------------------------------------------------------
 
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> Lines(1);
@@ -38,8 +53,8 @@ void BreakWord(std::string& Word, int Width, const std::function<int(const std::
   while (Measure(Word) > Width) {
     // The longest start that fits, one character at least.
     std::size_t Fit = NextCharacter(Word, 0);
-    for (std::size_t Next = NextCharacter(Word, Fit); Fit < Word.size() && Measure(Word.substr(0, Next)) <= Width;
-         Next = NextCharacter(Word, Next))
+    for (std::size_t Next = NextCharacter(Word, Fit);
+         Fit < Word.size() && Measure(Word.substr(0, Next)) <= Width; Next = NextCharacter(Word, Next))
       Fit = Next;
     if (Fit >= Word.size()) break;
     // A path or a name breaks more readably after one of its separators.
@@ -86,7 +101,8 @@ std::vector<std::string> WrapLines(const std::string& Text, int Width,
         // when its first piece, up to a separator, fits there.
         if (Measure(Word) > Width) {
           for (std::size_t K = Word.size() - 1; K > 0; --K)
-            if (Word[K - 1] && std::strchr(Separators, Word[K - 1]) && Measure(Line + " " + Word.substr(0, K)) <= Width) {
+            if (Word[K - 1] && std::strchr(Separators, Word[K - 1]) &&
+                Measure(Line + " " + Word.substr(0, K)) <= Width) {
               Line += " " + Word.substr(0, K);
               Word.erase(0, K);
               break;
@@ -700,10 +716,12 @@ void CopyOpaque(SDL_Surface* Source, SDL_Surface* Target, int X, int Y) {
   for (int Row = 0; Row < C.h; ++Row) {
     const std::uint32_t* __restrict S =
         reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Source->pixels) +
-                                               static_cast<std::size_t>(Sy + Row) * Source->pitch) + Sx;
-    std::uint32_t* __restrict T = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Target->pixels) +
-                                                                   static_cast<std::size_t>(C.y + Row) * Target->pitch) +
-                                  C.x;
+                                               static_cast<std::size_t>(Sy + Row) * Source->pitch) +
+        Sx;
+    std::uint32_t* __restrict T =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Target->pixels) +
+                                         static_cast<std::size_t>(C.y + Row) * Target->pitch) +
+        C.x;
     for (int I = 0; I < C.w; ++I) T[I] = 0xFF000000u | S[I];
   }
 }

@@ -218,7 +218,7 @@ void TForm::HandleKey(const SDL_KeyboardEvent& E) {
   });
   if (Alive.expired()) return;
   // Alt+F4 is the standard close key, unless a handler took the key.
-  if (Key == VK_F4 && Shift == TShiftState{ssAlt}) {
+  if (IsCloseKey(Key, Shift)) {
     Close();
     return;
   }

@@ -1,3 +1,6 @@
+// Forms: the SDL window behind each one with its back surface, showing, closing and the
+// modal loop, shaped windows and the drag hit test, painting and presenting what changed,
+// scale changes and window events.
 #include "vclforms.h"
 
 #include <algorithm>
@@ -46,8 +49,8 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
     // Shapeable windows start far off the screen; bring this one to where windows open.
     SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   } else {
-    FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DeviceWidth(), DeviceHeight(),
-                               Flags);
+    FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DeviceWidth(),
+                               DeviceHeight(), Flags);
   }
   if (!FWindow) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
   SetBorderStyle(bsSizeable);
@@ -160,8 +163,8 @@ void TForm::PlaceAtCentre() {
   if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &B) != 0) return;
   // A window larger than the screen (a large scale on a small screen) keeps its top-left
   // corner on it.
-  SetBounds(std::max(B.x, B.x + (B.w - DeviceWidth()) / 2), std::max(B.y, B.y + (B.h - DeviceHeight()) / 2), FWidth,
-            FHeight);
+  SetBounds(std::max(B.x, B.x + (B.w - DeviceWidth()) / 2), std::max(B.y, B.y + (B.h - DeviceHeight()) / 2),
+            FWidth, FHeight);
 }
 
 void TForm::SetVisible(bool Value) {
@@ -355,8 +358,8 @@ void TForm::ApplyShape(bool Again) {
   // The outline the window has already, at the size it has, is not given again (a window
   // that shows gets the outline its region gave it just before): each giving costs a
   // whole mask's work.
-  const std::size_t Key =
-      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(Mask.data()), Mask.size()));
+  const std::size_t Key = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(Mask.data()), Mask.size()));
   if (!Again && FShapeKnown && FShapeScale == K && FShapeWidth == FWidth && FShapeHeight == FHeight &&
       FShapeHasRgn == (WindowRgn() != nullptr) && FShapeKey == Key)
     return;
@@ -380,7 +383,8 @@ void TForm::ApplyShape(bool Again) {
         std::memset(Row + x * K, Mask[static_cast<std::size_t>(y) * FWidth + x], static_cast<std::size_t>(K));
     }
     for (int i = 1; i < K; ++i)
-      std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * Shape->pitch, Row, static_cast<std::size_t>(FWidth) * K);
+      std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * Shape->pitch, Row,
+                  static_cast<std::size_t>(FWidth) * K);
   }
   SDL_WindowShapeMode Mode;
   Mode.mode = ShapeModeColorKey;  // colour 0, black, is clear

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr const char* ButtonNames[PadButtonCount] = {
-    "up", "down", "left", "right", "a", "b", "x", "y",
-    "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
+    "up",        "down",       "left",         "right",         "a", "b", "x", "y", "back", "guide", "start",
+    "leftstick", "rightstick", "leftshoulder", "rightshoulder",
 };
 
 int Index(TPadButton Button) { return static_cast<int>(Button); }
@@ -20,22 +20,38 @@ int Index(TPadButton Button) { return static_cast<int>(Button); }
 // (paddles, the touchpad, misc).
 std::optional<TPadButton> FromSDL(Uint8 Button) {
   switch (Button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return TPadButton::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return TPadButton::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return TPadButton::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return TPadButton::Right;
-    case SDL_CONTROLLER_BUTTON_A: return TPadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return TPadButton::B;
-    case SDL_CONTROLLER_BUTTON_X: return TPadButton::X;
-    case SDL_CONTROLLER_BUTTON_Y: return TPadButton::Y;
-    case SDL_CONTROLLER_BUTTON_BACK: return TPadButton::Back;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return TPadButton::Guide;
-    case SDL_CONTROLLER_BUTTON_START: return TPadButton::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return TPadButton::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return TPadButton::RightStick;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return TPadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return TPadButton::RightShoulder;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return TPadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return TPadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return TPadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return TPadButton::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+      return TPadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return TPadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return TPadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return TPadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return TPadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return TPadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+      return TPadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return TPadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return TPadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return TPadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return TPadButton::RightShoulder;
+    default:
+      return std::nullopt;
   }
 }
 

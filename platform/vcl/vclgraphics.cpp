@@ -1,3 +1,6 @@
+// Drawing on SDL surfaces: colours, surfaces, pen patterns, fonts, the canvas (pictures,
+// rectangles, pixels, text, lines) and the bitmap and picture classes with their transparent
+// colour.
 #include "vclgraphics.h"
 
 #include <algorithm>
@@ -141,50 +144,41 @@ bool TCanvas::ClipToTarget(SDL_Rect& R) const {
   return SDL_IntersectRect(&R, &FClip, &R) == SDL_TRUE;
 }
 
-void TCanvas::Draw(int X, int Y, const TBitmap* Bitmap) {
-  Changing();
-  if (!Bitmap || Bitmap->Empty() || !FTarget) return;
-  SDL_Surface* Src = Bitmap->Surface();
+template <typename TPut>
+bool TCanvas::Blit(int X, int Y, SDL_Surface* Source, bool CopyUnlessPlain, TPut Put) {
   SurfacePtr Own;
-  if (Src == FTarget) {
-    Own = CopySurface(Src);
-    Src = Own.get();
-  }
-  SDL_Rect D{X + FOriginX, Y + FOriginY, Src->w, Src->h};
-  SDL_Rect C = D;
-  if (!ClipToTarget(C)) return;
-  int Sx = C.x - D.x, Sy = C.y - D.y;
-  bool Keyed = Bitmap->Transparent();
-  std::uint32_t Key = ColorToPixel(Bitmap->TransparentColor()) & 0xFFFFFF;
-  for (int y = 0; y < C.h; ++y) {
-    const std::uint32_t* S = Row(Src, Sy + y) + Sx;
-    std::uint32_t* T = Row(FTarget, C.y + y) + C.x;
-    for (int x = 0; x < C.w; ++x) {
-      std::uint32_t P = S[x] & 0xFFFFFF;
-      if (!Keyed || P != Key) T[x] = 0xFF000000u | P;
-    }
-  }
-  Changed();
-}
-
-void TCanvas::DrawSurface(int X, int Y, SDL_Surface* Source) {
-  Changing();
-  if (!Source || !FTarget) return;
-  SurfacePtr Own;
-  if (Source == FTarget || !IsPlain32(Source)) {
+  if (Source == FTarget || (CopyUnlessPlain && !IsPlain32(Source))) {
     Own = CopySurface(Source);
     Source = Own.get();
   }
   SDL_Rect D{X + FOriginX, Y + FOriginY, Source->w, Source->h};
   SDL_Rect C = D;
-  if (!ClipToTarget(C)) return;
+  if (!ClipToTarget(C)) return false;
   int Sx = C.x - D.x, Sy = C.y - D.y;
   for (int y = 0; y < C.h; ++y) {
     const std::uint32_t* S = Row(Source, Sy + y) + Sx;
     std::uint32_t* T = Row(FTarget, C.y + y) + C.x;
-    for (int x = 0; x < C.w; ++x) T[x] = 0xFF000000u | S[x];
+    for (int x = 0; x < C.w; ++x) T[x] = Put(S[x], T[x]);
   }
-  Changed();
+  return true;
+}
+
+void TCanvas::Draw(int X, int Y, const TBitmap* Bitmap) {
+  Changing();
+  if (!Bitmap || Bitmap->Empty() || !FTarget) return;
+  bool Keyed = Bitmap->Transparent();
+  std::uint32_t Key = ColorToPixel(Bitmap->TransparentColor()) & 0xFFFFFF;
+  const bool Drawn = Blit(X, Y, Bitmap->Surface(), false, [&](std::uint32_t S, std::uint32_t T) {
+    const std::uint32_t P = S & 0xFFFFFF;
+    return Keyed && P == Key ? T : 0xFF000000u | P;
+  });
+  if (Drawn) Changed();
+}
+
+void TCanvas::DrawSurface(int X, int Y, SDL_Surface* Source) {
+  Changing();
+  if (!Source || !FTarget) return;
+  if (Blit(X, Y, Source, true, [](std::uint32_t S, std::uint32_t) { return 0xFF000000u | S; })) Changed();
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
@@ -477,33 +471,28 @@ void TBitmap::LoadFromSurface(SurfacePtr Surface) {
   Changed();
 }
 
-void TBitmap::Assign(const TBitmap* Source) {
-  if (Source == this) return;
-  if (!Source) {
-    Clear();
-    return;
-  }
-  SetSurface(Source->FSurface ? CopySurface(Source->FSurface.get()) : nullptr);
-  FTransparent = Source->FTransparent;
-  FTransparentMode = Source->FTransparentMode;
-  FTransparentColor = Source->FTransparentColor;
-  Changed();
-}
-
-void TBitmap::ShareFrom(const TBitmap* Source) {
+void TBitmap::TakeFrom(const TBitmap* Source, bool Share) {
   if (Source == this) return;
   if (!Source) {
     Clear();
     return;
   }
   SDL_Surface* Pixels = Source->FSurface.get();
-  if (Pixels) ++Pixels->refcount;  // each bitmap frees its own reference
-  SetSurface(SurfacePtr(Pixels));
+  if (!Share) {
+    SetSurface(Pixels ? CopySurface(Pixels) : nullptr);
+  } else {
+    if (Pixels) ++Pixels->refcount;  // each bitmap frees its own reference
+    SetSurface(SurfacePtr(Pixels));
+  }
   FTransparent = Source->FTransparent;
   FTransparentMode = Source->FTransparentMode;
   FTransparentColor = Source->FTransparentColor;
   Changed();
 }
+
+void TBitmap::Assign(const TBitmap* Source) { TakeFrom(Source, false); }
+
+void TBitmap::ShareFrom(const TBitmap* Source) { TakeFrom(Source, true); }
 
 bool TBitmap::SharesPixels() const { return FSurface && FSurface->refcount > 1; }
 

@@ -143,6 +143,11 @@ class TCanvas {
   void Changing();
   void Changed();
   bool ClipToTarget(SDL_Rect& R) const;  // R in target pixels; false if nothing left
+  // Writes Put(source pixel, target pixel) over the part of Source that lands in the clip at
+  // (X, Y), through a copy when Source is the target itself (or, with CopyUnlessPlain, not
+  // plain 32-bit); false when nothing of it lands.
+  template <typename TPut>
+  bool Blit(int X, int Y, SDL_Surface* Source, bool CopyUnlessPlain, TPut Put);
   void PlotPen(int X, int Y, std::uint32_t Pixel);
   void DrawText(int X, int Y, const std::string& Text);
 };
@@ -211,6 +216,8 @@ class TBitmap : public TObject {
   TColor FTransparentColor = clDefault;
 
   void SetSurface(SurfacePtr Surface);
+  // Assign (a copy of the pixels) and ShareFrom (the same pixels), with the transparency.
+  void TakeFrom(const TBitmap* Source, bool Share);
 };
 
 // A picture control's content: a bitmap, made on first use.

@@ -113,6 +113,8 @@ Word VirtualKeyFromSDL(SDL_Keycode Key, SDL_Scancode Scancode) {
   return 0;
 }
 
+bool IsCloseKey(Word Key, TShiftState Shift) { return Key == VK_F4 && Shift == TShiftState{ssAlt}; }
+
 TShiftState ShiftStateFromSDL(Uint16 Mod) {
   TShiftState S;
   if (Mod & KMOD_SHIFT) S.Include(ssShift);

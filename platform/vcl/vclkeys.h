@@ -74,6 +74,8 @@ Word VirtualKeyFromSDL(SDL_Keycode Key, SDL_Scancode Scancode);
 
 // Shift, Alt and Ctrl of an SDL modifier state.
 TShiftState ShiftStateFromSDL(Uint16 Mod);
+// Alt+F4 with no other modifier: the standard key that closes a window.
+bool IsCloseKey(Word Key, TShiftState Shift);
 
 // The characters (code points) of UTF-8 text, as the text input delivers it; malformed
 // bytes are skipped.

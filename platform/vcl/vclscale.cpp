@@ -191,14 +191,16 @@ SDL_Rect MagnifyRect(SDL_Surface* Source, const SDL_Rect& Part, SDL_Surface* Tar
   const std::uint8_t* Done = nullptr;  // the last device row made, and its logical row
   int DoneRow = -1;
   for (int Y = D.y; Y < D.y + D.h; ++Y) {
-    std::uint8_t* TRow = TPixels + static_cast<std::size_t>(Y) * Target->pitch + static_cast<std::size_t>(D.x) * 4;
+    std::uint8_t* TRow =
+        TPixels + static_cast<std::size_t>(Y) * Target->pitch + static_cast<std::size_t>(D.x) * 4;
     const int Sy = Y / Factor;
     if (Sy == DoneRow) {
       // The rows of one logical row are alike: copy the first.
       std::memcpy(TRow, Done, RowBytes);
       continue;
     }
-    const auto* S = reinterpret_cast<const std::uint32_t*>(SPixels + static_cast<std::size_t>(Sy) * Source->pitch);
+    const auto* S =
+        reinterpret_cast<const std::uint32_t*>(SPixels + static_cast<std::size_t>(Sy) * Source->pitch);
     auto* T = reinterpret_cast<std::uint32_t*>(TPixels + static_cast<std::size_t>(Y) * Target->pitch);
     switch (Factor) {
       case 1:

@@ -38,7 +38,8 @@ TCursorHandle MakeBitmapCursor(const std::shared_ptr<TBitmap>& Picture, int HotX
   if (Data.empty()) return nullptr;
   int W = (Shown->Width() + 7) / 8 * 8;
   // The hot spot is the middle of its magnified pixel.
-  SDL_Cursor* C = SDL_CreateCursor(Data.data(), Mask.data(), W, Shown->Height(), HotX * K + K / 2, HotY * K + K / 2);
+  SDL_Cursor* C =
+      SDL_CreateCursor(Data.data(), Mask.data(), W, Shown->Height(), HotX * K + K / 2, HotY * K + K / 2);
   if (!C) return nullptr;
   CursorSources()[C] = TCursorSource{Picture, HotX, HotY};
   return TCursorHandle(C, [](SDL_Cursor* P) {

@@ -16,7 +16,8 @@ bool RefineWindowShape(SDL_Window* Window, const SDL_Surface* Mask) {
   // One rectangle for each run of shown pixels in a row.
   std::vector<RECT> Runs;
   for (int Y = 0; Y < Mask->h; ++Y) {
-    const auto* Row = static_cast<const std::uint8_t*>(Mask->pixels) + static_cast<std::ptrdiff_t>(Y) * Mask->pitch;
+    const auto* Row =
+        static_cast<const std::uint8_t*>(Mask->pixels) + static_cast<std::ptrdiff_t>(Y) * Mask->pitch;
     for (int X = 0; X < Mask->w;) {
       if (!Row[X]) {
         ++X;

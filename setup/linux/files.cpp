@@ -133,13 +133,14 @@ bool RemoveBelow(const std::string& Base, const std::string& Relative, bool Fold
   std::size_t Start = 0;
   for (std::size_t Slash; (Slash = Relative.find('/', Start)) != std::string::npos; Start = Slash + 1) {
     if (Slash == Start) continue;
-    const int Next =
-        openat(Fd, Relative.substr(Start, Slash - Start).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int Next = openat(Fd, Relative.substr(Start, Slash - Start).c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     close(Fd);
     if (Next < 0) return false;
     Fd = Next;
   }
-  const bool Ok = Start < Relative.size() && unlinkat(Fd, Relative.c_str() + Start, Folder ? AT_REMOVEDIR : 0) == 0;
+  const bool Ok =
+      Start < Relative.size() && unlinkat(Fd, Relative.c_str() + Start, Folder ? AT_REMOVEDIR : 0) == 0;
   close(Fd);
   return Ok;
 }

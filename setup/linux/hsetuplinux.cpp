@@ -21,8 +21,8 @@ namespace hsetup::xdg {
 
 namespace {
 
-const TPlatformNames LinuxNames = {'/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell,
-                                   "libkelporan-htmlview.so"};
+const TPlatformNames LinuxNames = {
+    '/', "", ".desktop", ".sh", "help", TBatchDialect::PosixShell, "libkelporan-htmlview.so"};
 
 std::string LowerAscii(std::string Text) {
   for (char& C : Text)
@@ -221,7 +221,8 @@ bool TLinuxSystem::ListFolder(const std::string& Path, std::vector<std::string>&
   DIR* Folder = opendir(Path.c_str());
   if (!Folder) return false;
   while (const dirent* Item = readdir(Folder))
-    if (std::strcmp(Item->d_name, ".") != 0 && std::strcmp(Item->d_name, "..") != 0) Names.push_back(Item->d_name);
+    if (std::strcmp(Item->d_name, ".") != 0 && std::strcmp(Item->d_name, "..") != 0)
+      Names.push_back(Item->d_name);
   closedir(Folder);
   return true;
 }

@@ -137,7 +137,8 @@ bool TUninstallStore::Delete(const std::string& Name) const {
   // it (once the last entry has gone), are looked at from the data folder down: nothing is
   // deleted through a link.
   const std::size_t Slash = FFolder.rfind('/');
-  const std::size_t Above = Slash == std::string::npos || Slash == 0 ? std::string::npos : FFolder.rfind('/', Slash - 1);
+  const std::size_t Above =
+      Slash == std::string::npos || Slash == 0 ? std::string::npos : FFolder.rfind('/', Slash - 1);
   if (Above == std::string::npos || Above == 0) return false;
   const std::string Base = FFolder.substr(0, Above);
   const std::string Path = EntryPath(Name);

@@ -1,8 +1,9 @@
 // The bitmap decoder: every pixel layout, run-length data, bit fields, BMP files, icons,
 // and damaged data that must raise instead of reading outside the buffer.
+#include "dib.h"
+
 #include <gtest/gtest.h>
 
-#include "dib.h"
 #include "fixtures.h"
 
 namespace {
@@ -67,22 +68,51 @@ TEST(Dib, DecodesEveryPixelLayout) {
   const std::vector<TLayoutCase> Cases = {
       {"1 bit", {40, 3, 2, 1, 0, 0, {Black, White}, {}, PackRows(Mono, 1)}, MonoWant},
       {"4 bits, used colours", {40, 3, 2, 4, 0, 6, Palette, {}, PackRows(Indexed, 4)}, Picture},
-      {"4 bits, all 16 colours", {40, 3, 2, 4, 0, 0, [] {
-         auto P = Palette; P.resize(16); return P; }(), {}, PackRows(Indexed, 4)}, Picture},
+      {"4 bits, all 16 colours",
+       {40,
+        3,
+        2,
+        4,
+        0,
+        0,
+        [] {
+          auto P = Palette;
+          P.resize(16);
+          return P;
+        }(),
+        {},
+        PackRows(Indexed, 4)},
+       Picture},
       {"8 bits, used colours", {40, 3, 2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8)}, Picture},
       {"8 bits, top-down", {40, 3, -2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8, true)}, Picture},
       {"16 bits, 5-5-5", {40, 3, 2, 16, 0, 0, {}, {}, PackRows(Rows555, 16)}, Picture555},
-      {"16 bits, bit fields 5-6-5", {40, 3, 2, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, PackRows(Rows565, 16)},
+      {"16 bits, bit fields 5-6-5",
+       {40, 3, 2, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, PackRows(Rows565, 16)},
        Picture565},
       {"24 bits", {40, 3, 2, 24, 0, 0, {}, {}, PackRows(Picture, 24)}, Picture},
       {"24 bits, top-down", {40, 3, -2, 24, 0, 0, {}, {}, PackRows(Picture, 24, true)}, Picture},
-      {"24 bits with an optimisation palette", {40, 3, 2, 24, 0, 2, {Red, Blue}, {}, PackRows(Picture, 24)},
+      {"24 bits with an optimisation palette",
+       {40, 3, 2, 24, 0, 2, {Red, Blue}, {}, PackRows(Picture, 24)},
        Picture},
       {"32 bits", {40, 3, 2, 32, 0, 0, {}, {}, PackRows(Picture, 32)}, Picture},
-      {"32 bits, bit fields", {40, 3, 2, 32, 3, 0, {}, {0x000000FF, 0x00FF0000, 0xFF000000},
-                               PackRows(Rows32Fields, 32)}, Picture},
-      {"core header, 8 bits", {12, 3, 2, 8, 0, 0, [] {
-         auto P = Palette; P.resize(256); return P; }(), {}, PackRows(Indexed, 8)}, Picture},
+      {"32 bits, bit fields",
+       {40, 3, 2, 32, 3, 0, {}, {0x000000FF, 0x00FF0000, 0xFF000000}, PackRows(Rows32Fields, 32)},
+       Picture},
+      {"core header, 8 bits",
+       {12,
+        3,
+        2,
+        8,
+        0,
+        0,
+        [] {
+          auto P = Palette;
+          P.resize(256);
+          return P;
+        }(),
+        {},
+        PackRows(Indexed, 8)},
+       Picture},
       {"core header, 24 bits", {12, 3, 2, 24, 0, 0, {}, {}, PackRows(Picture, 24)}, Picture},
   };
   for (const auto& C : Cases) {
@@ -110,11 +140,11 @@ TEST(Dib, LastRowMayLackItsPadding) {
 TEST(Dib, RunLengthData) {
   // RLE8, 4 x 3, bottom row first: a run, an end of line, literal pixels (odd count, padded),
   // a delta over one pixel, and the end of the picture leaving the rest black.
-  TBytes Rle8 = {4, 1,                    // bottom row: 4 x red
-                 0, 0,                    // end of line
-                 0, 3, 2, 3, 4, 0,        // literal green, blue, white + pad
-                 0, 2, 0, 1,              // move up one row (x stays 3)
-                 1, 5,                    // one gray at x 3 of the top row
+  TBytes Rle8 = {4, 1,              // bottom row: 4 x red
+                 0, 0,              // end of line
+                 0, 3, 2, 3, 4, 0,  // literal green, blue, white + pad
+                 0, 2, 0, 1,        // move up one row (x stays 3)
+                 1, 5,              // one gray at x 3 of the top row
                  0, 1};
   TBytes B = BuildDib({40, 4, 3, 8, 1, 6, Palette, {}, Rle8});
   ExpectPicture(DecodePackedDIB(B.data(), B.size()),
@@ -172,7 +202,12 @@ TEST(Dib, DamagedDataRaises) {
       {"header size 41", With(0, 41)},
       {"header larger than the data", With(0, 124)},
       {"header size 108 in a packed picture", With(0, 108)},
-      {"bit count 2", [&] { TBytes B = Good; B[14] = 2; return B; }()},
+      {"bit count 2",
+       [&] {
+         TBytes B = Good;
+         B[14] = 2;
+         return B;
+       }()},
       {"compression 4", With(16, 4)},
       {"run-length with 24 bits", With(16, 1)},
       {"bit fields with 8 bits", With(16, 3)},

@@ -1,6 +1,9 @@
 // Where the game keeps its settings file (and, by the same rule, a folder of its own):
 // beside the program when the player may write it there, otherwise in the player's data
 // folder, made on demand; always in the data folder for a system-wide install.
+#include "userfiles.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,18 +13,15 @@
 #include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "config.h"
 #include "runasplayer.h"
-#include "userfiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class UserFilesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char Template[] = "/tmp/kp-userfiles-XXXXXX";
     ASSERT_NE(::mkdtemp(Template), nullptr);
@@ -47,7 +47,10 @@ protected:
     return V ? std::optional<std::string>(V) : std::nullopt;
   }
   static void Restore(const char* Name, const std::optional<std::string>& V) {
-    if (V) ::setenv(Name, V->c_str(), 1); else ::unsetenv(Name);
+    if (V)
+      ::setenv(Name, V->c_str(), 1);
+    else
+      ::unsetenv(Name);
   }
   std::string Game() const { return (Root / "game").string() + "/"; }
   fs::path Root;
@@ -56,9 +59,8 @@ protected:
 
 TEST_F(UserFilesTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
   ::setenv("XDG_DATA_HOME", (Root / "data").c_str(), 1);
-  const int Result = RunAsPlayer([&] {
-    return PerUserFilePath(Game(), "kelporan", "vodrel.dat") == Game() + "vodrel.dat";
-  });
+  const int Result =
+      RunAsPlayer([&] { return PerUserFilePath(Game(), "kelporan", "vodrel.dat") == Game() + "vodrel.dat"; });
   if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
   EXPECT_EQ(Result, 0);
   EXPECT_FALSE(fs::exists(Root / "data" / "kelporan"));
@@ -89,13 +91,13 @@ TEST_F(UserFilesTest, AReadOnlyProgramFolderSendsTheFileToTheDataFolder) {
       const std::string Path = PerUserFilePath(Game(), "kelporan", "vodrel.dat");
       if (Path != C.Expected + "/vodrel.dat") return false;
       // The settings store makes and reads back its file there.
-      int Before = 0;
+      TGameType Before = TGameType::GameA;
       {
         TGameConfig Config(Path);
         Before = Config.GetGameType();
         Config.ToggleGameType();
       }
-      return C.Expected + "/" == Game() || TGameConfig(Path).GetGameType() == 1 - Before;
+      return C.Expected + "/" == Game() || TGameConfig(Path).GetGameType() != Before;
     });
     if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
     EXPECT_EQ(Result, 0);
@@ -128,7 +130,11 @@ TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
       {"a settings file the player may write",
        [&] {
          // Game B with sound off, written by a game that had the folder to itself.
-         { TGameConfig Earlier(File); Earlier.ToggleGameType(); Earlier.ToggleSound(); }
+         {
+           TGameConfig Earlier(File);
+           Earlier.ToggleGameType();
+           Earlier.ToggleSound();
+         }
          fs::permissions(File, fs::perms(0666));
        },
        TUserItem::File, true},
@@ -138,7 +144,8 @@ TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
          fs::permissions(File, fs::perms(0444));
        },
        TUserItem::File, false},
-      {"a link to a file the player may write", [&] { fs::create_symlink(Notes, File); }, TUserItem::File, false},
+      {"a link to a file the player may write", [&] { fs::create_symlink(Notes, File); }, TUserItem::File,
+       false},
       {"a folder where a file should be", [&] { fs::create_directory(File); }, TUserItem::File, false},
       {"a folder the player may add to",
        [&] {
@@ -146,8 +153,8 @@ TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
          fs::permissions(Game() + "replays", fs::perms::all);
        },
        TUserItem::Folder, true},
-      {"a folder the player may only read", [&] { fs::create_directory(Game() + "replays"); }, TUserItem::Folder,
-       false},
+      {"a folder the player may only read", [&] { fs::create_directory(Game() + "replays"); },
+       TUserItem::Folder, false},
       {"no folder", [] {}, TUserItem::Folder, false},
   };
   for (const Case& C : Cases) {
@@ -165,9 +172,9 @@ TEST_F(UserFilesTest, APlayersOwnItemInAReadOnlyProgramFolderStaysThere) {
       if (PerUserFilePath(Game(), "kelporan", Name) != Expected || !C.Beside) return true;
       // The game reads the player's settings and saves the next change in the same file.
       TGameConfig Config(Expected);
-      if (Config.GetGameType() != 1 || Config.GetSound() != 0) return false;
+      if (Config.GetGameType() != TGameType::GameB || Config.GetSound() != 0) return false;
       Config.ToggleGameType();
-      return TGameConfig(Expected).GetGameType() == 0;
+      return TGameConfig(Expected).GetGameType() == TGameType::GameA;
     });
     if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
     EXPECT_EQ(Result, 0) << "expected " << Expected;
@@ -193,8 +200,7 @@ TEST_F(UserFilesTest, ASystemWideInstallAlwaysUsesTheDataFolder) {
     ::setenv("XDG_DATA_HOME", (Root / "data").c_str(), 1);
     auto Body = [&] {
       return PerUserFilePath(Game(), "kelporan", "vodrel.dat") == Data + "/vodrel.dat" &&
-             PerUserFolderPath(Game(), "kelporan", "replays") == Data + "/replays" &&
-             fs::is_directory(Data);
+             PerUserFolderPath(Game(), "kelporan", "replays") == Data + "/replays" && fs::is_directory(Data);
     };
     const int Result = AsPlayer ? RunAsPlayer(Body) : (Body() ? 0 : 1);
     if (Result == 77) GTEST_SKIP() << "no unprivileged player to run as";
@@ -205,7 +211,7 @@ TEST_F(UserFilesTest, ASystemWideInstallAlwaysUsesTheDataFolder) {
   ::setenv("XDG_DATA_HOME", (Root / "plain-file" / "data").c_str(), 1);
   EXPECT_EQ(PerUserFilePath(Game(), "kelporan", "vodrel.dat"), "");
   EXPECT_EQ(PerUserFolderPath(Game(), "kelporan", "replays"), "");
-  EXPECT_EQ(TGameConfig("").GetGameType(), 0);
+  EXPECT_EQ(TGameConfig("").GetGameType(), TGameType::GameA);
   EXPECT_EQ(fs::file_size(Game() + "vodrel.dat"), ConfigRecordSize);
   EXPECT_FALSE(fs::exists(Game() + "vodrel.dat.new"));
 }

@@ -36,7 +36,7 @@ std::uint32_t Pixel(SDL_Surface* S, int X, int Y) {
 
 // The pack, loaded once through the game's own loader.
 class Pack : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     Pictures = new TDXImageList;
     Waves = new TDXWaveList;
@@ -66,8 +66,8 @@ TBinList* Pack::Items = nullptr;
 struct TPictureRule {
   const char* Name;
   int MinPatterns, MaxPatterns;
-  int MaxWidth;             // pattern width on the playfield from the sprite's x
-  int Width, Height;        // exact pattern size, 0 = any
+  int MaxWidth;       // pattern width on the playfield from the sprite's x
+  int Width, Height;  // exact pattern size, 0 = any
   bool Keyed;
 };
 const TPictureRule PictureRules[] = {
@@ -173,9 +173,9 @@ TEST_F(Pack, WavesAreShortCleanMonoPcm) {
     const char* Name;
     double MaxSeconds;
   };
-  const TRule Rules[] = {{"down", 0.3},  {"force", 0.3},   {"rotate", 0.3}, {"mark", 0.3}, {"tuit", 0.3},
-                         {"levelup", 1.3}, {"drown", 1.3}, {"ready", 0.3},  {"go", 0.35}, {"sea", 4.0},
-                         {"miss", 0.3},  {"fish", 0.35},   {"dead", 0.3},   {"starfish", 0.3}};
+  const TRule Rules[] = {{"down", 0.3},    {"force", 0.3}, {"rotate", 0.3}, {"mark", 0.3},    {"tuit", 0.3},
+                         {"levelup", 1.3}, {"drown", 1.3}, {"ready", 0.3},  {"go", 0.35},     {"sea", 4.0},
+                         {"miss", 0.3},    {"fish", 0.35}, {"dead", 0.3},   {"starfish", 0.3}};
   double Loudest = 0, Quietest = 1;
   for (const TRule& R : Rules) {
     SCOPED_TRACE(R.Name);
@@ -183,8 +183,8 @@ TEST_F(Pack, WavesAreShortCleanMonoPcm) {
     ASSERT_NE(W, nullptr);
     const auto& F = W->Wave.Format;
     ASSERT_GE(F.size(), 16u);
-    EXPECT_EQ(F[0] | (F[1] << 8), 1);    // PCM
-    EXPECT_EQ(F[2] | (F[3] << 8), 1);    // mono
+    EXPECT_EQ(F[0] | (F[1] << 8), 1);  // PCM
+    EXPECT_EQ(F[2] | (F[3] << 8), 1);  // mono
     EXPECT_EQ(F[4] | (F[5] << 8) | (F[6] << 16), 22050);
     EXPECT_EQ(F[14] | (F[15] << 8), 16);
     const auto& D = W->Wave.Data;
@@ -211,10 +211,10 @@ TEST_F(Pack, SkinsAndPanelsAreBitmapsOfTheirControlsSize) {
     const char* Name;
     int Width, Height;
   };
-  const TRule Rules[] = {{"frframesh", 426, 441}, {"frscorebox", 94, 28},  {"frlevelbox", 49, 28},
-                         {"frtemplow", 17, 121},  {"frtemphigh", 17, 121}, {"frnextbox", 79, 78},
+  const TRule Rules[] = {{"frframesh", 426, 441},   {"frscorebox", 94, 28},  {"frlevelbox", 49, 28},
+                         {"frtemplow", 17, 121},    {"frtemphigh", 17, 121}, {"frnextbox", 79, 78},
                          {"frsmallblock", 105, 15}, {"frconfirm", 265, 129}, {"frhelp", 500, 400},
-                         {"fraboutsh", 265, 260}, {"frname", 265, 152}, {"frmessage", 325, 129}};
+                         {"fraboutsh", 265, 260},   {"frname", 265, 152},    {"frmessage", 325, 129}};
   for (const TRule& R : Rules) {
     SCOPED_TRACE(R.Name);
     SurfacePtr S = ItemBitmap(R.Name);
@@ -249,8 +249,8 @@ struct TRect {
   for (int Y = Area.Y; Y < Area.Y + Area.H; ++Y)
     for (int X = Area.X; X < Area.X + Area.W; ++X)
       if (Pixel(Skin, X, Y) != Ground)
-        return ::testing::AssertionFailure() << "pixel " << X << ',' << Y << " is " << std::hex << Pixel(Skin, X, Y)
-                                             << ", not " << Ground;
+        return ::testing::AssertionFailure()
+               << "pixel " << X << ',' << Y << " is " << std::hex << Pixel(Skin, X, Y) << ", not " << Ground;
   return ::testing::AssertionSuccess();
 }
 // No pixel of Area on the skin has the key colour: the window exists there.
@@ -286,16 +286,16 @@ TEST_F(Pack, MainSkinFitsItsControls) {
     TRect Place;
   };
   const TButton Buttons[] = {
-      {"GAMEA", {9, 67, 84, 36}},  {"GAMEB", {9, 67, 84, 36}},     {"PLAY", {9, 106, 84, 36}},
-      {"PAUSE", {9, 106, 84, 36}}, {"SOUNDON", {9, 145, 84, 36}},  {"SOUNDOFF", {9, 145, 84, 36}},
-      {"ABOUT", {71, 26, 22, 23}}, {"RESET", {72, 239, 22, 23}},   {"HELP", {314, 22, 13, 14}},
+      {"GAMEA", {9, 67, 84, 36}},      {"GAMEB", {9, 67, 84, 36}},    {"PLAY", {9, 106, 84, 36}},
+      {"PAUSE", {9, 106, 84, 36}},     {"SOUNDON", {9, 145, 84, 36}}, {"SOUNDOFF", {9, 145, 84, 36}},
+      {"ABOUT", {71, 26, 22, 23}},     {"RESET", {72, 239, 22, 23}},  {"HELP", {314, 22, 13, 14}},
       {"MINIMIZE", {333, 22, 13, 14}}, {"CLOSE", {352, 22, 13, 14}},
   };
   for (const TButton& B : Buttons) EXPECT_TRUE(AreaIs(S, B.Place, GlyphGround(B.Glyph))) << B.Glyph;
 
   // The playfield and the panels lie inside the window.
-  const TRect Solid[] = {{108, 53, 178, 356}, {302, 67, 79, 78}, {298, 165, 94, 28}, {320, 217, 49, 28},
-                         {397, 72, 17, 121}};
+  const TRect Solid[] = {
+      {108, 53, 178, 356}, {302, 67, 79, 78}, {298, 165, 94, 28}, {320, 217, 49, 28}, {397, 72, 17, 121}};
   for (const TRect& R : Solid) EXPECT_TRUE(AreaIsSolid(S, R)) << R.X << ',' << R.Y;
 }
 
@@ -331,11 +331,11 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
     TRect Place;
   };
   const TButton Buttons[] = {
-      {"frconfirm", "YES", {58, 89, 68, 32}},       {"frconfirm", "NO", {137, 89, 68, 32}},
-      {"frconfirm", "DLGCLOSE", {231, 8, 13, 14}},  {"frhelp", "HELPOK", {424, 362, 68, 31}},
-      {"frhelp", "DLGCLOSE", {465, 8, 13, 14}},     {"fraboutsh", "DLGCLOSE", {231, 8, 13, 14}},
-      {"frname", "HELPOK", {98, 113, 68, 31}},      {"frname", "DLGCLOSE", {231, 8, 13, 14}},
-      {"frmessage", "HELPOK", {128, 89, 68, 31}},   {"frmessage", "DLGCLOSE", {291, 8, 13, 14}},
+      {"frconfirm", "YES", {58, 89, 68, 32}},      {"frconfirm", "NO", {137, 89, 68, 32}},
+      {"frconfirm", "DLGCLOSE", {231, 8, 13, 14}}, {"frhelp", "HELPOK", {424, 362, 68, 31}},
+      {"frhelp", "DLGCLOSE", {465, 8, 13, 14}},    {"fraboutsh", "DLGCLOSE", {231, 8, 13, 14}},
+      {"frname", "HELPOK", {98, 113, 68, 31}},     {"frname", "DLGCLOSE", {231, 8, 13, 14}},
+      {"frmessage", "HELPOK", {128, 89, 68, 31}},  {"frmessage", "DLGCLOSE", {291, 8, 13, 14}},
   };
   for (const TButton& B : Buttons) {
     SurfacePtr Skin = ItemBitmap(B.Skin);
@@ -350,7 +350,8 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
   // so that no seam shows, and its text starts on the light panel.
   SurfacePtr Message = ItemBitmap("frmessage");
   for (int Y = 74; Y < 89; ++Y)
-    for (int X = 0; X < Message->w; ++X) ASSERT_EQ(Pixel(Message.get(), X, Y), Pixel(Message.get(), X, 80)) << X << ',' << Y;
+    for (int X = 0; X < Message->w; ++X)
+      ASSERT_EQ(Pixel(Message.get(), X, Y), Pixel(Message.get(), X, 80)) << X << ',' << Y;
   EXPECT_TRUE(AreaIs(Message.get(), {63, 43, 244, 30}, GlyphGround("HELPOK")));
   // The shaped OK button and the browser lie inside their windows.
   SurfacePtr About = ItemBitmap("fraboutsh");
@@ -408,12 +409,14 @@ TEST_F(Pack, MusicIsGeneralMidiThatLoopsCleanly) {
 
 TEST(HelpFolder, HoldsExactlyThePageAndItsPictures) {
   std::set<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(GameDir + "/help")) Names.insert(Entry.path().filename().string());
+  for (const auto& Entry : fs::directory_iterator(GameDir + "/help"))
+    Names.insert(Entry.path().filename().string());
   EXPECT_EQ(Names, (std::set<std::string>{"help.html", "back.jpg", "vdtitlesh.gif", "check.gif"}));
   // The page uses each of its pictures by its own name.
   std::ifstream Page(GameDir + "/help/help.html");
   const std::string Html((std::istreambuf_iterator<char>(Page)), std::istreambuf_iterator<char>());
-  for (const char* Picture : {"back.jpg", "vdtitlesh.gif", "check.gif"}) EXPECT_NE(Html.find(Picture), std::string::npos);
+  for (const char* Picture : {"back.jpg", "vdtitlesh.gif", "check.gif"})
+    EXPECT_NE(Html.find(Picture), std::string::npos);
   EXPECT_NE(Html.find("<title>"), std::string::npos);
   EXPECT_EQ(Html.find("<script"), std::string::npos);
   // Every link within the page leads to one of its anchors.

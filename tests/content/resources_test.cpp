@@ -1,5 +1,7 @@
 // The program's own resources: every button glyph, the cursor and the icon are compiled in
 // with the sizes the windows cut them by.
+#include "resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "dib.h"
-#include "resources.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ struct TGlyph {
 
 // Three frames side by side: the button is a third as wide as its glyph.
 const TGlyph Glyphs[] = {
-    {"GAMEA", 252, 36}, {"GAMEB", 252, 36}, {"PLAY", 252, 36},    {"PAUSE", 252, 36},    {"SOUNDON", 252, 36},
-    {"SOUNDOFF", 252, 36}, {"ABOUT", 66, 23}, {"RESET", 66, 23},  {"HELP", 39, 14},      {"MINIMIZE", 39, 14},
-    {"CLOSE", 39, 14},  {"YES", 204, 32},   {"NO", 204, 32},      {"HELPOK", 204, 31},   {"ABOUTOK", 198, 28},
-    {"DLGCLOSE", 39, 14},
+    {"GAMEA", 252, 36},   {"GAMEB", 252, 36},    {"PLAY", 252, 36},    {"PAUSE", 252, 36},
+    {"SOUNDON", 252, 36}, {"SOUNDOFF", 252, 36}, {"ABOUT", 66, 23},    {"RESET", 66, 23},
+    {"HELP", 39, 14},     {"MINIMIZE", 39, 14},  {"CLOSE", 39, 14},    {"YES", 204, 32},
+    {"NO", 204, 32},      {"HELPOK", 204, 31},   {"ABOUTOK", 198, 28}, {"DLGCLOSE", 39, 14},
 };
 
 SurfacePtr Decode(const TProgramResource& R) { return DecodeBitmapFile(R.Data, R.Size); }

@@ -31,7 +31,7 @@ void AddSpritePicture(TPlayfield& F, const char* Name, int W, int H, int Pattern
 // As the game's title frame does it: the scene (background and sprites) is recorded and the
 // sprites move; then the window paints the scene.
 void BM_TitleFrame(benchmark::State& State) {
-  RandSeed = 7;
+  TRandom Rng(7);
   TPlayfield F;
   TPictureCollectionItem& Title = F.Pictures.Add();
   Title.Name = "title";
@@ -43,7 +43,7 @@ void BM_TitleFrame(benchmark::State& State) {
   F.Draw.Initialize();
 
   new TStarFish(&F.Root, Looks);
-  for (int I = 0; I < 7; ++I) new TFish1(&F.Root, Looks.Find("fish1"), Looks.Find("fish2"));
+  for (int I = 0; I < 7; ++I) new TFish1(&F.Root, Looks.Find("fish1"), Looks.Find("fish2"), Rng);
   SDL_Surface* Back = F.Draw.Surface();
   TFrameScene Scene;
   for (auto _ : State) {
@@ -64,7 +64,8 @@ void BM_GameOverFrame(benchmark::State& State) {
   F.Draw.Initialize();
   TBoard Board;
   for (int Row = 6; Row < BoardRows; ++Row)
-    for (int Column = 0; Column < BoardColumns; ++Column) Board.At(Column, Row).Colour = 1 + (Row + Column) % 6;
+    for (int Column = 0; Column < BoardColumns; ++Column)
+      Board.At(Column, Row).Colour = 1 + (Row + Column) % 6;
   int Cues = 0;
   TGameOver Sequence(&F.Root, F.Looks, Board, [&Cues] { ++Cues; });
   TFrameScene Scene;

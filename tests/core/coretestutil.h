@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend.h"
 #include "game.h"
 
 namespace coretest {
@@ -22,7 +23,7 @@ using TEffect = std::pair<std::string, bool>;  // effect, forced
 
 // Records what the game asks of its window, and answers its questions from a script (no
 // when the script is spent).
-class TFakeOutput : public IGameOutput {
+class TFakeOutput : public IGameOutput, public IGameHost {
  public:
   const TGame* Game = nullptr;
   std::vector<TEffect> Effects;
@@ -59,6 +60,8 @@ class TFakeOutput : public IGameOutput {
   bool Continuing() const override { return Going; }
   bool Going = true;  // false: the program is ending
   void NameWanted() override { ++NamesWanted; }
+  // The name box is given by hand (EnterName).
+  bool AskName(const TNameRequest&, int, const std::string&, std::string&) override { return false; }
   // Every game's recording, and every replay refused.
   std::vector<TReplay> Recorded;
   std::vector<std::string> Refused;
@@ -71,10 +74,16 @@ class TFakeOutput : public IGameOutput {
 
  private:
   void Opened() {
-    ModesWhileOpen.push_back(Game ? Game->GameMode : gmStart);
+    ModesWhileOpen.push_back(Game ? Game->GameMode() : gmStart);
     if (WhileOpen) WhileOpen();
   }
 };
+
+// The name the player typed for the oldest waiting game: the place its entry took, or -1.
+inline int EnterName(TGame& Game, std::string Typed) {
+  Game.Input(TGameCommand::Named(std::move(Typed)));
+  return Game.EnteredPlace();
+}
 
 // Every picture the game looks for, by hand: name, cell size, patterns.
 inline TPictureLooks HandMadeLooks() {
@@ -83,9 +92,9 @@ inline TPictureLooks HandMadeLooks() {
     int Width, Height, Patterns;
   };
   const TPicture Pictures[] = {
-      {"title", 178, 356, 1},   {"pb", 178, 356, 1},     {"block", 25, 25, 7},   {"fish1", 40, 24, 4},
-      {"fish2", 30, 20, 4},     {"starfish", 20, 18, 3}, {"ready", 150, 40, 1},  {"go", 100, 50, 4},
-      {"levelup", 150, 51, 6},  {"gameover", 160, 61, 4}, {"paused", 178, 60, 2},
+      {"title", 178, 356, 1},  {"pb", 178, 356, 1},      {"block", 25, 25, 7},   {"fish1", 40, 24, 4},
+      {"fish2", 30, 20, 4},    {"starfish", 20, 18, 3},  {"ready", 150, 40, 1},  {"go", 100, 50, 4},
+      {"levelup", 150, 51, 6}, {"gameover", 160, 61, 4}, {"paused", 178, 60, 2},
   };
   TPictureLooks Looks;
   for (const TPicture& P : Pictures) Looks.Add({P.Name, P.Width, P.Height, P.Patterns});

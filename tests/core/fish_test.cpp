@@ -1,3 +1,6 @@
+// The title's fish and starfish: their motion and bob, new looks drawn from the generator
+// in order, swimming off an edge and back, hits that turn a fish over, the frame's pictures,
+// and what a shot hits and sounds.
 #include "fish.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +19,14 @@ using Call = TRecordingSound::TCall;
 // The title's pictures: two fish of different sizes (right, left, and both turned over) and
 // a starfish of three patterns.
 class Title : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    RandSeed = 20240611;
+    Rng.SetSeed(20240611);
     Fish1 = &F.AddPicture("fish1", 40, 24, 4);
     Fish2 = &F.AddPicture("fish2", 30, 20, 4);
     Star = &F.AddPicture("starfish", 20, 18, 3);
   }
-  TFish1* NewFish() { return new TFish1(&F.Root, *Fish1, *Fish2); }
+  TFish1* NewFish() { return new TFish1(&F.Root, *Fish1, *Fish2, Rng); }
   // A fish swimming in a straight line at (X, Y).
   TFish1* FishAt(double X, double Y, float Speed) {
     TFish1* Fish = NewFish();
@@ -39,6 +42,7 @@ protected:
   const TPictureLook* Fish1 = nullptr;
   const TPictureLook* Fish2 = nullptr;
   const TPictureLook* Star = nullptr;
+  TRandom Rng;  // the game's generator, which every fish draws from
 };
 
 // ---------------------------------------------------------------------------------------
@@ -124,13 +128,11 @@ TEST_F(Title, NewFishDrawsPositionHeadingPictureSpeedHeightAndBobInThatOrder) {
   std::set<bool> Headings, Bobs;
   std::set<const TPictureLook*> Looks;
   for (int Round = 0; Round < 2000; ++Round) {
-    const std::uint32_t Seed = RandSeed;
-    const int X = Random(130), Right = Random(2), Look = Random(2), Speed = Random(15), Y = Random(100),
-              Wavy = Random(2);
-    const std::uint32_t After = RandSeed;
-    RandSeed = Seed;
+    TRandom Dice(Rng.Seed());
+    const int X = Dice.Random(130), Right = Dice.Random(2), Look = Dice.Random(2), Speed = Dice.Random(15),
+              Y = Dice.Random(100), Wavy = Dice.Random(2);
     TFish1* Fish = NewFish();
-    ASSERT_EQ(RandSeed, After);
+    ASSERT_EQ(Rng.Seed(), Dice.Seed());
 
     EXPECT_EQ(Fish->X, X + 30);
     const TPictureLook* Picture = Look == 1 ? Fish2 : Fish1;
@@ -225,7 +227,7 @@ class FishEdge : public Title, public ::testing::WithParamInterface<EdgeCase> {}
 TEST_P(FishEdge, LeavesCompletelyWaitsThenSwimsBackWithANewLook) {
   std::set<int> Looks;  // old and new width: every change of picture is covered
   for (std::uint32_t Seed = 1; Seed <= 24; ++Seed) {
-    RandSeed = Seed * 7919u;
+    Rng.SetSeed(Seed * 7919u);
     const bool Right = GetParam().Right;
     TFish1* Fish = NewFish();
     const int OldWidth = Fish->Width;
@@ -273,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, FishEdge, ::testing::Values(EdgeCase{true}, Edge
 TEST_F(Title, AHitFishTurnsOverSinksAndComesBackFromASide) {
   std::set<bool> Sides;
   for (std::uint32_t Seed = 1; Seed <= 16; ++Seed) {
-    RandSeed = Seed * 104729u;
+    Rng.SetSeed(Seed * 104729u);
     const bool Left = Seed % 2 == 0;
     TFish1* Fish = FishAt(60, 289, Left ? -0.9f : 0.9f);
     Fish->FWait = 5;  // sinking does not wait

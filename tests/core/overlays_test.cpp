@@ -1,3 +1,5 @@
+// The playfield's overlays: ready and go, the level-up picture, and the game-over sequence
+// greying the board row by row before its picture and music.
 #include "overlays.h"
 
 #include <gtest/gtest.h>
@@ -262,7 +264,7 @@ TEST(LevelUp, APictureWithoutPatterns4And5ShowsNothingWhileTheyAreAskedFor) {
 // Game over
 
 class GameOverSequence : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // Occupied cells in a few rows, with marks; rows 0, 5 and 12 stay empty.
     for (int Column = 0; Column < BoardColumns; ++Column) Board.At(Column, 13).Colour = 1 + Column % 6;
@@ -295,10 +297,12 @@ TEST_F(GameOverSequence, GreysOccupiedCellsTwoFramesARowFromTheBottomThenShowsTh
     const int Row = 13 - (Frame - 1) / 2;
     TFrameScene Scene;
     Scene.Clear();
-    G.Draw(Scene);  // the turning happens in Draw, shown by the next board drawing
-    EXPECT_EQ(Board, TurnedFrom(Row)) << "frame " << Frame;
+    const TBoard Before = Board;
+    G.Draw(Scene);
+    EXPECT_EQ(Board, Before) << "frame " << Frame << ": showing the sequence changes nothing";
     EXPECT_TRUE(Scene.Sprites.empty()) << "frame " << Frame;
-    G.Step();
+    G.Step();  // the turning happens in the step, shown by the next board drawing
+    EXPECT_EQ(Board, TurnedFrom(Row)) << "frame " << Frame;
     EXPECT_EQ(G.OverSprite() != nullptr, Frame == 28) << "frame " << Frame;
   }
   EXPECT_EQ(G.Row(), -1);
@@ -394,7 +398,7 @@ TEST_P(GameOverMusic, IsCuedOnceWhenThePictureHasPlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameOverMusic,
-                         ::testing::Values(CueCase{4, 36, false}, CueCase{4, 36, true},
-                                           CueCase{1, 30, false}, CueCase{9, 46, true}));
+                         ::testing::Values(CueCase{4, 36, false}, CueCase{4, 36, true}, CueCase{1, 30, false},
+                                           CueCase{9, 46, true}));
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "config.h"
 #include "coretestutil.h"
-#include "game.h"
 #include "fish.h"
+#include "game.h"
 #include "highscores.h"
 #include "random.h"
 #include "replayplayer.h"
@@ -26,12 +26,13 @@ constexpr TKeyModifiers NoModifiers{};
 
 // What one frame of a game shows of its state.
 std::string StateOf(const TGame& G) {
-  std::string S = std::to_string(G.GameMode) + " " + std::to_string(G.PlayState) + " " + std::to_string(G.Score()) +
-                  " " + std::to_string(G.Level()) + " " + std::to_string(G.Temperature()) + " " +
-                  std::to_string(G.Field.PieceX) + "," + std::to_string(G.Field.PieceY) + " " +
-                  G.Field.CurrentPiece.Cells + " " + G.NextPiece.Cells + " ";
+  std::string S = std::to_string(G.GameMode()) + " " + std::to_string(G.PlayState()) + " " +
+                  std::to_string(G.Score()) + " " + std::to_string(G.Level()) + " " +
+                  std::to_string(G.Temperature()) + " " + std::to_string(G.Field().PieceX) + "," +
+                  std::to_string(G.Field().PieceY) + " " + G.Field().CurrentPiece.Cells + " " +
+                  G.NextPiece().Cells + " ";
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
+    for (int C = 0; C < BoardColumns; ++C) S += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   return S;
 }
 
@@ -40,41 +41,43 @@ class ReplayTest : public ::testing::Test {
   ReplayTest() { Out.Game = &Game; }
 
   void Press(TGameKey Key) {
-    Game.KeyDown(Key, NoModifiers);
-    Game.KeyUp(Key, NoModifiers);
+    RunCommand(Game, TGameCommand::Down(Key, NoModifiers), Out);
+    RunCommand(Game, TGameCommand::Up(Key, NoModifiers), Out);
   }
   // One frame of the live game, its state noted while a game is recorded.
   void Tick() {
     Game.Tick();
-    if (Game.GameMode == gmPlay || Game.GameMode == gmPaused) States.push_back(StateOf(Game));
+    if (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused) States.push_back(StateOf(Game));
   }
 
   // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
   // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
   // dropped until the game is lost.
   void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
-    RandSeed = Seed;
-    Game.Start();
+    Game.Start(Seed);
     if (GameB) Press(TGameKey::F4);
     Press(TGameKey::F2);
     std::uint32_t Dice = Seed;
-    for (int Frame = 0; Frame < 30000 && (Game.GameMode == gmPlay || Game.GameMode == gmPaused); ++Frame) {
+    for (int Frame = 0; Frame < 30000 && (Game.GameMode() == gmPlay || Game.GameMode() == gmPaused);
+         ++Frame) {
       Dice = Dice * 1103515245u + 12345u;
       const int Roll = static_cast<int>((Dice >> 16) % 100);
       if (Frame == 200 || Frame == 260) Press(TGameKey::F2);  // paused for 60 frames
       if (Frame == 200)
         for (std::uint32_t I = 0; I < LongPause; ++I) Game.Tick();
-      if (Frame == 400) Game.SetActive(false);                 // paused at the next frame
-      if (Frame == 460) Game.SetActive(true);
+      if (Frame == 400) Game.Input(TGameCommand::FocusIs(false));  // paused at the next frame
+      if (Frame == 460) Game.Input(TGameCommand::FocusIs(true));
       if (Frame == 520) Press(TGameKey::F2);
-      if (Frame == 700) Game.KeyDown(TGameKey::F1, NoModifiers);  // help, around a pause
+      if (Frame == 700)
+        RunCommand(Game, TGameCommand::Down(TGameKey::F1, NoModifiers), Out);  // help, around a pause
       if (Frame == 800) {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
-      if (Game.GameMode == gmPlay && Game.PlayState == psFalling) {
-        const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space, TGameKey::Down};
-        if (Roll < 40) Game.KeyDown(Keys[Roll % 5], NoModifiers);
+      if (Game.GameMode() == gmPlay && Game.PlayState() == psFalling) {
+        const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space,
+                                 TGameKey::Down};
+        if (Roll < 40) RunCommand(Game, TGameCommand::Down(Keys[Roll % 5], NoModifiers), Out);
       }
       Tick();
     }
@@ -107,16 +110,17 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     Out.Recorded.clear();
     States.clear();
     PlayRestlessGame(GameB ? 77 : 5, GameB);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
     ASSERT_EQ(Out.Recorded.size(), 1u);
     const TReplay& R = Out.Recorded[0];
-    EXPECT_EQ(R.GameType, GameB ? 1 : 0);
+    EXPECT_EQ(R.GameType, GameB ? TGameType::GameB : TGameType::GameA);
     EXPECT_EQ(R.Ending, TReplayEnding::GameOver);
     EXPECT_EQ(R.FinalScore, Game.Score());
     EXPECT_EQ(R.FrameCount, States.size() + 1) << "every frame of the game, the one that lost it included";
     // The commands include the pauses, the lost and regained focus and the answer.
     auto Count = [&](TReplayCommand C) {
-      return std::count_if(R.Events.begin(), R.Events.end(), [&](const TReplayEvent& E) { return E.Command == C; });
+      return std::count_if(R.Events.begin(), R.Events.end(),
+                           [&](const TReplayEvent& E) { return E.Command == C; });
     };
     EXPECT_EQ(Count(TReplayCommand::Pause), 4);  // F2, focus, help, the question
     EXPECT_EQ(Count(TReplayCommand::Resume), 4);
@@ -126,11 +130,11 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     // A long game in a few kilobytes.
     EXPECT_LT(EncodeReplay(R).size(), 4096u);
 
-    const std::uint32_t SeedBefore = RandSeed;
+    const std::uint32_t SeedBefore = Game.Rng().Seed();
     bool Matches = false;
     const std::vector<std::string> Played = PlayBack(R, Matches);
     EXPECT_TRUE(Matches);
-    EXPECT_EQ(RandSeed, SeedBefore) << "the playback draws from its own seed";
+    EXPECT_EQ(Game.Rng().Seed(), SeedBefore) << "the playback draws from its own generator";
     // Every frame of play is the same, in the same order (a long pause is cut short when
     // played again, so the paused frames are left out of the comparison).
     auto Playing = [](const std::vector<std::string>& V) {
@@ -142,9 +146,9 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
     const std::vector<std::string> Live = Playing(States), Again = Playing(Played);
     ASSERT_EQ(Again.size(), Live.size());
     const auto Differ = std::mismatch(Live.begin(), Live.end(), Again.begin());
-    EXPECT_TRUE(Differ.first == Live.end()) << "first difference at frame of play "
-                                            << (Differ.first - Live.begin()) << ":\n  " << *Differ.first << "\n  "
-                                            << *Differ.second;
+    EXPECT_TRUE(Differ.first == Live.end())
+        << "first difference at frame of play " << (Differ.first - Live.begin()) << ":\n  " << *Differ.first
+        << "\n  " << *Differ.second;
   }
 }
 
@@ -156,11 +160,11 @@ TEST_F(ReplayTest, AResetOrARestartEndsTheRecording) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Recorded.clear();
-    RandSeed = 9;
-    Game.Start();
+    Game.Start(9);
     Press(TGameKey::F2);
     for (int I = 0; I < 150; ++I) {
-      if (Game.PlayState == psFalling && I % 7 == 0) Game.KeyDown(TGameKey::Right, NoModifiers);
+      if (Game.PlayState() == psFalling && I % 7 == 0)
+        RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
       Game.Tick();
     }
     const int Score = Game.Score();
@@ -232,17 +236,17 @@ TEST_F(ReplayTest, AReplayThatDoesNotEndAsRecordedIsRefusedBeforeAnythingChanges
   Shorter.FrameCount -= 10;
   TReplay OtherSeed = Good;
   OtherSeed.Seed ^= 0x5A5A;
-  ASSERT_GE(Game.EnterHighScoreName(""), 0);
+  ASSERT_GE(EnterName(Game, ""), 0);
   Press(TGameKey::F5);  // the title
-  ASSERT_EQ(Game.GameMode, gmTitle);
+  ASSERT_EQ(Game.GameMode(), gmTitle);
   for (const TReplay* R : {&OtherScore, &Shorter, &OtherSeed}) {
     std::string Why;
     EXPECT_FALSE(CheckReplay(*R, Looks, Why));
     EXPECT_NE(Why.find("did not end as it was recorded"), std::string::npos) << Why;
     Why.clear();
-    EXPECT_FALSE(Game.Watch(*R, -1, Why));
+    EXPECT_FALSE(Game.Watch(*R, TGame::FileReplay, Why));
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
   }
   std::string Why;
   EXPECT_TRUE(CheckReplay(Good, Looks, Why)) << Why;
@@ -256,11 +260,11 @@ class TitleReplayTest : public ReplayTest {
   // A game lost on the title's seed, its high score entered under Name.
   void EarnEntry(const char* Name, std::uint32_t Seed) {
     PlayRestlessGame(Seed, false);
-    ASSERT_EQ(Game.GameMode, gmGameOver);
-    ASSERT_GE(Game.EnterHighScoreName(Name), 0);
+    ASSERT_EQ(Game.GameMode(), gmGameOver);
+    ASSERT_GE(EnterName(Game, Name), 0);
     Press(TGameKey::F5);
-    ASSERT_EQ(Game.GameMode, gmTitle);
-    ASSERT_TRUE(Game.TitleShowsScores);
+    ASSERT_EQ(Game.GameMode(), gmTitle);
+    ASSERT_TRUE(Game.TitleShowsScores());
   }
   void TickTitle(int Frames) {
     for (int I = 0; I < Frames; ++I) Game.Tick();
@@ -274,15 +278,15 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   TickTitle(1);
   EXPECT_EQ(Game.Scene().ScoreReplays & 1, 1) << "the entry shows it has a replay";
   Press(TGameKey::Down);  // the cursor starts on the entry just made
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   Out.Music.clear();
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
   EXPECT_FALSE(Game.DemoRunning());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::Replay);
-  EXPECT_EQ(Game.ShownPlay().GameMode, gmPlay) << "the panels follow the replayed game";
-  EXPECT_EQ(Game.GameMode, gmTitle);
+  EXPECT_EQ(Game.ShownPlay().GameMode(), gmPlay) << "the panels follow the replayed game";
+  EXPECT_EQ(Game.GameMode(), gmTitle);
 
   // F2 holds the replay, and goes on.
   TickTitle(100);
@@ -294,10 +298,10 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   Press(TGameKey::F2);
   // Right plays four frames a frame while held.
   const std::uint32_t Before = Game.ShownPlay().GameFrame();
-  Game.KeyDown(TGameKey::Right, NoModifiers);
+  RunCommand(Game, TGameCommand::Down(TGameKey::Right, NoModifiers), Out);
   TickTitle(10);
   EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 40);
-  Game.KeyUp(TGameKey::Right, NoModifiers);
+  RunCommand(Game, TGameCommand::Up(TGameKey::Right, NoModifiers), Out);
   TickTitle(10);
   EXPECT_EQ(Game.ShownPlay().GameFrame(), Before + 50);
 
@@ -305,14 +309,14 @@ TEST_F(TitleReplayTest, AnEntryPickedInTheTableIsWatchedAndTheTableComesBack) {
   // name, no question came of it, and the title's music is back.
   const int Names = Out.NamesWanted;
   const auto Questions = Out.Questions.size();
-  const TScoreTable Table = Config.GetScoreTable(0);
+  const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
   for (int I = 0; I < 20000 && Game.PlaybackRunning(); ++I) Game.Tick();
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_TRUE(Game.TitleShowsScores);
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_TRUE(Game.TitleShowsScores());
+  EXPECT_EQ(Game.ScoreCursor(), 0);
   EXPECT_EQ(Out.NamesWanted, Names);
   EXPECT_EQ(Out.Questions.size(), Questions);
-  EXPECT_EQ(Config.GetScoreTable(0), Table);
+  EXPECT_EQ(Config.GetScoreTable(TGameType::GameA), Table);
   EXPECT_TRUE(Out.Refused.empty());
   ASSERT_FALSE(Out.Music.empty());
   EXPECT_EQ(Out.Music.back(), "mtitle");
@@ -324,12 +328,13 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   Press(TGameKey::Down);
   Press(TGameKey::Enter);
   ASSERT_TRUE(Game.PlaybackRunning());
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode != gmPaused; ++I) Game.Tick();
-  ASSERT_EQ(Game.ShownPlay().GameMode, gmPaused);
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() != gmPaused; ++I) Game.Tick();
+  ASSERT_EQ(Game.ShownPlay().GameMode(), gmPaused);
   const TPictureLook* Paused = &Looks.Find("paused");
   auto ShowsPausedPicture = [&] {
     const auto& Sprites = Game.Scene().Sprites;
-    return std::any_of(Sprites.begin(), Sprites.end(), [&](const TSceneSprite& S) { return S.Look == Paused; });
+    return std::any_of(Sprites.begin(), Sprites.end(),
+                       [&](const TSceneSprite& S) { return S.Look == Paused; });
   };
   EXPECT_TRUE(Game.Scene().RecordedPause);
   EXPECT_FALSE(ShowsPausedPicture()) << "its \"Press F2 to resume\" would hold the replay";
@@ -340,7 +345,7 @@ TEST_F(TitleReplayTest, APauseOfTheRecordedGameShowsTheReplaysNoticeNotThePaused
   EXPECT_TRUE(Game.Scene().RecordedPause);
   EXPECT_EQ(Game.Scene().Label, TSceneLabel::ReplayPaused);
   Press(TGameKey::F2);
-  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode == gmPaused; ++I) Game.Tick();
+  for (int I = 0; I < 2000 && Game.ShownPlay().GameMode() == gmPaused; ++I) Game.Tick();
   Game.Tick();
   EXPECT_FALSE(Game.Scene().RecordedPause);
 }
@@ -352,20 +357,21 @@ TEST_F(TitleReplayTest, EscF10AndAClickEndAReplay) {
     const char* Name;
     std::function<void()> End;
   } Cases[] = {
-      {"Esc", [&] { Game.KeyDown(TGameKey::Escape, NoModifiers); }},
+      {"Esc", [&] { RunCommand(Game, TGameCommand::Down(TGameKey::Escape, NoModifiers), Out); }},
       {"F10", [&] { Press(TGameKey::F10); }},
-      {"click", [&] { Game.Shoot(50, 50); }},
+      {"click", [&] { RunCommand(Game, TGameCommand::ShotAt(50, 50), Out); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const int Minimised = Out.Minimised;
-    Game.Shoot(20, ScorePlatesTop + 5);  // a click on the first plate watches it
+    RunCommand(Game, TGameCommand::ShotAt(20, ScorePlatesTop + 5),
+               Out);  // a click on the first plate watches it
     ASSERT_TRUE(Game.PlaybackRunning());
     TickTitle(30);
     C.End();
     EXPECT_FALSE(Game.PlaybackRunning());
-    EXPECT_EQ(Game.GameMode, gmTitle);
-    EXPECT_TRUE(Game.TitleShowsScores);
+    EXPECT_EQ(Game.GameMode(), gmTitle);
+    EXPECT_TRUE(Game.TitleShowsScores());
     EXPECT_EQ(Out.Minimised, Minimised) << "Esc ends the replay instead of minimising";
   }
 }
@@ -376,9 +382,9 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   ASSERT_EQ(Game.Scene().ScoreReplays & 1, 1);
   TFish1* Fish = nullptr;
   TStarFish* Star = nullptr;
-  for (int I = 0; I < Game.Sprites.Count(); ++I) {
-    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites[I]); F && !Fish) Fish = F;
-    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites[I])) Star = S;
+  for (int I = 0; I < Game.Sprites().Count(); ++I) {
+    if (auto* F = dynamic_cast<TFish1*>(Game.Sprites()[I]); F && !Fish) Fish = F;
+    if (auto* S = dynamic_cast<TStarFish*>(Game.Sprites()[I])) Star = S;
   }
   ASSERT_TRUE(Fish && Star);
   // Both over the first plate, which has a replay: the fish at its left, the starfish at its
@@ -395,15 +401,18 @@ TEST_F(TitleReplayTest, AShotAtAFishOrTheStarfishOverAPlateHitsItAndABarePlateIs
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Out.Effects.clear();
-    Game.Shoot(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0);
+    RunCommand(
+        Game, TGameCommand::ShotAt(C.Target->X + C.Target->Width / 2.0, C.Target->Y + C.Target->Height / 2.0),
+        Out);
     EXPECT_FALSE(Game.PlaybackRunning()) << "the shot takes the sprite, not the entry";
     EXPECT_TRUE(Out.Played(C.Sound));
   }
   EXPECT_TRUE(Fish->FDead);
   // Between the two, where no sprite is, the click watches the entry.
-  Game.Shoot(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0);
+  RunCommand(Game, TGameCommand::ShotAt(Fish->X + Fish->Width + 8, ScorePlatesTop + ScorePlateHeight / 2.0),
+             Out);
   EXPECT_TRUE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.ScoreCursor, 0);
+  EXPECT_EQ(Game.ScoreCursor(), 0);
 }
 
 TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStillActs) {
@@ -416,7 +425,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   // At most about 30 s, then the title's picture.
   TickTitle(900);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
   TickTitle(1);
   EXPECT_EQ(Game.Scene().Background, &Looks.Find("title"));
 
@@ -426,7 +435,7 @@ TEST_F(TitleReplayTest, TheBestGamePlaysAsADemoAfterTheTableAndAKeyEndsItAndStil
   TickTitle(50);
   Press(TGameKey::F2);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_EQ(Game.GameMode, gmPlay);
+  EXPECT_EQ(Game.GameMode(), gmPlay);
   // A game started so is recorded as any other.
   EXPECT_EQ(Game.GameFrame(), 0u);
   Game.Tick();
@@ -441,7 +450,7 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
   bool Clearing = false;
   for (int Frame = 1; !Player.Ended(); ++Frame) {
     Player.Step();
-    const bool Now = Player.Game().GameMode == gmPlay && Player.Game().PlayState == psClearing;
+    const bool Now = Player.Game().GameMode() == gmPlay && Player.Game().PlayState() == psClearing;
     if (Now && !Clearing) Clears.push_back(Frame);
     Clearing = Now;
   }
@@ -451,29 +460,30 @@ std::vector<int> ClearsOf(const TReplay& Replay, const TPictureLooks& Looks) {
 TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   // A Game B game whose first piece sinks untouched for twenty seconds; then each piece is
   // taken to the next column of a round and dropped, so that the rows fill evenly and clear.
-  RandSeed = 21;
-  Game.Start();
+  Game.Start(21);
   Press(TGameKey::F4);
   Press(TGameKey::F2);
   int Pieces = 0;
   bool Falling = false;
-  for (int Frame = 0; Frame < 30000 && Game.GameMode == gmPlay; ++Frame) {
-    const bool Now = Game.PlayState == psFalling;
+  for (int Frame = 0; Frame < 30000 && Game.GameMode() == gmPlay; ++Frame) {
+    const bool Now = Game.PlayState() == psFalling;
     Pieces += Now && !Falling;
     Falling = Now;
     if (Frame > 650 && Now) {
       const int Column = (Pieces * 3) % BoardColumns;
-      Game.KeyDown(Game.Field.PieceX < Column   ? TGameKey::Right
-                   : Game.Field.PieceX > Column ? TGameKey::Left
-                                                : TGameKey::Down,
-                   NoModifiers);
+      RunCommand(Game,
+                 TGameCommand::Down(Game.Field().PieceX < Column   ? TGameKey::Right
+                                    : Game.Field().PieceX > Column ? TGameKey::Left
+                                                                   : TGameKey::Down,
+                                    NoModifiers),
+                 Out);
     }
     Game.Tick();
   }
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   ASSERT_EQ(Out.Recorded.size(), 1u);
   const TReplay Played = Out.Recorded[0];
-  ASSERT_GE(Game.EnterHighScoreName("SLOW"), 0);
+  ASSERT_GE(EnterName(Game, "SLOW"), 0);
   Press(TGameKey::F5);
 
   // What the liveliest half minute of it holds, counted frame by frame.
@@ -501,7 +511,7 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
   bool Clearing = false;
   for (int I = 0; I < Stretch && Game.DemoRunning(); ++I) {
     Game.Tick();
-    const bool Now = Game.ShownPlay().GameMode == gmPlay && Game.ShownPlay().PlayState == psClearing;
+    const bool Now = Game.ShownPlay().GameMode() == gmPlay && Game.ShownPlay().PlayState() == psClearing;
     Shown += Now && !Clearing;
     Clearing = Now;
   }
@@ -513,25 +523,25 @@ TEST_F(TitleReplayTest, TheDemoStartsWhereTheGameIsLiveliestWoundOnUnheard) {
 // entries it pushes down keep theirs.
 TEST_F(TitleReplayTest, AnEntryWithoutAReplayLeavesTheOthersTheirs) {
   EarnEntry("ANNA", 5);
-  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(0), 0).Score;
+  const std::int32_t Anna = ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), 0).Score;
   Out.Recorded.clear();
   PlayRestlessGame(11, false, MaxReplayFrames);
-  ASSERT_EQ(Game.GameMode, gmGameOver);
+  ASSERT_EQ(Game.GameMode(), gmGameOver);
   EXPECT_TRUE(Out.Recorded.empty());
   ASSERT_GT(Game.Score(), Anna) << "the long game must go in above ANNA";
-  ASSERT_EQ(Game.EnterHighScoreName("LONG"), 0);
-  const TScoreTable Table = Config.GetScoreTable(0);
-  EXPECT_EQ(Store.PlacesWithReplays(0, Table), 0b10);
+  ASSERT_EQ(EnterName(Game, "LONG"), 0);
+  const TScoreTable Table = Config.GetScoreTable(TGameType::GameA);
+  EXPECT_EQ(Store.PlacesWithReplays(TGameType::GameA, Table), 0b10);
   const std::vector<TReplayIndexRow> Rows = Store.Rows();
   ASSERT_EQ(Rows.size(), 1u);
   EXPECT_EQ(Rows[0].Place, 1) << "the index follows the table";
   TReplay Found;
-  EXPECT_TRUE(Store.Find(0, 1, Table, Found));
+  EXPECT_TRUE(Store.Find(TGameType::GameA, 1, Table, Found));
 }
 
 TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   EarnEntry("ANNA", 5);
-  const std::string File = Store.FileOf(0, 0, Config.GetScoreTable(0));
+  const std::string File = Store.FileOf(TGameType::GameA, 0, Config.GetScoreTable(TGameType::GameA));
   ASSERT_FALSE(File.empty());
   {
     std::FILE* F = std::fopen(File.c_str(), "r+b");
@@ -545,11 +555,12 @@ TEST_F(TitleReplayTest, AnEntryWhoseReplayIsDamagedJustHasNone) {
   Press(TGameKey::Enter);
   EXPECT_FALSE(Game.PlaybackRunning());
   EXPECT_TRUE(Out.Refused.empty());
-  EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(0), 0).Name, "ANNA") << "the table stays as it is";
+  EXPECT_EQ(ReadScoreEntry(Config.GetScoreTable(TGameType::GameA), 0).Name, "ANNA")
+      << "the table stays as it is";
   // No demo either: the table's turn gives way to the picture.
   TickTitle(200);
   EXPECT_FALSE(Game.PlaybackRunning());
-  EXPECT_FALSE(Game.TitleShowsScores);
+  EXPECT_FALSE(Game.TitleShowsScores());
 }
 
 }  // namespace

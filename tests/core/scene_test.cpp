@@ -21,18 +21,18 @@ TEST(Scene, KeepsTheVisibleLookSpritesOnThePlayfieldInDrawOrder) {
     S->SetZ(Z);
     return S;
   };
-  Make(10.9, 20.2, 5)->AnimPos = 1.7;                      // kept: corner and pattern truncated
-  Make(-19.5, -9.5, 1)->AnimPos = 0;                       // kept: one pixel on the playfield
-  Make(-20, 0, 0);                                         // left of the playfield
-  Make(PlayfieldWidth, 0, 0);                              // right of it
-  Make(0, PlayfieldHeight, 0);                             // below it
-  Make(50, 50, 0)->Visible = false;                        // hidden
-  Make(60, 60, 0)->AnimPos = 3;                            // no such pattern
-  auto* Started = Make(70, 70, 9);                         // pattern 1 + AnimStart 1
+  Make(10.9, 20.2, 5)->AnimPos = 1.7;  // kept: corner and pattern truncated
+  Make(-19.5, -9.5, 1)->AnimPos = 0;   // kept: one pixel on the playfield
+  Make(-20, 0, 0);                     // left of the playfield
+  Make(PlayfieldWidth, 0, 0);          // right of it
+  Make(0, PlayfieldHeight, 0);         // below it
+  Make(50, 50, 0)->Visible = false;    // hidden
+  Make(60, 60, 0)->AnimPos = 3;        // no such pattern
+  auto* Started = Make(70, 70, 9);     // pattern 1 + AnimStart 1
   Started->AnimPos = 1;
   Started->AnimStart = 1;
-  Make(80, 80, 0)->AnimStart = -1;                         // before the first pattern
-  auto* Plain = new TImageSprite(&Root);                   // not a look sprite
+  Make(80, 80, 0)->AnimStart = -1;        // before the first pattern
+  auto* Plain = new TImageSprite(&Root);  // not a look sprite
   Plain->Width = Plain->Height = 10;
 
   TFrameScene Scene;

@@ -18,7 +18,7 @@
 #include "scene.h"
 
 class TRecordingSound : public IGameSound {
-public:
+ public:
   using TCall = std::pair<std::string, bool>;  // effect, forced
   std::vector<TCall> Calls;
   void PlaySound(const std::string& Name, bool Restart) override { Calls.emplace_back(Name, Restart); }
@@ -28,7 +28,7 @@ public:
 inline std::uint32_t PatternColour(int Index) { return 0x102030u + 0x201008u * std::uint32_t(Index + 1); }
 
 class TPlayfield {
-public:
+ public:
   TDXDraw Draw;
   TDXImageList Images{&Draw};
   TPictureCollection& Pictures = Images.Items;
@@ -45,7 +45,8 @@ public:
     Item.Name = Name;
     Item.PatternWidth = W;
     Item.PatternHeight = H;
-    Item.Picture = MakePicture(W * Patterns, H, [W](int X, int) { return 0xFF000000u | PatternColour(X / W); });
+    Item.Picture =
+        MakePicture(W * Patterns, H, [W](int X, int) { return 0xFF000000u | PatternColour(X / W); });
     Pictures.EndLoad();
     return RefreshLooks().Find(Name);
   }

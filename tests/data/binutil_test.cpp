@@ -1,8 +1,9 @@
 // The named item list: lookup by capitalised name, first match, shared streams, and
 // reading the pack's item section.
+#include "binutil.h"
+
 #include <gtest/gtest.h>
 
-#include "binutil.h"
 #include "compstream.h"
 #include "fixtures.h"
 

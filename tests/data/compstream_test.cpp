@@ -1,26 +1,31 @@
 // The component-stream reader: every value tag, collections, dotted and case-insensitive
 // property names, colour identifiers, and each framing error.
+#include "compstream.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 
-#include "compstream.h"
 #include "fixtures.h"
 
 namespace {
 
 // Records every property it is given, by its lower-case dotted path.
 class TRecorder : public TReadTarget {
-public:
+ public:
   explicit TRecorder(std::string Path = "") : FPath(std::move(Path)) {}
   std::string ClassName() const override { return "TRecorder"; }
   bool ReadProperty(const std::string& Name, TComponentReader& R) override {
     const std::string Key = FPath + Name;
-    if (Name.rfind("int", 0) == 0) Values[Key] = std::to_string(R.ReadInteger());
-    else if (Name.rfind("str", 0) == 0) Values[Key] = R.ReadString();
-    else if (Name.rfind("bool", 0) == 0) Values[Key] = R.ReadBoolean() ? "true" : "false";
-    else if (Name.rfind("color", 0) == 0) Values[Key] = std::to_string(R.ReadColor());
+    if (Name.rfind("int", 0) == 0)
+      Values[Key] = std::to_string(R.ReadInteger());
+    else if (Name.rfind("str", 0) == 0)
+      Values[Key] = R.ReadString();
+    else if (Name.rfind("bool", 0) == 0)
+      Values[Key] = R.ReadBoolean() ? "true" : "false";
+    else if (Name.rfind("color", 0) == 0)
+      Values[Key] = std::to_string(R.ReadColor());
     else if (Name.rfind("bin", 0) == 0) {
       TBinaryView V = R.ReadBinary();
       Values[Key] = std::string(reinterpret_cast<const char*>(V.Data), V.Size);
@@ -29,7 +34,8 @@ public:
         Items.push_back(std::make_unique<TRecorder>());
         return *Items.back();
       });
-    } else return false;
+    } else
+      return false;
     return true;
   }
   TReadTarget* SubObject(const std::string& Name) override {
@@ -41,7 +47,7 @@ public:
   std::vector<std::unique_ptr<TRecorder>> Items;
   std::unique_ptr<TRecorder> Sub;
 
-private:
+ private:
   std::string FPath;
 };
 
@@ -92,14 +98,23 @@ TEST(ComponentStream, ReadsEveryValueKind) {
   TComponentReader R(B.data(), B.size());
   R.ReadSection(Root);
   EXPECT_EQ(R.Position(), B.size());
-  const std::map<std::string, std::string> Want = {
-      {"int8", "-5"}, {"int16", "-3000"}, {"int32", "70000"}, {"strshort", "kelp"},
-      {"strlong", std::string(300, 'x')}, {"booltrue", "true"}, {"boolfalse", "false"},
-      {"boolident", "true"}, {"boolident2", "false"}, {"colorred", std::to_string(0x0000FF)},
-      {"colorface", std::to_string(0x8000000Fu)}, {"colornone", std::to_string(0x1FFFFFFF)},
-      {"colorfirst", std::to_string(0x80000000u)}, {"colorlast", std::to_string(0x80000018u)},
-      {"colordk", std::to_string(0x80000015u)}, {"colorint", std::to_string(0x123456)},
-      {"bin", std::string("a\0b", 3)}};
+  const std::map<std::string, std::string> Want = {{"int8", "-5"},
+                                                   {"int16", "-3000"},
+                                                   {"int32", "70000"},
+                                                   {"strshort", "kelp"},
+                                                   {"strlong", std::string(300, 'x')},
+                                                   {"booltrue", "true"},
+                                                   {"boolfalse", "false"},
+                                                   {"boolident", "true"},
+                                                   {"boolident2", "false"},
+                                                   {"colorred", std::to_string(0x0000FF)},
+                                                   {"colorface", std::to_string(0x8000000Fu)},
+                                                   {"colornone", std::to_string(0x1FFFFFFF)},
+                                                   {"colorfirst", std::to_string(0x80000000u)},
+                                                   {"colorlast", std::to_string(0x80000018u)},
+                                                   {"colordk", std::to_string(0x80000015u)},
+                                                   {"colorint", std::to_string(0x123456)},
+                                                   {"bin", std::string("a\0b", 3)}};
   EXPECT_EQ(Root.Values, Want);
   ASSERT_TRUE(Root.Sub);
   EXPECT_EQ(Root.Sub->Values, (std::map<std::string, std::string>{{"sub.int", "9"}, {"sub.int2", "10"}}));
@@ -182,14 +197,19 @@ TEST(ComponentStream, FramingErrors) {
        "Invalid property value"},
       {"binary given a string", Props([](TComponentWriter& W) { W.WriteString("Bin", "x"); }),
        "Invalid property value"},
-      {"collection item without its start",
-       Props([](TComponentWriter& W) {
+      {"collection item without its start", Props([](TComponentWriter& W) {
          W.BeginCollection("List");
          W.WriteIntegerValue(1);
          W.WriteByte(0x06);
        }),
        "collection item"},
-      {"child objects", [&] { TBytes B = Good; B.back() = 0xF0; return B; }(), "child objects"},
+      {"child objects",
+       [&] {
+         TBytes B = Good;
+         B.back() = 0xF0;
+         return B;
+       }(),
+       "child objects"},
       {"no child list", TBytes(Good.begin(), Good.end() - 1), "child list"},
       {"property list without end", TBytes(Good.begin(), Good.end() - 2), "has no end"},
       {"binary running past the end",

@@ -2,7 +2,13 @@
 // switches, saves that fail without losing the file, saves where the file can only be
 // written in place, links that a save must never write through, and the new file a save cut
 // off leaves behind.
+#include "config.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -10,12 +16,6 @@
 #include <fstream>
 #include <functional>
 
-#include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "config.h"
 #include "fixtures.h"
 #include "runasplayer.h"
 
@@ -24,21 +24,18 @@ namespace fs = std::filesystem;
 namespace {
 
 class ConfigTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("kp-config-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = fs::temp_directory_path() / ("kp-config-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();
-    SoundAvailable = true;
   }
   void TearDown() override {
     std::error_code Ignored;
     fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
     fs::remove_all(Dir);
-    SoundAvailable = true;
   }
 
   TBytes ReadFile() const {
@@ -83,7 +80,7 @@ protected:
 
 TEST_F(ConfigTest, FirstRunWritesTheDefaults) {
   TGameConfig C(Path);
-  EXPECT_EQ(C.GetGameType(), 0);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameA);
   EXPECT_EQ(C.GetSound(), 1);
   ASSERT_EQ(ReadFile().size(), ConfigRecordSize);
   EXPECT_EQ(PlainFile(), Defaults());
@@ -141,7 +138,7 @@ TEST_F(ConfigTest, DamagedSwitchesNeverLeaveZeroOrOne) {
       D[1] = std::uint8_t(Sound);
       WriteFile(Scrambled(D));
       TGameConfig C(Path);
-      EXPECT_EQ(C.GetGameType(), GameType <= 1 ? GameType : 0);
+      EXPECT_EQ(GameTypeIndex(C.GetGameType()), GameType <= 1 ? GameType : 0);
       EXPECT_EQ(C.GetSound(), Sound <= 1 ? Sound : 1);
       // The scores survive the correction.
       EXPECT_EQ(TBytes(C.Data().begin() + 2, C.Data().end()), TBytes(D.begin() + 2, D.end()));
@@ -150,10 +147,10 @@ TEST_F(ConfigTest, DamagedSwitchesNeverLeaveZeroOrOne) {
   for (std::size_t I = 0; I < Garbage.size(); ++I) Garbage[I] = std::uint8_t(I * 37 + 11);
   WriteFile(Garbage);
   TGameConfig C(Path);
-  EXPECT_LE(C.GetGameType(), 1);
+  EXPECT_LE(GameTypeIndex(C.GetGameType()), 1);
   EXPECT_LE(C.GetSound(), 1);
   C.ToggleGameType();
-  EXPECT_LE(C.GetGameType(), 1);
+  EXPECT_LE(GameTypeIndex(C.GetGameType()), 1);
 }
 
 TEST_F(ConfigTest, ShortAndLongFiles) {
@@ -164,8 +161,8 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
   WriteFile(Short);
   {
     TGameConfig C(Path);
-    EXPECT_EQ(C.GetGameType(), 0);  // defaults for the run
-    EXPECT_EQ(ReadFile(), Short);   // and the file is not rewritten
+    EXPECT_EQ(C.GetGameType(), TGameType::GameA);  // defaults for the run
+    EXPECT_EQ(ReadFile(), Short);                  // and the file is not rewritten
     C.SetSound(0);
   }
   EXPECT_EQ(PlainFile().size(), ConfigRecordSize);
@@ -175,7 +172,7 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
   Long.resize(600, 0xAB);
   WriteFile(Long);
   TGameConfig C(Path);
-  EXPECT_EQ(C.GetGameType(), 1);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   C.ToggleSound();
   EXPECT_EQ(ReadFile().size(), ConfigRecordSize);
 }
@@ -193,13 +190,14 @@ TEST_F(ConfigTest, SwitchesSaveAtOnce) {
 
   // Without a sound device, toggling always leaves sound off and saves it; start-up's
   // SetSound(0) carries the off switch into the next run.
-  SoundAvailable = false;
+  C.SetSoundAvailable(false);
   C.ToggleSound();
   EXPECT_EQ(C.GetSound(), 0);
   C.ToggleSound();
   EXPECT_EQ(C.GetSound(), 0);
   EXPECT_EQ(PlainFile()[1], 0);
-  SoundAvailable = true;
+  EXPECT_TRUE(TGameConfig(Path).SoundAvailable()) << "a run's sound device is not kept in the file";
+  C.SetSoundAvailable(true);
   C.SetSound(1);
   C.SetSound(0);
   EXPECT_EQ(TGameConfig(Path).GetSound(), 0);
@@ -210,7 +208,7 @@ TEST_F(ConfigTest, AnUnwritableFolderIsNoError) {
   TGameConfig C(Missing);
   EXPECT_EQ(C.GetSound(), 1);
   C.ToggleGameType();  // the save fails quietly; memory keeps the change
-  EXPECT_EQ(C.GetGameType(), 1);
+  EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   EXPECT_FALSE(fs::exists(Missing));
 }
 
@@ -228,7 +226,7 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &L);
     TGameConfig C(Path);
     C.ToggleGameType();
-    ::_exit(C.GetGameType() == 1 ? 0 : 1);
+    ::_exit(C.GetGameType() == TGameType::GameB ? 0 : 1);
   }
   int Status = 0;
   ::waitpid(Pid, &Status, 0);
@@ -236,7 +234,7 @@ TEST_F(ConfigTest, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(Status), 0);
   EXPECT_EQ(ReadFile(), Before);
   EXPECT_FALSE(fs::exists(Path + ".new"));
-  EXPECT_EQ(TGameConfig(Path).GetGameType(), 0);
+  EXPECT_EQ(TGameConfig(Path).GetGameType(), TGameType::GameA);
 }
 
 TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {
@@ -246,7 +244,7 @@ TEST_F(ConfigTest, AReadOnlyFileGivesDefaultsAndStaysAsItIs) {
   fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const int Result = RunAsPlayer(Path, [&] {
     TGameConfig C(Path);
-    const bool Defaulted = C.GetGameType() == 0;
+    const bool Defaulted = C.GetGameType() == TGameType::GameA;
     C.ToggleSound();  // the save is refused quietly
     return Defaulted && C.GetSound() == 0;
   });
@@ -287,7 +285,7 @@ TEST_F(ConfigTest, AFileThatCannotBeReplacedIsWrittenInPlace) {
     const int Result = RunAsPlayer(Path, [&] {
       TGameConfig Config(Path);
       Config.ToggleGameType();
-      return Config.GetGameType() == 1;
+      return Config.GetGameType() == TGameType::GameB;
     });
     fs::permissions(Dir, fs::perms::all);
     if (Result == 77) GTEST_SKIP() << "no unprivileged player can reach the test folder";
@@ -343,7 +341,7 @@ TEST_F(ConfigTest, ASaveNeverWritesThroughALink) {
     const int Result = RunAsPlayer(Target, [&] {
       TGameConfig Config(Path);
       // Reading through the link stays: a record it reaches is the player's settings.
-      if (Config.GetGameType() != (C.TargetIsRecord ? 1 : 0)) return false;
+      if (Config.GetGameType() != (C.TargetIsRecord ? TGameType::GameB : TGameType::GameA)) return false;
       if (LinkAfterStart) {
         std::error_code Error;
         fs::create_symlink(Target, Dir / C.LinkName, Error);
@@ -392,7 +390,7 @@ TEST_F(ConfigTest, ASaveCutOffLeavesNoNewFileForLong) {
     ASSERT_EQ(fs::file_size(Path), ConfigRecordSize) << "try " << Try;
     TGameConfig Next(Path);
     EXPECT_FALSE(fs::exists(Path + ".new")) << "try " << Try;
-    EXPECT_LE(Next.GetGameType(), 1);
+    EXPECT_LE(GameTypeIndex(Next.GetGameType()), 1);
   }
   // Seen on most tries; what matters is that none outlives the next start.
   RecordProperty("LeftBehind", LeftBehind);
@@ -417,9 +415,9 @@ TEST_F(ConfigTest, AnEmptyPathKeepsNothing) {
   fs::current_path(Dir);
   {
     TGameConfig C("");
-    EXPECT_EQ(C.GetGameType(), 0);
+    EXPECT_EQ(C.GetGameType(), TGameType::GameA);
     C.ToggleGameType();
-    EXPECT_EQ(C.GetGameType(), 1);
+    EXPECT_EQ(C.GetGameType(), TGameType::GameB);
   }
   fs::current_path(Before);
   EXPECT_TRUE(fs::is_empty(Dir));

@@ -1,11 +1,11 @@
 // Small hand-made pictures, sounds and packs for the data tests, built in memory.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -36,15 +36,30 @@ inline TBytes PackRows(const TRows& Rows, int Bits, bool TopDown = false) {
     int Fill = 0;
     for (std::uint32_t V : Row) {
       switch (Bits) {
-        case 1: case 4:
+        case 1:
+        case 4:
           Acc = (Acc << Bits) | V;
           Fill += Bits;
-          if (Fill == 8) { R.push_back(std::uint8_t(Acc)); Acc = 0; Fill = 0; }
+          if (Fill == 8) {
+            R.push_back(std::uint8_t(Acc));
+            Acc = 0;
+            Fill = 0;
+          }
           break;
-        case 8: R.push_back(std::uint8_t(V)); break;
-        case 16: Put16(R, V); break;
-        case 24: R.push_back(V & 0xFF); R.push_back((V >> 8) & 0xFF); R.push_back((V >> 16) & 0xFF); break;
-        case 32: Put32(R, V); break;
+        case 8:
+          R.push_back(std::uint8_t(V));
+          break;
+        case 16:
+          Put16(R, V);
+          break;
+        case 24:
+          R.push_back(V & 0xFF);
+          R.push_back((V >> 8) & 0xFF);
+          R.push_back((V >> 16) & 0xFF);
+          break;
+        case 32:
+          Put32(R, V);
+          break;
       }
     }
     if (Fill) R.push_back(std::uint8_t(Acc << (8 - Fill)));
@@ -111,7 +126,8 @@ inline TBytes BuildBitmapFile(const TBytes& Dib, std::uint32_t OffBits) {
 
 // A pixel of a decoded ARGB8888 surface as 0xAARRGGBB.
 inline std::uint32_t PixelAt(SDL_Surface* S, int X, int Y) {
-  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X];
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
+                                                Y * S->pitch)[X];
 }
 
 // A RIFF WAVE file: a PCM format record and the given sample bytes.

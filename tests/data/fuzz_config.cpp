@@ -59,7 +59,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& Path) {
   std::vector<std::uint8_t> Bytes;
   if (std::FILE* F = std::fopen(Path.c_str(), "rb")) {
     std::uint8_t Buffer[1024];
-    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;) Bytes.insert(Bytes.end(), Buffer, Buffer + N);
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;)
+      Bytes.insert(Bytes.end(), Buffer, Buffer + N);
     std::fclose(F);
   }
   return Bytes;
@@ -72,7 +73,7 @@ std::vector<std::uint8_t> Scrambled(std::vector<std::uint8_t> Bytes) {
 
 // The store's invariants that hold at any time.
 void CheckStore(const TGameConfig& C) {
-  Check(C.GetGameType() <= 1 && C.GetSound() <= 1);
+  Check(GameTypeIndex(C.GetGameType()) <= 1 && C.GetSound() <= 1);
   const TScoreTable Table = C.GetScoreTable(C.GetGameType());
   for (std::size_t E = 0; E < ScoreEntryCount; ++E) {
     const TScoreEntry Entry = ReadScoreEntry(Table, E);
@@ -85,7 +86,8 @@ void CheckStore(const TGameConfig& C) {
 
 class TScene {
  public:
-  TScene(const std::string& Dir, TForm Form) : FPath(Dir + "/vodrel.dat"), FMine(Dir + "/mine.dat"), FForm(Form) {}
+  TScene(const std::string& Dir, TForm Form)
+      : FPath(Dir + "/vodrel.dat"), FMine(Dir + "/mine.dat"), FForm(Form) {}
 
   const std::string& Path() const { return FPath; }
 
@@ -153,9 +155,10 @@ class TScene {
 // A finished game of the current type: its score goes into the table at the place the game
 // gives it, under the name the player typed. True when the table was saved.
 bool FinishGame(TGameConfig& C, FuzzedDataProvider& In) {
-  const std::uint8_t Type = C.GetGameType();
+  const TGameType Type = C.GetGameType();
   // The score panel never goes past the highest score; below nothing it can go.
-  const std::int32_t Score = In.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), MaxScore);
+  const std::int32_t Score =
+      In.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), MaxScore);
   const std::uint8_t Level = In.ConsumeIntegralInRange<std::uint8_t>(1, MaxLevel);
   const std::string Typed = In.ConsumeRandomLengthString(24);
   TScoreTable Table = C.GetScoreTable(Type);
@@ -197,16 +200,18 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
   const std::uint8_t SceneByte = In.ConsumeIntegral<std::uint8_t>();
   const TForm Form = TForm((SceneByte & 7) % FormCount);
   const bool Raw = SceneByte & 0x10;
-  SoundAvailable = !(SceneByte & 0x20);
+  const bool SoundAvailable = !(SceneByte & 0x20);
 
   std::vector<std::uint8_t> Record = In.ConsumeBytes<std::uint8_t>(
-      Form == OtherLength ? In.ConsumeIntegralInRange<std::size_t>(0, 2 * ConfigRecordSize) : ConfigRecordSize);
+      Form == OtherLength ? In.ConsumeIntegralInRange<std::size_t>(0, 2 * ConfigRecordSize)
+                          : ConfigRecordSize);
   if (Form != OtherLength) Record.resize(ConfigRecordSize);
   TScene Scene(Dir, Form);
   Scene.Lay(Raw ? Record : Scrambled(Record));
   if (SceneByte & 0x08) ::chmod(Scene.Path().c_str(), 0444);
 
   TGameConfig C(Scene.Path());
+  C.SetSoundAvailable(SoundAvailable);
   CheckStore(C);
   // A store that found no file of that name (a link that leads nowhere) wrote its defaults.
   if (Form == Missing || Form == DanglingLink) Scene.CheckSaved(C);
@@ -233,12 +238,12 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
         break;
       case 4: {
         // A whole table replaced, as a damaged or foreign file would bring it.
-        const std::uint8_t Type = In.ConsumeIntegral<std::uint8_t>();
+        const TGameType Type = GameTypeOfByte(In.ConsumeIntegral<std::uint8_t>());
         const std::vector<std::uint8_t> Bytes = In.ConsumeBytes<std::uint8_t>(ScoreTableSize);
         TScoreTable Table{};
         std::copy(Bytes.begin(), Bytes.end(), Table.begin());
         C.SetScoreTable(Type, Table);
-        if ((Type == 1 ? 1 : 0) != C.GetGameType()) Check(C.GetScoreTable(Type) == Table);
+        if (Type != C.GetGameType()) Check(C.GetScoreTable(Type) == Table);
         break;
       }
       case 5:
@@ -252,14 +257,14 @@ void RunOne(const std::string& Dir, const std::uint8_t* Data, std::size_t Size) 
     CheckStore(C);
     if (Saved) Scene.CheckSaved(C);
   }
-  SoundAvailable = true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   std::error_code Error;
-  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-config-XXXXXX").string();
+  const std::string Template =
+      (std::filesystem::temp_directory_path(Error) / "kp-fuzz-config-XXXXXX").string();
   std::string Dir = Error ? "/tmp/kp-fuzz-config-XXXXXX" : Template;
   if (!::mkdtemp(Dir.data())) std::abort();
   RunOne(Dir, Data, Size);

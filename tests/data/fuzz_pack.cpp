@@ -1,11 +1,11 @@
 // Fuzz target: the resource pack loader on any bytes. An input whose first byte is odd is
 // taken as an inflated body (after 12 bytes of section sizes) and packed first, so the
 // fuzzer reaches the section readers without having to find valid zlib data.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <zlib.h>
 
 #include "binutil.h"
 #include "dxdraws.h"

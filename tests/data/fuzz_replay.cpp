@@ -5,6 +5,9 @@
 // exactly the entries the index names (and for empty tables), every place's file is either
 // none or the one its row names, and reading it never crashes. Each input gets a folder of
 // its own in the temporary folder, gone again when the input is done.
+#include <unistd.h>
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +16,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
-
-#include <zlib.h>
 
 #include "replay_fixtures.h"
 #include "replaystore.h"
@@ -65,11 +64,12 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
 
   // Tables holding the rows' entries, and a file (not a replay) for each row.
   TScoreTable Tables[2];
-  for (std::uint8_t Type : {0, 1})
-    for (std::size_t P = 0; P < ScoreEntryCount; ++P) WriteScoreEntry(Tables[Type], P, {DefaultScoreName(Type), 0, 0});
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
+    for (std::size_t P = 0; P < ScoreEntryCount; ++P)
+      WriteScoreEntry(Tables[GameTypeIndex(Type)], P, {DefaultScoreName(Type), 0, 0});
   for (const TReplayIndexRow& R : Rows) {
     if (!IsReplayFileName(R.File)) std::abort();
-    WriteScoreEntry(Tables[R.Type], std::size_t(R.Place), {R.Name, R.Score, 1});
+    WriteScoreEntry(Tables[GameTypeIndex(R.Type)], std::size_t(R.Place), {R.Name, R.Score, 1});
     std::ofstream(Folder + "/" + R.File) << "x";
   }
   const TReplayStore Store(Folder);
@@ -78,15 +78,15 @@ void CheckIndex(const std::string& Folder, const std::string& Bytes) {
   const std::vector<int> Places =
       Parsed ? std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} : std::vector<int>{0, 9};
   // The places said to have a replay are those whose file FileOf finds.
-  for (std::uint8_t Type : {0, 1, 2})
-    for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
+    for (const TScoreTable& Table : {Tables[GameTypeIndex(Type)], TScoreTable{}}) {
       const std::uint16_t Marked = Store.PlacesWithReplays(Type, Table);
       for (int Place = 0; Place < int(ScoreEntryCount); ++Place)
         if (((Marked >> Place) & 1) != !Store.FileOf(Type, Place, Table).empty()) std::abort();
     }
-  for (std::uint8_t Type : {0, 1, 2})
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB})
     for (int Place : Places)
-      for (const TScoreTable& Table : {Tables[Type & 1], TScoreTable{}}) {
+      for (const TScoreTable& Table : {Tables[GameTypeIndex(Type)], TScoreTable{}}) {
         const std::string Path = Store.FileOf(Type, Place, Table);
         if (!Path.empty()) {
           const std::string Name = Path.substr(Folder.size() + 1);
@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   CheckReplay(Resealed(Bytes));
 
   std::error_code Error;
-  const std::string Template = (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
+  const std::string Template =
+      (std::filesystem::temp_directory_path(Error) / "kp-fuzz-replay-XXXXXX").string();
   std::string Folder = Error ? "/tmp/kp-fuzz-replay-XXXXXX" : Template;
   if (!::mkdtemp(Folder.data())) std::abort();
   CheckIndex(Folder, Bytes);

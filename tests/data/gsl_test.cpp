@@ -1,16 +1,23 @@
 // The resource pack loader: sections into the picture, wave and item lists, skipping by
 // the size fields, picture kinds, waves, and every way a pack can be damaged.
+//
+// Sections:
+//   Sections, the icon and the size fields
+//   Reading ahead on a thread of its own
+//   Sizes no pack can have
+//   Lists emptied and duplicates resolved
+//   Damaged bodies and sections
+#include "gsl.h"
+
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <SDL_image.h>
-#include <zlib.h>
 
 #include "binutil.h"
 #include "compstream.h"
@@ -18,7 +25,6 @@
 #include "dxdraws.h"
 #include "dxsounds.h"
 #include "fixtures.h"
-#include "gsl.h"
 #include "packtool.h"
 
 namespace {
@@ -51,7 +57,9 @@ TBytes ListSection(const std::string& Class, const std::string& Prop, const std:
 TBytes Pictures(const std::vector<TWrite>& Items, const TWrite& Before = {}) {
   return ListSection("TPictureCollectionComponent", "List", Items, Before);
 }
-TBytes Waves(const std::vector<TWrite>& Items) { return ListSection("TWaveCollectionComponent", "List", Items); }
+TBytes Waves(const std::vector<TWrite>& Items) {
+  return ListSection("TWaveCollectionComponent", "List", Items);
+}
 TBytes Items(const std::vector<std::pair<std::string, std::string>>& Named) {
   std::vector<TWrite> Ws;
   for (const auto& [Name, Bytes] : Named)
@@ -95,9 +103,9 @@ std::string LoadError(const TBytes& Pack, bool WithWaves = true) {
 
 TBytes StandardPack() {
   return AssemblePack({Pictures({[](TComponentWriter& W) {
-                                  W.WriteString("Name", "pb");
-                                  W.WriteBinary("Picture.Data", PictureValue("TDIB", RedGreen));
-                                }}),
+                         W.WriteString("Name", "pb");
+                         W.WriteBinary("Picture.Data", PictureValue("TDIB", RedGreen));
+                       }}),
                        Waves({[](TComponentWriter& W) {
                          W.WriteString("Name", "down");
                          W.WriteBinary("Wave.WAVE", Beep);
@@ -108,6 +116,9 @@ TBytes StandardPack() {
 void SetSize(TBytes& Pack, std::size_t At, std::uint32_t V) {
   for (int K = 0; K < 4; ++K) Pack[At + K] = std::uint8_t(V >> (8 * K));
 }
+
+// ---------------------------------------------------------------------------------------
+// Sections, the icon and the size fields
 
 TEST(ResourcePack, LoadsEverySection) {
   // An icon of one 1 x 1 pixel, with its mask bit set.
@@ -122,43 +133,42 @@ TEST(ResourcePack, LoadsEverySection) {
   Put32(BitmapValue, std::uint32_t(BmpFile.size()));
   BitmapValue.insert(BitmapValue.end(), BmpFile.begin(), BmpFile.end());
 
-  TBytes P = Pictures(
-      {[](TComponentWriter& W) {
-         W.WriteString("Name", "block");
-         W.WriteInteger("PatternWidth", 1);
-         W.WriteInteger("PatternHeight", 1);
-         W.WriteInteger("SkipWidth", 0);
-         W.WriteBinary("Picture.Data", PictureValue("TDIB", RedGreen));
-         W.WriteBoolean("SystemMemory", true);
-         W.WriteBoolean("Transparent", true);
-         W.WriteIdent("TransparentColor", "clFuchsia");
-       },
-       [&](TComponentWriter& W) {
-         W.WriteString("name", "bmp");  // property names in any case
-         W.WriteBinary("PICTURE.data", PictureValue("TBitmap", BitmapValue));
-         W.WriteInteger("TransparentColor", 0x123456);
-       },
-       [&](TComponentWriter& W) {
-         W.WriteString("Name", "icon");
-         W.WriteBinary("Picture.Data", PictureValue("TIcon", Icon));
-       },
-       [](TComponentWriter& W) {
-         W.WriteString("Name", "vector");
-         W.WriteBinary("Picture.Data", PictureValue("TMetafile", {1, 2, 3}));
-       },
-       [](TComponentWriter& W) {
-         W.WriteString("Name", "odd");
-         W.WriteBinary("Picture.Data", PictureValue("TJPEGImage", {0xFF, 0xD8}));
-       },
-       [](TComponentWriter& W) {
-         W.WriteString("Name", "none");
-         W.WriteBinary("Picture.Data", PictureValue("", {}));
-       }},
-      [](TComponentWriter& W) {
-        W.WriteInteger("Left", 8);
-        W.WriteInteger("Top", 16);
-        W.WriteBinary("List.ColorTable", TBytes(1030, 7));
-      });
+  TBytes P = Pictures({[](TComponentWriter& W) {
+                         W.WriteString("Name", "block");
+                         W.WriteInteger("PatternWidth", 1);
+                         W.WriteInteger("PatternHeight", 1);
+                         W.WriteInteger("SkipWidth", 0);
+                         W.WriteBinary("Picture.Data", PictureValue("TDIB", RedGreen));
+                         W.WriteBoolean("SystemMemory", true);
+                         W.WriteBoolean("Transparent", true);
+                         W.WriteIdent("TransparentColor", "clFuchsia");
+                       },
+                       [&](TComponentWriter& W) {
+                         W.WriteString("name", "bmp");  // property names in any case
+                         W.WriteBinary("PICTURE.data", PictureValue("TBitmap", BitmapValue));
+                         W.WriteInteger("TransparentColor", 0x123456);
+                       },
+                       [&](TComponentWriter& W) {
+                         W.WriteString("Name", "icon");
+                         W.WriteBinary("Picture.Data", PictureValue("TIcon", Icon));
+                       },
+                       [](TComponentWriter& W) {
+                         W.WriteString("Name", "vector");
+                         W.WriteBinary("Picture.Data", PictureValue("TMetafile", {1, 2, 3}));
+                       },
+                       [](TComponentWriter& W) {
+                         W.WriteString("Name", "odd");
+                         W.WriteBinary("Picture.Data", PictureValue("TJPEGImage", {0xFF, 0xD8}));
+                       },
+                       [](TComponentWriter& W) {
+                         W.WriteString("Name", "none");
+                         W.WriteBinary("Picture.Data", PictureValue("", {}));
+                       }},
+                      [](TComponentWriter& W) {
+                        W.WriteInteger("Left", 8);
+                        W.WriteInteger("Top", 16);
+                        W.WriteBinary("List.ColorTable", TBytes(1030, 7));
+                      });
   // An odd-sized chunk is followed at once by the next; a zero identifier ends the chunks.
   TBytes Odd;
   PutStr(Odd, "RIFF");
@@ -237,9 +247,9 @@ TEST(ResourcePack, IconWithAPngImage) {
   Icon.insert(Icon.end(), Png.Bytes().begin(), Png.Bytes().end());
   TLists L;
   Load(AssemblePack({Pictures({[&](TComponentWriter& W) {
-                        W.WriteString("Name", "icon");
-                        W.WriteBinary("Picture.Data", PictureValue("TIcon", Icon));
-                      }}),
+                       W.WriteString("Name", "icon");
+                       W.WriteBinary("Picture.Data", PictureValue("TIcon", Icon));
+                     }}),
                      Waves({}), Items({})}),
        L);
   SDL_Surface* P = L.Pictures.Items.Find("icon").Picture.get();
@@ -291,6 +301,9 @@ TEST(ResourcePack, SectionSizes) {
   EXPECT_NE(Only.FindStream("FRFRAMESH"), nullptr);
   std::remove(File.c_str());
 }
+
+// ---------------------------------------------------------------------------------------
+// Reading ahead on a thread of its own
 
 // A pack read ahead on its own thread loads as the file itself does; a file that cannot be
 // read raises its error when the pack is taken, not before, and a reading is taken once.
@@ -384,6 +397,9 @@ TEST(ResourcePack, ReadingAheadSettlesWhatSdlWorksOutLazily) {
   EXPECT_EQ(Failed, 0) << "children that could convert no wave";
 }
 
+// ---------------------------------------------------------------------------------------
+// Sizes no pack can have
+
 // A pack whose body is the given raw bytes.
 TBytes RawPack(const TBytes& Body) {
   TBytes P(PackHeaderSize, 0);
@@ -430,10 +446,10 @@ TEST(ResourcePack, SizesNoPackCanHaveAreRefused) {
     std::uint32_t Picture, Wave, Item;
     const char* Says;
   };
-  for (const TCase& C : {TCase{Huge, Huge, Huge, "picture section's size, 2147483647 bytes"},
-                         TCase{100, Huge, 70, "wave section's size"},
-                         TCase{100, 100, Huge, "item section's size"},
-                         TCase{Half, Half, Half, "sizes add up to"}}) {
+  for (const TCase& C :
+       {TCase{Huge, Huge, Huge, "picture section's size, 2147483647 bytes"},
+        TCase{100, Huge, 70, "wave section's size"}, TCase{100, 100, Huge, "item section's size"},
+        TCase{Half, Half, Half, "sizes add up to"}}) {
     TBytes P = Pack;
     SetSize(P, PackPictureSizeAt, C.Picture);
     SetSize(P, PackWaveSizeAt, C.Wave);
@@ -454,8 +470,8 @@ TEST(ResourcePack, SizesNoPackCanHaveAreRefused) {
   TBytes Swollen(Pack.begin(), Pack.begin() + PackHeaderSize);
   const TBytes Body = DeflatedZeros(Inflated.Bytes(), MaxPackBodySize + 1);
   Swollen.insert(Swollen.end(), Body.begin(), Body.end());
-  EXPECT_EQ(LoadError(Swollen), "Invalid pack: the body inflates to more than " + std::to_string(MaxPackBodySize) +
-                                    " bytes, more than a pack can hold");
+  EXPECT_EQ(LoadError(Swollen), "Invalid pack: the body inflates to more than " +
+                                    std::to_string(MaxPackBodySize) + " bytes, more than a pack can hold");
   // One byte less is a pack, if an odd one.
   TBytes Padded(Pack.begin(), Pack.begin() + PackHeaderSize);
   const TBytes Fits = DeflatedZeros(Inflated.Bytes(), MaxPackBodySize);
@@ -469,6 +485,9 @@ TEST(ResourcePack, SizesNoPackCanHaveAreRefused) {
   EXPECT_THROW(InflatePackBody(File, Out, 1u << 30, 1u << 20), EReadError);
   EXPECT_LE(Out.Bytes().size(), 1u << 20);
 }
+
+// ---------------------------------------------------------------------------------------
+// Lists emptied and duplicates resolved
 
 TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   const TWrite Dup1 = [](TComponentWriter& W) {
@@ -488,6 +507,9 @@ TEST(ResourcePack, ListsAreEmptiedAndDuplicatesResolved) {
   EXPECT_EQ(L.Waves.Items.Count(), 0);
   EXPECT_EQ(L.Items.FindStream("a")->Size(), 5);  // the first one
 }
+
+// ---------------------------------------------------------------------------------------
+// Damaged bodies and sections
 
 TEST(ResourcePack, DamagedBodies) {
   const TBytes Pack = StandardPack();
@@ -515,16 +537,16 @@ TEST(ResourcePack, DamagedBodies) {
   }
   // A body of more than one 32768-byte block, cut in its middle.
   TBytes Big = AssemblePack({Pictures({}), Waves({}), Items({{"BIG", [] {
-                                                           std::string S(300000, 0);
-                                                           std::uint32_t X = 2463534242u;
-                                                           for (char& C : S) {
-                                                             X ^= X << 13;
-                                                             X ^= X >> 17;
-                                                             X ^= X << 5;
-                                                             C = char(X);
-                                                           }
-                                                           return S;
-                                                         }()}})});
+                                                                std::string S(300000, 0);
+                                                                std::uint32_t X = 2463534242u;
+                                                                for (char& C : S) {
+                                                                  X ^= X << 13;
+                                                                  X ^= X >> 17;
+                                                                  X ^= X << 5;
+                                                                  C = char(X);
+                                                                }
+                                                                return S;
+                                                              }()}})});
   ASSERT_GT(Big.size(), 3 * PackBlockSize);
 
   const std::vector<std::pair<TBytes, std::string>> Cases = {
@@ -579,12 +601,15 @@ TEST(ResourcePack, DamagedSections) {
   };
   const std::vector<TCase> Cases = {
       {"short palette",
-       {Pictures({}, [](TComponentWriter& W) { W.WriteBinary("List.ColorTable", TBytes(1023, 0)); }), NoWaves, NoItems},
+       {Pictures({}, [](TComponentWriter& W) { W.WriteBinary("List.ColorTable", TBytes(1023, 0)); }), NoWaves,
+        NoItems},
        "Error reading TPictureCollectionComponent.List.ColorTable: Invalid palette"},
       {"bad DIB", {Pic(PictureValue("TDIB", TBytes{41, 0, 0, 0})), NoWaves, NoItems}, "DIB is invalid"},
-      {"truncated DIB", {Pic(PictureValue("TDIB", TBytes(RedGreen.begin(), RedGreen.end() - 4))), NoWaves, NoItems},
+      {"truncated DIB",
+       {Pic(PictureValue("TDIB", TBytes(RedGreen.begin(), RedGreen.end() - 4))), NoWaves, NoItems},
        "DIB is invalid"},
-      {"bitmap length past the value", {Pic(PictureValue("TBitmap", TBytes{200, 0, 0, 0, 'B', 'M'})), NoWaves, NoItems},
+      {"bitmap length past the value",
+       {Pic(PictureValue("TBitmap", TBytes{200, 0, 0, 0, 'B', 'M'})), NoWaves, NoItems},
        "Bitmap image is not valid"},
       {"kind name past the value", {Pic(TBytes{9, 'T', 'D'}), NoWaves, NoItems}, "Stream read error"},
       {"wave without RIFF", {NoPics, Wav(NoRiff), NoItems}, "Wave is invalid"},

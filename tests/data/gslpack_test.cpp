@@ -1,6 +1,8 @@
 // The pack tool, run as authors run it: build a pack from a manifest, list it through the
 // game's loader, extract it; and the encoding choices it makes.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -8,9 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <SDL_image.h>
-#include <zlib.h>
 
 #include "compstream.h"
 #include "dib.h"
@@ -53,12 +52,13 @@ std::string Crc(const TBytes& B) {
 // R, G, B bytes of 0x00RRGGBB pixels.
 TBytes RgbBytes(const std::vector<std::uint32_t>& Pixels) {
   TBytes B;
-  for (std::uint32_t P : Pixels) B.insert(B.end(), {std::uint8_t(P >> 16), std::uint8_t(P >> 8), std::uint8_t(P)});
+  for (std::uint32_t P : Pixels)
+    B.insert(B.end(), {std::uint8_t(P >> 16), std::uint8_t(P >> 8), std::uint8_t(P)});
   return B;
 }
 
 class GslPack : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Dir = fs::path(testing::TempDir()) /
           ("kp-gslpack-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -75,16 +75,19 @@ TEST_F(GslPack, BuildThenList) {
   const std::uint32_t Clear = 0x00000000, Magenta = 0xFFFF00FF, Sea = 0xFF104080, Sand = 0xFFE0C090;
   const std::vector<std::uint32_t> Argb = {Sea, Clear, Sand, Magenta, Sand, Sea, Clear, Sea};
   SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int I = 0; I < 8; ++I) reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + (I / 4) * S->pitch)[I % 4] = Argb[I];
+  for (int I = 0; I < 8; ++I)
+    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(S->pixels) + (I / 4) * S->pitch)[I % 4] =
+        Argb[I];
   ASSERT_EQ(IMG_SavePNG(S, (Dir / "art" / "fish.png").c_str()), 0);
   SDL_FreeSurface(S);
   const std::vector<std::uint32_t> FishRgb = {0x104080, 0xFF00FF, 0xE0C090, 0xFF00FE,
                                               0xE0C090, 0x104080, 0xFF00FF, 0x104080};
 
   // A 24-bit BMP of 3 x 1 pixels, taken as it is.
-  WriteBytes(Dir / "art" / "title.bmp",
-             BuildBitmapFile(BuildDib({40, 3, 1, 24, 0, 0, {}, {}, PackRows({{0xFF0000, 0x00FF00, 0x0000FF}}, 24)}),
-                             14 + 40));
+  WriteBytes(
+      Dir / "art" / "title.bmp",
+      BuildBitmapFile(BuildDib({40, 3, 1, 24, 0, 0, {}, {}, PackRows({{0xFF0000, 0x00FF00, 0x0000FF}}, 24)}),
+                      14 + 40));
   // A WAV with an odd "LIST" chunk and its pad byte before the samples.
   TBytes Wav = BuildWave(2, 22050, 16, {1, 2, 3, 4, 5, 6, 7, 8});
   TBytes List = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
@@ -92,12 +95,13 @@ TEST_F(GslPack, BuildThenList) {
   WriteBytes(Dir / "art" / "sea.wav", Wav);
   WriteBytes(Dir / "art" / "theme.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6});
 
-  std::ofstream(Dir / "pack.txt") << "# the test pack\n"
-                                     "\n"
-                                     "picture fish1 art/fish.png pattern=2x2 transparent=1 key=FF00FF systemmemory=1\n"
-                                     "wave sea art/sea.wav looped=1 max=2\n"
-                                     "picture title art/title.bmp skip=1x0\n"
-                                     "item mTitle art/theme.mid\n";
+  std::ofstream(Dir / "pack.txt")
+      << "# the test pack\n"
+         "\n"
+         "picture fish1 art/fish.png pattern=2x2 transparent=1 key=FF00FF systemmemory=1\n"
+         "wave sea art/sea.wav looped=1 max=2\n"
+         "picture title art/title.bmp skip=1x0\n"
+         "item mTitle art/theme.mid\n";
   TRun Build = RunTool("build " + (Dir / "pack.txt").string() + " " + (Dir / "out.gsl").string(), Dir);
   ASSERT_EQ(Build.Status, 0) << Build.Err;
 
@@ -107,12 +111,14 @@ TEST_F(GslPack, BuildThenList) {
   ASSERT_GT(Pack.size(), 87u);
   for (std::size_t I : {0, 5, 9, 22, 50, 86}) EXPECT_EQ(Pack[I], 0) << I;
 
-  const std::string Fish = "picture fish1 4x2 pattern 2x2 skip 0x0 count 2 transparent 1 key 00ff00ff crc32 " +
-                           Crc(RgbBytes(FishRgb)) + "\n";
-  const std::string Title = "picture title 3x1 pattern 0x0 skip 1x0 count 1 transparent 0 key 00000000 crc32 " +
-                            Crc(RgbBytes({0xFF0000, 0x00FF00, 0x0000FF})) + "\n";
-  const std::string SeaLine =
-      "wave sea fmt 1 ch 2 rate 22050 bits 16 bytes 8 looped 1 max 2 crc32 " + Crc({1, 2, 3, 4, 5, 6, 7, 8}) + "\n";
+  const std::string Fish =
+      "picture fish1 4x2 pattern 2x2 skip 0x0 count 2 transparent 1 key 00ff00ff crc32 " +
+      Crc(RgbBytes(FishRgb)) + "\n";
+  const std::string Title =
+      "picture title 3x1 pattern 0x0 skip 1x0 count 1 transparent 0 key 00000000 crc32 " +
+      Crc(RgbBytes({0xFF0000, 0x00FF00, 0x0000FF})) + "\n";
+  const std::string SeaLine = "wave sea fmt 1 ch 2 rate 22050 bits 16 bytes 8 looped 1 max 2 crc32 " +
+                              Crc({1, 2, 3, 4, 5, 6, 7, 8}) + "\n";
   const std::string Item = "item MTITLE bytes 8 crc32 " + Crc({'M', 'T', 'h', 'd', 0, 0, 0, 6}) + "\n";
 
   TRun List1 = RunTool("list " + (Dir / "out.gsl").string(), Dir);
@@ -153,9 +159,10 @@ TEST_F(GslPack, FailuresGoToStandardErrorWithStatusOne) {
 }
 
 TEST(GslPackManifest, Lines) {
-  auto E = ParseManifest("  # comment\n\npicture pb a/pb.png key=0a0B0c pattern=25x30 skip=1x2 transparent=1\r\n"
-                         "wave go go.wav max=10\nitem frhelp /abs/help.bmp\n",
-                         "m", "/base");
+  auto E = ParseManifest(
+      "  # comment\n\npicture pb a/pb.png key=0a0B0c pattern=25x30 skip=1x2 transparent=1\r\n"
+      "wave go go.wav max=10\nitem frhelp /abs/help.bmp\n",
+      "m", "/base");
   ASSERT_EQ(E.size(), 3u);
   EXPECT_EQ(E[0].File, "/base/a/pb.png");
   EXPECT_EQ(E[0].Key, 0x0C0B0Au);
@@ -168,8 +175,9 @@ TEST(GslPackManifest, Lines) {
   EXPECT_EQ(E[1].Line, 4);
   EXPECT_EQ(E[2].File, "/abs/help.bmp");
 
-  for (const char* Bad : {"sprite a b", "picture a", "picture a f key=FF00F", "picture a f pattern=25",
-                          "picture a f colour=1", "wave a f looped=yes", "item a f max=1", "picture a f transparent"}) {
+  for (const char* Bad :
+       {"sprite a b", "picture a", "picture a f key=FF00F", "picture a f pattern=25", "picture a f colour=1",
+        "wave a f looped=yes", "item a f max=1", "picture a f transparent"}) {
     try {
       ParseManifest(std::string("\n") + Bad + "\n", "pack.txt", ".");
       ADD_FAILURE() << Bad;
@@ -210,9 +218,13 @@ TEST(GslPackTerminal, TextIsEscapedAndShortened) {
       {"two\nitem FAKE bytes 0", "two\\x0aitem\\x20FAKE\\x20bytes\\x200"},
       {"back\\slash", "back\\\\slash"},
       {"del\x7F", "del\\x7f"},
-      {"k\xC3\xA9lp", "k\xC3\xA9lp"},             // é stays
-      {"c1\xC2\x9B" "2J", "c1\\xc2\\x9b2J"},       // the C1 control sequence introducer
-      {"rtl\xE2\x80\xAE" "x", "rtl\\xe2\\x80\\xaex"},  // right-to-left override
+      {"k\xC3\xA9lp", "k\xC3\xA9lp"},  // é stays
+      {"c1\xC2\x9B"
+       "2J",
+       "c1\\xc2\\x9b2J"},  // the C1 control sequence introducer
+      {"rtl\xE2\x80\xAE"
+       "x",
+       "rtl\\xe2\\x80\\xaex"},  // right-to-left override
       {"bad\xFF\xC3", "bad\\xff\\xc3"},
   };
   for (const auto& [In, Out] : Cases) EXPECT_EQ(TerminalText(In), Out) << In;
@@ -226,8 +238,12 @@ TEST(GslPackTerminal, TextIsEscapedAndShortened) {
 }
 
 TEST_F(GslPack, ListShowsHostileNamesAsOneLineEach) {
-  const std::vector<std::string> Names = {"PLAIN", "ESC\x1B[31mRED", "CR\rOVER", std::string("NUL\0X", 5),
-                                          "NL\nitem FAKE bytes 1 crc32 00000000", std::string(5000, 'L')};
+  const std::vector<std::string> Names = {"PLAIN",
+                                          "ESC\x1B[31mRED",
+                                          "CR\rOVER",
+                                          std::string("NUL\0X", 5),
+                                          "NL\nitem FAKE bytes 1 crc32 00000000",
+                                          std::string(5000, 'L')};
   TComponentWriter W;
   W.BeginSection("TBinList");
   W.BeginCollection("items");

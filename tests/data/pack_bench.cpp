@@ -51,7 +51,8 @@ const TByteVector& BenchPack() {
     for (int K = 0; K < 6; ++K) {
       TByteVector Format = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};
       TByteVector Data(60000);
-      for (std::size_t J = 0; J < Data.size(); ++J) Data[J] = std::uint8_t((J % 90 < 45 ? J : 90 - J) + (Next() & 7));
+      for (std::size_t J = 0; J < Data.size(); ++J)
+        Data[J] = std::uint8_t((J % 90 < 45 ? J : 90 - J) + (Next() & 7));
       W.BeginItem();
       W.WriteString("Name", "wave" + std::to_string(K));
       W.WriteBinary("Wave.WAVE", BuildWaveFile(Format, Data));
@@ -93,7 +94,8 @@ void BM_InflateBodyAlone(benchmark::State& State) {
     TPackHeader H = ReadPackHeader(File);
     TMemoryStream Body;
     InflatePackBody(File, Body,
-                    std::uint64_t(H.PictureSectionSize) + std::uint64_t(H.WaveSectionSize) + std::uint64_t(H.ItemSectionSize));
+                    std::uint64_t(H.PictureSectionSize) + std::uint64_t(H.WaveSectionSize) +
+                        std::uint64_t(H.ItemSectionSize));
     benchmark::DoNotOptimize(Body.Memory());
   }
   State.counters["pack_bytes"] = double(Pack.size());

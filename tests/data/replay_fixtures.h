@@ -1,16 +1,16 @@
 // Recorded games for the replay tests, made up frame by frame from a seed.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
-
-#include <zlib.h>
 
 #include "replay.h"
 
 // A game of about Minutes minutes at 30 frames a second: key presses every few frames, a
 // pause of a minute half-way, focus lost and won back, an answered question.
-inline TReplay MakeReplay(std::uint8_t Type, std::uint32_t Seed, std::int32_t Score, double Minutes = 0.2) {
+inline TReplay MakeReplay(TGameType Type, std::uint32_t Seed, std::int32_t Score, double Minutes = 0.2) {
   TReplay R;
   R.GameType = Type;
   R.Seed = Seed;
@@ -50,7 +50,8 @@ inline TReplay MakeReplay(std::uint8_t Type, std::uint32_t Seed, std::int32_t Sc
 inline std::string Resealed(std::string Bytes) {
   if (Bytes.size() < 4) return Bytes;
   const std::size_t Body = Bytes.size() - 4;
-  const auto C = std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Bytes.data()), uInt(Body)));
+  const auto C =
+      std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(Bytes.data()), uInt(Body)));
   for (int K = 0; K < 4; ++K) Bytes[Body + std::size_t(K)] = char(std::uint8_t(C >> (8 * K)));
   return Bytes;
 }

@@ -1,15 +1,15 @@
 // The replay file: a long game round trip and its size, every refusal a damaged or foreign
 // file gets, and reading and writing files (only plain files are read, writes are atomic).
+#include "replay.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "replay.h"
 #include "replay_fixtures.h"
 #include "replaystore.h"
 
@@ -42,7 +42,7 @@ std::string With8(std::string B, std::size_t At, std::uint8_t V) {
 
 TEST(Replay, ALongGameRoundTripsInAFewKilobytes) {
   // Half an hour of play with thousands of commands.
-  TReplay Game = MakeReplay(1, 0xC0FFEEu, 48210, 30);
+  TReplay Game = MakeReplay(TGameType::GameB, 0xC0FFEEu, 48210, 30);
   Game.Ending = TReplayEnding::Win;
   Game.FinalLevel = 3;
   ASSERT_GT(Game.Events.size(), 5000u);
@@ -72,7 +72,7 @@ TEST(Replay, ALongGameRoundTripsInAFewKilobytes) {
 }
 
 TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
-  TReplay Small = MakeReplay(0, 7, 1200, 0.05);
+  TReplay Small = MakeReplay(TGameType::GameA, 7, 1200, 0.05);
   ASSERT_GE(Small.Events.size(), 3u);
   const std::string Good = EncodeReplay(Small);
   const std::size_t Crc = Good.size() - 4;
@@ -100,18 +100,21 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
       {"one byte changed", With8(Good, EventsAt + 1, Good[EventsAt + 1] ^ 1), "checksum does not match"},
       {"checksum changed", With8(Good, Crc, Good[Crc] ^ 0x80), "checksum does not match"},
       {"huge event count", Resealed(With32(Good, CountAt, 0xFFFFFFFFu)), "more commands than any game"},
-      {"event count beyond the bytes", Resealed(With32(Good, CountAt, 1000000)), "more commands than it holds"},
+      {"event count beyond the bytes", Resealed(With32(Good, CountAt, 1000000)),
+       "more commands than it holds"},
       {"event count one too many", Resealed(With32(Good, CountAt, std::uint32_t(Small.Events.size() + 1))),
        "more commands than it holds"},
       {"frame beyond the frame count", Resealed(With32(Good, FramesAt, 0)), "after the game's end"},
-      {"frame count beyond a day", Resealed(With32(Good, FramesAt, MaxReplayFrames + 1)), "longer than any game"},
+      {"frame count beyond a day", Resealed(With32(Good, FramesAt, MaxReplayFrames + 1)),
+       "longer than any game"},
       {"frame step overflowing", Resealed(HugeStep), "frame cannot be read"},
       {"frame step longer than it needs", Resealed(LongStep), "frame cannot be read"},
       {"command 0", Resealed(With8(Good, EventsAt + 1, 0)), "unknown command 0"},
       {"command 6", Resealed(With8(Good, EventsAt + 1, 6)), "unknown command 6"},
       {"key 0", Resealed(With8(Good, EventsAt + 2, 0)), "unknown value 0"},
       {"key 6", Resealed(With8(Good, EventsAt + 2, ReplayLastKey + 1)), "unknown value 6"},
-      {"pause with a value", Resealed(With8(With8(Good, EventsAt + 1, 2), EventsAt + 2, 1)), "unknown value 1"},
+      {"pause with a value", Resealed(With8(With8(Good, EventsAt + 1, 2), EventsAt + 2, 1)),
+       "unknown value 1"},
       {"focus 2", Resealed(With8(With8(Good, EventsAt + 1, 4), EventsAt + 2, 2)), "unknown value 2"},
       {"answer 2", Resealed(With8(With8(Good, EventsAt + 1, 5), EventsAt + 2, 2)), "unknown value 2"},
       {"game type 2", Resealed(With8(Good, TypeAt, 2)), "unknown game type 2"},
@@ -165,7 +168,7 @@ class ReplayFileTest : public ::testing::Test {
 };
 
 TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
-  const TReplay Game = MakeReplay(0, 42, 3000);
+  const TReplay Game = MakeReplay(TGameType::GameA, 42, 3000);
   const std::string Path = (Dir / "game.kpreplay").string();
   std::string Why;
   ASSERT_TRUE(WriteReplayFile(Path, Game, Why)) << Why;
@@ -176,7 +179,7 @@ TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
   const fs::path Notes = Dir / "notes.txt";
   Put(Notes, "my notes\n");
   fs::create_symlink(Notes, Path + ".new");
-  const TReplay Other = MakeReplay(1, 43, 5000);
+  const TReplay Other = MakeReplay(TGameType::GameB, 43, 5000);
   ASSERT_TRUE(WriteReplayFile(Path, Other, Why)) << Why;
   EXPECT_EQ(Slurp(Notes), "my notes\n");
   EXPECT_EQ(Slurp(Path), EncodeReplay(Other));
@@ -204,7 +207,7 @@ TEST_F(ReplayFileTest, WritesAreAtomicAndNeverGoThroughALink) {
 }
 
 TEST_F(ReplayFileTest, OnlyPlainFilesOfAReplaysSizeAreRead) {
-  const TReplay Game = MakeReplay(1, 9, 700);
+  const TReplay Game = MakeReplay(TGameType::GameB, 9, 700);
   const fs::path Plain = Dir / "game.kpreplay";
   Put(Plain, EncodeReplay(Game));
   fs::create_symlink(Plain, Dir / "link.kpreplay");
@@ -216,7 +219,8 @@ TEST_F(ReplayFileTest, OnlyPlainFilesOfAReplaysSizeAreRead) {
   std::string Why;
   EXPECT_TRUE(ReadReplayFile(Plain.string(), Out, Why)) << Why;
   EXPECT_EQ(Out.Seed, 9u);
-  EXPECT_TRUE(ReadReplayFile((Dir / "link.kpreplay").string(), Out, Why)) << "a link the player made is followed";
+  EXPECT_TRUE(ReadReplayFile((Dir / "link.kpreplay").string(), Out, Why))
+      << "a link the player made is followed";
   struct TCase {
     const char* Name;
     const char* Reason;

@@ -186,16 +186,41 @@ TEST_F(Dialogs, AskAnswersByTheWayTheBoxWasClosed) {
     bool Yes;
   };
   const Way Ways[] = {
-      {"Yes button", [C] { TPoint P = Middle(C->yesbut); PushClick(C, P.X, P.Y); }, true},
-      {"No button", [C] { TPoint P = Middle(C->nobut); PushClick(C, P.X, P.Y); }, false},
-      {"close button", [C] { TPoint P = Middle(C->closebut); PushClick(C, P.X, P.Y); }, false},
+      {"Yes button",
+       [C] {
+         TPoint P = Middle(C->yesbut);
+         PushClick(C, P.X, P.Y);
+       },
+       true},
+      {"No button",
+       [C] {
+         TPoint P = Middle(C->nobut);
+         PushClick(C, P.X, P.Y);
+       },
+       false},
+      {"close button",
+       [C] {
+         TPoint P = Middle(C->closebut);
+         PushClick(C, P.X, P.Y);
+       },
+       false},
       {"y", [C] { PushText(C, "y"); }, true},
       {"Y", [C] { PushText(C, "Y"); }, true},
       {"n", [C] { PushText(C, "n"); }, false},
       {"N", [C] { PushText(C, "N"); }, false},
-      {"Esc", [C] { PushKey(C, true, SDLK_ESCAPE); PushKey(C, false, SDLK_ESCAPE); }, false},
+      {"Esc",
+       [C] {
+         PushKey(C, true, SDLK_ESCAPE);
+         PushKey(C, false, SDLK_ESCAPE);
+       },
+       false},
       {"system close", [C] { PushWindowEvent(C, SDL_WINDOWEVENT_CLOSE); }, false},
-      {"Yes again after a no", [C] { TPoint P = Middle(C->yesbut); PushClick(C, P.X, P.Y); }, true},
+      {"Yes again after a no",
+       [C] {
+         TPoint P = Middle(C->yesbut);
+         PushClick(C, P.X, P.Y);
+       },
+       true},
   };
   for (const Way& W : Ways) {
     SCOPED_TRACE(W.Name);
@@ -365,8 +390,16 @@ TEST_F(Dialogs, AboutAndHelpCloseByOkCloseEscAndEnterOnly) {
       std::function<void()> Close;
     };
     const Way Ways[] = {
-        {"OK button", [&] { TPoint P = Middle(W.Ok); PushClick(F, P.X, P.Y); }},
-        {"close button", [&] { TPoint P = Middle(W.Close); PushClick(F, P.X, P.Y); }},
+        {"OK button",
+         [&] {
+           TPoint P = Middle(W.Ok);
+           PushClick(F, P.X, P.Y);
+         }},
+        {"close button",
+         [&] {
+           TPoint P = Middle(W.Close);
+           PushClick(F, P.X, P.Y);
+         }},
         {"Esc", [&] { PushKey(F, true, SDLK_ESCAPE); }},
         {"Enter", [&] { PushKey(F, true, SDLK_RETURN); }},
         {"system close", [&] { PushWindowEvent(F, SDL_WINDOWEVENT_CLOSE); }},

@@ -3,10 +3,10 @@
 // its buttons in their normal picture, and the help window shows its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,8 +22,8 @@
 namespace {
 
 TColor SurfacePixel(SDL_Surface* S, int X, int Y) {
-  return PixelToColor(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
-                                                              Y * S->pitch)[X]);
+  return PixelToColor(
+      reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X]);
 }
 
 // Runs Call once, from the loop's idle processing, Delay ms after it was made.
@@ -90,7 +90,8 @@ class DialogsOnX11 : public testing::Test {
     ADD_FAILURE() << Form->Name << " does not show its outline and skin";
   }
 
-  bool CompareOutline(TShapeForm* Form, TImage* SkinImage, const TScreenShot& Before, const TScreenShot& After) {
+  bool CompareOutline(TShapeForm* Form, TImage* SkinImage, const TScreenShot& Before,
+                      const TScreenShot& After) {
     SDL_Surface* Skin = SkinImage->Picture()->Bitmap()->Surface();
     const TColor Key = SurfacePixel(Skin, 0, 0);
     const int X0 = Form->Left(), Y0 = Form->Top();
@@ -128,14 +129,16 @@ class DialogsOnX11 : public testing::Test {
 TEST_F(DialogsOnX11, QuestionBoxShowsItsSkinButtonsAndQuestion) {
   auto* C = NewForm<TConfirmBox>(Main.get(), Items);
   TScreenShot Shot;
-  CheckShown(C, C->SkinImage, [C] { C->Ask("Are you sure want to reset\r\nthe game?"); }, Shot);
+  CheckShown(
+      C, C->SkinImage, [C] { C->Ask("Are you sure want to reset\r\nthe game?"); }, Shot);
   // The question: dark text on the light panel, on two lines.
   TRect L = C->QuestionLabel->BoundsRect();
   int Ink[2] = {0, 0};
   for (int Y = L.Top; Y < L.Bottom; ++Y)
     for (int X = L.Left; X < L.Right; ++X) {
       TColor P = Shot.At(C->Left() + X, C->Top() + Y);
-      if ((P & 0xFF) + ((P >> 8) & 0xFF) + ((P >> 16) & 0xFF) < 200) ++Ink[(Y - L.Top) * 2 / (L.Bottom - L.Top)];
+      if ((P & 0xFF) + ((P >> 8) & 0xFF) + ((P >> 16) & 0xFF) < 200)
+        ++Ink[(Y - L.Top) * 2 / (L.Bottom - L.Top)];
     }
   EXPECT_GT(Ink[0], 40);
   EXPECT_GT(Ink[1], 20);
@@ -144,7 +147,8 @@ TEST_F(DialogsOnX11, QuestionBoxShowsItsSkinButtonsAndQuestion) {
 TEST_F(DialogsOnX11, AboutBoxShowsItsSkinAndShapedButton) {
   auto* A = NewForm<TAboutBox>(Main.get(), Items);
   TScreenShot Shot;
-  CheckShown(A, A->SkinImage, [A] { A->Execute(); }, Shot);
+  CheckShown(
+      A, A->SkinImage, [A] { A->Execute(); }, Shot);
 }
 
 }  // namespace
@@ -152,7 +156,8 @@ TEST_F(DialogsOnX11, AboutBoxShowsItsSkinAndShapedButton) {
 TEST_F(DialogsOnX11, HelpWindowShowsItsSkinAndThePage) {
   auto* H = NewForm<THelpWindow>(Main.get(), Items, std::string(KP_GAME_DIR) + "/");
   TScreenShot Shot;
-  CheckShown(H, H->SkinImage, [H] { H->Execute(); }, Shot);
+  CheckShown(
+      H, H->SkinImage, [H] { H->Execute(); }, Shot);
   EXPECT_EQ(H->Caption(), "Kelporan Help");
   // The page: many pixels that differ from the page's most common colour (its ground), in
   // every part of the view from top to bottom.

@@ -1,5 +1,7 @@
 // The message box under the dummy video driver: the skin stretched to the message, the text
 // wrapped and cut, the plain box without a skin, and every way of closing it.
+#include "message.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "dialogtestutil.h"
-#include "message.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ TEST(StretchedSkin, TheRowIsRepeatedAndTheRestKept) {
   ASSERT_EQ(Tall.Height(), 8);
   const int Rows[] = {0, 1, 2, 2, 2, 2, 3, 4};
   for (int Y = 0; Y < 8; ++Y)
-    for (int X = 0; X < 3; ++X) EXPECT_EQ(Tall.Canvas()->Pixels(X, Y), RGBColor(10 * Rows[Y], 0, 0)) << X << ',' << Y;
+    for (int X = 0; X < 3; ++X)
+      EXPECT_EQ(Tall.Canvas()->Pixels(X, Y), RGBColor(10 * Rows[Y], 0, 0)) << X << ',' << Y;
 }
 
 // A longer message makes the box taller, never wider: the OK button moves down under the
@@ -57,7 +59,8 @@ TEST_F(Messages, TheSkinnedBoxGrowsToHoldItsLines) {
   dlgtest::TRecordingAnswers Answers;  // shaped, not shown
   const std::string Long =
       "The replay /home/player/.local/share/kelporan/replays/game-b_0004200_MARA_20261230-221501.kpreplay "
-      "cannot be played:\nit ends with the game over at frame 4211 and score 4200; the recording says the win "
+      "cannot be played:\nit ends with the game over at frame 4211 and score 4200; the recording says the "
+      "win "
       "at frame 5120 with score 9000.";
   int LastHeight = 0;
   for (const std::string& Text : {std::string("Short."), std::string("One line\nand two."), Long}) {
@@ -102,9 +105,10 @@ TEST_F(Messages, AMessageTooLongForTheScreenKeepsItsFirstLines) {
 // Without a skin the box is the window system's framed window on the panel's colour, with
 // the same wrapped text and OK button below it and no close button of its own.
 TEST_F(Messages, WithoutASkinTheBoxIsPlain) {
-  TMessageForm* B = Box("An error has occured. Please make sure that your computer has the recommended system "
-                        "requirements.",
-                        false);
+  TMessageForm* B =
+      Box("An error has occured. Please make sure that your computer has the recommended system "
+          "requirements.",
+          false);
   dlgtest::TRecordingAnswers Answers;  // placed, not shown
   EXPECT_FALSE(B->Skinned());
   EXPECT_EQ(B->closebut, nullptr);
@@ -127,8 +131,18 @@ TEST_F(Messages, ClosesByOkTheCloseButtonEscEnterAndTheSystemClose) {
       bool Skinned;
     };
     const Way Ways[] = {
-        {"OK button", [](TMessageForm* F) { TPoint P = Middle(F->okbut); PushClick(F, P.X, P.Y); }, false},
-        {"close button", [](TMessageForm* F) { TPoint P = Middle(F->closebut); PushClick(F, P.X, P.Y); }, true},
+        {"OK button",
+         [](TMessageForm* F) {
+           TPoint P = Middle(F->okbut);
+           PushClick(F, P.X, P.Y);
+         },
+         false},
+        {"close button",
+         [](TMessageForm* F) {
+           TPoint P = Middle(F->closebut);
+           PushClick(F, P.X, P.Y);
+         },
+         true},
         {"Esc", [](TMessageForm* F) { PushKey(F, true, SDLK_ESCAPE); }, false},
         {"Enter", [](TMessageForm* F) { PushKey(F, true, SDLK_RETURN); }, false},
         {"system close", [](TMessageForm* F) { PushWindowEvent(F, SDL_WINDOWEVENT_CLOSE); }, false},

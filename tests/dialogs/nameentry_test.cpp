@@ -1,6 +1,8 @@
 // The name box of a new high score under the dummy video driver: typing, the editing keys,
 // the characters refused, every way of closing, the news of a game won or lost, and the
 // answer source that stands in for the player.
+#include "nameentry.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "dialogtestutil.h"
-#include "nameentry.h"
 
 namespace {
 
@@ -50,33 +51,130 @@ TEST_F(NameEntry, KeysTypeTheNameAndEveryWayOfClosingKeepsTheRightOne) {
     std::function<void()> Input;
     std::string Kept;
   } Ways[] = {
-      {"typed and Enter", [B] { Type(B, "Mara"); Press(B, SDLK_RETURN); }, "Mara"},
-      {"a full name of 12, the rest ignored", [B] { Type(B, "ABCDEFGHIJKLMNO"); Press(B, SDLK_RETURN); },
+      {"typed and Enter",
+       [B] {
+         Type(B, "Mara");
+         Press(B, SDLK_RETURN);
+       },
+       "Mara"},
+      {"a full name of 12, the rest ignored",
+       [B] {
+         Type(B, "ABCDEFGHIJKLMNO");
+         Press(B, SDLK_RETURN);
+       },
        "ABCDEFGHIJKL"},
-      {"Backspace takes back", [B] { Type(B, "Maxx"); Press(B, SDLK_BACKSPACE); Press(B, SDLK_BACKSPACE);
-         Type(B, "ra"); Press(B, SDLK_KP_ENTER); }, "Mara"},
-      {"Backspace on nothing", [B] { Press(B, SDLK_BACKSPACE); Type(B, "Q"); Press(B, SDLK_RETURN); }, "Q"},
-      {"typed and OK", [B] { Type(B, "Zed"); TPoint P = Middle(B->okbut); PushClick(B, P.X, P.Y); }, "Zed"},
-      {"spaces only", [B] { Type(B, "    "); Press(B, SDLK_RETURN); }, "Last One"},
+      {"Backspace takes back",
+       [B] {
+         Type(B, "Maxx");
+         Press(B, SDLK_BACKSPACE);
+         Press(B, SDLK_BACKSPACE);
+         Type(B, "ra");
+         Press(B, SDLK_KP_ENTER);
+       },
+       "Mara"},
+      {"Backspace on nothing",
+       [B] {
+         Press(B, SDLK_BACKSPACE);
+         Type(B, "Q");
+         Press(B, SDLK_RETURN);
+       },
+       "Q"},
+      {"typed and OK",
+       [B] {
+         Type(B, "Zed");
+         TPoint P = Middle(B->okbut);
+         PushClick(B, P.X, P.Y);
+       },
+       "Zed"},
+      {"spaces only",
+       [B] {
+         Type(B, "    ");
+         Press(B, SDLK_RETURN);
+       },
+       "Last One"},
       {"nothing typed", [B] { Press(B, SDLK_RETURN); }, "Last One"},
-      {"Esc", [B] { Type(B, "Zed"); Press(B, SDLK_ESCAPE); }, "Last One"},
-      {"close button", [B] { Type(B, "Zed"); TPoint P = Middle(B->closebut); PushClick(B, P.X, P.Y); }, "Last One"},
-      {"system close", [B] { Type(B, "Zed"); PushWindowEvent(B, SDL_WINDOWEVENT_CLOSE); }, "Last One"},
-      {"only printable ASCII", [B] { PushText(B, "\xC3\xA9"); Type(B, "A~"); Press(B, SDLK_TAB);
-         Press(B, SDLK_RETURN); }, "A~"},
-      {"Left and typing in between", [B] { Type(B, "Mra"); Press(B, SDLK_LEFT); Press(B, SDLK_LEFT);
-         Type(B, "a"); Press(B, SDLK_RETURN); }, "Mara"},
-      {"Home, End and Right", [B] { Type(B, "ar"); Press(B, SDLK_HOME); Type(B, "M"); Press(B, SDLK_END);
-         Type(B, "a"); Press(B, SDLK_HOME); Press(B, SDLK_RIGHT); Press(B, SDLK_RIGHT); Type(B, "-");
-         Press(B, SDLK_RETURN); }, "Ma-ra"},
-      {"Delete takes the one after the caret", [B] { Type(B, "Maxra"); Press(B, SDLK_HOME); Press(B, SDLK_RIGHT);
-         Press(B, SDLK_RIGHT); Press(B, SDLK_DELETE); Press(B, SDLK_END); Press(B, SDLK_DELETE);
-         Press(B, SDLK_RETURN); }, "Mara"},
-      {"Backspace before the caret", [B] { Type(B, "Maxra"); Press(B, SDLK_LEFT); Press(B, SDLK_LEFT);
-         Press(B, SDLK_BACKSPACE); Press(B, SDLK_HOME); Press(B, SDLK_BACKSPACE); Press(B, SDLK_LEFT);
-         Press(B, SDLK_RETURN); }, "Mara"},
-      {"a full name takes nothing in between", [B] { Type(B, "ABCDEFGHIJKL"); Press(B, SDLK_HOME); Type(B, "Z");
-         Press(B, SDLK_RETURN); }, "ABCDEFGHIJKL"},
+      {"Esc",
+       [B] {
+         Type(B, "Zed");
+         Press(B, SDLK_ESCAPE);
+       },
+       "Last One"},
+      {"close button",
+       [B] {
+         Type(B, "Zed");
+         TPoint P = Middle(B->closebut);
+         PushClick(B, P.X, P.Y);
+       },
+       "Last One"},
+      {"system close",
+       [B] {
+         Type(B, "Zed");
+         PushWindowEvent(B, SDL_WINDOWEVENT_CLOSE);
+       },
+       "Last One"},
+      {"only printable ASCII",
+       [B] {
+         PushText(B, "\xC3\xA9");
+         Type(B, "A~");
+         Press(B, SDLK_TAB);
+         Press(B, SDLK_RETURN);
+       },
+       "A~"},
+      {"Left and typing in between",
+       [B] {
+         Type(B, "Mra");
+         Press(B, SDLK_LEFT);
+         Press(B, SDLK_LEFT);
+         Type(B, "a");
+         Press(B, SDLK_RETURN);
+       },
+       "Mara"},
+      {"Home, End and Right",
+       [B] {
+         Type(B, "ar");
+         Press(B, SDLK_HOME);
+         Type(B, "M");
+         Press(B, SDLK_END);
+         Type(B, "a");
+         Press(B, SDLK_HOME);
+         Press(B, SDLK_RIGHT);
+         Press(B, SDLK_RIGHT);
+         Type(B, "-");
+         Press(B, SDLK_RETURN);
+       },
+       "Ma-ra"},
+      {"Delete takes the one after the caret",
+       [B] {
+         Type(B, "Maxra");
+         Press(B, SDLK_HOME);
+         Press(B, SDLK_RIGHT);
+         Press(B, SDLK_RIGHT);
+         Press(B, SDLK_DELETE);
+         Press(B, SDLK_END);
+         Press(B, SDLK_DELETE);
+         Press(B, SDLK_RETURN);
+       },
+       "Mara"},
+      {"Backspace before the caret",
+       [B] {
+         Type(B, "Maxra");
+         Press(B, SDLK_LEFT);
+         Press(B, SDLK_LEFT);
+         Press(B, SDLK_BACKSPACE);
+         Press(B, SDLK_HOME);
+         Press(B, SDLK_BACKSPACE);
+         Press(B, SDLK_LEFT);
+         Press(B, SDLK_RETURN);
+       },
+       "Mara"},
+      {"a full name takes nothing in between",
+       [B] {
+         Type(B, "ABCDEFGHIJKL");
+         Press(B, SDLK_HOME);
+         Type(B, "Z");
+         Press(B, SDLK_RETURN);
+       },
+       "ABCDEFGHIJKL"},
   };
   for (const TWay& W : Ways) {
     SCOPED_TRACE(W.What);
@@ -181,7 +279,8 @@ TEST_F(NameEntry, ACharacterTheTableCannotKeepIsRefusedWithASoundAndAHint) {
     EXPECT_EQ(Seen[I].Hint, Want[I][1] != 0) << "look " << I;
   }
   bool HintAgain = true;
-  Application->Post([this, &HintAgain] { HintAgain = Box->HintLabel->Visible() || !Box->NewsLabel->Visible(); });
+  Application->Post(
+      [this, &HintAgain] { HintAgain = Box->HintLabel->Visible() || !Box->NewsLabel->Visible(); });
   Press(Box, SDLK_ESCAPE);
   Box->Execute(5, 0, "GAME A");
   EXPECT_FALSE(HintAgain) << "the next showing starts with the news";
@@ -201,8 +300,8 @@ TEST_F(NameEntry, TheAnswerSourceTypesTheNameWithoutShowingTheBox) {
   TNames Names;
   struct TCase {
     std::string Given, Kept;
-  } Cases[] = {{"Bo", "Bo"}, {"  Bo Ray ", "Bo Ray"}, {"", "GAME A"}, {"   ", "GAME A"},
-               {"1234567890123", "123456789012"}, {std::string("A\0B", 3), "AB"}};
+  } Cases[] = {{"Bo", "Bo"},      {"  Bo Ray ", "Bo Ray"},           {"", "GAME A"},
+               {"   ", "GAME A"}, {"1234567890123", "123456789012"}, {std::string("A\0B", 3), "AB"}};
   for (const TCase& C : Cases) {
     Names.Next = C.Given;
     EXPECT_EQ(Box->Execute(5, 0, "GAME A"), C.Kept) << C.Given;

@@ -43,7 +43,7 @@ void BM_ComposePlayfieldFrame(benchmark::State& State) {
 
   Draw.Initialize();
   for (int I = 0; I < 8; ++I) {
-    auto* S = new TImageSprite(&Sprites.Engine);
+    auto* S = new TDXImageSprite(&Sprites.Engine);
     S->Image = &Fish;
     S->Width = 40;
     S->Height = 24;

@@ -7,7 +7,7 @@
 namespace {
 
 class FrameTimer : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Timer.OnTimer = [this](int) { Ticks.push_back(Now); };
   }

@@ -62,7 +62,7 @@ std::uint32_t CellPixel(int X, int Y) {
 }
 
 class PictureDrawing : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Item = &List.Items.Add();
     Item->Name = "cells";
@@ -214,7 +214,8 @@ TEST(PictureRuns, HoldTheKeyedPictureAndGiveItBack) {
     for (int Y = 0; Y < 3; ++Y)
       for (int X = 0; X < 4; ++X) {
         const std::uint32_t Want = Colour(X, Y);
-        const std::uint32_t Got = static_cast<const std::uint32_t*>(Item.Picture->pixels)[Y * Item.Picture->pitch / 4 + X];
+        const std::uint32_t Got =
+            static_cast<const std::uint32_t*>(Item.Picture->pixels)[Y * Item.Picture->pitch / 4 + X];
         EXPECT_EQ((Got >> 24) == 0, (Want >> 24) == 0) << X << "," << Y;
         if ((Want >> 24) != 0) {
           EXPECT_EQ(Got & 0xFFFFFFu, Want & 0xFFFFFFu) << X << "," << Y;

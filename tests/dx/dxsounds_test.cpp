@@ -142,7 +142,7 @@ TEST(Mixer, ClipsTheSumInsteadOfWrappingAndAddsTheMusic) {
 
 // A device with no audio hardware behind it: the mix advances only by Render.
 class WaveVoices : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // Frame i of "ramp" holds i + 1, so the mix shows how far each voice has played.
     Ramp = &Waves.Items.Add();
@@ -285,7 +285,7 @@ TEST(WaveList, FindsByNameAndMakesBuffersAsTheyLoad) {
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* Name, const char* Value) : FName(Name) {
     const char* Old = std::getenv(Name);
     FHad = Old != nullptr;
@@ -299,7 +299,7 @@ public:
       unsetenv(FName.c_str());
   }
 
-private:
+ private:
   std::string FName, FOld;
   bool FHad = false;
 };
@@ -307,7 +307,7 @@ private:
 // A hidden window on the dummy video driver, and SDL's dummy audio driver: a device that
 // opens and runs its callback on any machine.
 class SoundDevice : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     Window = SDL_CreateWindow("sound", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);

@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AnimCase{false, 0, 0, 0, 1, 0, 0}));           // no patterns: 0, done
 
 // A sprite that counts its steps and can act on the root from inside its own step.
-class Probe : public TImageSprite {
-public:
-  explicit Probe(TSpriteEngine* Root) : TImageSprite(Root) {}
+class Probe : public TDXImageSprite {
+ public:
+  explicit Probe(TSpriteEngine* Root) : TDXImageSprite(Root) {}
   std::function<void(Probe*)> OnMove;
   int Steps = 0;
   int Draws = 0;
@@ -58,7 +58,7 @@ public:
   }
   void DoDraw(SDL_Surface* Surface) override {
     ++Draws;
-    TImageSprite::DoDraw(Surface);
+    TDXImageSprite::DoDraw(Surface);
   }
 };
 
@@ -162,7 +162,7 @@ TEST(SpriteRoot, EqualDepthPlacedLaterIsDrawnBeneath) {
 
 // A playfield with one picture of two 4 x 4 patterns: pattern 0 red, pattern 1 green.
 class SpriteDrawing : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     TPictureCollectionItem& I = Images.Items.Add();
     I.Name = "two";

@@ -1,4 +1,6 @@
 // Where links lead, and how addresses reach the desktop's handler.
+#include "htmllinks.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "htmllinks.h"
 #include "htmltestutil.h"
 
 using namespace htmltest;
@@ -38,7 +39,8 @@ TEST(HtmlLinks, ClassifiedByWhereTheyLead) {
       {"http://example.org/", THtmlLinkKind::External, "http://example.org/", ""},
       {"HTTP://example.org/x y", THtmlLinkKind::External, "HTTP://example.org/x y", ""},
       {"https://example.org/a?b=c#d", THtmlLinkKind::External, "https://example.org/a?b=c#d", ""},
-      {"mailto:help@example.org?subject=Kelp", THtmlLinkKind::External, "mailto:help@example.org?subject=Kelp", ""},
+      {"mailto:help@example.org?subject=Kelp", THtmlLinkKind::External,
+       "mailto:help@example.org?subject=Kelp", ""},
       {" \thttps://exa\nmple.org/ \n", THtmlLinkKind::External, "https://example.org/", ""},
       {"http:", THtmlLinkKind::None, "", ""},
       {"https://exa\x01mple.org/", THtmlLinkKind::None, "", ""},

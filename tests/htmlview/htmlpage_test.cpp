@@ -1,5 +1,7 @@
 // One page as the document container lays it out and draws it: pictures, backgrounds,
 // borders, list markers, fonts, style sheets, and pages built to hurt.
+#include "htmlpage.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 
 #include "htmlfonts.h"
 #include "htmlimages.h"
-#include "htmlpage.h"
 #include "htmltestutil.h"
 #include "htmlview.h"
 
@@ -44,11 +45,12 @@ TEST(HtmlPictures, ShowRelativeToThePageAtTheSizeTheLayoutGives) {
   WritePicture(Dir, "green.jpg", 40, 40, 0x00FF00);
   Dir.Write("red.gif", OnePixelGif(0xFF0000));
   THtmlPage Doc;
-  ASSERT_TRUE(Doc.LoadFile(Dir.Write("pictures.html",
-                                      Page("Pictures",
-                                           "<div style=\"height: 100px\"><img src=\"art/blue.png\" width=\"50\" height=\"25\"></div>"
-                                           "<div style=\"height: 100px\"><img src=\"green.jpg\"></div>"
-                                           "<div><img src=\"red.gif\" style=\"width: 30px; height: 30px\"></div>"))));
+  ASSERT_TRUE(Doc.LoadFile(Dir.Write(
+      "pictures.html",
+      Page("Pictures",
+           "<div style=\"height: 100px\"><img src=\"art/blue.png\" width=\"50\" height=\"25\"></div>"
+           "<div style=\"height: 100px\"><img src=\"green.jpg\"></div>"
+           "<div><img src=\"red.gif\" style=\"width: 30px; height: 30px\"></div>"))));
   TSurface S = Draw(Doc);
   EXPECT_EQ(PixelAt(S.get(), 10, 10), 0x0000FFu);
   EXPECT_EQ(PixelAt(S.get(), 49, 24), 0x0000FFu);
@@ -66,12 +68,13 @@ TEST(HtmlPictures, MissingOrForeignPicturesLeaveTheRestOfThePage) {
   Dir.Write("notapicture.png", "this is text, not a picture");
   Dir.Write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
   THtmlPage Doc;
-  ASSERT_TRUE(Doc.LoadFile(Dir.Write("p.html", Page("P",
-                                                     "<img src=\"none.png\" width=\"40\" height=\"40\">"
-                                                     "<img src=\"notapicture.png\"><img src=\"cut.png\">"
-                                                     "<img src=\"http://example.org/x.png\"><img src=\"data:image/png;base64,AAAA\">"
-                                                     "<img src=\"\"><img>"
-                                                     "<p style=\"font-size: 40px; margin: 0\">Kelp</p>"))));
+  ASSERT_TRUE(Doc.LoadFile(Dir.Write(
+      "p.html", Page("P",
+                     "<img src=\"none.png\" width=\"40\" height=\"40\">"
+                     "<img src=\"notapicture.png\"><img src=\"cut.png\">"
+                     "<img src=\"http://example.org/x.png\"><img src=\"data:image/png;base64,AAAA\">"
+                     "<img src=\"\"><img>"
+                     "<p style=\"font-size: 40px; margin: 0\">Kelp</p>"))));
   TSurface S = Draw(Doc);
   EXPECT_GT(CountPixels(S.get(), SDL_Rect{0, 0, W, 120}, IsDark), 100);
   EXPECT_EQ(Doc.Images().Get(Dir / "notapicture.png"), nullptr);
@@ -86,9 +89,10 @@ TEST(HtmlPictures, HugePicturesAreNotDecodedAndLargeOnesAreScaled) {
   WritePicture(Dir, "large.png", 2500, 2000, 0x0000FF);
   THtmlPage Doc;
   auto Start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Doc.LoadFile(Dir.Write("p.html", Page("P",
-                                                     "<img src=\"huge.png\"><div><img src=\"large.png\" width=\"100\"></div>"
-                                                     "<div><img src=\"large.png\" width=\"100000\" height=\"80000\"></div>"))));
+  ASSERT_TRUE(Doc.LoadFile(
+      Dir.Write("p.html", Page("P",
+                               "<img src=\"huge.png\"><div><img src=\"large.png\" width=\"100\"></div>"
+                               "<div><img src=\"large.png\" width=\"100000\" height=\"80000\"></div>"))));
   TSurface S = Draw(Doc);
   EXPECT_EQ(Doc.Images().Get(Dir / "huge.png"), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(60));
@@ -109,7 +113,8 @@ TEST(HtmlPictures, SniffingReadsOnlyTheHeader) {
   EXPECT_EQ(Wd, 300);
   EXPECT_EQ(Ht, 200);
   // JPEG: the frame header after other segments.
-  std::string Jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC2\x00\x0B\x08\x00\x64\x01\x90\x01\x01\x11\x00", 21);
+  std::string Jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC2\x00\x0B\x08\x00\x64\x01\x90\x01\x01\x11\x00",
+                   21);
   ASSERT_TRUE(SniffImage(reinterpret_cast<const std::uint8_t*>(Jpeg.data()), Jpeg.size(), F, Wd, Ht));
   EXPECT_EQ(F, THtmlImageFormat::Jpeg);
   EXPECT_EQ(Wd, 400);
@@ -123,8 +128,8 @@ TEST(HtmlPictures, SniffingReadsOnlyTheHeader) {
   EXPECT_EQ(F, THtmlImageFormat::Gif);
   EXPECT_EQ(Wd, 10000);
   EXPECT_EQ(Ht, 10000);
-  for (std::string Bad : {std::string("\x89PNG\r\n", 6), std::string("\xFF\xD8\xFF\xD9", 4), std::string("GIF8"),
-                          std::string("BM\x10\x00"), std::string()}) {
+  for (std::string Bad : {std::string("\x89PNG\r\n", 6), std::string("\xFF\xD8\xFF\xD9", 4),
+                          std::string("GIF8"), std::string("BM\x10\x00"), std::string()}) {
     EXPECT_FALSE(SniffImage(reinterpret_cast<const std::uint8_t*>(Bad.data()), Bad.size(), F, Wd, Ht));
   }
 }
@@ -140,7 +145,8 @@ TEST(HtmlPictures, CacheKeepsWithinItsBudget) {
     EXPECT_LE(Cache.Bytes(), 4u * 1024 * 1024);
   }
   // Files that show nothing are remembered too, but not without end.
-  for (int I = 0; I < 1000; ++I) EXPECT_EQ(Cache.Get(Dir / ("missing" + std::to_string(I) + ".png")), nullptr);
+  for (int I = 0; I < 1000; ++I)
+    EXPECT_EQ(Cache.Get(Dir / ("missing" + std::to_string(I) + ".png")), nullptr);
   Cache.Trim();
   EXPECT_LE(Cache.Count(), THtmlImageCache::MaxEntries);
   // A picture that changes on disk is read again when a page opens it.
@@ -162,18 +168,19 @@ TEST(HtmlDrawing, BackgroundsBordersAndMarkers) {
   WritePicture(Dir, "tile.png", 10, 10, 0x00FF00);
   THtmlPage Doc;
   Doc.LoadHtml(Page("Looks",
-                     "<div style=\"height: 60px; background: url(tile.png) repeat-x\"></div>"
-                     "<div style=\"height: 40px; margin: 10px; border: 5px solid #FF0000; background-color: #0000FF\"></div>"
-                     "<ul style=\"margin: 0; padding-left: 40px\"><li style=\"color: #000000\">item</li></ul>"
-                     "<div style=\"border-bottom: 4px dashed #FF00FF; height: 10px; width: 200px\"></div>"),
-                Dir.Path());
+                    "<div style=\"height: 60px; background: url(tile.png) repeat-x\"></div>"
+                    "<div style=\"height: 40px; margin: 10px; border: 5px solid #FF0000; background-color: "
+                    "#0000FF\"></div>"
+                    "<ul style=\"margin: 0; padding-left: 40px\"><li style=\"color: #000000\">item</li></ul>"
+                    "<div style=\"border-bottom: 4px dashed #FF00FF; height: 10px; width: 200px\"></div>"),
+               Dir.Path());
   TSurface S = Draw(Doc);
   EXPECT_EQ(PixelAt(S.get(), 5, 5), 0x00FF00u);
-  EXPECT_EQ(PixelAt(S.get(), 395, 5), 0x00FF00u);    // repeated across
-  EXPECT_EQ(PixelAt(S.get(), 5, 30), 0xFFFFFFu);     // but not down
-  EXPECT_EQ(PixelAt(S.get(), 12, 72), 0xFF0000u);    // the border
-  EXPECT_EQ(PixelAt(S.get(), 40, 90), 0x0000FFu);    // the inside
-  EXPECT_EQ(PixelAt(S.get(), 5, 90), 0xFFFFFFu);     // the margin
+  EXPECT_EQ(PixelAt(S.get(), 395, 5), 0x00FF00u);  // repeated across
+  EXPECT_EQ(PixelAt(S.get(), 5, 30), 0xFFFFFFu);   // but not down
+  EXPECT_EQ(PixelAt(S.get(), 12, 72), 0xFF0000u);  // the border
+  EXPECT_EQ(PixelAt(S.get(), 40, 90), 0x0000FFu);  // the inside
+  EXPECT_EQ(PixelAt(S.get(), 5, 90), 0xFFFFFFu);   // the margin
   // The disc left of the item's text.
   EXPECT_GT(CountPixels(S.get(), SDL_Rect{20, 125, 20, 20}, IsDark), 3);
   // A dashed border, 4 pixels thick: about half of its 200 pixel line is drawn.
@@ -195,8 +202,10 @@ TEST(HtmlDrawing, TinyTilesCoverTheirBoxAndFarPositionsCostNothing) {
                Dir.Path());
   auto Start = std::chrono::steady_clock::now();
   TSurface S = Draw(Doc);
-  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 0, W, 100}, [](std::uint32_t P) { return P == 0x00FF00; }), W * 100);
-  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 100, W, 100}, [](std::uint32_t P) { return P == 0x0000FF; }), 3 * 100);
+  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 0, W, 100}, [](std::uint32_t P) { return P == 0x00FF00; }),
+            W * 100);
+  EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 100, W, 100}, [](std::uint32_t P) { return P == 0x0000FF; }),
+            3 * 100);
   EXPECT_EQ(PixelAt(S.get(), 8, 150), 0x0000FFu);
   EXPECT_EQ(CountPixels(S.get(), SDL_Rect{0, 200, W, 100}, [](std::uint32_t P) { return P != 0xFFFFFF; }), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
@@ -272,10 +281,11 @@ TEST(HtmlStyles, LinkedAndImportedSheetsApplyAndImportLoopsEnd) {
   Dir.Write("b.css", "@import \"a.css\";\n.b { background-color: #0000FF; height: 20px; }");
   Dir.Write("deep.css", std::string(200, '{') + "x" + std::string(200, '}') + " .c { background: #00FF00; }");
   THtmlPage Doc;
-  ASSERT_TRUE(Doc.LoadFile(Dir.Write("p.html",
-                                      "<html><head><link rel=\"stylesheet\" href=\"a.css\"><link rel=\"stylesheet\" href=\"deep.css\">"
-                                      "</head><body style=\"margin: 0\"><div class=\"a\"></div><div class=\"b\"></div>"
-                                      "<div class=\"c\" style=\"height: 20px\"></div></body></html>")));
+  ASSERT_TRUE(Doc.LoadFile(Dir.Write(
+      "p.html",
+      "<html><head><link rel=\"stylesheet\" href=\"a.css\"><link rel=\"stylesheet\" href=\"deep.css\">"
+      "</head><body style=\"margin: 0\"><div class=\"a\"></div><div class=\"b\"></div>"
+      "<div class=\"c\" style=\"height: 20px\"></div></body></html>")));
   TSurface S = Draw(Doc);
   EXPECT_EQ(PixelAt(S.get(), 5, 5), 0xFF0000u);
   EXPECT_EQ(PixelAt(S.get(), 5, 25), 0x0000FFu);
@@ -284,10 +294,11 @@ TEST(HtmlStyles, LinkedAndImportedSheetsApplyAndImportLoopsEnd) {
 
 TEST(HtmlStyles, MediaQueriesFollowTheViewSize) {
   THtmlPage Doc;
-  Doc.LoadHtml("<style>div { height: 20px; background: #0000FF }"
-               "@media (max-width: 300px) { div { background: #FF0000 } }</style>"
-               "<body style=\"margin: 0\"><div></div></body>",
-               "/");
+  Doc.LoadHtml(
+      "<style>div { height: 20px; background: #0000FF }"
+      "@media (max-width: 300px) { div { background: #FF0000 } }</style>"
+      "<body style=\"margin: 0\"><div></div></body>",
+      "/");
   TSurface S = NewSurface(W, H);
   Doc.Layout(W, H);
   Doc.Draw(S.get(), 0, 0, 0, 0, W, H);
@@ -302,9 +313,10 @@ TEST(HtmlStyles, MediaQueriesFollowTheViewSize) {
 
 TEST(HtmlStyles, DefaultSheetStylesTheStandardElements) {
   THtmlPage Doc;
-  Doc.LoadHtml("<h1>Heading</h1><p>Para</p><table border=\"1\"><tr><th>A</th><td>B</td></tr></table>"
-                "<pre>pre  formatted</pre><script>document.write('<p>no')</script><title>T</title>",
-                "/");
+  Doc.LoadHtml(
+      "<h1>Heading</h1><p>Para</p><table border=\"1\"><tr><th>A</th><td>B</td></tr></table>"
+      "<pre>pre  formatted</pre><script>document.write('<p>no')</script><title>T</title>",
+      "/");
   Doc.Layout(W, H);
   EXPECT_EQ(Doc.Title(), "T");
   // h1 is larger than p: its line is taller.
@@ -330,46 +342,58 @@ TEST(HtmlRobustness, HostilePagesLayOutAndDraw) {
     return Out;
   };
   std::string Words;
-  for (int I = 0; Words.size() < 3 * 1024 * 1024; ++I) Words += "<p>Paragraph " + std::to_string(I) + " of words and words.</p>\n";
+  for (int I = 0; Words.size() < 3 * 1024 * 1024; ++I)
+    Words += "<p>Paragraph " + std::to_string(I) + " of words and words.</p>\n";
   struct TCase {
     const char* Name;
     std::string Html;
     bool ShowsText;  // "Kelp" at its start shows in the first view
   };
   const TCase Cases[] = {
-      {"broken tags", "<p>Kelp <b><i>unclosed <table><td>cell</p></b></i><<<>>> <a href=\"x\" <div class=>", true},
+      {"broken tags", "<p>Kelp <b><i>unclosed <table><td>cell</p></b></i><<<>>> <a href=\"x\" <div class=>",
+       true},
       {"bytes", std::string("Kelp \x01\x02\xff\xfe\x80 \0 \x7f</\0>", 17), true},
       {"nested divs", "Kelp" + Repeat("<div>", 100000) + "deep", true},
       {"nested spans", "Kelp" + Repeat("<span>", 100000), true},
       {"nested tables", "Kelp" + Repeat("<table><tr><td>", 2000) + "cell", true},
       {"bare cells", "Kelp" + Repeat("<table><td>", 20000), true},
-      {"formatting", "Kelp" + [] {
-         std::string S;
-         for (int I = 0; I < 20000; ++I) S += "<p><font id=f" + std::to_string(I) + ">x";
-         return S;
-       }(), true},
-      {"misnested", "Kelp" + Repeat("<span><div></span>", 20000), true},
-      {"wide span", "Kelp<table><tr><td colspan=\"2000000000\" rowspan=\"99999999\">x</td></tr></table>", true},
-      {"style nesting", "Kelp<style>" + Repeat("@media screen {", 5000) + "p{color:red}" + Repeat("}", 5000) + "</style>",
+      {"formatting",
+       "Kelp" +
+           [] {
+             std::string S;
+             for (int I = 0; I < 20000; ++I) S += "<p><font id=f" + std::to_string(I) + ">x";
+             return S;
+           }(),
        true},
-      {"selectors", "<p>Kelp</p><style>" + Repeat("a ", 100000) + "{color:red}" + Repeat(":not(", 50000) + "a" +
-                        Repeat(")", 50000) + "{color:red}" + Repeat("p,", 100000) + "b{color:red}</style>" +
-                        Repeat("<p>x", 1000),
+      {"misnested", "Kelp" + Repeat("<span><div></span>", 20000), true},
+      {"wide span", "Kelp<table><tr><td colspan=\"2000000000\" rowspan=\"99999999\">x</td></tr></table>",
+       true},
+      {"style nesting",
+       "Kelp<style>" + Repeat("@media screen {", 5000) + "p{color:red}" + Repeat("}", 5000) + "</style>",
+       true},
+      {"selectors",
+       "<p>Kelp</p><style>" + Repeat("a ", 100000) + "{color:red}" + Repeat(":not(", 50000) + "a" +
+           Repeat(")", 50000) + "{color:red}" + Repeat("p,", 100000) + "b{color:red}</style>" +
+           Repeat("<p>x", 1000),
        true},
       {"long word", "Kelp " + std::string(1024 * 1024, 'w'), true},
       {"many pages of text", "<p>Kelp</p>" + Words, true},
-      {"huge sizes", "<p style=\"font-size: 100000px\">Kelp</p><div style=\"width: 99999999px; height: 99999999px; "
-                     "border: 99999px solid red; margin: -99999999px\">x</div>", false},
-      {"huge markers", "<p>Kelp</p><ul style=\"font-size: 100000px\"><li>disc</li></ul><ul style=\"font-size: 90000px; "
-                       "list-style-type: circle\"><li>circle</li></ul><ol style=\"font-size: 80000px\"><li>one</li></ol>",
+      {"huge sizes",
+       "<p style=\"font-size: 100000px\">Kelp</p><div style=\"width: 99999999px; height: 99999999px; "
+       "border: 99999px solid red; margin: -99999999px\">x</div>",
+       false},
+      {"huge markers",
+       "<p>Kelp</p><ul style=\"font-size: 100000px\"><li>disc</li></ul><ul style=\"font-size: 90000px; "
+       "list-style-type: circle\"><li>circle</li></ul><ol style=\"font-size: 80000px\"><li>one</li></ol>",
        true},
-      {"positions", "<p>Kelp</p><div style=\"position: fixed; top: 0\">fixed</div><div style=\"position: absolute; "
-                    "left: -500px\">abs</div><div style=\"float: right; width: 50%\">float</div>" +
-                        Repeat("<div style=\"display: inline-block\">", 300),
+      {"positions",
+       "<p>Kelp</p><div style=\"position: fixed; top: 0\">fixed</div><div style=\"position: absolute; "
+       "left: -500px\">abs</div><div style=\"float: right; width: 50%\">float</div>" +
+           Repeat("<div style=\"display: inline-block\">", 300),
        true},
       {"comments", "<p>Kelp</p><!--" + Repeat("<div>", 100000), true},
-      {"raw text", "<p>Kelp</p><script>" + Repeat("<div>", 100000) + "</script><textarea>" + Repeat("<b>", 1000),
-       true},
+      {"raw text",
+       "<p>Kelp</p><script>" + Repeat("<div>", 100000) + "</script><textarea>" + Repeat("<b>", 1000), true},
       {"utf-16", std::string("\xFF\xFE<\0p\0>\0K\0e\0l\0p\0", 16), true},
       {"empty", "", false},
   };
@@ -416,9 +440,11 @@ TEST(HtmlRobustness, AThousandNavigationsKeepTheCachesBounded) {
   TTempDir Dir;
   WritePicture(Dir, "a.png", 64, 64, 0xFF0000);
   WritePicture(Dir, "b.png", 64, 64, 0x0000FF);
-  std::string A = Dir.Write("a.html", Page("A", "<img src=\"a.png\"><p style=\"font-size: 20px\"><b>A</b> page</p>"));
-  std::string B = Dir.Write("b.html", Page("B", "<img src=\"b.png\"><p style=\"font-size: 30px\"><i>B</i> page</p>"
-                                                 "<p style=\"font-family: monospace\">code</p>"));
+  std::string A =
+      Dir.Write("a.html", Page("A", "<img src=\"a.png\"><p style=\"font-size: 20px\"><b>A</b> page</p>"));
+  std::string B = Dir.Write("b.html", Page("B",
+                                           "<img src=\"b.png\"><p style=\"font-size: 30px\"><i>B</i> page</p>"
+                                           "<p style=\"font-family: monospace\">code</p>"));
   THtmlView View(nullptr);
   View.SetBounds(0, 0, 200, 150);
   int Changes = 0;

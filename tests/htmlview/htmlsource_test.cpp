@@ -1,5 +1,7 @@
 // Preparing page text for the layout engine: encodings, nesting judged from the text, and
 // pages rebuilt within the engine's limits.
+#include "htmlsource.h"
+
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
@@ -10,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "htmlsource.h"
-
 namespace {
 
 std::string Repeat(const std::string& S, int N) {
@@ -21,10 +21,10 @@ std::string Repeat(const std::string& S, int N) {
 }
 
 struct TShape {
-  int Depth = 0;        // deepest element, the document's root at 1
-  int Tables = 0;       // deepest nesting of tables
+  int Depth = 0;   // deepest element, the document's root at 1
+  int Tables = 0;  // deepest nesting of tables
   int Elements = 0;
-  std::string Text;     // all text, in order
+  std::string Text;  // all text, in order
 };
 
 // What an HTML parser makes of the text (walked without recursion).
@@ -72,9 +72,14 @@ TEST(HtmlEncoding, PageTextBecomesUtf8) {
       {"caf\xE9 \x93q\x94 \x80", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC"},
       // Declared UTF-8 stays as it is, broken bytes and all (the parser replaces them).
       {"<meta charset=\"utf-8\">caf\xE9", "<meta charset=\"utf-8\">caf\xE9"},
-      {std::string("\xFF\xFE" "a\0\xE9\0=\xD8\x00\xDE", 10), "a\xC3\xA9\xF0\x9F\x98\x80"},
+      {std::string("\xFF\xFE"
+                   "a\0\xE9\0=\xD8\x00\xDE",
+                   10),
+       "a\xC3\xA9\xF0\x9F\x98\x80"},
       {std::string("\xFE\xFF\0a\0\xE9", 6), "a\xC3\xA9"},
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+      {std::string("a\0b", 3),
+       "a\xEF\xBF\xBD"
+       "b"},
       {"", ""},
   };
   for (const TCase& C : Cases) EXPECT_EQ(HtmlToUtf8(C.In), C.Out) << C.In;
@@ -161,10 +166,11 @@ TEST(HtmlNesting, PagesPreparedFromSeveralThreadsAtOnce) {
 }
 
 TEST(HtmlNesting, RebuiltPagesKeepTheirStylesTitlesAndLinks) {
-  std::string Html = "<html><head><title>Deep &amp; wide</title><style>p { color: red }</style></head><body>"
-                     "<a href=\"x.html?a=1&amp;b=&quot;2&quot;\">link</a><script>if (a < b) {}</script>" +
-                     Repeat("<div>", 300) + "<img src=\"p.png\" alt='a \"b\"'>" +
-                     "<td colspan=\"99999\">" + "</body></html>";
+  std::string Html =
+      "<html><head><title>Deep &amp; wide</title><style>p { color: red }</style></head><body>"
+      "<a href=\"x.html?a=1&amp;b=&quot;2&quot;\">link</a><script>if (a < b) {}</script>" +
+      Repeat("<div>", 300) + "<img src=\"p.png\" alt='a \"b\"'>" + "<td colspan=\"99999\">" +
+      "</body></html>";
   std::string Out = PrepareHtml(Html);
   EXPECT_NE(Out.find("<title>Deep &amp; wide</title>"), std::string::npos);
   EXPECT_NE(Out.find("<style>p { color: red }</style>"), std::string::npos);

@@ -47,7 +47,8 @@ class TTempDir {
 };
 
 // A picture of one colour (0xRRGGBB), written as PNG or JPEG by its extension.
-inline std::string WritePicture(const TTempDir& Dir, const std::string& Name, int W, int H, std::uint32_t Rgb) {
+inline std::string WritePicture(const TTempDir& Dir, const std::string& Name, int W, int H,
+                                std::uint32_t Rgb) {
   SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(S, nullptr, 0xFF000000u | Rgb);
   std::string File = Dir / Name;
@@ -61,7 +62,8 @@ inline std::string WritePicture(const TTempDir& Dir, const std::string& Name, in
 
 // The colour of a pixel of an ARGB8888 surface as 0xRRGGBB.
 inline std::uint32_t PixelAt(SDL_Surface* S, int X, int Y) {
-  auto* Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch);
+  auto* Row =
+      reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch);
   return Row[X] & 0xFFFFFF;
 }
 
@@ -90,8 +92,8 @@ inline TSurface NewSurface(int W, int H) {
 // A page of the given body, with a title, on white in a plain sans-serif face.
 inline std::string Page(const std::string& Title, const std::string& Body, const std::string& Style = "") {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Title +
-         "</title><style>body { margin: 0; background: #FFFFFF; color: #000000; font: 16px sans-serif; }" + Style +
-         "</style></head><body>" + Body + "</body></html>";
+         "</title><style>body { margin: 0; background: #FFFFFF; color: #000000; font: 16px sans-serif; }" +
+         Style + "</style></head><body>" + Body + "</body></html>";
 }
 
 }  // namespace htmltest

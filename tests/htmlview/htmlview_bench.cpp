@@ -1,9 +1,8 @@
 // The help page in a view of the help window's size: opening it again with its first paint,
 // and scrolling it step by step. CPU time is the process's, so that the page check on its
 // helper thread counts too.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
@@ -72,7 +71,8 @@ BENCHMARK(BM_HelpScrollStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTi
 void BM_LongPageScrollStep(benchmark::State& State) {
   std::string Html = "<html><body>";
   for (int I = 0; Html.size() < 200 * 1024; ++I)
-    Html += "<p>Paragraph " + std::to_string(I) + ": the pieces sink one by one into the well, and every block " +
+    Html += "<p>Paragraph " + std::to_string(I) +
+            ": the pieces sink one by one into the well, and every block " +
             "cleared warms the water a little more.</p>";
   Html += "</body></html>";
   std::string File = (std::filesystem::temp_directory_path() / "kp-htmlview-bench-long.html").string();

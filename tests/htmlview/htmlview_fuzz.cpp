@@ -28,7 +28,8 @@ const char* const CurrentPage = "/nonexistent/kelporan-fuzz/help.html";
 
 struct TFuzzView {
   THtmlPage Page;
-  SDL_Surface* Target = SDL_CreateRGBSurfaceWithFormat(0, ViewWidth, ViewHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* Target =
+      SDL_CreateRGBSurfaceWithFormat(0, ViewWidth, ViewHeight, 32, SDL_PIXELFORMAT_ARGB8888);
 
   TFuzzView() {
     // The fonts every page asks for first, opened before the first input.

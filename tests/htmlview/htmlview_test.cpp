@@ -1,5 +1,7 @@
 // The HTML view inside a form: titles, navigation, painting, scrolling by keys, wheel and
 // scroll bar, anchors, links and the pointer over them.
+#include "htmlview.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "htmllinks.h"
 #include "htmltestutil.h"
-#include "htmlview.h"
 #include "vcltestutil.h"
 
 using namespace htmltest;
@@ -350,8 +351,9 @@ TEST_F(HtmlView, AnchorsScrollToTheirPlace) {
 
 // Each link of a page, clicked, does what its kind says.
 TEST_F(HtmlView, ClickedLinksGoWhereTheirKindSays) {
-  Dir.Write("other.html", Page("Other page", "<div style=\"height: 2000px\"></div><p id=\"part\">part</p>"
-                                              "<div style=\"height: 2000px\"></div>"));
+  Dir.Write("other.html", Page("Other page",
+                               "<div style=\"height: 2000px\"></div><p id=\"part\">part</p>"
+                               "<div style=\"height: 2000px\"></div>"));
   Dir.Write("notes.txt", "plain notes");
   struct TCase {
     std::string Href;
@@ -380,13 +382,15 @@ TEST_F(HtmlView, ClickedLinksGoWhereTheirKindSays) {
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     std::string Href = Cases[I].Href;
     std::string Escaped;
-    for (char C : Href) Escaped += C == '&' ? std::string("&amp;") : C == '<' ? std::string("&lt;") : std::string(1, C);
-    Links += "<div style=\"height: 40px; font-size: 30px; line-height: 40px\"><a href=\"" + Escaped + "\">link " +
-             std::to_string(I) + "</a></div>";
+    for (char C : Href)
+      Escaped += C == '&' ? std::string("&amp;") : C == '<' ? std::string("&lt;") : std::string(1, C);
+    Links += "<div style=\"height: 40px; font-size: 30px; line-height: 40px\"><a href=\"" + Escaped +
+             "\">link " + std::to_string(I) + "</a></div>";
   }
-  std::string Home = Dir.Write("home.html", Page("Home", Links + "<div style=\"height: 2000px\"></div>"
-                                                               "<h2 id=\"second\" style=\"margin: 0\">Second</h2>"
-                                                               "<div style=\"height: 2000px\"></div>"));
+  std::string Home =
+      Dir.Write("home.html", Page("Home", Links + "<div style=\"height: 2000px\"></div>"
+                                                  "<h2 id=\"second\" style=\"margin: 0\">Second</h2>"
+                                                  "<div style=\"height: 2000px\"></div>"));
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     const TCase& C = Cases[I];
     SCOPED_TRACE("href \"" + C.Href + "\"");
@@ -404,7 +408,8 @@ TEST_F(HtmlView, ClickedLinksGoWhereTheirKindSays) {
       case TCase::Open:
         EXPECT_EQ(View->LocationURL(), Dir / C.Expect);
         EXPECT_EQ(Titles, std::vector<std::string>{"Other page"});
-        EXPECT_EQ(View->ScrollTop(), C.Href.find('#') == std::string::npos ? 0 : View->Page().AnchorPosition("part"));
+        EXPECT_EQ(View->ScrollTop(),
+                  C.Href.find('#') == std::string::npos ? 0 : View->Page().AnchorPosition("part"));
         EXPECT_TRUE(Opened.empty());
         break;
       case TCase::External:
@@ -422,9 +427,11 @@ TEST_F(HtmlView, ClickedLinksGoWhereTheirKindSays) {
 }
 
 TEST_F(HtmlView, ClickNeedsPressAndReleaseOnTheSameLink) {
-  std::string Home = Dir.Write("home.html", Page("Home",
-                                                 "<div style=\"height: 40px; font-size: 30px\"><a href=\"http://a.example/\">first</a></div>"
-                                                 "<div style=\"height: 40px; font-size: 30px\"><a href=\"http://b.example/\">second</a></div>"));
+  std::string Home = Dir.Write(
+      "home.html",
+      Page("Home",
+           "<div style=\"height: 40px; font-size: 30px\"><a href=\"http://a.example/\">first</a></div>"
+           "<div style=\"height: 40px; font-size: 30px\"><a href=\"http://b.example/\">second</a></div>"));
   View->Navigate(Home);
   PushMotion(Form.get(), ViewLeft + 20, ViewTop + 20);
   PushButton(Form.get(), true, ViewLeft + 20, ViewTop + 20);
@@ -443,10 +450,11 @@ TEST_F(HtmlView, ClickNeedsPressAndReleaseOnTheSameLink) {
 }
 
 TEST_F(HtmlView, HandPointOverLinksOnly) {
-  View->Navigate(Dir.Write("links.html", Page("Links",
-                                              "<p style=\"margin: 0; font-size: 30px\"><a href=\"#x\">link</a> text</p>"
-                                              "<p style=\"margin: 0; font-size: 30px; cursor: pointer\">pointer</p>"
-                                              "<div style=\"height: 2000px\"></div>")));
+  View->Navigate(
+      Dir.Write("links.html", Page("Links",
+                                   "<p style=\"margin: 0; font-size: 30px\"><a href=\"#x\">link</a> text</p>"
+                                   "<p style=\"margin: 0; font-size: 30px; cursor: pointer\">pointer</p>"
+                                   "<div style=\"height: 2000px\"></div>")));
   PushMotion(Form.get(), ViewLeft + 15, ViewTop + 15);
   Application->ProcessMessages();
   EXPECT_EQ(View->Cursor(), crHandPoint);

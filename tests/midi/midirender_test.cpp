@@ -109,8 +109,8 @@ TEST(MidiRender, MissingSoundFontFailsWithAClearMessage) {
   T.Tempo(0, 500000).NoteOn(0, 0, 60).NoteOff(96, 0, 60).End();
   TMemoryStream(Smf(0, 96, {T})).SaveToFile(In);
   std::remove(Out.c_str());
-  std::string Cmd = std::string("KELPORAN_SOUNDFONT=/nonexistent/kp.sf2 '") + MIDIRENDER_EXE + "' '" + In + "' '" +
-                    Out + "' 2>'" + Err + "'";
+  std::string Cmd = std::string("KELPORAN_SOUNDFONT=/nonexistent/kp.sf2 '") + MIDIRENDER_EXE + "' '" + In +
+                    "' '" + Out + "' 2>'" + Err + "'";
   int Status = std::system(Cmd.c_str());
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 1);
@@ -120,7 +120,8 @@ TEST(MidiRender, MissingSoundFontFailsWithAClearMessage) {
     Said.assign(Buf, std::fread(Buf, 1, sizeof Buf, F));
     std::fclose(F);
   }
-  EXPECT_EQ(Said.rfind("midirender: No soundfont could be read (looked for /nonexistent/kp.sf2; ", 0), 0u) << Said;
+  EXPECT_EQ(Said.rfind("midirender: No soundfont could be read (looked for /nonexistent/kp.sf2; ", 0), 0u)
+      << Said;
   EXPECT_EQ(Said.find("Unable to open port"), std::string::npos) << Said;
   EXPECT_EQ(std::fopen(Out.c_str(), "rb"), nullptr);
   std::remove(In.c_str());

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,16 +72,18 @@ TEST(MidiSynthesizer, NoSoundFontMeansNoPortAndSaysWhereItLooked) {
   struct {
     std::vector<std::string> Fonts;
     std::string Looked;
-  } Cases[] = {{{}, "none"},
-               {{"/nonexistent/kp.sf2"}, "/nonexistent/kp.sf2"},
-               {{Junk}, Junk},
-               {{"/usr/share/sounds/sf2", "/nonexistent/kp.sf2"}, "/usr/share/sounds/sf2, /nonexistent/kp.sf2"}};
+  } Cases[] = {
+      {{}, "none"},
+      {{"/nonexistent/kp.sf2"}, "/nonexistent/kp.sf2"},
+      {{Junk}, Junk},
+      {{"/usr/share/sounds/sf2", "/nonexistent/kp.sf2"}, "/usr/share/sounds/sf2, /nonexistent/kp.sf2"}};
   for (const auto& C : Cases) {
     try {
       TMidiSynthesizer S(C.Fonts);
       ADD_FAILURE() << "opened with " << C.Looked;
     } catch (const Exception& E) {
-      EXPECT_EQ(E.Message().rfind("No soundfont could be read (looked for " + C.Looked + "; ", 0), 0u) << E.Message();
+      EXPECT_EQ(E.Message().rfind("No soundfont could be read (looked for " + C.Looked + "; ", 0), 0u)
+          << E.Message();
     }
   }
   std::remove(Junk.c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "mididata.h"
 #include "midisynth.h"
 #include "smfbuilder.h"
@@ -32,7 +33,8 @@ TMidiData Piece(const TBytes& Bytes) {
 std::vector<float> Render(TMidiSynthesizer& S, const std::vector<TMidiMessage>& Messages, int Frames) {
   for (std::size_t I = 0; I < Messages.size(); ++I) S.Send(64 * I, Messages[I]);
   std::vector<float> Buf(static_cast<std::size_t>(Frames) * 2, 0.0f);
-  for (int Done = 0; Done < Frames; Done += 512) S.MixInto(Buf.data() + Done * 2, std::min(512, Frames - Done));
+  for (int Done = 0; Done < Frames; Done += 512)
+    S.MixInto(Buf.data() + Done * 2, std::min(512, Frames - Done));
   return Buf;
 }
 
@@ -81,25 +83,74 @@ TEST(SoundFontSubset, KeepsOnlyThePresetsAskedForAndTheirSamples) {
   EXPECT_TRUE(Few->Read(Few->Size() - 1, &Byte, 1));
   EXPECT_FALSE(Few->Read(Few->Size() - 1, Head, 2));
   EXPECT_FALSE(Few->Read(Few->Size() + 1, &Byte, 0));
-  // None of the presets, or no soundfont at all: nothing to cut.
-  EXPECT_EQ(TSoundFontSubset::Make(SoundFont, {{7, 7}}), nullptr);
-  EXPECT_EQ(TSoundFontSubset::Make("/nonexistent/kp.sf2", {{0, 0}}), nullptr);
-  std::string Junk = testing::TempDir() + "kp_subset_junk.sf2";
-  if (std::FILE* J = std::fopen(Junk.c_str(), "wb")) {
-    std::fputs("RIFF\x20\0\0\0sfbkLIST", J);
-    std::fclose(J);
+  // None of the presets: nothing to cut, and the reason says so.
+  std::string Why;
+  EXPECT_EQ(TSoundFontSubset::Make(SoundFont, {{7, 7}}, &Why), nullptr);
+  EXPECT_EQ(Why, "the file has none of the presets");
+}
+
+namespace {
+
+// A RIFF file of the given lists, each a LIST chunk of (id, bytes) sub-chunks.
+std::string Riff(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& Lists) {
+  auto Chunk = [](const std::string& Id, const std::string& Data) {
+    std::string C = Id;
+    PutLE32(C, std::uint32_t(Data.size()));
+    return C + Data + (Data.size() % 2 ? std::string(1, '\0') : "");
+  };
+  std::string Body = "sfbk";
+  for (const auto& [Id, Subs] : Lists) {
+    std::string L = Id;
+    for (const auto& [SubId, Data] : Subs) L += Chunk(SubId, Data);
+    Body += Chunk("LIST", L);
   }
-  EXPECT_EQ(TSoundFontSubset::Make(Junk, {{0, 0}}), nullptr);
-  std::remove(Junk.c_str());
+  return Chunk("RIFF", Body);
+}
+
+}  // namespace
+
+TEST(SoundFontSubset, SaysWhyAFileCannotBeCut) {
+  const std::string Ifil2("\2\0\0\0", 4), Ifil3("\3\0\1\0", 4);
+  const struct {
+    const char* Name;
+    std::string Bytes;  // empty: no file
+    const char* Why;
+  } Cases[] = {
+      {"no file", "", "the file cannot be opened"},
+      {"cut short", "RIFF ", "not a SoundFont file"},
+      {"no preset tables", Riff({{"INFO", {{"ifil", Ifil2}}}, {"sdta", {{"smpl", "abcd"}}}}),
+       "a list (INFO, sdta or pdta) is missing"},
+      {"compressed samples", Riff({{"INFO", {{"ifil", Ifil3}}}, {"sdta", {{"smpl", "abcd"}}}, {"pdta", {}}}),
+       "not a SoundFont 2 file (compressed samples)"},
+      {"no samples", Riff({{"INFO", {{"ifil", Ifil2}}}, {"sdta", {}}, {"pdta", {}}}),
+       "the file holds no samples"},
+      {"no tables in pdta", Riff({{"INFO", {{"ifil", Ifil2}}}, {"sdta", {{"smpl", "abcd"}}}, {"pdta", {}}}),
+       "a preset table is missing or of the wrong size"},
+  };
+  const std::string Path = testing::TempDir() + "kp_subset_case.sf2";
+  for (const auto& C : Cases) {
+    std::remove(Path.c_str());
+    if (!C.Bytes.empty()) {
+      std::FILE* F = std::fopen(Path.c_str(), "wb");
+      ASSERT_TRUE(F);
+      std::fwrite(C.Bytes.data(), 1, C.Bytes.size(), F);
+      std::fclose(F);
+    }
+    std::string Why;
+    EXPECT_EQ(TSoundFontSubset::Make(Path, {{0, 0}}, &Why), nullptr) << C.Name;
+    EXPECT_EQ(Why, C.Why) << C.Name;
+  }
+  std::remove(Path.c_str());
 }
 
 // The instruments the music plays sound exactly as they do from the whole soundfont.
 TEST(SoundFontSubset, SynthesizerSoundsTheSameWithOnlyTheInstrumentsPlayed) {
   if (!HaveSoundFont()) GTEST_SKIP() << "no " << SoundFont;
   const std::vector<TMidiMessage> Music = {
-      {0xC0, 11, 0},  {0xC1, 48, 0},  {0xC2, 35, 0},  {0x90, 60, 100}, {0x91, 67, 90}, {0x92, 40, 110},
+      {0xC0, 11, 0},   {0xC1, 48, 0},   {0xC2, 35, 0},  {0x90, 60, 100}, {0x91, 67, 90},  {0x92, 40, 110},
       {0x99, 36, 120}, {0x99, 42, 100}, {0x93, 72, 80},  // the fourth channel keeps its piano
-      {0xB0, 7, 90},  {0xE1, 0, 80},  {0x80, 60, 0},  {0x90, 64, 100}, {0x99, 38, 127}, {0xB1, 64, 127},
+      {0xB0, 7, 90},   {0xE1, 0, 80},   {0x80, 60, 0},  {0x90, 64, 100}, {0x99, 38, 127}, {0xB1, 64, 127},
   };
   const TMidiPresetSet Played{{0, 0}, {0, 11}, {0, 35}, {0, 48}, {MidiDrumBank, 0}};
   TMidiSynthesizer Whole({SoundFont});

@@ -1,3 +1,6 @@
+// The Windows MIDI output port against a fake winmm: packed short messages, a file's events
+// at their frames on the port's own timer thread, stopping, looping, closing, and failing or
+// missing devices.
 #include "winmmport.h"
 
 #include <SDL.h>
@@ -250,7 +253,8 @@ TEST(WinmmPort, OwnTimerThreadSendsEachMessageWhenItIsDue) {
   // The player ends once the port's clock has passed the last message's frame; the port's
   // thread may send that message a moment later on a busy machine.
   auto Notes = Rig.Winmm.Notes();
-  for (auto Until = TSteady::now() + 5s; Notes.size() < 16u && TSteady::now() < Until; Notes = Rig.Winmm.Notes())
+  for (auto Until = TSteady::now() + 5s; Notes.size() < 16u && TSteady::now() < Until;
+       Notes = Rig.Winmm.Notes())
     std::this_thread::sleep_for(1ms);
   ASSERT_EQ(Notes.size(), 16u);
   for (int I = 0; I < 8; ++I) {
@@ -434,7 +438,6 @@ TEST(WinmmPort, NoDeviceRaisesItsOwnMessageEachTimeAndLeavesNothingOpen) {
 
 TEST(WinmmPort, WithoutADeviceTheGameRunsWithoutMusicAndSaysSoOnce) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-  SoundAvailable = true;
   TFakeWinmm Winmm;
   Winmm.Devices = 0;
   ReplaceMidiOutputPortOpener(0, [&]() -> IMidiOutputPort& { return TWinmmMidiPort::Shared(Winmm.Table()); });

@@ -52,6 +52,13 @@ struct BoardDrawTest : ::testing::Test {
   }
 };
 
+TEST(BoardDraw, CellPixelsSitOnThe25PixelGrid) {
+  EXPECT_EQ(CellPixelX(0), 2);
+  EXPECT_EQ(CellPixelY(0), 3);
+  EXPECT_EQ(CellPixelX(6), 152);
+  EXPECT_EQ(CellPixelY(13), 328);
+}
+
 TEST_F(BoardDrawTest, CellsLandOnTheGridWithThePictureTransparency) {
   TBoard Board;
   Board.At(6, 13).Colour = 7;

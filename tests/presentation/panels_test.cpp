@@ -89,9 +89,9 @@ struct PanelsTest : ::testing::Test {
     TempImg.SetBounds(397, 72, 17, 121);
   }
   // A piece as the game deals it from the given seed.
-  static TBlock Dealt(std::uint32_t Seed, int GameType) {
-    RandSeed = Seed;
-    return GeneratePiece(GameType);
+  static TBlock Dealt(std::uint32_t Seed, TGameType GameType) {
+    TRandom Rng(Seed);
+    return GeneratePiece(GameType, Rng);
   }
   static TColor At(TImage& Img, int X, int Y) { return Img.Canvas()->Pixels(X, Y); }
 };
@@ -120,7 +120,7 @@ TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundUntilGivenAPiece) {
 
 TEST_F(PanelsTest, NextBoxCentresTheGameBColumn) {
   TNextBox Box(&NextImg, Items, Mode);
-  Box.SetPiece(Dealt(2024, gtGameB));
+  Box.SetPiece(Dealt(2024, TGameType::GameB));
   EXPECT_EQ(Box.Piece().Cells, "421");
   EXPECT_EQ(ShownCells(NextImg, Box.Piece(), 32, 16), "421");
   EXPECT_EQ(At(NextImg, 32 + 7, 46 + 14), SmallColour(0)) << "bottom block ends at y 60";
@@ -132,7 +132,7 @@ TEST_F(PanelsTest, NextBoxCentresTheGameBColumn) {
 
 TEST_F(PanelsTest, NextBoxCentresTheStraightPieceAndIgnoresOffsets) {
   TNextBox Box(&NextImg, Items, Mode);
-  Box.SetPiece(Dealt(14, gtGameA));  // the straight four
+  Box.SetPiece(Dealt(14, TGameType::GameA));  // the straight four
   ASSERT_EQ(Box.Piece().Width, 4);
   EXPECT_EQ(ShownCells(NextImg, Box.Piece(), 9, 31), Box.Piece().Cells);
   EXPECT_EQ(At(NextImg, 8, 38), NextBack);
@@ -141,7 +141,7 @@ TEST_F(PanelsTest, NextBoxCentresTheStraightPieceAndIgnoresOffsets) {
 
 TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundOnTitleAndWinScreens) {
   TNextBox Box(&NextImg, Items, Mode);
-  Box.SetPiece(Dealt(2024, gtGameB));
+  Box.SetPiece(Dealt(2024, TGameType::GameB));
   struct Case {
     TGameMode Mode;
     bool ShowsPiece;
@@ -156,7 +156,7 @@ TEST_F(PanelsTest, NextBoxShowsOnlyItsBackgroundOnTitleAndWinScreens) {
 
 TEST_F(PanelsTest, NextBoxRepaintsWithEachNewPiece) {
   TNextBox Box(&NextImg, Items, Mode);
-  const TBlock Straight = Dealt(14, gtGameA), Column = Dealt(2024, gtGameB);
+  const TBlock Straight = Dealt(14, TGameType::GameA), Column = Dealt(2024, TGameType::GameB);
   Box.SetPiece(Straight);
   EXPECT_NE(At(NextImg, 9 + 7, 38), NextBack);
   Box.SetPiece(Column);
@@ -333,7 +333,7 @@ TEST_F(PanelsTest, SidePanelsShowTheGamesValues) {
   TSidePanels Panels;
   Panels.Show(gmPlay, TBlock{}, 1, 1, 1);  // before Create: nothing to show on, no failure
   Panels.Create(&NextImg, &ScoreImg, &LevelImg, &TempImg, Items, Mode);
-  const TBlock Column = Dealt(2024, gtGameB);
+  const TBlock Column = Dealt(2024, TGameType::GameB);
 
   Mode.Mode = gmPlay;
   Panels.Show(gmPlay, Column, 12400, 2, 50);

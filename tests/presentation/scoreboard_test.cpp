@@ -1,13 +1,14 @@
 // The high-score table on the playfield: plates over the water background, the highlighted
 // place on its warm ground, damaged entries drawn without harm, and a new picture when the
 // table changes.
+#include "scoreboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 
-#include "scoreboard.h"
 #include "spritetestutil.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ScoreBoardTest, PlatesOverTheWaterWithTheHighlightOnItsWarmGround) {
   for (int Highlight : {0, 3, -1, 10}) {
     SCOPED_TRACE(Highlight);
     FillRGB(Back, 0);
-    Board.Draw(Back, F.Pictures.Find("pb"), T, 0, Highlight);
+    Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, Highlight);
     EXPECT_EQ(RGBAt(Back, 1, 1), PatternColour(0)) << "the water around the plates";
     EXPECT_EQ(RGBAt(Back, 176, 354), PatternColour(0));
     for (int I = 0; I < 10; ++I)
@@ -64,7 +65,7 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
   P[17] = 200;
   // Place 2: the widest name there is and the highest score.
   WriteScoreEntry(T, 2, {"WWWWWWWWWWWW", 999999999, 3});
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_EQ(PlateGround(Back, 2), Sun);
   const SDL_Rect Plate1 = TScoreBoard::PlateRect(1);
   auto Inked = [&](int Index) {
@@ -79,10 +80,10 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
   EXPECT_EQ(RGBAt(Back, Plate1.x + 2, Plate1.y + Plate1.h - 3), Shallow);
 
   // The same table again gives the same picture; a changed one a new picture.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_EQ(Inked(1), DamagedInk);
   WriteScoreEntry(T, 1, {"GAME A", 0, 0});
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 2);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 2);
   EXPECT_LT(Inked(1), DamagedInk) << "an empty place shows less than an entry";
 }
 
@@ -90,8 +91,8 @@ TEST_F(ScoreBoardTest, DamagedEntriesDrawAndAChangedTableIsDrawnAnew) {
 // highest score, the empty places of the end, and place 1 lit.
 TScoreTable WidestTable() {
   TScoreTable T = DefaultTable();
-  const char* Names[] = {"WWWWWWWWWWWW", "@@@@@@@@@@@@", "MMMMMMMMMMMM", "gjpqy gjpqy!", "mmmmmmmmmmmm",
-                         "%%%%%%%%%%%%", "WWWWWWWWWWWW", "Mara Reef"};
+  const char* Names[] = {"WWWWWWWWWWWW", "@@@@@@@@@@@@", "MMMMMMMMMMMM", "gjpqy gjpqy!",
+                         "mmmmmmmmmmmm", "%%%%%%%%%%%%", "WWWWWWWWWWWW", "Mara Reef"};
   for (int I = 0; I < 8; ++I) WriteScoreEntry(T, I, {Names[I], 999999999 - I, std::uint8_t(3 - I % 3)});
   return T;
 }
@@ -112,30 +113,33 @@ struct TCopy {
   SDL_Surface* Surface;
 };
 
-std::uint32_t GroundOf(int Index, int Highlight) { return Index == Highlight ? Sun : (Index % 2 == 0 ? Foam : Shallow); }
+std::uint32_t GroundOf(int Index, int Highlight) {
+  return Index == Highlight ? Sun : (Index % 2 == 0 ? Foam : Shallow);
+}
 
 TEST_F(ScoreBoardTest, EveryNameAndScoreStaysClearOfTheRimAndThePlayMark) {
   SDL_Surface* Back = F.Draw.Surface();
   const TScoreTable T = WidestTable();
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0);
   TCopy Plain(Back);
   // Where the play marks go, and where the rim of each place goes when it is picked: in the
   // picture without them, those pixels are the plate's bare ground.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0, -1, 0x3FF);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0, -1, 0x3FF);
   for (const SDL_Point& P : Differences(Back, Plain.Surface)) {
     const int Place = ScorePlateAt(P.x, P.y);
     ASSERT_GE(Place, 0);
-    EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Place, 0)) << "text under place " << Place + 1 << "'s play mark at "
-                                                                 << P.x << "," << P.y;
+    EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Place, 0))
+        << "text under place " << Place + 1 << "'s play mark at " << P.x << "," << P.y;
   }
   for (int Cursor = 0; Cursor < 10; ++Cursor) {
     SCOPED_TRACE(Cursor);
-    Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0, Cursor);
+    Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0, Cursor);
     const std::vector<SDL_Point> Rim = Differences(Back, Plain.Surface);
     EXPECT_GT(Rim.size(), 300u);
     for (const SDL_Point& P : Rim) {
       EXPECT_EQ(ScorePlateAt(P.x, P.y), Cursor);
-      EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Cursor, 0)) << "text under the rim at " << P.x << "," << P.y;
+      EXPECT_EQ(RGBAt(Plain.Surface, P.x, P.y), GroundOf(Cursor, 0))
+          << "text under the rim at " << P.x << "," << P.y;
     }
   }
 }
@@ -160,14 +164,15 @@ TEST_F(ScoreBoardTest, TheLevelReadsOnEveryGroundOfThePlates) {
   TScoreTable T = DefaultTable();
   for (int I = 0; I < 3; ++I) WriteScoreEntry(T, I, {"Anna", 1000, 3});
   // Place 1 lit, place 2 on the ground between foam and aqua, place 3 on foam.
-  Board.Draw(Back, F.Pictures.Find("pb"), T, 0, 0);
+  Board.Draw(Back, F.Pictures.Find("pb"), T, TGameType::GameA, 0);
   for (int Place = 0; Place < 3; ++Place) {
     SCOPED_TRACE(Place);
     // "Lv 3" at the left of the second line: its inked pixels, the most contrasting one.
     const SDL_Rect P = TScoreBoard::PlateRect(Place);
     double Best = 1;
     for (int Y = P.y + P.h / 2; Y < P.y + P.h - 3; ++Y)
-      for (int X = P.x + 3; X < P.x + P.w / 3; ++X) Best = std::max(Best, Contrast(RGBAt(Back, X, Y), GroundOf(Place, 0)));
+      for (int X = P.x + 3; X < P.x + P.w / 3; ++X)
+        Best = std::max(Best, Contrast(RGBAt(Back, X, Y), GroundOf(Place, 0)));
     EXPECT_GE(Best, 4.5);
   }
 }

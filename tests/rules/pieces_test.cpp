@@ -21,13 +21,6 @@ TEST(Board, OutsideReadsAsBlockedAndClearEmptiesEverything) {
   EXPECT_EQ(Board, TBoard{});
 }
 
-TEST(Board, CellPixelsSitOnThe25PixelGrid) {
-  EXPECT_EQ(CellPixelX(0), 2);
-  EXPECT_EQ(CellPixelY(0), 3);
-  EXPECT_EQ(CellPixelX(6), 152);
-  EXPECT_EQ(CellPixelY(13), 328);
-}
-
 TEST(Pieces, PieceCellReadsAndWritesRowByRow) {
   TBlock L = GameAShapes[1];  // "  6" over "153"
   EXPECT_EQ(PieceCell(L, 2, 0), '6');
@@ -120,10 +113,10 @@ TEST(Pieces, ColourCycleMovesColoursUpAndWrapsTheTop) {
 
 TEST(Pieces, TransformsFollowTheGameType) {
   const TBlock& L = GameAShapes[1];
-  EXPECT_EQ(RotatePiece(L, gtGameA), QuarterTurn(L));
-  EXPECT_EQ(FlipPiece(L, gtGameA), MirrorPiece(L));
-  EXPECT_EQ(RotatePiece(GameBPiece, gtGameB), CycleColours(GameBPiece));
-  EXPECT_EQ(FlipPiece(GameBPiece, gtGameB), QuarterTurn(GameBPiece));
+  EXPECT_EQ(RotatePiece(L, TGameType::GameA), QuarterTurn(L));
+  EXPECT_EQ(FlipPiece(L, TGameType::GameA), MirrorPiece(L));
+  EXPECT_EQ(RotatePiece(GameBPiece, TGameType::GameB), CycleColours(GameBPiece));
+  EXPECT_EQ(FlipPiece(GameBPiece, TGameType::GameB), QuarterTurn(GameBPiece));
 }
 
 TEST(Collision, WallsFloorTopAndStackBlock) {
@@ -166,7 +159,7 @@ struct MovesTest : ::testing::Test {
   TRecordingSound Sound;
   TGameField Field;
   void SetUp() override { Field.Sound = &Sound; }
-  void Place(const TBlock& Piece, int X, int Y, int GameType) {
+  void Place(const TBlock& Piece, int X, int Y, TGameType GameType) {
     Field.CurrentPiece = Piece;
     Field.PieceX = X;
     Field.PieceY = Y;
@@ -175,7 +168,7 @@ struct MovesTest : ::testing::Test {
 };
 
 TEST_F(MovesTest, ShiftsPlayDownForcedOrForceWhenBlocked) {
-  Place(GameAShapes[1], 1, 5, gtGameA);
+  Place(GameAShapes[1], 1, 5, TGameType::GameA);
   EXPECT_TRUE(Field.MoveLeft());
   EXPECT_EQ(Field.PieceX, 0);
   EXPECT_FALSE(Field.MoveLeft());
@@ -190,7 +183,7 @@ TEST_F(MovesTest, ShiftsPlayDownForcedOrForceWhenBlocked) {
 
 TEST_F(MovesTest, TurnsAndFlipsPlayRotateOrAreRefusedWithoutKick) {
   // The straight piece lying on the floor cannot stand up through it.
-  Place(GameAShapes[3], 2, 13, gtGameA);
+  Place(GameAShapes[3], 2, 13, TGameType::GameA);
   EXPECT_FALSE(Field.Rotate());
   EXPECT_EQ(Field.CurrentPiece, GameAShapes[3]);
   EXPECT_EQ(Field.PieceX, 2);
@@ -199,7 +192,7 @@ TEST_F(MovesTest, TurnsAndFlipsPlayRotateOrAreRefusedWithoutKick) {
   EXPECT_EQ(Field.CurrentPiece, QuarterTurn(GameAShapes[3]));
   EXPECT_TRUE(Field.Flip());
   // The Game B column upright at the left wall would need column -1 to lie down.
-  Place(GameBPiece, 0, 3, gtGameB);
+  Place(GameBPiece, 0, 3, TGameType::GameB);
   EXPECT_FALSE(Field.Flip());
   EXPECT_EQ(Field.CurrentPiece, GameBPiece);
   EXPECT_TRUE(Field.Rotate());
@@ -212,7 +205,7 @@ TEST_F(MovesTest, TurnsAndFlipsPlayRotateOrAreRefusedWithoutKick) {
 
 TEST_F(MovesTest, SilentWithoutASoundPlayer) {
   Field.Sound = nullptr;
-  Place(GameAShapes[6], 0, 0, gtGameA);
+  Place(GameAShapes[6], 0, 0, TGameType::GameA);
   EXPECT_FALSE(Field.MoveLeft());
   EXPECT_TRUE(Field.MoveRight());
 }

@@ -10,24 +10,32 @@
 namespace {
 
 TEST(Random, LinearCongruentialSequence) {
-  RandSeed = 0;
-  EXPECT_EQ(Random(7), 0);
-  EXPECT_EQ(RandSeed, 1u);
-  EXPECT_EQ(Random(100), 3);  // seed 134775814
-  EXPECT_EQ(RandSeed, 134775814u);
-  EXPECT_EQ(Random(6), 5);  // seed 3698175007
-  RandSeed = 0xFFFFFFFFu;
-  EXPECT_EQ(Random(1000), static_cast<int>((std::uint64_t{0xFFFFFFFFu * 134775813u + 1u} * 1000) >> 32));
-  std::uint32_t Before = RandSeed;
-  EXPECT_EQ(Random(0), 0);
-  EXPECT_NE(RandSeed, Before) << "every call advances the generator";
+  TRandom Rng(0);
+  EXPECT_EQ(Rng.Random(7), 0);
+  EXPECT_EQ(Rng.Seed(), 1u);
+  EXPECT_EQ(Rng.Random(100), 3);  // seed 134775814
+  EXPECT_EQ(Rng.Seed(), 134775814u);
+  EXPECT_EQ(Rng.Random(6), 5);  // seed 3698175007
+  Rng.SetSeed(0xFFFFFFFFu);
+  EXPECT_EQ(Rng.Random(1000), static_cast<int>((std::uint64_t{0xFFFFFFFFu * 134775813u + 1u} * 1000) >> 32));
+  std::uint32_t Before = Rng.Seed();
+  EXPECT_EQ(Rng.Random(0), 0);
+  EXPECT_NE(Rng.Seed(), Before) << "every call advances the generator";
+}
+
+TEST(Random, GeneratorsDrawIndependently) {
+  // Two games' generators on the same seed give the same numbers, whatever the other draws.
+  TRandom A(42), B(42);
+  for (int I = 0; I < 5; ++I) A.Random(10);
+  TRandom Fresh(42);
+  for (int I = 0; I < 5; ++I) EXPECT_EQ(B.Random(1000), Fresh.Random(1000));
 }
 
 TEST(Random, StaysInRange) {
-  RandSeed = 99;
+  TRandom Rng(99);
   for (int i = 0; i < 10000; ++i) {
     int N = 1 + i % 50;
-    int R = Random(N);
+    int R = Rng.Random(N);
     ASSERT_GE(R, 0);
     ASSERT_LT(R, N);
   }
@@ -38,39 +46,39 @@ TEST(Random, StaysInRange) {
 TEST(PieceDealing, DrawsTemplateThenColoursThenMirrorInOrder) {
   struct Case {
     std::uint32_t Seed;
-    int GameType;
+    TGameType GameType;
     const char* Cells;
     int Width;
     std::uint32_t SeedAfter;
   };
   const Case Cases[] = {
       // random 7 = 1 (L); colours 2,4,4,2 ("  2442"); random 2 = 1: mirrored.
-      {5, 0, "2  244", 3, 3894842479u},
+      {5, TGameType::GameA, "2  244", 3, 3894842479u},
       // random 7 = 0 (T); colours; random 2 = 1: mirrored.
-      {2, 0, " 5 134", 3, 4147770708u},
+      {2, TGameType::GameA, " 5 134", 3, 4147770708u},
       // random 7 = 2 (S); colours 2,1,4,4; random 2 = 0: as dealt.
-      {12345, 0, " 2144 ", 3, 1467157059u},
+      {12345, TGameType::GameA, " 2144 ", 3, 1467157059u},
       // Game B: three colours, top to bottom, nothing else.
-      {2024, 1, "421", 1, 527525991u},
+      {2024, TGameType::GameB, "421", 1, 527525991u},
   };
   for (const Case& C : Cases) {
-    RandSeed = C.Seed;
-    TBlock P = GeneratePiece(C.GameType);
+    TRandom Rng(C.Seed);
+    TBlock P = GeneratePiece(C.GameType, Rng);
     EXPECT_EQ(P.Cells, C.Cells) << "seed " << C.Seed;
     EXPECT_EQ(P.Width, C.Width) << "seed " << C.Seed;
-    EXPECT_EQ(RandSeed, C.SeedAfter) << "seed " << C.Seed << ": wrong number of draws";
+    EXPECT_EQ(Rng.Seed(), C.SeedAfter) << "seed " << C.Seed << ": wrong number of draws";
   }
-  RandSeed = 2024;
-  EXPECT_EQ(GeneratePiece(1).Offsets, GameBPiece.Offsets);
+  TRandom Other(2024);
+  EXPECT_EQ(GeneratePiece(TGameType::GameB, Other).Offsets, GameBPiece.Offsets);
 }
 
 TEST(PieceDealing, GameAColoursAndMirrorImagesComeWithEqualChance) {
-  RandSeed = 1;
+  TRandom Rng(1);
   std::array<int, 10> Count{};
   int Cells = 0, L = 0, J = 0;
   const int Deals = 7000;
   for (int i = 0; i < Deals; ++i) {
-    TBlock P = GeneratePiece(0);
+    TBlock P = GeneratePiece(TGameType::GameA, Rng);
     std::string Shape;
     for (char Ch : P.Cells) {
       Shape += Ch == ' ' ? '.' : 'X';

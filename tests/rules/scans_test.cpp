@@ -31,11 +31,11 @@ TEST(GameAClearing, FullRowsAroundAPartRowClearAndTheRestFallsAsWholes) {
       "44.4444",  // row 12: falls by one
       "6543216",  // row 13: full
   });
-  ASSERT_TRUE(MarkMatches(Board, gtGameA, &Sound));
+  ASSERT_TRUE(MarkMatches(Board, TGameType::GameA, &Sound));
   EXPECT_EQ(BottomRows(Board, 5, true), (Rows{".2.....", "3.3.3.3", "*******", "44.4444", "*******"}));
   EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"mark", true}}));
   EXPECT_EQ(RemoveMarked(Board), 14);
-  EXPECT_FALSE(ApplyGravity(Board, gtGameA));
+  EXPECT_FALSE(ApplyGravity(Board, TGameType::GameA));
   EXPECT_EQ(BoardRowsText(Board),
             (Rows{".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
                   ".......", ".......", ".......", ".2.....", "3.3.3.3", "44.4444"}));
@@ -44,9 +44,9 @@ TEST(GameAClearing, FullRowsAroundAPartRowClearAndTheRestFallsAsWholes) {
 
 TEST(GameAClearing, LoneFullBottomRowLeavesNothingToFall) {
   TBoard Board = BoardFromRows({"1111111"});
-  ASSERT_TRUE(MarkMatches(Board, gtGameA, nullptr));
+  ASSERT_TRUE(MarkMatches(Board, TGameType::GameA, nullptr));
   EXPECT_EQ(RemoveMarked(Board), 7);
-  EXPECT_FALSE(ApplyGravity(Board, gtGameA));
+  EXPECT_FALSE(ApplyGravity(Board, TGameType::GameA));
   EXPECT_EQ(Board, TBoard{});
 }
 
@@ -54,14 +54,14 @@ TEST(GameAClearing, RowsWithGapsAreNotCleared) {
   TRecordingSound Sound;
   TBoard Board = BoardFromRows({"111111.", ".222222", "333.333"});
   TBoard Before = Board;
-  EXPECT_FALSE(MarkMatches(Board, gtGameA, &Sound));
+  EXPECT_FALSE(MarkMatches(Board, TGameType::GameA, &Sound));
   EXPECT_EQ(Board, Before);
   EXPECT_TRUE(Sound.Calls.empty()) << "nothing found, nothing played";
 }
 
 TEST(GameAClearing, GravityClosesSeveralGapsInOneCall) {
   TBoard Board = BoardFromRows({"1......", ".......", ".......", "..2....", ".......", "...3..."});
-  ApplyGravity(Board, gtGameA);
+  ApplyGravity(Board, TGameType::GameA);
   EXPECT_EQ(BottomRows(Board, 4), (Rows{".......", "1......", "..2....", "...3..."}));
 }
 
@@ -118,7 +118,7 @@ TEST(GameBClearing, RunsInAllFourDirections) {
     TRecordingSound Sound;
     TBoard Board;
     for (auto [c, r, colour] : C.Blocks) Board.At(c, r).Colour = static_cast<std::uint8_t>(colour);
-    bool Found = MarkMatches(Board, gtGameB, &Sound);
+    bool Found = MarkMatches(Board, TGameType::GameB, &Sound);
     EXPECT_EQ(MarkedCells(Board), C.Marked) << C.Name;
     EXPECT_EQ(Found, !C.Marked.empty()) << C.Name;
     EXPECT_EQ(Sound.Calls.size(), C.Marked.empty() ? 0u : 1u) << C.Name;
@@ -147,7 +147,7 @@ TEST(GameBClearing, MarksExactlyTheCellsOfLongRunsOnRandomBoards) {
           if (Length >= 3) Expected.insert({c, r});
         }
       }
-    MarkMatches(Board, gtGameB, nullptr);
+    MarkMatches(Board, TGameType::GameB, nullptr);
     ASSERT_EQ(MarkedCells(Board), Expected) << "round " << Round;
   }
 }
@@ -163,17 +163,17 @@ TEST(GameBClearing, GravityPacksColumnsInOrderAndFallsIntoANewRun) {
   });
   Board.At(1, 11).Mark = Board.At(1, 12).Mark = Board.At(1, 13).Mark = 1;
   EXPECT_EQ(RemoveMarked(Board), 3);
-  EXPECT_TRUE(ApplyGravity(Board, gtGameB));
+  EXPECT_TRUE(ApplyGravity(Board, TGameType::GameB));
   EXPECT_EQ(BottomRows(Board, 3), (Rows{".......", ".4.....", "15.13.."}));
-  EXPECT_FALSE(ApplyGravity(Board, gtGameB)) << "a packed board does not move";
-  EXPECT_FALSE(MarkMatches(Board, gtGameB, &Sound));
+  EXPECT_FALSE(ApplyGravity(Board, TGameType::GameB)) << "a packed board does not move";
+  EXPECT_FALSE(MarkMatches(Board, TGameType::GameB, &Sound));
   // A block dropped into the gap of "1.1" completes a row of three.
   TBoard Chain = BoardFromRows({".1.....", ".3.....", "1.1...."});
   Chain.At(1, 12).Mark = 1;
   RemoveMarked(Chain);
-  EXPECT_TRUE(ApplyGravity(Chain, gtGameB));
+  EXPECT_TRUE(ApplyGravity(Chain, TGameType::GameB));
   EXPECT_EQ(BottomRows(Chain, 2), (Rows{".......", "111...."}));
-  EXPECT_TRUE(MarkMatches(Chain, gtGameB, &Sound));
+  EXPECT_TRUE(MarkMatches(Chain, TGameType::GameB, &Sound));
   EXPECT_EQ(MarkedCells(Chain), Cells({{0, 13}, {1, 13}, {2, 13}}));
   EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"mark", true}}));
 }
@@ -182,27 +182,15 @@ TEST(GameBClearing, GameTypeChoosesTheRule) {
   // A full row of mixed colours is a Game A clear but nothing in Game B; a column of three
   // is the reverse. Rows fall as wholes in Game A, cells fall in Game B.
   TBoard Mixed = BoardFromRows({"1212121"});
-  EXPECT_TRUE(MarkMatches(Mixed, gtGameA, nullptr));
+  EXPECT_TRUE(MarkMatches(Mixed, TGameType::GameA, nullptr));
   Mixed = BoardFromRows({"1212121"});
-  EXPECT_FALSE(MarkMatches(Mixed, gtGameB, nullptr));
+  EXPECT_FALSE(MarkMatches(Mixed, TGameType::GameB, nullptr));
   TBoard Hanging = BoardFromRows({"3.5....", ".4....."});
   TBoard A = Hanging;
-  EXPECT_FALSE(ApplyGravity(A, gtGameA));
+  EXPECT_FALSE(ApplyGravity(A, TGameType::GameA));
   EXPECT_EQ(A, Hanging) << "no empty row under a used row";
-  EXPECT_TRUE(ApplyGravity(Hanging, gtGameB));
+  EXPECT_TRUE(ApplyGravity(Hanging, TGameType::GameB));
   EXPECT_EQ(BottomRows(Hanging, 2), (Rows{".......", "345...."}));
-}
-
-TEST(GameField, DelegatesWithItsGameTypeAndSound) {
-  TRecordingSound Sound;
-  TGameField Field;
-  Field.Sound = &Sound;
-  Field.GameType = gtGameB;
-  Field.Board = BoardFromRows({".2.....", ".......", "2.2...."});
-  EXPECT_TRUE(Field.ApplyGravity());
-  EXPECT_TRUE(Field.MarkMatches());
-  EXPECT_EQ(Field.RemoveMarked(), 3);
-  EXPECT_EQ(Sound.Calls, (std::vector<TSoundCall>{{"mark", true}}));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ class TFakeSystem : public ISetupSystem {
   // Symbolic links, by Canon(path) -> Canon(target): every operation but the link ones goes
   // through a link on the way, and stat-like ones through one at the end too.
   std::map<std::string, std::string> SymLinks;
-  bool LinksStay = false;  // links cannot be removed (as Wine cannot remove a Unix link)
-  std::map<std::string, TFakeKey> Keys;      // "HKCU\path" / "HKLM\path" (no leading separator)
-  std::set<std::string> DeniedKeys;          // keys that cannot be opened or created
+  bool LinksStay = false;                // links cannot be removed (as Wine cannot remove a Unix link)
+  std::map<std::string, TFakeKey> Keys;  // "HKCU\path" / "HKLM\path" (no leading separator)
+  std::set<std::string> DeniedKeys;      // keys that cannot be opened or created
   bool LinksFail = false;
   bool CopyFails = false;
   bool StartFails = false;

@@ -148,7 +148,10 @@ bool AnswerBox(const std::string& Caption, double Seconds) {
   if (Window.empty()) return false;
   // A busy X server refuses a connection now and then: xdotool gets a few tries.
   return WaitUntil(
-      [&] { return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0; }, 2);
+      [&] {
+        return RunProcess({"xdotool", "key", "--window", Window, "Return"}, {}, 10).ExitCode == 0;
+      },
+      2);
 }
 
 }  // namespace hsetup::test

@@ -250,9 +250,9 @@ TEST(SetupShellScript, GivesUpOnFilesThatCannotBeDeleted) {
 }
 
 // Every file the uninstall removes from a game folder (vodrel.dat once the game has run).
-const char* UninstalledFiles[] = {"vodrelsh",           "vodrelsh.gsl",   "vodrel.dat",
-                                  "help/help.html",     "help/back.jpg",  "help/vdtitlesh.gif",
-                                  "help/check.gif",     "hsetupsh",       "libkelporan-htmlview.so"};
+const char* UninstalledFiles[] = {"vodrelsh",       "vodrelsh.gsl",  "vodrel.dat",
+                                  "help/help.html", "help/back.jpg", "help/vdtitlesh.gif",
+                                  "help/check.gif", "hsetupsh",      "libkelporan-htmlview.so"};
 
 // A copy of the game folder the build made, completed with stand-ins for what this build has
 // not made. Returns the build's files that the uninstall would not remove.
@@ -369,9 +369,10 @@ TEST(SetupLinuxProgram, ForeignFilesInTheGameFolderStayAndTheRestGoes) {
   WriteText(Script, BatchFileText(TBatchDialect::PosixShell, Temp, Copy, Script));
   const TRunResult Run = RunProcess({Copy, "/ux", Game}, NoDisplay, 60);
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_EQ(Run.Output, "Information: Uninstall Finished\nThese folders hold files that were not installed with "
-                        "\"Kelporan Shareware\" and were kept:\n" +
-                            Game + "help\n" + Game.substr(0, Game.size() - 1) + "\n");
+  EXPECT_EQ(Run.Output,
+            "Information: Uninstall Finished\nThese folders hold files that were not installed with "
+            "\"Kelporan Shareware\" and were kept:\n" +
+                Game + "help\n" + Game.substr(0, Game.size() - 1) + "\n");
 
   std::vector<std::string> Left = FilesBelow(Game);
   std::sort(Left.begin(), Left.end());

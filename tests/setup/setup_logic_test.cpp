@@ -1,4 +1,12 @@
 // The setup program's install and uninstall logic against the in-memory system.
+//
+// Sections:
+//   The command line and the little routines
+//   Install
+//   The uninstall's first phase
+//   The uninstall's second phase
+//   Links and the replays folder
+//   On Linux
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,6 +43,9 @@ void InstallGame(TFakeSystem& Sys, const std::string& Folder) {
   RunSetupWith(Sys, {});
   Sys.Log.clear();
 }
+
+// ---------------------------------------------------------------------------------------
+// The command line and the little routines
 
 TEST(SetupCommandLine, SplitsByItsOwnRules) {
   struct {
@@ -119,6 +130,9 @@ TEST(SetupRoutines, ForceFolderCreatesTheMissingChainFromTheTop) {
   EXPECT_THROW(Setup.ForceFolder(""), THalt);
   EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{"box Error: Install Failed"}));
 }
+
+// ---------------------------------------------------------------------------------------
+// Install
 
 TEST(SetupInstall, RegistersShortcutsAndTheUninstallEntry) {
   TFakeSystem Sys;
@@ -207,6 +221,9 @@ TEST(SetupInstall, FailuresEndInOneErrorBox) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// The uninstall's first phase
+
 TEST(SetupUninstallStart, AnswerNoChangesNothing) {
   TFakeSystem Sys;
   InstallGame(Sys, Game);
@@ -279,6 +296,9 @@ TEST(SetupUninstallStart, FailuresEndInOneErrorBox) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// The uninstall's second phase
+
 std::vector<std::string> PhaseTwoLog(const std::string& Folder, bool ParentRemoval) {
   std::vector<std::string> Log = {"com init"};
   for (const char* File : GameFileNames) Log.push_back("del " + Folder + File);
@@ -336,7 +356,8 @@ TEST(SetupUninstallFinish, TheMakersFolderAboveTheGameStaysWhenNotEmpty) {
 // of the uninstall is done all the same, and the closing message names the folders kept.
 TEST(SetupUninstallFinish, ForeignFilesKeepTheirFolderAndTheRestGoes) {
   const std::string Finished = "box Information: Uninstall Finished";
-  const std::string One = "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was kept:";
+  const std::string One =
+      "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was kept:";
   const std::string Many =
       "\r\nThese folders hold files that were not installed with \"Kelporan Shareware\" and were kept:";
   const std::string GameFolder = Game.substr(0, Game.size() - 1);
@@ -439,6 +460,9 @@ TEST(SetupUninstallFinish, AShortcutOrFolderThatCannotGoFailsIt) {
   EXPECT_TRUE(Sys.HasFile(Group + "Help.lnk"));
 }
 
+// ---------------------------------------------------------------------------------------
+// Links and the replays folder
+
 // Makes Path a link to To: what lay at Path (a file, or a folder with all below it) now lies at
 // To.
 void MoveBehindLink(TFakeSystem& Sys, const std::string& Path, const std::string& To) {
@@ -452,7 +476,8 @@ void MoveBehindLink(TFakeSystem& Sys, const std::string& Path, const std::string
     Sys.AddFile(To + It->first.substr(From.size()), It->second);
     It = Sys.Files.erase(It);
   }
-  for (auto It = Sys.Folders.begin(); It != Sys.Folders.end();) It = Below(*It) ? Sys.Folders.erase(It) : std::next(It);
+  for (auto It = Sys.Folders.begin(); It != Sys.Folders.end();)
+    It = Below(*It) ? Sys.Folders.erase(It) : std::next(It);
   Sys.AddFolder(To.substr(0, To.rfind('\\')));
   Sys.AddLink(Path, To);
 }
@@ -476,8 +501,10 @@ TEST(SetupUninstallFinish, RemovesLinksAsLinksAndNothingThroughThem) {
       {"the maker's menu folder", Maker.substr(0, Maker.size() - 1), true, false, Finished},
       // Wine cannot remove a Unix link: it stays, and the folder that holds it is kept.
       {"a help folder link that cannot go", Game + "Help", true, true,
-       Finished + "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was "
-                  "kept:\r\n" + Game.substr(0, Game.size() - 1)},
+       Finished +
+           "\r\nThis folder holds files that were not installed with \"Kelporan Shareware\" and was "
+           "kept:\r\n" +
+           Game.substr(0, Game.size() - 1)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -497,7 +524,8 @@ TEST(SetupUninstallFinish, RemovesLinksAsLinksAndNothingThroughThem) {
 
     RunSetupWith(Sys, {"/ux", Game});
     EXPECT_EQ(Sys.LogOf("box"), (std::vector<std::string>{C.Box}));
-    for (const std::string& File : Behind) EXPECT_TRUE(Sys.HasFile(File)) << File << " deleted through the link";
+    for (const std::string& File : Behind)
+      EXPECT_TRUE(Sys.HasFile(File)) << File << " deleted through the link";
     EXPECT_EQ(Sys.SymLinks.count(Sys.Canon(C.Link)) > 0, C.Stays);
     EXPECT_EQ(Sys.HasFolder(Game), C.LinksStay);
     EXPECT_FALSE(Sys.HasFile(Game + "vodrelsh.gsl"));
@@ -526,11 +554,12 @@ TEST(SetupUninstallFinish, TakesTheReplaysAndKeepsWhatTheGameDidNotMake) {
     RunSetupWith(Sys, {"/ux", Game});
     for (const char* File : Own) EXPECT_FALSE(Sys.HasFile(Replays + File)) << File;
     for (const char* File : Foreign) EXPECT_EQ(Sys.HasFile(Replays + File), WithForeign) << File;
-    EXPECT_EQ(Sys.LogOf("box"),
-              (std::vector<std::string>{
-                  "box Information: Uninstall Finished\r\nThese folders hold files that were not installed with "
-                  "\"Kelporan Shareware\" and were kept:\r\n" +
-                  Game + "replays\r\n" + Game.substr(0, Game.size() - 1)}));
+    EXPECT_EQ(
+        Sys.LogOf("box"),
+        (std::vector<std::string>{
+            "box Information: Uninstall Finished\r\nThese folders hold files that were not installed with "
+            "\"Kelporan Shareware\" and were kept:\r\n" +
+            Game + "replays\r\n" + Game.substr(0, Game.size() - 1)}));
     Sys.Folders.erase(Sys.Canon(Replays + "sub.kpreplay"));
     if (WithForeign) continue;
     {
@@ -544,6 +573,9 @@ TEST(SetupUninstallFinish, TakesTheReplaysAndKeepsWhatTheGameDidNotMake) {
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// On Linux
 
 TEST(SetupLinux, UsesTheLinuxNamesAndTheShellScript) {
   TFakeSystem Sys;

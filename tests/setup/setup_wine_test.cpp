@@ -315,7 +315,8 @@ TEST(SetupUnderWine, DeletesNothingThroughLinksAndTakesTheReplays) {
   EXPECT_EQ(Left, (std::vector<std::string>{"help/back.jpg", "help/check.gif", "help/help.html",
                                             "help/vdtitlesh.gif", "scores.dat"}));
   std::vector<std::string> InGame;
-  for (const auto& Item : fs::directory_iterator(Scene.Game)) InGame.push_back(Item.path().filename().string());
+  for (const auto& Item : fs::directory_iterator(Scene.Game))
+    InGame.push_back(Item.path().filename().string());
   std::sort(InGame.begin(), InGame.end());
   EXPECT_EQ(InGame, (std::vector<std::string>{"help", "vodrel.dat"}));
   EXPECT_TRUE(fs::is_symlink(Scene.Game + "help"));

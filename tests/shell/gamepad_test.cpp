@@ -1,9 +1,10 @@
 // The gamepad in the headless main window: each button plays as its key does, in both game
 // types and in every mode, and a real (virtual) controller plugged in during a game moves,
 // repeats, is ignored while a modal window is up, and is pulled out without harm.
-#include <gtest/gtest.h>
+#include "gamepad.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -13,12 +14,11 @@
 #include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
-#include "gamepad.h"
-#include "virtualpad.h"
 #include "help.h"
 #include "main.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
+#include "virtualpad.h"
 
 namespace fs = std::filesystem;
 
@@ -52,15 +52,15 @@ class GamepadPlayTest : public ::testing::Test {
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
-    ProgramFolderOverride = Folder.string() + "/";
-    StartSeed = 11;
-    SoundAvailable = true;
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
     PreviousAnswers = SetDialogAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    Application->CreateForm(MainWindow);
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Start.Seed = 11;
+    Application->CreateForm(MainWindow, Start);
     ASSERT_NE(MainWindow, nullptr);
-    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, ExeFolder));
+    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
     // The frame timer runs only when the test ticks; the game counts as the active program.
     MainWindow->FrameTimer.SetClock([] { return std::uint64_t{0}; });
@@ -78,8 +78,6 @@ class GamepadPlayTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     SetDialogAnswers(PreviousAnswers);
     SetMessageBoxProvider(PreviousBoxes);
-    StartSeed.reset();
-    ProgramFolderOverride.clear();
     fs::remove_all(Folder);
   }
 
@@ -90,10 +88,12 @@ class GamepadPlayTest : public ::testing::Test {
 
   // Frames until a piece falls under the player's control.
   void PlayUntilFalling() {
-    for (int I = 0; I < 1000 && !(MainWindow->Game->GameMode == gmPlay && MainWindow->Game->PlayState == psFalling); ++I)
+    for (int I = 0;
+         I < 1000 && !(MainWindow->Game->GameMode() == gmPlay && MainWindow->Game->PlayState() == psFalling);
+         ++I)
       MainWindow->FrameTimerTick(nullptr);
-    ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
-    ASSERT_EQ(MainWindow->Game->PlayState, psFalling);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
+    ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
   fs::path Folder;
@@ -118,51 +118,52 @@ std::ostream& operator<<(std::ostream& Out, const TPieceView& V) {
 }
 
 TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
-  for (int Type : {0, 1}) {
-    SCOPED_TRACE(Type == 0 ? "Game A" : "Game B");
-    ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+  for (TGameType Type : {TGameType::GameA, TGameType::GameB}) {
+    SCOPED_TRACE(Type == TGameType::GameA ? "Game A" : "Game B");
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
     if (MainWindow->Config->GetGameType() != Type) MainWindow->Config->ToggleGameType();
 
     // Start starts a game as F2 does.
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
     PlayUntilFalling();
 
     // Down drops one row at once; the moves and the turns are those of the arrow keys and
     // Space in this game type: A rotates (Game B: cycles the colours), B mirrors (turns).
-    const int Y0 = MainWindow->Game->Field.PieceY;
+    const int Y0 = MainWindow->Game->Field().PieceY;
     Tap(TPadButton::Down);
-    EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+    EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
     struct Move {
       TPadButton Button;
       bool (TGameField::*Rule)();
     };
-    for (const Move& M : {Move{TPadButton::Left, &TGameField::MoveLeft}, Move{TPadButton::Right, &TGameField::MoveRight},
-                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
-                          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
+    for (const Move& M :
+         {Move{TPadButton::Left, &TGameField::MoveLeft}, Move{TPadButton::Right, &TGameField::MoveRight},
+          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::B, &TGameField::Flip},
+          Move{TPadButton::A, &TGameField::Rotate}, Move{TPadButton::Right, &TGameField::MoveRight}}) {
       SCOPED_TRACE(PadButtonName(M.Button));
-      TGameField Expected = MainWindow->Game->Field;
+      TGameField Expected = MainWindow->Game->Field();
       Expected.Sound = nullptr;
       (Expected.*M.Rule)();
       Tap(M.Button);
-      EXPECT_EQ(View(MainWindow->Game->Field), View(Expected));
+      EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
     }
     // Buttons without a key leave the game alone; so does the d-pad's up (A rotates).
-    const TPieceView Before = View(MainWindow->Game->Field);
+    const TPieceView Before = View(MainWindow->Game->Field());
     for (TPadButton B : {TPadButton::Up, TPadButton::X, TPadButton::Guide, TPadButton::LeftShoulder,
                          TPadButton::RightShoulder, TPadButton::LeftStick, TPadButton::RightStick})
       Tap(B);
-    EXPECT_EQ(View(MainWindow->Game->Field), Before);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(View(MainWindow->Game->Field()), Before);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
     // Start pauses and resumes; the game buttons do nothing while paused.
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
     Tap(TPadButton::Left);
     Tap(TPadButton::A);
-    EXPECT_EQ(View(MainWindow->Game->Field), Before);
+    EXPECT_EQ(View(MainWindow->Game->Field()), Before);
     Tap(TPadButton::Start);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
     // Y switches the sound as F3 does: when it is let go.
     const int Sound = MainWindow->Config->GetSound();
@@ -179,10 +180,10 @@ TEST_F(GamepadPlayTest, ButtonsPlayAsTheirKeysInBothGameTypes) {
     EXPECT_TRUE(Answers.Questions.empty());
     PadButton(*MainWindow, TPadButton::Back, false);
     EXPECT_EQ(Answers.Questions, std::vector<std::string>{"Are you sure want to reset\r\nthe game?"});
-    EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
     Answers.Answer = true;
     Tap(TPadButton::Back);
-    EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
+    EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
   }
 }
 
@@ -199,23 +200,23 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   Application->ProcessMessages();
   Pad.Button(SDL_CONTROLLER_BUTTON_START, false);
   Application->ProcessMessages();
-  ASSERT_EQ(MainWindow->Game->GameMode, gmPlay);
+  ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
   PlayUntilFalling();
 
   // Down held: one row at once, then a row at each repeat of the held direction.
-  const int Y0 = MainWindow->Game->Field.PieceY;
+  const int Y0 = MainWindow->Game->Field().PieceY;
   Pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   Application->ProcessMessages();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
   PadClock += 249;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 1);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 1);
   PadClock += 1;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 2);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 2);
   PadClock += 33;
   RunGamepadRepeats();
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 3);
 
   // Pulled out while down is held: the direction is let go and nothing repeats any more.
   Pad.Unplug();
@@ -224,8 +225,8 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   EXPECT_FALSE(Gamepads().Held(TPadButton::Down));
   PadClock += 1000;
   EXPECT_EQ(RunGamepadRepeats(), -1);
-  EXPECT_EQ(MainWindow->Game->Field.PieceY, Y0 + 3);
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->Field().PieceY, Y0 + 3);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
 
   // Another pad, plugged in now: while a modal window is up its buttons go nowhere, as
   // the keys do.
@@ -239,11 +240,11 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   });
   Modal->ShowModal();
   EXPECT_TRUE(Gamepads().Held(TPadButton::Start));
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
   Other.Button(SDL_CONTROLLER_BUTTON_START, false);
   Other.Button(SDL_CONTROLLER_BUTTON_START, true);
   Application->ProcessMessages();
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPaused);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
 }
 
 }  // namespace

@@ -1,5 +1,15 @@
 // The main window built headless on SDL's dummy drivers: start-up in its order, the frame
 // timer driving ticks, and the error paths that end the program.
+//
+// Sections:
+//   Start-up, the frame timer and the controls
+//   Messages, errors and signals
+//   A replay on the window
+//   Dialogs made when first asked for
+//   A main window that cannot be made
+//   The question box outside the game
+#include "main.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,21 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "binutil.h"
 #include "aboutsh.h"
+#include "binutil.h"
 #include "config.h"
 #include "confirm.h"
 #include "dialogs.h"
 #include "fish.h"
 #include "help.h"
 #include "highscores.h"
-#include "main.h"
 #include "message.h"
 #include "nameentry.h"
 #include "replay.h"
 #include "soundplayer.h"
-#include "vclkeys.h"
 #include "vcldialogs.h"
+#include "vclkeys.h"
 #include "vclsignals.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class RecordingBoxes : public IMessageBoxProvider {
-public:
+ public:
   int ShowMessageBox(const TMessageBoxRequest& R) override {
     Shown.push_back(R);
     return mrOk;
@@ -41,16 +50,13 @@ public:
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("kelporan-shell-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = fs::temp_directory_path() / ("kelporan-shell-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ProgramFolderOverride = Folder.string() + "/";
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
-    SoundAvailable = true;
     Now = 1000;
   }
 
@@ -58,7 +64,6 @@ protected:
     delete MainWindow;
     MainWindow = nullptr;
     SetMessageBoxProvider(PreviousBoxes);
-    ProgramFolderOverride.clear();
     fs::remove_all(Folder);
   }
 
@@ -68,7 +73,9 @@ protected:
   }
 
   void CreateMainWindow() {
-    Application->CreateForm(MainWindow);
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Application->CreateForm(MainWindow, Start);
     ASSERT_NE(MainWindow, nullptr);
     MainWindow->FrameTimer.SetClock([this] { return Now; });
   }
@@ -79,25 +86,27 @@ protected:
   std::uint64_t Now = 0;
 };
 
+// ---------------------------------------------------------------------------------------
+// Start-up, the frame timer and the controls
+
 TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   CopyGamePack();
   CreateMainWindow();
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
   // The title: a starfish and 4 to 7 fish under the target cursor, its music playing.
-  EXPECT_EQ(MainWindow->Game->GameMode, gmTitle);
-  EXPECT_GE(MainWindow->Game->Sprites.Count(), 5);
-  EXPECT_LE(MainWindow->Game->Sprites.Count(), 8);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  EXPECT_GE(MainWindow->Game->Sprites().Count(), 5);
+  EXPECT_LE(MainWindow->Game->Sprites().Count(), 8);
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), TargetCursor);
-  EXPECT_EQ(ExeFolder, Folder.string() + "/");
-  EXPECT_EQ(PackPath, Folder.string() + "/vodrelsh.gsl");
+  EXPECT_EQ(MainWindow->ExeFolder(), Folder.string() + "/");
+  EXPECT_EQ(MainWindow->PackPath(), Folder.string() + "/vodrelsh.gsl");
   EXPECT_TRUE(MainWindow->FrameTimer.Enabled());
   EXPECT_TRUE(MainWindow->Playfield.CanDraw());
   EXPECT_GT(MainWindow->Pictures.Items.Count(), 0);
   ASSERT_NE(MainWindow->ItemList->FindStream("frframesh"), nullptr);
   EXPECT_NE(MainWindow->Panels.NextBox, nullptr);
   EXPECT_NE(MainWindow->Panels.TempBox, nullptr);
-  EXPECT_EQ(GameConfig, MainWindow->Config.get());
 
   // The settings file was written with its defaults on the first run.
   EXPECT_EQ(fs::file_size(Folder / "vodrel.dat"), 542u);
@@ -108,8 +117,8 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
   EXPECT_TRUE(MainWindow->WindowRgn()->Contains(108 + 89, 53 + 178));
 
   // Buttons follow the settings and the mode: Game A, sound as stored, the play button.
-  EXPECT_EQ(MainWindow->gameabut->Visible(), MainWindow->Config->GetGameType() == 0);
-  EXPECT_EQ(MainWindow->gamebbut->Visible(), MainWindow->Config->GetGameType() == 1);
+  EXPECT_EQ(MainWindow->gameabut->Visible(), MainWindow->Config->GetGameType() == TGameType::GameA);
+  EXPECT_EQ(MainWindow->gamebbut->Visible(), MainWindow->Config->GetGameType() == TGameType::GameB);
   EXPECT_EQ(MainWindow->soundonbut->Visible(), MainWindow->Config->GetSound() == 1);
   EXPECT_EQ(MainWindow->soundoffbut->Visible(), MainWindow->Config->GetSound() == 0);
   EXPECT_TRUE(MainWindow->playbut->Visible());
@@ -203,7 +212,7 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text;
 
-  EXPECT_FALSE(SoundAvailable);
+  EXPECT_FALSE(MainWindow->Config->SoundAvailable());
   EXPECT_EQ(MainWindow->Config->GetSound(), 0);
   EXPECT_TRUE(MainWindow->soundoffbut->Visible());
   EXPECT_FALSE(MainWindow->soundonbut->Visible());
@@ -216,14 +225,17 @@ TEST_F(MainWindowTest, WithoutASoundDeviceStartUpRunsSilentAndRecordsSoundOff) {
 TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_EQ(MainWindow->Game->GameMode, gmTitle);
+  ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
   // A shot counts with the left button alone: with Shift held the fish swims on.
   TFish1* Fish = nullptr;
-  for (int I = 0; I < MainWindow->Game->Sprites.Count() && !Fish; ++I)
-    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites[I]); F && F->X > 5 && F->X + F->Width < 173)
+  for (int I = 0; I < MainWindow->Game->Sprites().Count() && !Fish; ++I)
+    if (auto* F = dynamic_cast<TFish1*>(MainWindow->Game->Sprites()[I]);
+        F && F->X > 5 && F->X + F->Width < 173)
       Fish = F;
-  if (Fish && MainWindow->Game->Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
-    const int X = static_cast<int>(Fish->X + Fish->Width / 2.0), Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
+  if (Fish && MainWindow->Game->Sprites().SpriteAt(Fish->X + Fish->Width / 2.0,
+                                                   Fish->Y + Fish->Height / 2.0) == Fish) {
+    const int X = static_cast<int>(Fish->X + Fish->Width / 2.0),
+              Y = static_cast<int>(Fish->Y + Fish->Height / 2.0);
     MainWindow->PlayfieldMouseDown(nullptr, mbLeft, TShiftState{ssLeft, ssShift}, X, Y);
     MainWindow->PlayfieldMouseDown(nullptr, mbRight, TShiftState{ssRight}, X, Y);
     EXPECT_FALSE(Fish->FDead);
@@ -249,15 +261,17 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
   // F2: a game, the pause button and the plain cursor; the panels show the game's values.
   Key = VK_F2;
   MainWindow->FormKeyDown(nullptr, Key, {});
-  EXPECT_EQ(MainWindow->Game->GameMode, gmPlay);
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmPlay);
   EXPECT_TRUE(MainWindow->pausebut->Visible());
   EXPECT_FALSE(MainWindow->playbut->Visible());
   EXPECT_EQ(MainWindow->PlayfieldView->Cursor(), crDefault);
-  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece);
+  EXPECT_EQ(MainWindow->Panels.NextBox->Piece(), MainWindow->Game->NextPiece());
   EXPECT_EQ(MainWindow->Panels.LevelBox->Level(), 1);
   EXPECT_EQ(MainWindow->Player->MusicName(), "mpb1");
 }
 
+// ---------------------------------------------------------------------------------------
+// Messages, errors and signals
 
 // The program's messages show in the game's own box, skinned while the pack gives its skin
 // and plain once it does not; the box is modal in the game's loop.
@@ -330,10 +344,10 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   CopyGamePack();
   CreateMainWindow();
   TGame& G = *MainWindow->Game;
-  G.StartOrPause();
+  RunCommand(G, TGameCommand::Of(TCommand::StartOrPause), *MainWindow);
   TNameRequest Request;
   for (int Frame = 0; Frame < 20000 && !G.NextNameRequest(Request); ++Frame) {
-    if (G.PlayState == psFalling) G.KeyDown(TGameKey::Down, {});
+    if (G.PlayState() == psFalling) RunCommand(G, TGameCommand::Down(TGameKey::Down, {}), *MainWindow);
     G.Tick();
   }
   ASSERT_TRUE(G.NextNameRequest(Request)) << "the game did not end with a high score";
@@ -355,7 +369,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   EXPECT_FALSE(G.NextNameRequest(Request));
 
   TGameConfig Stored((Folder / "vodrel.dat").string());
-  const TScoreEntry First = ReadScoreEntry(Stored.GetScoreTable(0), 0);
+  const TScoreEntry First = ReadScoreEntry(Stored.GetScoreTable(TGameType::GameA), 0);
   EXPECT_EQ(First.Name, "GAME A");
   EXPECT_EQ(static_cast<int>(First.Score), Request.Score);
   bool ReplayKept = false;
@@ -369,19 +383,21 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   if (Application->Terminated()) Application->Run();
 }
 
+// ---------------------------------------------------------------------------------------
+// A replay on the window
 
 TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_EQ(MainWindow->Game->Config().GetGameType(), 0);
+  ASSERT_EQ(MainWindow->Game->Config().GetGameType(), TGameType::GameA);
   // A Game B game reset after its first frames, watched while the setting is Game A.
   TReplay GameB;
-  GameB.GameType = 1;
+  GameB.GameType = TGameType::GameB;
   GameB.Seed = 7;
   GameB.Ending = TReplayEnding::Reset;
   GameB.FrameCount = 60;
   std::string Why;
-  ASSERT_TRUE(MainWindow->Game->Watch(GameB, -1, Why)) << Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(GameB, TGame::FileReplay, Why)) << Why;
   MainWindow->FrameTimerTick(nullptr);
   EXPECT_TRUE(MainWindow->gamebbut->Visible());
   EXPECT_FALSE(MainWindow->gameabut->Visible());
@@ -402,6 +418,9 @@ TEST_F(MainWindowTest, AReplayLightsItsOwnGameTypeAndShowsItsWordOffTheBoard) {
 }  // namespace
 
 namespace {
+
+// ---------------------------------------------------------------------------------------
+// Dialogs made when first asked for
 
 // Records what the dialogs would have shown; every question is answered yes.
 class RecordingAnswers : public IDialogAnswers {
@@ -451,13 +470,15 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   } Cases[] = {
       {"help", [] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
       {"about", [] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
-      {"question", [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); }, "question: Quit?", {true, false, false},
+      {"question",
+       [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); },
+       "question: Quit?",
+       {true, false, false},
        "frconfirm"},
   };
   for (bool AfterFrames : {false, true}) {
     for (const auto& Case : Cases) {
       SCOPED_TRACE(std::string(Case.Way) + (AfterFrames ? " after frames" : " before the first frame"));
-      FormsReady = false;
       CreateMainWindow();
       if (AfterFrames) {
         MainWindow->FrameTimer.SetEnabled(true);
@@ -477,7 +498,6 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
       EXPECT_EQ(Made(), Case.Made);
       for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
         EXPECT_EQ(ItemReleased(Skin), std::string(Skin) == Case.Skin) << Skin;
-      EXPECT_FALSE(FormsReady);
       EXPECT_TRUE(Boxes.Shown.empty());
       FreeDialogs();
       delete MainWindow;
@@ -487,7 +507,7 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   // All three made: every window of the program exists.
   CreateMainWindow();
   ASSERT_TRUE(EnsureDialogs());
-  EXPECT_TRUE(FormsReady);
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true}));
   for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
   FreeDialogs();
   SetDialogAnswers(Before);
@@ -544,11 +564,16 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   delete ConfirmBox;
 }
 
+// ---------------------------------------------------------------------------------------
+// A main window that cannot be made
+
 // A main window whose window cannot be made: its constructor fails before the main window's
 // own error handler exists.
 class TUnmakeableWindow : public TForm {
  public:
-  explicit TUnmakeableWindow(TComponent* AOwner) : TForm(AOwner) { throw Exception("Cannot create a window"); }
+  explicit TUnmakeableWindow(TComponent* AOwner) : TForm(AOwner) {
+    throw Exception("Cannot create a window");
+  }
 };
 
 TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFailure) {
@@ -563,6 +588,47 @@ TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFa
   EXPECT_TRUE(Application->Terminated());
   Application->OnException = nullptr;
   Application->Run();  // ends at once
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The question box outside the game
+
+// The question box of the real window is opened by the window once F4's command has
+// returned: while it is up the game is in no call of its own, the frame timer's frames go
+// on behind it (the game paused), and the answer goes back to the game when it closes.
+TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt) {
+  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
+  CopyGamePack();
+  CreateMainWindow();
+  ASSERT_TRUE(EnsureDialog(TDialog::Question));
+  MainWindow->ApplicationActive = [] { return true; };
+  TGame& G = *MainWindow->Game;
+  MainWindow->playbutClick(nullptr);
+  for (int Frame = 0; Frame < 200 && G.PlayState() != psFalling; ++Frame) MainWindow->FrameTimerTick(nullptr);
+  ASSERT_EQ(G.GameMode(), gmPlay);
+  bool BusyBehind = true;
+  TGameMode ModeBehind = gmStart;
+  std::uint32_t FramesBehind = 0;
+  Application->Post([&] {
+    BusyBehind = G.Busy();
+    const std::uint32_t Before = G.GameFrame();
+    for (int Frame = 0; Frame < 5; ++Frame) MainWindow->FrameTimerTick(nullptr);
+    FramesBehind = G.GameFrame() - Before;
+    ModeBehind = G.GameMode();
+    ConfirmBox->Close();  // no
+  });
+  Word F4 = VK_F4;
+  MainWindow->FormKeyDown(nullptr, F4, TShiftState{});
+  EXPECT_FALSE(BusyBehind);
+  EXPECT_EQ(ModeBehind, gmPaused);
+  EXPECT_EQ(FramesBehind, 5u);
+  EXPECT_EQ(G.Modal().Kind, TModalKind::None);
+  EXPECT_EQ(G.GameMode(), gmPlay) << "no: the game goes on";
+  EXPECT_FALSE(ProgramFailed());
 }
 
 }  // namespace

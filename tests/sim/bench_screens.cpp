@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../core/gameprobe.h"
 #include "binutil.h"
 #include "gsl.h"
 #include "playfield.h"
@@ -27,7 +28,8 @@ struct TBench {
   TBench() {
     fs::path Dir = fs::temp_directory_path() / ("kelporan-bench-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
-    fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Dir / "vodrelsh.gsl", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Dir / "vodrelsh.gsl",
+                  fs::copy_options::overwrite_existing);
     TSimOptions O;
     O.Seed = 1;
     O.Dir = Dir.string();
@@ -47,14 +49,15 @@ TBench& Bench() {
 
 void FillBoard(TGame& M, bool Marked) {
   for (int R = 0; R < BoardRows; ++R)
-    for (int C = 0; C < BoardColumns; ++C) M.Field.Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
+    for (int C = 0; C < BoardColumns; ++C)
+      TGameProbe::Field(M).Board.At(C, R) = TBoardCell{std::uint8_t(1 + (R + C) % 6), Marked};
 }
 
 void BM_TitleFrame(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartTitle();
+  TGameProbe::StartTitle(M);
   for (auto _ : State) {
-    M.TitleFrame();
+    TGameProbe::TitleFrame(M);
     Bench().Show();
   }
 }
@@ -62,12 +65,12 @@ BENCHMARK(BM_TitleFrame);
 
 void BM_PlayFrameFullBoardBlinking(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartGame();
+  TGameProbe::StartGame(M);
   FillBoard(M, true);
-  M.PlayState = psClearing;
+  TGameProbe::SetPlayState(M, psClearing);
   for (auto _ : State) {
-    M.FlashCounter = 1000;  // keeps blinking: every frame draws the whole board
-    M.PlayFrame();
+    TGameProbe::SetFlashCounter(M, 1000);  // keeps blinking: every frame draws the whole board
+    TGameProbe::PlayFrame(M);
     Bench().Show();
   }
 }
@@ -75,13 +78,13 @@ BENCHMARK(BM_PlayFrameFullBoardBlinking);
 
 void BM_GameOverFrame(benchmark::State& State) {
   TGame& M = Bench().Sim.Game();
-  M.StartGame();
+  TGameProbe::StartGame(M);
   FillBoard(M, false);
-  M.EnterGameOver();
+  TGameProbe::EnterGameOver(M);
   // Past the greying of the rows and the picture's run: the sequence's lasting frame.
   for (int I = 0; I < 200; ++I) M.Tick();
   for (auto _ : State) {
-    M.GameOverFrame();
+    TGameProbe::GameOverFrame(M);
     Bench().Show();
   }
 }

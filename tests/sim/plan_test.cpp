@@ -69,17 +69,17 @@ bool PlayKeys(TGameField& F, const std::vector<TPlanKey>& Keys, bool& Landed) {
 
 TEST(PlacementTest, EveryLandingIsWhereItsKeysTakeThePiece) {
   struct Case {
-    int GameType;
+    TGameType GameType;
     TBlock Piece;
     int X0;
   };
   std::vector<Case> Cases;
-  for (const TBlock& Shape : GameAShapes) Cases.push_back({gtGameA, Shape, 2});
-  Cases.push_back({gtGameB, GameBPiece, 3});
+  for (const TBlock& Shape : GameAShapes) Cases.push_back({TGameType::GameA, Shape, 2});
+  Cases.push_back({TGameType::GameB, GameBPiece, 3});
   for (int Salt = 0; Salt < 4; ++Salt)
     for (const Case& C : Cases) {
-      SCOPED_TRACE("game type " + std::to_string(C.GameType) + ", piece '" + C.Piece.Cells + "', board " +
-                   std::to_string(Salt));
+      SCOPED_TRACE("game type " + std::to_string(GameTypeIndex(C.GameType)) + ", piece '" + C.Piece.Cells +
+                   "', board " + std::to_string(Salt));
       const TBoard Board = Salt == 0 ? TBoard{} : Salt == 3 ? ShaftBoard() : StackedBoard(Salt);
       const std::vector<TPlacement> All = Placements(Board, C.Piece, C.X0, 0, C.GameType);
       if (!PieceFits(Board, C.Piece, C.X0, 0)) {
@@ -122,8 +122,8 @@ TEST(PlacementTest, PieceOverTheStackGetsNoKeys) {
   TBoard Board;
   for (int R = 0; R < BoardRows; ++R) Board.At(2, R).Colour = 1;
   const TBlock& Single = GameAShapes[6];
-  EXPECT_TRUE(Placements(Board, Single, 2, 0, gtGameA).empty());
-  EXPECT_TRUE(BestPlacement(Board, Single, 2, 0, gtGameA).Keys.empty());
+  EXPECT_TRUE(Placements(Board, Single, 2, 0, TGameType::GameA).empty());
+  EXPECT_TRUE(BestPlacement(Board, Single, 2, 0, TGameType::GameA).Keys.empty());
   EXPECT_TRUE(StraightDown(Board, Single, 2, 0).Keys.empty());
   // Beside it, the drop is thirteen steps and the landing.
   EXPECT_EQ(StraightDown(Board, Single, 3, 0).Keys, std::vector<TPlanKey>(14, TPlanKey::Down));
@@ -136,11 +136,11 @@ TEST(PlacementTest, GameATakesTheRowThatIsThere) {
   TBoard Board;
   for (int C = 0; C < BoardColumns - 1; ++C) Board.At(C, BoardRows - 1).Colour = 2;
   for (int C = 0; C < BoardColumns - 2; ++C) Board.At(C, BoardRows - 2).Colour = 3;
-  const TPlacement P = BestPlacement(Board, GameAShapes[6], 2, 0, gtGameA);
+  const TPlacement P = BestPlacement(Board, GameAShapes[6], 2, 0, TGameType::GameA);
   EXPECT_EQ(P.X, BoardColumns - 1);
   EXPECT_EQ(P.Y, BoardRows - 1);
   int Cleared = 0;
-  const TBoard After = Landed(Board, P, gtGameA, true, &Cleared);
+  const TBoard After = Landed(Board, P, TGameType::GameA, true, &Cleared);
   EXPECT_EQ(Cleared, 1);
   EXPECT_TRUE(RowEmpty(After, BoardRows - 2));
   EXPECT_FALSE(RowUsed(After, BoardRows - 2));
@@ -214,7 +214,8 @@ TEST_F(PlanReplayTest, EachPlanPlaysAgainInKelporanSim) {
     fs::remove(Dir / "vodrel.dat");
     ASSERT_EQ(Replay.ExitCode, 0) << Replay.Errors;
     ASSERT_EQ(Replay.Lines.size(), Plan.States.size());
-    for (std::size_t I = 0; I < Plan.States.size(); ++I) ASSERT_EQ(Replay.Lines[I], Plan.States[I]) << "frame " << I;
+    for (std::size_t I = 0; I < Plan.States.size(); ++I)
+      ASSERT_EQ(Replay.Lines[I], Plan.States[I]) << "frame " << I;
     EXPECT_EQ(Number(Replay.Lines.back(), "mode"), C.EndMode);
   }
 }
@@ -227,7 +228,7 @@ TEST_F(PlanReplayTest, GameBInFlightPieceIsInMidWater) {
   ASSERT_EQ(Flight.ExitCode, 0) << Flight.Errors;
   const std::string& Last = Flight.States.back();
   EXPECT_EQ(Number(Last, "ps"), psFalling);
-  EXPECT_EQ(Number(Last, "gametype"), gtGameB);
+  EXPECT_EQ(Number(Last, "gametype"), GameTypeIndex(TGameType::GameB));
   EXPECT_GT(Number(Last, "y"), 0);
   // Every line of the shorter script but its header is in the longer one, in order, and the
   // board of the piece's frame is the same in both runs.
@@ -243,7 +244,8 @@ TEST_F(PlanReplayTest, GameBInFlightPieceIsInMidWater) {
   EXPECT_EQ(WholeBody.substr(0, Start), FlightBody.substr(0, Start));
   auto Downs = [&](const std::string& S) {
     std::size_t N = 0;
-    for (std::size_t P = S.find(Key + "down", Start); P != std::string::npos; P = S.find(Key + "down", P + 1)) ++N;
+    for (std::size_t P = S.find(Key + "down", Start); P != std::string::npos; P = S.find(Key + "down", P + 1))
+      ++N;
     return N;
   };
   EXPECT_GT(Downs(FlightBody), 0u);
@@ -251,8 +253,9 @@ TEST_F(PlanReplayTest, GameBInFlightPieceIsInMidWater) {
 }
 
 TEST_F(PlanReplayTest, BadCommandLines) {
-  for (const char* Args : {"--seed 1", "--plan win", "--plan lose --seed 1", "--plan game-b --seed 1",
-                           "--plan win --seed -3", "--plan win --seed 1 --frames 0", "--plan win --seed 1 extra"}) {
+  for (const char* Args :
+       {"--seed 1", "--plan win", "--plan lose --seed 1", "--plan game-b --seed 1", "--plan win --seed -3",
+        "--plan win --seed 1 --frames 0", "--plan win --seed 1 extra"}) {
     SCOPED_TRACE(Args);
     const TPlanRun R = RunPlanProgram(Dir, Args);
     EXPECT_EQ(R.ExitCode, 2);

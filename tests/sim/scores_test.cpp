@@ -37,12 +37,13 @@ TEST(ScoresScriptTest, AGameOverWithANewHighScoreAsksTheNameAndSavesTheEntry) {
   const std::string First = "[\"Mara Reef\"," + Expected[0] + "]";
   const std::string Second = "[\"Mara Reef\"," + Expected[1] + "]";
   const bool SecondAbove = std::stoi(Expected[1]) > std::stoi(Expected[0]);
-  const std::string Want = "[" + (SecondAbove ? Second + "," + First : First + "," + Second) + ",[\"GAME A\",0,0]";
+  const std::string Want =
+      "[" + (SecondAbove ? Second + "," + First : First + "," + Second) + ",[\"GAME A\",0,0]";
   EXPECT_EQ(Scores.substr(0, Want.size()), Want) << Scores;
 
   // In the file already.
   TGameConfig Saved((Dir / "vodrel.dat").string());
-  const TScoreTable T = Saved.GetScoreTable(0);
+  const TScoreTable T = Saved.GetScoreTable(TGameType::GameA);
   EXPECT_EQ(ReadScoreEntry(T, 0).Name, "Mara Reef");
   EXPECT_EQ(ReadScoreEntry(T, 2).Name, "GAME A");
   fs::remove_all(Dir);
@@ -51,50 +52,50 @@ TEST(ScoresScriptTest, AGameOverWithANewHighScoreAsksTheNameAndSavesTheEntry) {
 using TitleScores = TSimGame;
 
 TEST_F(TitleScores, TheTitleTakesTurnsWithTheTableAndF5ShowsItAtOnceOutsideAGame) {
-  ASSERT_EQ(M().GameMode, gmTitle);
-  EXPECT_FALSE(M().TitleShowsScores);
+  ASSERT_EQ(M().GameMode(), gmTitle);
+  EXPECT_FALSE(M().TitleShowsScores());
   Tick(299);
-  EXPECT_FALSE(M().TitleShowsScores);
+  EXPECT_FALSE(M().TitleShowsScores());
   Tick();
-  EXPECT_TRUE(M().TitleShowsScores) << "the table's turn, after about 9 s";
+  EXPECT_TRUE(M().TitleShowsScores()) << "the table's turn, after about 9 s";
   Tick(199);
-  EXPECT_TRUE(M().TitleShowsScores);
+  EXPECT_TRUE(M().TitleShowsScores());
   Tick();
-  EXPECT_FALSE(M().TitleShowsScores) << "the picture's turn again, after about 6 s";
-  const int Fish = M().Sprites.Count();
+  EXPECT_FALSE(M().TitleShowsScores()) << "the picture's turn again, after about 6 s";
+  const int Fish = M().Sprites().Count();
   Key(SDLK_F5);
-  EXPECT_TRUE(M().TitleShowsScores);
-  EXPECT_EQ(M().Sprites.Count(), Fish) << "the fish swim on in front";
+  EXPECT_TRUE(M().TitleShowsScores());
+  EXPECT_EQ(M().Sprites().Count(), Fish) << "the fish swim on in front";
   Tick(150);
-  EXPECT_TRUE(M().TitleShowsScores) << "a whole turn from the key";
+  EXPECT_TRUE(M().TitleShowsScores()) << "a whole turn from the key";
 
   // During a game and while paused F5 does nothing.
   Key(SDLK_F2);
   Key(SDLK_F5);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
   Key(SDLK_F2);
   Key(SDLK_F5);
-  EXPECT_EQ(M().GameMode, gmPaused);
+  EXPECT_EQ(M().GameMode(), gmPaused);
 
   // After a lost game F5 goes to the title with the table, the new entry lit.
   Key(SDLK_F2);
-  for (int I = 0; I < 3000 && M().GameMode == gmPlay; ++I) {
+  for (int I = 0; I < 3000 && M().GameMode() == gmPlay; ++I) {
     Key(SDLK_DOWN);
     Tick();
   }
-  ASSERT_EQ(M().GameMode, gmGameOver);
+  ASSERT_EQ(M().GameMode(), gmGameOver);
   // The name box waits until the "GAME OVER" picture has shown for about 2 s (it comes
   // after the 28 frames of the stack turning grey), then runs with the next event.
   Tick(80);
   Send(TSimEventKind::Activate);
-  EXPECT_EQ(M().ScoreHighlight, -1) << "the picture has not shown for long enough";
+  EXPECT_EQ(M().ScoreHighlight(), -1) << "the picture has not shown for long enough";
   Tick(20);
   Send(TSimEventKind::Activate);
-  EXPECT_EQ(M().ScoreHighlight, 0);
+  EXPECT_EQ(M().ScoreHighlight(), 0);
   Key(SDLK_F5);
-  EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_TRUE(M().TitleShowsScores);
-  EXPECT_EQ(M().ScoreHighlight, 0);
+  EXPECT_EQ(M().GameMode(), gmTitle);
+  EXPECT_TRUE(M().TitleShowsScores());
+  EXPECT_EQ(M().ScoreHighlight(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace {
 using namespace simtest;
 
 bool HasSound(const std::string& Line, const std::string& Name, bool Restart) {
-  return Field(Line, "sounds").find("[\"" + Name + "\"," + (Restart ? "true" : "false") + "]") != std::string::npos;
+  return Field(Line, "sounds").find("[\"" + Name + "\"," + (Restart ? "true" : "false") + "]") !=
+         std::string::npos;
 }
 
 TEST(ScreenScriptTest, DroppingEveryPieceAtOnceEndsInTheGameOverSequence) {
@@ -61,8 +62,10 @@ TEST(ScreenScriptTest, GamepadButtonsPlayAsTheirKeys) {
   fs::path Dir = MakeGameFolder();
   // Start begins a game, Left moves, Start pauses and resumes, B mirrors; a held Left
   // moves once per press here (the repeat belongs to the pad layer).
-  TRun R = RunSimProgram(Dir, "1 pad start\n140 pad left\n150 pad start\n160 pad START\n170 pad b\n"
-                              "172 pad left down\n173 pad left up\n", 3, 175);
+  TRun R = RunSimProgram(Dir,
+                         "1 pad start\n140 pad left\n150 pad start\n160 pad START\n170 pad b\n"
+                         "172 pad left down\n173 pad left up\n",
+                         3, 175);
   ASSERT_EQ(R.ExitCode, 0) << R.Errors;
   ASSERT_EQ(R.Lines.size(), 176u);
   EXPECT_EQ(Number(R.Lines[1], "mode"), gmPlay);
@@ -104,8 +107,8 @@ class CommandTest : public TSimGame {
   }
   void Falling() {
     Key(SDLK_F2);
-    for (int I = 0; I < 200 && M().PlayState != psFalling; ++I) Tick();
-    ASSERT_EQ(M().PlayState, psFalling);
+    for (int I = 0; I < 200 && M().PlayState() != psFalling; ++I) Tick();
+    ASSERT_EQ(M().PlayState(), psFalling);
   }
   std::string Sounds() {
     std::ostringstream Out;
@@ -115,70 +118,70 @@ class CommandTest : public TSimGame {
 };
 
 TEST_F(CommandTest, TheTitleSwitchesTheGameTypeAtOnceAndSavesIt) {
-  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_EQ(M().GameMode(), gmTitle);
   Key(SDLK_F4);
-  EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_EQ(M().Config().GetGameType(), 1);
-  EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), 1);
+  EXPECT_EQ(M().GameMode(), gmTitle);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameB);
+  EXPECT_EQ(TGameConfig((Dir / "vodrel.dat").string()).GetGameType(), TGameType::GameB);
 }
 
 TEST_F(CommandTest, SwitchingTypeOrResettingDuringAGameAsksFirst) {
   Falling();
-  const TBlock Piece = M().Field.CurrentPiece;
+  const TBlock Piece = M().Field().CurrentPiece;
   // No: the game goes on exactly where it was.
   Answer(false);
   Key(SDLK_F4);
-  EXPECT_EQ(M().GameMode, gmPlay);
-  EXPECT_EQ(M().Config().GetGameType(), 0);
-  EXPECT_EQ(M().Field.CurrentPiece, Piece);
+  EXPECT_EQ(M().GameMode(), gmPlay);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameA);
+  EXPECT_EQ(M().Field().CurrentPiece, Piece);
   // F10 acts on release only.
   Send(TSimEventKind::Down, SDLK_F10);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
   Answer(false);
   Send(TSimEventKind::Up, SDLK_F10);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
   // Yes: Game B starts anew.
   Answer(true);
   Key(SDLK_F4);
-  EXPECT_EQ(M().Config().GetGameType(), 1);
-  EXPECT_EQ(M().GameMode, gmPlay);
-  EXPECT_EQ(M().PlayState, psReadyGo);
+  EXPECT_EQ(M().Config().GetGameType(), TGameType::GameB);
+  EXPECT_EQ(M().GameMode(), gmPlay);
+  EXPECT_EQ(M().PlayState(), psReadyGo);
   // Reset, yes: back to the title with new fish.
   Answer(true);
   Key(SDLK_F10);
-  EXPECT_EQ(M().GameMode, gmTitle);
-  EXPECT_GE(M().Sprites.Count(), 5);
+  EXPECT_EQ(M().GameMode(), gmTitle);
+  EXPECT_GE(M().Sprites().Count(), 5);
   // On the title, reset asks nothing and starts the title again.
   Key(SDLK_F10);
-  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_EQ(M().GameMode(), gmTitle);
 }
 
 TEST_F(CommandTest, ModifiersSilenceTheKeysAndHelpAroundAPauseResumes) {
   Falling();
-  const int X = M().Field.PieceX;
+  const int X = M().Field().PieceX;
   for (std::uint16_t Mod : {KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
     Key(SDLK_LEFT, Mod);
     Key(SDLK_F2, Mod);
-    EXPECT_EQ(M().Field.PieceX, X);
-    EXPECT_EQ(M().GameMode, gmPlay);
+    EXPECT_EQ(M().Field().PieceX, X);
+    EXPECT_EQ(M().GameMode(), gmPlay);
   }
   Key(SDLK_LEFT);
-  EXPECT_EQ(M().Field.PieceX, X - 1);
+  EXPECT_EQ(M().Field().PieceX, X - 1);
   // Help and about during play: paused while shown, running again after.
   Key(SDLK_F1);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
   Key(SDLK_SPACE, KMOD_LALT);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
   // From the paused state they leave it paused.
   Key(SDLK_F2);
-  EXPECT_EQ(M().GameMode, gmPaused);
+  EXPECT_EQ(M().GameMode(), gmPaused);
   Key(SDLK_F1);
-  EXPECT_EQ(M().GameMode, gmPaused);
+  EXPECT_EQ(M().GameMode(), gmPaused);
   // Game keys do nothing while paused; F2 resumes.
   Key(SDLK_LEFT);
-  EXPECT_EQ(M().Field.PieceX, X - 1);
+  EXPECT_EQ(M().Field().PieceX, X - 1);
   Key(SDLK_F2);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
 }
 
 TEST_F(CommandTest, TheSoundSwitchGoesOffAndOnAndTheMusicStaysNamed) {
@@ -194,11 +197,12 @@ TEST_F(CommandTest, TheSoundSwitchGoesOffAndOnAndTheMusicStaysNamed) {
 // Partly in sight, it can.
 TEST_F(CommandTest, AFishOutOfSightCannotBeShot) {
   TFish1* Fish = nullptr;
-  for (int I = 0; I < M().Sprites.Count() && !Fish; ++I) Fish = dynamic_cast<TFish1*>(M().Sprites.Items(I));
+  for (int I = 0; I < M().Sprites().Count() && !Fish; ++I)
+    Fish = dynamic_cast<TFish1*>(M().Sprites().Items(I));
   ASSERT_NE(Fish, nullptr);
   // Every other fish far below, out of the way.
-  for (int I = 0; I < M().Sprites.Count(); ++I)
-    if (auto* F = dynamic_cast<TFish1*>(M().Sprites.Items(I)); F && F != Fish) F->Y = 400;
+  for (int I = 0; I < M().Sprites().Count(); ++I)
+    if (auto* F = dynamic_cast<TFish1*>(M().Sprites().Items(I)); F && F != Fish) F->Y = 400;
   Fish->FWait = 50;
   Fish->Y = 200;
   auto ShootAtEdge = [&](int X) {
@@ -225,8 +229,8 @@ TEST_F(CommandTest, ShotsAtTheTitle) {
   Sounds();
   TFish1* Fish = nullptr;
   TSprite* Star = nullptr;
-  for (int I = 0; I < M().Sprites.Count(); ++I) {
-    TSprite* S = M().Sprites.Items(I);
+  for (int I = 0; I < M().Sprites().Count(); ++I) {
+    TSprite* S = M().Sprites().Items(I);
     if (auto* F = dynamic_cast<TFish1*>(S); F && !Fish && F->X > 5 && F->X + F->Width < 173) Fish = F;
     if (dynamic_cast<TStarFish*>(S)) Star = S;
   }
@@ -243,10 +247,10 @@ TEST_F(CommandTest, ShotsAtTheTitle) {
   EXPECT_TRUE(HasSound(Sounds(), "miss", false));
   Click(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0);
   std::string S = Sounds();
-  if (M().Sprites.SpriteAt(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0) == Star) {
+  if (M().Sprites().SpriteAt(Star->X + Star->Width / 2.0, Star->Y + Star->Height / 2.0) == Star) {
     EXPECT_TRUE(HasSound(S, "starfish", true)) << S;
   }
-  if (Fish && M().Sprites.SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
+  if (Fish && M().Sprites().SpriteAt(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0) == Fish) {
     Click(Fish->X + Fish->Width / 2.0, Fish->Y + Fish->Height / 2.0);
     EXPECT_TRUE(Fish->FDead);
     EXPECT_TRUE(HasSound(Sounds(), "fish", true));
@@ -303,10 +307,10 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
     }
     Tick();
     ASSERT_FALSE(Sim.Gone()) << "frame " << Frame;
-    ++Seen[M().GameMode];
-    const int Mode = M().GameMode;
+    ++Seen[M().GameMode()];
+    const int Mode = M().GameMode();
     ASSERT_TRUE(Mode == gmTitle || Mode == gmPlay || Mode == gmPaused || Mode == gmGameOver || Mode == gmWin);
-    ASSERT_LE(int(M().PlayState), int(psClearing));
+    ASSERT_LE(int(M().PlayState()), int(psClearing));
     ASSERT_GE(M().Score(), 0);
     ASSERT_LE(M().Score(), 999999999);
     ASSERT_GE(M().Level(), 1);
@@ -315,8 +319,8 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
     ASSERT_LE(M().Temperature(), 100);
     for (int R = 0; R < BoardRows; ++R)
       for (int C = 0; C < BoardColumns; ++C) {
-        ASSERT_LE(M().Field.Board.At(C, R).Colour, 7);
-        ASSERT_LE(M().Field.Board.At(C, R).Mark, 1);
+        ASSERT_LE(M().Field().Board.At(C, R).Colour, 7);
+        ASSERT_LE(M().Field().Board.At(C, R).Mark, 1);
       }
   }
   EXPECT_GT(Seen[gmPlay], 0);
@@ -324,13 +328,13 @@ TEST_F(CommandTest, RandomInputKeepsEveryValueInRangeAndTheModesReachable) {
   // Whatever state it is in, reset leads to the title once a question is answered yes (the
   // answers still queued from the random run come first), and F2 to a game.
   Send(TSimEventKind::Activate);
-  for (int Try = 0; Try < 10000 && M().GameMode != gmTitle; ++Try) {
+  for (int Try = 0; Try < 10000 && M().GameMode() != gmTitle; ++Try) {
     Answer(true);
     Key(SDLK_F10);
   }
-  EXPECT_EQ(M().GameMode, gmTitle);
+  EXPECT_EQ(M().GameMode(), gmTitle);
   Key(SDLK_F2);
-  EXPECT_EQ(M().GameMode, gmPlay);
+  EXPECT_EQ(M().GameMode(), gmPlay);
 }
 
 }  // namespace

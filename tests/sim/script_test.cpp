@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "simtest.h"
 #include "simscript.h"
+#include "simtest.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST(SimProgramTest, ABadScriptOrCommandLineEndsWithCodeTwo) {
   EXPECT_TRUE(R.Lines.empty());
   EXPECT_NE(R.Errors.find("line 2"), std::string::npos) << R.Errors;
 
-  int Code = std::system((std::string(KELPORAN_SIM_EXE) + " --seed x --frames 1 --dir . s 2>/dev/null").c_str());
+  int Code =
+      std::system((std::string(KELPORAN_SIM_EXE) + " --seed x --frames 1 --dir . s 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(Code), 2);
   fs::remove_all(Dir);
 }
@@ -111,7 +112,8 @@ TEST(SimProgramTest, TheReplayOptionTakesOneFileOrEndsWithCodeTwo) {
     SCOPED_TRACE(Line);
     std::optional<std::string> File;
     std::string Problem;
-    for (std::size_t I = 0; I < C.Args.size() && Problem.empty(); ++I) TakeReplayOption(C.Args, I, File, Problem);
+    for (std::size_t I = 0; I < C.Args.size() && Problem.empty(); ++I)
+      TakeReplayOption(C.Args, I, File, Problem);
     if (!C.Says) {
       EXPECT_EQ(Problem, "");
       EXPECT_EQ(File.value_or("(none)"), C.File);
@@ -119,9 +121,11 @@ TEST(SimProgramTest, TheReplayOptionTakesOneFileOrEndsWithCodeTwo) {
     }
     EXPECT_NE(Problem.find(C.Says), std::string::npos) << Problem;
     // Neither program starts: no window, no game, one line.
-    for (const std::string& Program : {std::string(KELPORAN_SIM_EXE), std::string(KP_GAME_DIR) + "/vodrelsh"}) {
+    for (const std::string& Program :
+         {std::string(KELPORAN_SIM_EXE), std::string(KP_GAME_DIR) + "/vodrelsh"}) {
       const fs::path Err = fs::temp_directory_path() / ("kp-replay-option-" + std::to_string(::getpid()));
-      const int Status = std::system(("timeout 20 " + Program + Line + " >/dev/null 2>'" + Err.string() + "'").c_str());
+      const int Status =
+          std::system(("timeout 20 " + Program + Line + " >/dev/null 2>'" + Err.string() + "'").c_str());
       std::ifstream In(Err);
       const std::string Errors((std::istreambuf_iterator<char>(In)), {});
       fs::remove(Err);

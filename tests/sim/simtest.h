@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 // A game folder of the test's own: the built pack, and a settings file of its own.
 inline fs::path MakeGameFolder() {
   const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path Dir = fs::temp_directory_path() /
-                 ("kelporan-sim-" + std::to_string(::getpid()) + "-" + Info->test_suite_name() + "-" + Info->name());
+  fs::path Dir = fs::temp_directory_path() / ("kelporan-sim-" + std::to_string(::getpid()) + "-" +
+                                              Info->test_suite_name() + "-" + Info->name());
   fs::remove_all(Dir);
   fs::create_directories(Dir);
   fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Dir / "vodrelsh.gsl");
@@ -127,4 +127,3 @@ class TSimGame : public ::testing::Test {
 };
 
 }  // namespace simtest
-

@@ -1,3 +1,6 @@
+// The sound and music player: voices per effect and the forced restart, the sound switch, no
+// sound device, pieces starting, stopping and restarting, missing and damaged pieces, and the
+// synthesizer made on a thread of its own.
 #include "soundplayer.h"
 
 #include <SDL.h>
@@ -46,12 +49,10 @@ class SoundPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
-    SoundAvailable = true;
     ConfigPath = testing::TempDir() + "kp_mmp_test.dat";
     std::remove(ConfigPath.c_str());
     Config = std::make_unique<TGameConfig>(ConfigPath);
     Config->SetSound(1);
-    GameConfig = Config.get();
 
     Sound.InitializeWithoutDevice();
     for (const char* Name : {"rotate", "down", "mark", "force"}) {
@@ -70,6 +71,7 @@ class SoundPlayerTest : public testing::Test {
 
     Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
+    Player->SetSettings(Config.get());
     Player->SetMusicFromItems(true);
     // The music is heard through the recording port in place of the synthesizer.
     Sound.Mixer().SetMusicSource(&Port());
@@ -77,8 +79,6 @@ class SoundPlayerTest : public testing::Test {
   void TearDown() override {
     Player.reset();
     Sound.Mixer().SetMusicSource(nullptr);
-    GameConfig = nullptr;
-    SoundAvailable = true;
     std::remove(ConfigPath.c_str());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Quit();
@@ -209,7 +209,7 @@ TEST_F(SoundPlayerTest, SoundSwitchOffSilencesEffectsAndMusicUntilTurnedOn) {
 }
 
 TEST_F(SoundPlayerTest, WithoutASoundDeviceNothingIsLookedUpOrPlayed) {
-  SoundAvailable = false;
+  Config->SetSoundAvailable(false);
   EXPECT_NO_THROW(Player->PlaySound("no such wave", true));
   Player->PlayMusic("mtitle");
   EXPECT_FALSE(Player->Playing());
@@ -218,7 +218,7 @@ TEST_F(SoundPlayerTest, WithoutASoundDeviceNothingIsLookedUpOrPlayed) {
   Player->StopMusic();
   EXPECT_EQ(Player->Player(), nullptr);
 
-  SoundAvailable = true;
+  Config->SetSoundAvailable(true);
   try {
     Player->PlaySound("no such wave", true);
     FAIL() << "no error";
@@ -366,7 +366,8 @@ class SynthesizerStartTest : public SoundPlayerTest {
     SDL_Event E;
     for (int I = 0; I < 3000; ++I) {
       while (SDL_PollEvent(&E))
-        if (E.type == TSoundPlayer::MusicEndedEventType() && E.user.data1 == nullptr) return Player->HandleEvent(E);
+        if (E.type == TSoundPlayer::MusicEndedEventType() && E.user.data1 == nullptr)
+          return Player->HandleEvent(E);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -418,6 +419,7 @@ TEST_F(SynthesizerStartTest, WithoutASoundFontTheGameRunsWithoutMusicSaysSoOnceA
     UseBuiltInSynthesizer(Missing.c_str());
     Player = std::make_unique<TSoundPlayer>(&Waves);
     Player->SetItemList(&Items);
+    Player->SetSettings(Config.get());
     Player->SetMusicFromItems(true);
     Player->SetStartInBackground(Background);
     testing::internal::CaptureStderr();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vclscale.h"
 #include "vclgraphics.h"
+#include "vclscale.h"
 
 namespace {
 

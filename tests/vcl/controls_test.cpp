@@ -150,7 +150,8 @@ TEST(Wrapping, LinesBreakAtSpacesAndLongWordsAtTheirSeparators) {
       {"spaces at a break dropped, an indent kept", "  ab   cd", 5, L{"  ab", "cd"}},
       {"a long word after its separator", "x /tmp/folder/file", 10, L{"x /tmp/", "folder/", "file"}},
       {"a long word with no separator between characters", "abcdefgh", 3, L{"abc", "def", "gh"}},
-      {"a UTF-8 character is never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 3, L{"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+      {"a UTF-8 character is never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 3,
+       L{"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
       {"a character wider than the line still shows", "\xE2\x82\xAC", 1, L{"\xE2\x82\xAC"}},
   };
   for (const auto& C : Cases) EXPECT_EQ(WrapLines(C.Text, C.Width, Bytes), C.Lines) << C.What;

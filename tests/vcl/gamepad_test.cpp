@@ -1,9 +1,8 @@
 // Gamepads: real game controllers made by SDL's virtual joystick (plugged in before the
 // start and during it, pulled out with buttons held), the left stick's dead zone and
 // hysteresis, and the repeat of held directions on a fake clock.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -46,7 +45,8 @@ class GamepadTest : public ::testing::Test {
   }
 
   void Stick(SDL_JoystickID Id, int X, int Y) {
-    for (auto [Axis, Value] : {std::pair{SDL_CONTROLLER_AXIS_LEFTX, X}, std::pair{SDL_CONTROLLER_AXIS_LEFTY, Y}}) {
+    for (auto [Axis, Value] :
+         {std::pair{SDL_CONTROLLER_AXIS_LEFTX, X}, std::pair{SDL_CONTROLLER_AXIS_LEFTY, Y}}) {
       SDL_Event E{};
       E.caxis.type = SDL_CONTROLLERAXISMOTION;
       E.caxis.which = Id;
@@ -182,21 +182,21 @@ TEST_F(GamepadTest, StickHasADeadZoneHysteresisAndOneDirectionAtATime) {
     Events Expected;
   };
   const Step Steps[] = {
-      {8000, 0, {}},                          // inside the dead zone
-      {15000, 0, {}},                         // not yet pushed far enough
-      {17000, 0, {"right down"}},             // pushed
-      {11000, 0, {}},                         // eased back, but not into the dead zone
-      {9000, 0, {"right up"}},                // back in the dead zone
-      {15000, 0, {}},                         // must be pushed past the press line again
-      {-20000, 0, {"left down"}},             //
-      {20000, 0, {"left up", "right down"}},  // straight across
+      {8000, 0, {}},                                // inside the dead zone
+      {15000, 0, {}},                               // not yet pushed far enough
+      {17000, 0, {"right down"}},                   // pushed
+      {11000, 0, {}},                               // eased back, but not into the dead zone
+      {9000, 0, {"right up"}},                      // back in the dead zone
+      {15000, 0, {}},                               // must be pushed past the press line again
+      {-20000, 0, {"left down"}},                   //
+      {20000, 0, {"left up", "right down"}},        // straight across
       {-20000, -20000, {"right up", "left down"}},  // a diagonal holds one direction
-      {-17000, -22000, {}},                   // nearer up, but not clearly
+      {-17000, -22000, {}},                         // nearer up, but not clearly
       {-12000, -22000, {"left up", "up down"}},     // clearly up now
-      {-20000, -18000, {}},                   // and stays up until clearly left
+      {-20000, -18000, {}},                         // and stays up until clearly left
       {0, 32767, {"up up", "down down"}},
       {0, 0, {"down up"}},
-      {-12000, -12000, {"left down"}},        // past the press line only on the diagonal
+      {-12000, -12000, {"left down"}},  // past the press line only on the diagonal
   };
   for (const Step& S : Steps) {
     Told.clear();

@@ -265,15 +265,39 @@ struct CanvasWriter {
 };
 const CanvasWriter Writers[] = {
     {"SetPixels", [](TBitmap& T, const TBitmap&) { T.Canvas()->SetPixels(1, 1, clRed); }},
-    {"FillRect", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->FillRect(Rect(0, 0, 3, 3)); }},
-    {"FrameRect", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->FrameRect(Rect(1, 1, 4, 4)); }},
-    {"Rectangle", [](TBitmap& T, const TBitmap&) { T.Canvas()->Pen.Color = clRed; T.Canvas()->Rectangle(1, 1, 4, 4); }},
-    {"LineTo", [](TBitmap& T, const TBitmap&) { T.Canvas()->Pen.Color = clRed; T.Canvas()->MoveTo(1, 1); T.Canvas()->LineTo(5, 1); }},
-    {"TextOut", [](TBitmap& T, const TBitmap&) { T.Canvas()->Brush.Color = clRed; T.Canvas()->TextOut(0, 0, "W"); }},
+    {"FillRect",
+     [](TBitmap& T, const TBitmap&) {
+       T.Canvas()->Brush.Color = clRed;
+       T.Canvas()->FillRect(Rect(0, 0, 3, 3));
+     }},
+    {"FrameRect",
+     [](TBitmap& T, const TBitmap&) {
+       T.Canvas()->Brush.Color = clRed;
+       T.Canvas()->FrameRect(Rect(1, 1, 4, 4));
+     }},
+    {"Rectangle",
+     [](TBitmap& T, const TBitmap&) {
+       T.Canvas()->Pen.Color = clRed;
+       T.Canvas()->Rectangle(1, 1, 4, 4);
+     }},
+    {"LineTo",
+     [](TBitmap& T, const TBitmap&) {
+       T.Canvas()->Pen.Color = clRed;
+       T.Canvas()->MoveTo(1, 1);
+       T.Canvas()->LineTo(5, 1);
+     }},
+    {"TextOut",
+     [](TBitmap& T, const TBitmap&) {
+       T.Canvas()->Brush.Color = clRed;
+       T.Canvas()->TextOut(0, 0, "W");
+     }},
     {"Draw", [](TBitmap& T, const TBitmap& O) { T.Canvas()->Draw(0, 0, O); }},
     {"Draw itself", [](TBitmap& T, const TBitmap&) { T.Canvas()->Draw(-2, -2, T); }},
     {"DrawSurface", [](TBitmap& T, const TBitmap& O) { T.Canvas()->DrawSurface(0, 0, O.Surface()); }},
-    {"CopyRect", [](TBitmap& T, const TBitmap& O) { T.Canvas()->CopyRect(Rect(0, 0, 6, 6), const_cast<TBitmap&>(O).Canvas(), Rect(0, 0, 6, 6)); }},
+    {"CopyRect",
+     [](TBitmap& T, const TBitmap& O) {
+       T.Canvas()->CopyRect(Rect(0, 0, 6, 6), const_cast<TBitmap&>(O).Canvas(), Rect(0, 0, 6, 6));
+     }},
 };
 
 TEST(Bitmap, SharedPixelsAreCopiedBeforeEitherBitmapIsDrawnOn) {

@@ -26,18 +26,17 @@ TEST(ChooseScale, LargestFactorWhoseWindowFitsTwoThirdsOfTheHeight) {
     float Dpi;
     int Want;
   } Cases[] = {
-      {1920, 1040, 96, 1},    // 2x (882) would take 85 % of the height
-      {1280, 1024, 96, 1},    // the test display
-      {2560, 1400, 109, 2},   // 1440p: 882 of 933
-      {2560, 1600, 96, 2},    // 3x (1323) is too tall
-      {3840, 2120, 163, 3},   // 4K: 1323 of 1413
-      {5120, 2840, 218, 4},   // 5K
-      {7680, 4320, 280, 4},   // never above 4
-      {1366, 700, 96, 1},     // too small even for 1x: still 1
-      {1200, 2000, 150, 2},   // a tall screen: the width limits 3x (1278 > 1200)
-      {3840, 2120, 0, 1},     // no DPI reported
-      {3840, 2120, -1, 1},
-      {0, 0, 96, 1},          // no usable area
+      {1920, 1040, 96, 1},                  // 2x (882) would take 85 % of the height
+      {1280, 1024, 96, 1},                  // the test display
+      {2560, 1400, 109, 2},                 // 1440p: 882 of 933
+      {2560, 1600, 96, 2},                  // 3x (1323) is too tall
+      {3840, 2120, 163, 3},                 // 4K: 1323 of 1413
+      {5120, 2840, 218, 4},                 // 5K
+      {7680, 4320, 280, 4},                 // never above 4
+      {1366, 700, 96, 1},                   // too small even for 1x: still 1
+      {1200, 2000, 150, 2},                 // a tall screen: the width limits 3x (1278 > 1200)
+      {3840, 2120, 0, 1},                   // no DPI reported
+      {3840, 2120, -1, 1},  {0, 0, 96, 1},  // no usable area
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H) + " at " + std::to_string(C.Dpi));
@@ -73,7 +72,7 @@ TEST(StartScale, CommandLineBeatsEnvironmentBeatsRememberedBeatsDisplay) {
     std::vector<std::string> Args;
     const char* Env;
     int Remembered;
-    int Want;  // 0: from the display
+    int Want;             // 0: from the display
     const char* Problem;  // a piece of the one message, or null for none
   } Cases[] = {
       {{}, nullptr, 0, 0, nullptr},
@@ -102,7 +101,8 @@ TEST(StartScale, CommandLineBeatsEnvironmentBeatsRememberedBeatsDisplay) {
   for (const Case& C : Cases) {
     std::string Trace;
     for (const auto& A : C.Args) Trace += A + " ";
-    SCOPED_TRACE(Trace + "| env " + (C.Env ? C.Env : "unset") + " | remembered " + std::to_string(C.Remembered));
+    SCOPED_TRACE(Trace + "| env " + (C.Env ? C.Env : "unset") + " | remembered " +
+                 std::to_string(C.Remembered));
     TStartScale S = StartScale(C.Args, C.Env, C.Remembered);
     EXPECT_EQ(S.Factor, C.Want);
     if (!C.Problem) {
@@ -126,7 +126,9 @@ class ScaleSettingsFile : public testing::Test {
     Dir = Tmpl;
   }
   void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
-  void Put(const std::string& Path, const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
+  void Put(const std::string& Path, const std::string& Text) {
+    std::ofstream(Path, std::ios::binary) << Text;
+  }
   std::string Read(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     std::stringstream S;
@@ -148,8 +150,10 @@ TEST_F(ScaleSettingsFile, PathFollowsTheConfigurationFolder) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(ScaleSettingsPath(), "/home/player/.config/kelporan/scale.conf");
   if (OldXdg) setenv("XDG_CONFIG_HOME", SavedXdg.c_str(), 1);
-  if (OldHome) setenv("HOME", SavedHome.c_str(), 1);
-  else unsetenv("HOME");
+  if (OldHome)
+    setenv("HOME", SavedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST_F(ScaleSettingsFile, WrittenWithItsFoldersAndReadBack) {
@@ -185,7 +189,10 @@ TEST_F(ScaleSettingsFile, DamagedFilesAreIgnoredAndRewritten) {
       {"scale=2x\n", 0},
       {"size=2\n", 0},
       {"scale=2\ngarbage\n", 0},
-      {std::string("scale=\0" "2\n", 9), 0},
+      {std::string("scale=\0"
+                   "2\n",
+                   9),
+       0},
       {std::string(600, 'a'), 0},
       {"scale=1" + std::string(600, ' '), 0},  // far too long for this file
   };
@@ -213,7 +220,8 @@ SurfacePtr Numbered(int W, int H) {
 }
 
 std::uint32_t At(SDL_Surface* S, int X, int Y) {
-  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) + Y * S->pitch)[X];
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(S->pixels) +
+                                                Y * S->pitch)[X];
 }
 
 TEST(MagnifyRect, EachPixelBecomesASquareAndOnlyThePartChanges) {

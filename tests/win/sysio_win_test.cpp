@@ -3,8 +3,10 @@
 // meaning; a rename takes the place of its target, and a link of that name is replaced, never
 // written through; a folder's W_OK is asked by trying.
 #include <gtest/gtest.h>
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // first: the other Windows headers build on it
 #include <shellapi.h>
+// clang-format on
 
 #include <cerrno>
 #include <string>

@@ -40,7 +40,8 @@ TEST(ScaledShapeForm, PressesFollowTheMagnifiedOutline) {
       return PixelToColor(static_cast<const std::uint32_t*>(Screen->pixels)[Y * Screen->pitch / 4 + X]);
     };
     EXPECT_EQ(At(Cx, Cy), clBlue);
-    EXPECT_EQ(At((scaled::BX + 10) * K - 1, (scaled::BY + 10) * K + K - 1), FormPixel(F, scaled::BX + 9, scaled::BY + 10));
+    EXPECT_EQ(At((scaled::BX + 10) * K - 1, (scaled::BY + 10) * K + K - 1),
+              FormPixel(F, scaled::BX + 9, scaled::BY + 10));
   }
   Application->SetScale(1);
 }

@@ -35,7 +35,8 @@ int DragStarts = 0;
 Uint32 Watched = 0;
 
 int SDLCALL CountDrags(void*, SDL_Event* E) {
-  if (E->type == SDL_WINDOWEVENT && E->window.event == SDL_WINDOWEVENT_HIT_TEST && E->window.windowID == Watched)
+  if (E->type == SDL_WINDOWEVENT && E->window.event == SDL_WINDOWEVENT_HIT_TEST &&
+      E->window.windowID == Watched)
     ++DragStarts;
   return 1;
 }
@@ -140,7 +141,8 @@ TEST(ScaledShapeOnX11, ChangingTheFactorKeepsTheCentre) {
     TScreenShot Shot;
     ASSERT_TRUE(TakeScreenShot(Shot));
     const int Row = Y0 + 3 * 50;  // the form's row 50, inside the outline from x 0
-    Seen = Shot.At(X0, Row) == FormPixel(F, 0, 50) && Shot.At(X0 + 3 * scaled::W - 1, Row) == FormPixel(F, scaled::W - 1, 50);
+    Seen = Shot.At(X0, Row) == FormPixel(F, 0, 50) &&
+           Shot.At(X0 + 3 * scaled::W - 1, Row) == FormPixel(F, scaled::W - 1, 50);
     if (!Seen) Settle();
   }
   EXPECT_TRUE(Seen) << "the window is not where its centre was";

@@ -37,7 +37,8 @@ struct TScene {
     TBitmap* Skin = SkinImage->Picture()->Bitmap();
     Skin->SetSize(W, H);
     for (int Y = 0; Y < H; ++Y)
-      for (int X = 0; X < W; ++X) Skin->Canvas()->SetPixels(X, Y, SkinOpaque(X, Y) ? RGBColor(0x2E, 0x8B, 0x57) : clFuchsia);
+      for (int X = 0; X < W; ++X)
+        Skin->Canvas()->SetPixels(X, Y, SkinOpaque(X, Y) ? RGBColor(0x2E, 0x8B, 0x57) : clFuchsia);
     Button = new TShapeButton(Form.get());
     Button->SetParent(Form.get());
     Button->SetShapeButton(true);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "formutil.h"
-#include "skinpicture.h"
 #include "screenshot.h"
+#include "skinpicture.h"
 
 namespace {
 

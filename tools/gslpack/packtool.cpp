@@ -1,4 +1,10 @@
+// gslpack's work: reading a manifest, turning pictures into the pack's bitmaps and waves into
+// plain wave files, assembling the pack's sections, and listing or extracting a pack (with
+// safe file names and text that cannot disturb the terminal).
 #include "packtool.h"
+
+#include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +16,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include <SDL_image.h>
-#include <zlib.h>
-
 #include "binutil.h"
+#include "byteorder.h"
 #include "compstream.h"
 #include "dib.h"
 #include "dxdraws.h"
@@ -23,20 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::uint16_t Rd16(const std::uint8_t* P) { return std::uint16_t(P[0] | (P[1] << 8)); }
-std::uint32_t Rd32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
-         (std::uint32_t(P[3]) << 24);
-}
-void Put16(TByteVector& B, std::uint32_t V) {
-  B.push_back(std::uint8_t(V));
-  B.push_back(std::uint8_t(V >> 8));
-}
-void Put32(TByteVector& B, std::uint32_t V) {
-  Put16(B, V & 0xFFFF);
-  Put16(B, V >> 16);
-}
 
 TByteVector ReadWholeFile(const std::string& File) {
   TMemoryStream S;
@@ -119,7 +109,10 @@ bool ParseKey(const std::string& S, TColor& Out) {
   if (S.size() != 6) return false;
   std::uint32_t V = 0;
   for (char C : S) {
-    int D = (C >= '0' && C <= '9') ? C - '0' : (C >= 'a' && C <= 'f') ? C - 'a' + 10 : (C >= 'A' && C <= 'F') ? C - 'A' + 10 : -1;
+    int D = (C >= '0' && C <= '9')   ? C - '0'
+            : (C >= 'a' && C <= 'f') ? C - 'a' + 10
+            : (C >= 'A' && C <= 'F') ? C - 'A' + 10
+                                     : -1;
     if (D < 0) return false;
     V = V * 16 + std::uint32_t(D);
   }
@@ -149,10 +142,14 @@ std::vector<TManifestEntry> ParseManifest(const std::string& Text, const std::st
     };
     TManifestEntry E;
     E.Line = LineNo;
-    if (F[0] == "picture") E.Kind = TEntryKind::Picture;
-    else if (F[0] == "wave") E.Kind = TEntryKind::Wave;
-    else if (F[0] == "item") E.Kind = TEntryKind::Item;
-    else Fail("unknown entry kind '" + F[0] + "' (picture, wave or item)");
+    if (F[0] == "picture")
+      E.Kind = TEntryKind::Picture;
+    else if (F[0] == "wave")
+      E.Kind = TEntryKind::Wave;
+    else if (F[0] == "item")
+      E.Kind = TEntryKind::Item;
+    else
+      Fail("unknown entry kind '" + F[0] + "' (picture, wave or item)");
     if (F.size() < 3) Fail(F[0] + " needs a name and a file");
     E.Name = F[1];
     if (E.Name.size() > 255) Fail("the name is longer than 255 characters");
@@ -165,16 +162,25 @@ std::vector<TManifestEntry> ParseManifest(const std::string& Text, const std::st
       const std::string Key = Opt.substr(0, Eq), Value = Opt.substr(Eq + 1);
       bool Ok = false;
       if (E.Kind == TEntryKind::Picture) {
-        if (Key == "pattern") Ok = ParseSize(Value, E.PatternWidth, E.PatternHeight);
-        else if (Key == "skip") Ok = ParseSize(Value, E.SkipWidth, E.SkipHeight);
-        else if (Key == "transparent") Ok = ParseFlag(Value, E.Transparent);
-        else if (Key == "key") Ok = ParseKey(Value, E.Key);
-        else if (Key == "systemmemory") Ok = ParseFlag(Value, E.SystemMemory);
-        else Fail("unknown picture option '" + Key + "'");
+        if (Key == "pattern")
+          Ok = ParseSize(Value, E.PatternWidth, E.PatternHeight);
+        else if (Key == "skip")
+          Ok = ParseSize(Value, E.SkipWidth, E.SkipHeight);
+        else if (Key == "transparent")
+          Ok = ParseFlag(Value, E.Transparent);
+        else if (Key == "key")
+          Ok = ParseKey(Value, E.Key);
+        else if (Key == "systemmemory")
+          Ok = ParseFlag(Value, E.SystemMemory);
+        else
+          Fail("unknown picture option '" + Key + "'");
       } else if (E.Kind == TEntryKind::Wave) {
-        if (Key == "looped") Ok = ParseFlag(Value, E.Looped);
-        else if (Key == "max") Ok = ParseInt(Value, E.MaxPlayingCount);
-        else Fail("unknown wave option '" + Key + "'");
+        if (Key == "looped")
+          Ok = ParseFlag(Value, E.Looped);
+        else if (Key == "max")
+          Ok = ParseInt(Value, E.MaxPlayingCount);
+        else
+          Fail("unknown wave option '" + Key + "'");
       } else {
         Fail("an item takes no options");
       }
@@ -221,8 +227,8 @@ SurfacePtr LoadPictureFileAnySize(const std::string& File, bool Transparent, TCo
   SDL_RWops* RW = SDL_RWFromConstMem(B.data(), int(B.size()));
   SurfacePtr Loaded(RW ? IMG_Load_RW(RW, 1) : nullptr);
   if (!Loaded) throw Exception(File + ": not a PNG or BMP picture (" + SDL_GetError() + ")");
-  const bool HasAlpha = SDL_ISPIXELFORMAT_ALPHA(Loaded->format->format) || Loaded->format->palette != nullptr ||
-                        SDL_HasColorKey(Loaded.get());
+  const bool HasAlpha = SDL_ISPIXELFORMAT_ALPHA(Loaded->format->format) ||
+                        Loaded->format->palette != nullptr || SDL_HasColorKey(Loaded.get());
   SurfacePtr S(SDL_ConvertSurfaceFormat(Loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!S) throw Exception(File + ": " + SDL_GetError());
   if (HasAlpha) {
@@ -267,17 +273,17 @@ TByteVector EncodeDIBPicture(SDL_Surface* Picture) {
   TByteVector B;
   B.push_back(4);
   for (char C : std::string("TDIB")) B.push_back(std::uint8_t(C));
-  Put32(B, 40);
-  Put32(B, std::uint32_t(W));
-  Put32(B, std::uint32_t(H));  // bottom-up
-  Put16(B, 1);
-  Put16(B, std::uint32_t(Bits));
-  Put32(B, 0);  // uncompressed
-  Put32(B, std::uint32_t(Stride * H));
-  Put32(B, 2835);  // 72 dots per inch
-  Put32(B, 2835);
-  Put32(B, Indexed ? std::uint32_t(Palette.size()) : 0);
-  Put32(B, 0);
+  PutLE32(B, 40);
+  PutLE32(B, std::uint32_t(W));
+  PutLE32(B, std::uint32_t(H));  // bottom-up
+  PutLE16(B, 1);
+  PutLE16(B, std::uint16_t(Bits));
+  PutLE32(B, 0);  // uncompressed
+  PutLE32(B, std::uint32_t(Stride * H));
+  PutLE32(B, 2835);  // 72 dots per inch
+  PutLE32(B, 2835);
+  PutLE32(B, Indexed ? std::uint32_t(Palette.size()) : 0);
+  PutLE32(B, 0);
   if (Indexed)
     for (std::uint32_t C : Palette) {
       B.push_back(std::uint8_t(C));
@@ -309,18 +315,19 @@ TByteVector EncodeDIBPicture(SDL_Surface* Picture) {
 TByteVector BuildWaveFile(const TByteVector& Format, const TByteVector& Data) {
   TByteVector B;
   for (char C : std::string("RIFF")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(4 + 8 + Format.size() + 8 + Data.size()));
+  PutLE32(B, std::uint32_t(4 + 8 + Format.size() + 8 + Data.size()));
   for (char C : std::string("WAVEfmt ")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(Format.size()));
+  PutLE32(B, std::uint32_t(Format.size()));
   B.insert(B.end(), Format.begin(), Format.end());
   for (char C : std::string("data")) B.push_back(std::uint8_t(C));
-  Put32(B, std::uint32_t(Data.size()));
+  PutLE32(B, std::uint32_t(Data.size()));
   B.insert(B.end(), Data.begin(), Data.end());
   return B;
 }
 
 TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File) {
-  if (Bytes.size() < 12 || std::memcmp(Bytes.data(), "RIFF", 4) != 0 || std::memcmp(Bytes.data() + 8, "WAVE", 4) != 0)
+  if (Bytes.size() < 12 || std::memcmp(Bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(Bytes.data() + 8, "WAVE", 4) != 0)
     throw Exception(File + ": not a RIFF WAVE file");
   // Chunks as RIFF writers lay them out: a chunk of odd size is followed by a pad byte.
   TByteVector Format, Data;
@@ -328,7 +335,7 @@ TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File)
   std::size_t Pos = 12;
   while (Bytes.size() - Pos >= 8) {
     const std::uint8_t* Id = Bytes.data() + Pos;
-    std::uint32_t Len = Rd32(Id + 4);
+    std::uint32_t Len = GetLE32(Id + 4);
     Pos += 8;
     if (Len > Bytes.size() - Pos) {
       // Some writers leave the data length unset when they stream: take what is there.
@@ -346,9 +353,9 @@ TByteVector NormaliseWaveFile(const TByteVector& Bytes, const std::string& File)
     if ((Len & 1) && Pos < Bytes.size()) ++Pos;
   }
   if (!HaveFormat || !HaveData) throw Exception(File + ": the \"fmt \" or \"data\" chunk is missing");
-  const std::uint16_t Tag = Format.size() >= 16 ? Rd16(Format.data()) : 0;
-  const std::uint16_t Channels = Format.size() >= 16 ? Rd16(Format.data() + 2) : 0;
-  const std::uint16_t Bits = Format.size() >= 16 ? Rd16(Format.data() + 14) : 0;
+  const std::uint16_t Tag = Format.size() >= 16 ? GetLE16(Format.data()) : 0;
+  const std::uint16_t Channels = Format.size() >= 16 ? GetLE16(Format.data() + 2) : 0;
+  const std::uint16_t Bits = Format.size() >= 16 ? GetLE16(Format.data() + 14) : 0;
   if (Tag != 1 || (Bits != 8 && Bits != 16) || (Channels != 1 && Channels != 2))
     throw Exception(File + ": not 8- or 16-bit PCM sound in one or two channels");
   return BuildWaveFile(Format, Data);
@@ -408,10 +415,11 @@ TPackSections BuildSections(const std::vector<TManifestEntry>& Entries) {
 
 TByteVector AssemblePack(const TPackSections& Sections) {
   // The game refuses a body larger than this, so no such pack is made.
-  const std::uint64_t Total = std::uint64_t(Sections.Pictures.size()) + Sections.Waves.size() + Sections.Items.size();
+  const std::uint64_t Total =
+      std::uint64_t(Sections.Pictures.size()) + Sections.Waves.size() + Sections.Items.size();
   if (Total > MaxPackBodySize)
-    throw Exception("The pack's sections come to " + std::to_string(Total) + " bytes; the game loads at most " +
-                    std::to_string(MaxPackBodySize));
+    throw Exception("The pack's sections come to " + std::to_string(Total) +
+                    " bytes; the game loads at most " + std::to_string(MaxPackBodySize));
   TByteVector Body;
   Body.reserve(Sections.Pictures.size() + Sections.Waves.size() + Sections.Items.size());
   for (const TByteVector* S : {&Sections.Pictures, &Sections.Waves, &Sections.Items})
@@ -459,25 +467,26 @@ void ListPack(const std::string& PackFile, bool SkipWaves, std::ostream& Out) {
   for (int K = 0; K < Pictures.Items.Count(); ++K) {
     const TPictureCollectionItem& P = Pictures.Items[K];
     SDL_Surface* S = P.Picture.get();
-    Out << "picture " << TerminalText(P.Name) << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern " << P.PatternWidth
-        << 'x' << P.PatternHeight << " skip " << P.SkipWidth << 'x' << P.SkipHeight << " count " << P.PatternCount()
-        << " transparent " << (P.Transparent ? 1 : 0) << " key " << Hex8(P.TransparentColor) << " crc32 "
-        << Hex8(PictureCrc(S)) << '\n';
+    Out << "picture " << TerminalText(P.Name) << ' ' << (S ? S->w : 0) << 'x' << (S ? S->h : 0) << " pattern "
+        << P.PatternWidth << 'x' << P.PatternHeight << " skip " << P.SkipWidth << 'x' << P.SkipHeight
+        << " count " << P.PatternCount() << " transparent " << (P.Transparent ? 1 : 0) << " key "
+        << Hex8(P.TransparentColor) << " crc32 " << Hex8(PictureCrc(S)) << '\n';
   }
   if (!SkipWaves)
     for (int K = 0; K < Waves.Items.Count(); ++K) {
       const TWaveCollectionItem& W = Waves.Items.Items(K);
       const auto& F = W.Wave.Format;
       const bool Full = F.size() >= 16;
-      Out << "wave " << TerminalText(W.Name) << " fmt " << (Full ? Rd16(F.data()) : 0) << " ch " << (Full ? Rd16(F.data() + 2) : 0)
-          << " rate " << (Full ? Rd32(F.data() + 4) : 0) << " bits " << (Full ? Rd16(F.data() + 14) : 0) << " bytes "
-          << W.Wave.Data.size() << " looped " << (W.Looped ? 1 : 0) << " max " << W.MaxPlayingCount() << " crc32 "
-          << Hex8(BytesCrc(W.Wave.Data)) << '\n';
+      Out << "wave " << TerminalText(W.Name) << " fmt " << (Full ? GetLE16(F.data()) : 0) << " ch "
+          << (Full ? GetLE16(F.data() + 2) : 0) << " rate " << (Full ? GetLE32(F.data() + 4) : 0) << " bits "
+          << (Full ? GetLE16(F.data() + 14) : 0) << " bytes " << W.Wave.Data.size() << " looped "
+          << (W.Looped ? 1 : 0) << " max " << W.MaxPlayingCount() << " crc32 " << Hex8(BytesCrc(W.Wave.Data))
+          << '\n';
     }
   for (int K = 0; K < Items.items().Count(); ++K) {
     tbinitem& I = Items.items().Items(K);
-    Out << "item " << TerminalText(I.name()) << " bytes " << I.bin().Bytes().size() << " crc32 " << Hex8(BytesCrc(I.bin().Bytes()))
-        << '\n';
+    Out << "item " << TerminalText(I.name()) << " bytes " << I.bin().Bytes().size() << " crc32 "
+        << Hex8(BytesCrc(I.bin().Bytes())) << '\n';
   }
 }
 
@@ -526,8 +535,10 @@ std::string TerminalText(const std::string& Text, bool KeepSpaces, std::size_t M
   std::string Out;
   bool Cut = false;
   auto Put = [&](const std::string& Piece) {
-    if (Out.size() + Piece.size() > MaxBytes) Cut = true;
-    else Out += Piece;
+    if (Out.size() + Piece.size() > MaxBytes)
+      Cut = true;
+    else
+      Out += Piece;
   };
   for (std::size_t I = 0; I < Text.size() && !Cut;) {
     const unsigned char C = static_cast<unsigned char>(Text[I]);

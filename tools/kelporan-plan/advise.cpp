@@ -67,7 +67,9 @@ bool ParseAdviceRequest(const std::string& Line, TAdviceRequest& Out, std::strin
     } else if (Key == "y") {
       Ok = HaveY = Number(Value, -4, BoardRows + 4, R.Y);
     } else if (Key == "type") {
-      Ok = HaveType = Number(Value, gtGameA, gtGameB, R.GameType);
+      int Type = 0;
+      Ok = HaveType = Number(Value, 0, 1, Type);
+      R.GameType = GameTypeOfByte(std::uint8_t(Type));
     } else if (Key == "piece") {
       Ok = HavePiece = ParsePiece(Value, R.Piece);
     } else if (Key == "board") {
@@ -96,7 +98,7 @@ bool ParseAdviceRequest(const std::string& Line, TAdviceRequest& Out, std::strin
 
 TPlacement Advise(const TAdviceRequest& R) {
   if (R.Drop) return StraightDown(R.Board, R.Piece, R.X, R.Y);
-  if (R.GameType == gtGameB) return BestClearingPlacement(R.Board, R.Piece, R.X, R.Y);
+  if (R.GameType == TGameType::GameB) return BestClearingPlacement(R.Board, R.Piece, R.X, R.Y);
   return BestPlacement(R.Board, R.Piece, R.X, R.Y, R.GameType);
 }
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clearing.h"
 #include "moves.h"
 #include "planner.h"
-#include "scans.h"
 
 const char* PlanKeyName(TPlanKey Key) {
   switch (Key) {
@@ -37,11 +37,12 @@ constexpr double ClearedCellWeight = 4;
 
 }  // namespace
 
-std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType) {
+std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int X0, int Y0,
+                                   TGameType GameType) {
   std::vector<TPlacement> Out;
   // A piece that appears over the stack takes no key: the game is lost.
   if (!PieceFits(Board, Piece, X0, Y0)) return Out;
-  const int Turns = GameType == gtGameB ? 3 : 4;  // Game B's colour cycle repeats after three
+  const int Turns = GameType == TGameType::GameB ? 3 : 4;  // Game B's colour cycle repeats after three
   for (int Ups = 0; Ups < Turns; ++Ups)
     for (int Spaces = 0; Spaces < 2; ++Spaces) {
       TBlock P = Piece;
@@ -73,25 +74,20 @@ std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int
   return Out;
 }
 
-TBoard Landed(const TBoard& Board, const TPlacement& P, int GameType, bool Clear, int* Cleared) {
+TBoard Landed(const TBoard& Board, const TPlacement& P, TGameType GameType, bool Clear, int* Cleared) {
   TBoard B = Board;
-  SettlePiece(B, P.Piece, P.X, P.Y);
-  if (GameType == gtGameB) ApplyGravity(B, GameType);
-  int Cells = 0;
-  if (Clear && MarkMatches(B, GameType, nullptr)) {
-    // Removal, the fall, and again while the fall makes new matches (a chain).
-    while (true) {
-      Cells += RemoveMarked(B);
-      if (!(ApplyGravity(B, GameType) && MarkMatches(B, GameType, nullptr))) break;
-    }
-  }
-  if (Cleared) *Cleared = GameType == gtGameA ? Cells / BoardColumns : Cells;
+  TClearingRound Round;
+  Round.Begin(P.Piece, P.X, P.Y, GameType, nullptr);
+  // Without Clear the round stops before its scan: the piece landed, hanging blocks dropped.
+  int Removed = 0;
+  while (!Round.Done() && (Clear || Round.Next() != TClearStep::Mark)) Removed += Round.Step(B).Removed;
+  if (Cleared) *Cleared = Removed;
   return B;
 }
 
 double ScoreGameA(const TBoard& Board, const TPlacement& P) {
   int Lines = 0;
-  const TBoard B = Landed(Board, P, gtGameA, true, &Lines);
+  const TBoard B = Landed(Board, P, TGameType::GameA, true, &Lines);
   // The landing height: from the floor to the middle of the piece's blocks.
   double RowSum = 0;
   int Blocks = 0;
@@ -166,17 +162,17 @@ double WeighGameB(const TBoard& B) {
 }  // namespace
 
 double ScoreGameB(const TBoard& Board, const TPlacement& P) {
-  return WeighGameB(Landed(Board, P, gtGameB, false));
+  return WeighGameB(Landed(Board, P, TGameType::GameB, false));
 }
 
 TPlacement BestClearingPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0) {
-  std::vector<TPlacement> All = Placements(Board, Piece, X0, Y0, gtGameB);
+  std::vector<TPlacement> All = Placements(Board, Piece, X0, Y0, TGameType::GameB);
   if (All.empty()) return StraightDown(Board, Piece, X0, Y0);
   std::size_t Best = 0;
   double BestScore = 0;
   for (std::size_t I = 0; I < All.size(); ++I) {
     int Cleared = 0;
-    const TBoard B = Landed(Board, All[I], gtGameB, true, &Cleared);
+    const TBoard B = Landed(Board, All[I], TGameType::GameB, true, &Cleared);
     const double S = ClearedCellWeight * Cleared + WeighGameB(B);
     if (I == 0 || S > BestScore) {
       Best = I;
@@ -186,13 +182,13 @@ TPlacement BestClearingPlacement(const TBoard& Board, const TBlock& Piece, int X
   return All[Best];
 }
 
-TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType) {
+TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0, TGameType GameType) {
   std::vector<TPlacement> All = Placements(Board, Piece, X0, Y0, GameType);
   if (All.empty()) return StraightDown(Board, Piece, X0, Y0);
   std::size_t Best = 0;
   double BestScore = 0;
   for (std::size_t I = 0; I < All.size(); ++I) {
-    const double S = GameType == gtGameB ? ScoreGameB(Board, All[I]) : ScoreGameA(Board, All[I]);
+    const double S = GameType == TGameType::GameB ? ScoreGameB(Board, All[I]) : ScoreGameA(Board, All[I]);
     if (I == 0 || S > BestScore) {
       Best = I;
       BestScore = S;

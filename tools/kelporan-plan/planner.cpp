@@ -79,26 +79,19 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    if (R.LevelUpFrame < 0 && G.GameMode == gmPlay && G.PlayState == psLevelUp) R.LevelUpFrame = Frame;
-    if (G.GameMode == gmWin) {
-      R.WinFrame = Frame;
-      if (O.Goal == TPlanGoal::Win && !Stops) {
+    if (R.LevelUpFrame < 0 && G.GameMode() == gmPlay && G.PlayState() == psLevelUp) R.LevelUpFrame = Frame;
+    // The game ends: as planned when the goal was this ending and no stop was asked for.
+    const bool Won = G.GameMode() == gmWin;
+    if (Won || G.GameMode() == gmGameOver) {
+      (Won ? R.WinFrame : R.GameOverFrame) = Frame;
+      if (O.Goal == (Won ? TPlanGoal::Win : TPlanGoal::LoseAfter) && !Stops) {
         R.Ok = true;
         return R;
       }
-      return Failed(R, "the game was won at frame " + std::to_string(Frame) + ", after " +
-                           std::to_string(R.Pieces) + " pieces");
+      return Failed(R, std::string("the game was ") + (Won ? "won" : "lost") + " at frame " +
+                           std::to_string(Frame) + ", after " + std::to_string(R.Pieces) + " pieces");
     }
-    if (G.GameMode == gmGameOver) {
-      R.GameOverFrame = Frame;
-      if (O.Goal == TPlanGoal::LoseAfter && !Stops) {
-        R.Ok = true;
-        return R;
-      }
-      return Failed(R, "the game was lost at frame " + std::to_string(Frame) + ", after " +
-                           std::to_string(R.Pieces) + " pieces");
-    }
-    const bool Falling = G.GameMode == gmPlay && G.PlayState == psFalling;
+    const bool Falling = G.GameMode() == gmPlay && G.PlayState() == psFalling;
     const bool Appeared = Falling && !WasFalling;
     WasFalling = Falling;
     if (!Appeared) continue;
@@ -107,7 +100,7 @@ TPlanResult RunPlan(const TPlanOptions& O) {
       R.Ok = true;
       return R;
     }
-    const TGameField& F = G.Field;
+    const TGameField& F = G.Field();
     const bool Best = O.Goal != TPlanGoal::LoseAfter || R.Pieces < O.Pieces;
     const TPlacement P = Best ? BestPlacement(F.Board, F.CurrentPiece, F.PieceX, F.PieceY, F.GameType)
                               : StraightDown(F.Board, F.CurrentPiece, F.PieceX, F.PieceY);
@@ -255,8 +248,9 @@ int PlanMain(int argc, char** argv) {
   if (O.InFlight >= 0) Summary << ", piece " << O.InFlight << " in mid-water at frame " << R.EndFrame;
   std::cerr << "kelporan-plan: " << Summary.str() << "\n";
   std::cout << "# seed " << O.Seed << " frames " << R.EndFrame << "\n"
-            << "# kelporan-plan --plan " << PlanText << (O.InFlight >= 0 ? " --in-flight " + std::to_string(O.InFlight) : "")
-            << ": " << Summary.str() << "\n"
+            << "# kelporan-plan --plan " << PlanText
+            << (O.InFlight >= 0 ? " --in-flight " + std::to_string(O.InFlight) : "") << ": " << Summary.str()
+            << "\n"
             << R.Script;
   std::cout.flush();
   return std::cout ? 0 : 1;

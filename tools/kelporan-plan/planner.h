@@ -29,12 +29,14 @@ struct TPlacement {
 // it, as the game checks them; then steps to the left, or to the right, while the piece
 // fits; then Down until it lands. Each landing shape and column comes once, with the
 // first key sequence found for it.
-std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType);
+std::vector<TPlacement> Placements(const TBoard& Board, const TBlock& Piece, int X0, int Y0,
+                                   TGameType GameType);
 
 // The board as the game has it just after P lands (Game B: hanging blocks dropped), and,
 // with Clear, after the clearing round and its chains; Cleared gets the rows (Game A) or
 // cells (Game B) cleared.
-TBoard Landed(const TBoard& Board, const TPlacement& P, int GameType, bool Clear, int* Cleared = nullptr);
+TBoard Landed(const TBoard& Board, const TPlacement& P, TGameType GameType, bool Clear,
+              int* Cleared = nullptr);
 
 // A well-known weighing of a Game A landing: low landings, cleared rows, few holes, wells
 // and changes between filled and empty cells. Higher is better.
@@ -43,7 +45,7 @@ double ScoreGameA(const TBoard& Board, const TPlacement& P);
 double ScoreGameB(const TBoard& Board, const TPlacement& P);
 
 // The best placement by the game type's weighing; the first found among equals.
-TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0, int GameType);
+TPlacement BestPlacement(const TBoard& Board, const TBlock& Piece, int X0, int Y0, TGameType GameType);
 // The piece dropped where it appears: only Down keys, and none at all when it does not fit
 // there (the game then ends, and a key would still move or land it first).
 TPlacement StraightDown(const TBoard& Board, const TBlock& Piece, int X0, int Y0);
@@ -59,7 +61,7 @@ struct TAdviceRequest {
   TBlock Piece;
   int X = 0;
   int Y = 0;
-  int GameType = gtGameA;
+  TGameType GameType = TGameType::GameA;
   bool Drop = false;
 };
 // Reads a state line as the game's KELPORAN_TRACE hook writes it: words "x=", "y=", "type=",
@@ -95,13 +97,13 @@ struct TPlanOptions {
 
 struct TPlanResult {
   bool Ok = false;
-  std::string Error;            // why the plan failed
-  long long EndFrame = 0;       // the last frame played
-  long long LevelUpFrame = -1;  // the first frame of the first level-up
-  long long WinFrame = -1;      // the frame the win screen came
-  long long GameOverFrame = -1; // the frame the game was lost
-  int Pieces = 0;               // pieces that got keys
-  std::string Script;           // the events delivered, one script line each
+  std::string Error;             // why the plan failed
+  long long EndFrame = 0;        // the last frame played
+  long long LevelUpFrame = -1;   // the first frame of the first level-up
+  long long WinFrame = -1;       // the frame the win screen came
+  long long GameOverFrame = -1;  // the frame the game was lost
+  int Pieces = 0;                // pieces that got keys
+  std::string Script;            // the events delivered, one script line each
 };
 
 // Plays the plan through the simulator on Options.Dir.

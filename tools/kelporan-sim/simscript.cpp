@@ -18,9 +18,9 @@ struct TKeyName {
 };
 
 constexpr TKeyName KeyNames[] = {
-    {"space", SDLK_SPACE}, {"left", SDLK_LEFT}, {"up", SDLK_UP},         {"right", SDLK_RIGHT},
-    {"down", SDLK_DOWN},   {"esc", SDLK_ESCAPE}, {"f1", SDLK_F1},        {"f2", SDLK_F2},
-    {"f3", SDLK_F3},       {"f4", SDLK_F4},     {"f5", SDLK_F5},       {"f10", SDLK_F10},
+    {"space", SDLK_SPACE},  {"left", SDLK_LEFT},  {"up", SDLK_UP}, {"right", SDLK_RIGHT},
+    {"down", SDLK_DOWN},    {"esc", SDLK_ESCAPE}, {"f1", SDLK_F1}, {"f2", SDLK_F2},
+    {"f3", SDLK_F3},        {"f4", SDLK_F4},      {"f5", SDLK_F5}, {"f10", SDLK_F10},
     {"enter", SDLK_RETURN},
 };
 
@@ -139,7 +139,7 @@ std::vector<TSimEvent> ParseScript(const std::string& Text) {
       // The name is the rest of the line after the word and one space, spaces and all.
       E.Kind = TSimEventKind::Name;
       std::size_t P = Raw.find_first_not_of(" \t");
-      P = Raw.find_first_of(" \t", P);        // after the frame
+      P = Raw.find_first_of(" \t", P);          // after the frame
       P = Raw.find_first_not_of(" \t", P) + 4;  // after "name"
       if (P < Raw.size()) E.Text = Raw.substr(P + 1);
       if (!E.Text.empty() && E.Text.back() == '\r') E.Text.pop_back();

@@ -14,14 +14,14 @@ enum class TSimEventKind { Key, Down, Up, Pad, Click, Answer, Name, Deactivate, 
 struct TSimEvent {
   long long Frame = 0;
   TSimEventKind Kind = TSimEventKind::Key;
-  int Key = 0;           // SDL key code (key, down, up); the pad button (pad)
-  int Press = 0;         // pad: 0 press and release, 1 press only, -1 release only
+  int Key = 0;            // SDL key code (key, down, up); the pad button (pad)
+  int Press = 0;          // pad: 0 press and release, 1 press only, -1 release only
   std::uint16_t Mod = 0;  // SDL modifier bits (key, down, up)
-  int X = 0, Y = 0;      // playfield pixels (click)
-  bool Yes = false;      // answer
-  std::string Path;      // shot
-  std::string Text;      // name: the rest of the line after one space, as typed
-  int Line = 0;          // script line, for messages
+  int X = 0, Y = 0;       // playfield pixels (click)
+  bool Yes = false;       // answer
+  std::string Path;       // shot
+  std::string Text;       // name: the rest of the line after one space, as typed
+  int Line = 0;           // script line, for messages
 };
 
 // A script line that cannot be read: the message names the line.

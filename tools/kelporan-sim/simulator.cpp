@@ -1,15 +1,19 @@
+// kelporan-sim: the game headless through the shared start-up and the game's door, events
+// from a script delivered before their frame, one JSON line per frame, names served as the
+// window would, screenshots through a main window made on first use, and replays played back
+// against their recorded ending.
 #include "simulator.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <charconv>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -22,10 +26,10 @@
 #include "highscores.h"
 #include "main.h"
 #include "playfield.h"
-#include "random.h"
 #include "replay.h"
 #include "replayplayer.h"
 #include "replaystore.h"
+#include "startup.h"
 #include "userfiles.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
@@ -104,22 +108,23 @@ void WriteStateLine(std::ostream& Out, long long Frame, const TGame& G, std::vec
   char Board[BoardRows * BoardColumns], Marks[BoardRows * BoardColumns];
   for (int R = 0; R < BoardRows; ++R)
     for (int C = 0; C < BoardColumns; ++C) {
-      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Colour % 10);
-      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field.Board.At(C, R).Mark % 10);
+      Board[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
+      Marks[R * BoardColumns + C] = static_cast<char>('0' + G.Field().Board.At(C, R).Mark % 10);
     }
-  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode) << ",\"ps\":" << int(G.PlayState)
+  L << "{\"frame\":" << Frame << ",\"mode\":" << int(G.GameMode()) << ",\"ps\":" << int(G.PlayState())
     << ",\"score\":" << G.Score() << ",\"level\":" << G.Level() << ",\"temp\":" << G.Temperature()
-    << ",\"heat\":" << G.Heat << ",\"limit\":" << G.HeatLimit << ",\"delay\":" << G.FallDelay
-    << ",\"fall\":" << G.FallCounter << ",\"landed\":" << G.LandedCounter << ",\"flash\":" << G.FlashCounter
-    << ",\"x\":" << G.Field.PieceX << ",\"y\":" << G.Field.PieceY << ",\"piece\":";
-  L.Piece(G.Field.CurrentPiece);
+    << ",\"heat\":" << G.Heat() << ",\"limit\":" << G.HeatLimit() << ",\"delay\":" << G.FallDelay()
+    << ",\"fall\":" << G.FallCounter() << ",\"landed\":" << G.LandedCounter()
+    << ",\"flash\":" << G.FlashCounter() << ",\"x\":" << G.Field().PieceX << ",\"y\":" << G.Field().PieceY
+    << ",\"piece\":";
+  L.Piece(G.Field().CurrentPiece);
   L << ",\"next\":";
-  L.Piece(G.NextPiece);
+  L.Piece(G.NextPiece());
   L << ",\"board\":\"";
   L.Text.append(Board, sizeof Board);
   L << "\",\"marks\":\"";
   L.Text.append(Marks, sizeof Marks);
-  L << "\",\"sprites\":" << G.Sprites.Count() << ",\"sounds\":[";
+  L << "\",\"sprites\":" << G.Sprites().Count() << ",\"sounds\":[";
   for (std::size_t I = 0; I < Sounds.size(); ++I) {
     L << (I ? "," : "") << '[';
     L.String(Sounds[I].Name);
@@ -158,10 +163,6 @@ TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
   if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
   FGame.reset();
-  if (FWindowMade) {
-    ShownGame = nullptr;
-    if (GameConfig == FConfig.get()) GameConfig = nullptr;
-  }
 }
 
 template <typename TRun>
@@ -178,21 +179,21 @@ void TSimulator::Guard(TRun Run) {
 bool TSimulator::Start(const TSimOptions& Options) {
   std::string Dir = Options.Dir;
   if (Dir.empty() || Dir.back() != '/') Dir += '/';
-  ProgramFolderOverride = Dir;
+  FDir = Dir;
   FRecordDir = Options.RecordDir;
   try {
-    RandSeed = Options.Seed;
-    FConfig = std::make_unique<TGameConfig>(PerUserFilePath(Dir, "kelporan", "vodrel.dat"));
-    GameConfig = FConfig.get();
-    TBinList Items;
-    LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
-    FLooks = LooksOf(FPictures.Items);
-    FGame = std::make_unique<TGame>(*FConfig, FLooks, *this);
-    if (!Options.ReplaysDir.empty()) {
-      FReplays = std::make_unique<TReplayStore>(Options.ReplaysDir);
-      FGame->SetReplayStore(FReplays.get());
-    }
-    FGame->Start();
+    // A headless run opens no sound device, plays nothing and has no window of its own.
+    TStartUpSteps Steps;
+    std::uint32_t Seed = 0;
+    Steps.Generator = [&] { Seed = GameSeed(Options.Seed); };
+    Steps.Settings = [&] { FConfig = OpenSettings(Dir); };
+    Steps.Pack = [&] {
+      TBinList Items;
+      LoadResourcePack(Dir + "vodrelsh.gsl", &FPictures, nullptr, &Items);
+      FLooks = LooksOf(FPictures.Items);
+    };
+    Steps.Game = [&] { FGame = StartGame(*FConfig, FLooks, *this, Seed, Options.ReplaysDir, FReplays); };
+    RunStartUp(Steps);
   } catch (const std::exception& E) {
     ReportError(E);
     FFailed = true;
@@ -221,48 +222,48 @@ void TSimulator::GameRecorded(const TReplay& Replay) {
 void TSimulator::RecordReplay(const TReplay& Replay, const std::string& Name) {
   if (FRecordDir.empty() || Replay.FrameCount == 0) return;
   // Named as the game names its replays: type, score, name and the time.
-  const std::string Path = FreeReplayPath(FRecordDir, ReplayFileName(Replay.GameType, Replay.FinalScore, Name, std::time(nullptr)));
+  const std::string Path = FreeReplayPath(
+      FRecordDir, ReplayFileName(Replay.GameType, Replay.FinalScore, Name, std::time(nullptr)));
   std::string Why;
   if (Path.empty() || !WriteReplayFile(Path, Replay, Why))
-    std::cerr << "kelporan-sim: the replay cannot be written in '" << ShownText(FRecordDir, 200) << "': "
-              << (Path.empty() ? "no free name" : Why) << "\n";
+    std::cerr << "kelporan-sim: the replay cannot be written in '" << ShownText(FRecordDir, 200)
+              << "': " << (Path.empty() ? "no free name" : Why) << "\n";
 }
 
 void TSimulator::ServeNames() {
-  Guard([this] {
-    TNameRequest Request;
-    // The name box waits until the ending has been seen, as the game's window does.
-    while (!Gone() && !FGame->NameHeld() && FGame->NextNameRequest(Request)) {
-      if (FGame->PlaceFor(Request) < 0) {
-        RecordReplay(Request.Replay, DefaultScoreName(Request.GameType));
-        FGame->DropNameRequest();
-        continue;
-      }
-      // The next scripted name as typed; with none left, the box closes with the default.
-      std::string Typed = FGame->DefaultName(Request);
-      if (!FNames.empty()) {
-        Typed = FNames.front();
-        FNames.pop_front();
-      }
-      const int At = FGame->EnterHighScoreName(Typed);
-      RecordReplay(Request.Replay, At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
-                                           : DefaultScoreName(Request.GameType));
-    }
-  });
+  // The name box waits until the ending has been seen, as the game's window does.
+  Guard([this] { ::ServeNames(*FGame, *this); });
+}
+
+bool TSimulator::AskName(const TNameRequest&, int, const std::string& Default, std::string& Typed) {
+  // The next scripted name as typed; with none left, the box closes with the default.
+  Typed = Default;
+  if (!FNames.empty()) {
+    Typed = FNames.front();
+    FNames.pop_front();
+  }
+  return true;
+}
+
+void TSimulator::NameDone(const TNameRequest& Request, int At) {
+  RecordReplay(Request.Replay,
+               At >= 0 ? ReadScoreEntry(FGame->Config().GetScoreTable(Request.GameType), std::size_t(At)).Name
+                       : DefaultScoreName(Request.GameType));
 }
 
 void TSimulator::Key(int SDLKey, std::uint16_t Mod, bool Down) {
   const Word VK = VirtualKeyFromSDL(SDLKey, SDL_GetScancodeFromKey(SDLKey));
   if (VK == 0) return;
   const TShiftState Shift = ShiftStateFromSDL(Mod);
-  Guard([&] {
-    if (Down)
-      FGame->KeyDown(GameKeyOf(VK), ModifiersOf(Shift));
-    else
-      FGame->KeyUp(GameKeyOf(VK), ModifiersOf(Shift));
-  });
+  GameKey(GameKeyOf(VK), ModifiersOf(Shift), Down);
   // Alt+F4 is the window's close key.
-  if (Down && VK == VK_F4 && Shift == TShiftState{ssAlt}) FClosed = true;
+  if (Down && IsCloseKey(VK, Shift)) FClosed = true;
+}
+
+void TSimulator::GameKey(TGameKey Key, TKeyModifiers Modifiers, bool Down) {
+  Guard([&] {
+    RunCommand(*FGame, Down ? TGameCommand::Down(Key, Modifiers) : TGameCommand::Up(Key, Modifiers), *this);
+  });
 }
 
 void TSimulator::Deliver(const TSimEvent& E) {
@@ -282,23 +283,23 @@ void TSimulator::Deliver(const TSimEvent& E) {
       return;
     case TSimEventKind::Pad: {
       // A pad button goes straight to the window, without the queue.
-      const SDL_Keycode PadSDLKey = PadKey(static_cast<TPadButton>(E.Key));
-      if (PadSDLKey == SDLK_UNKNOWN) {
+      const TGameKey PadGameKey = PadKey(static_cast<TPadButton>(E.Key));
+      if (PadGameKey == TGameKey::None) {
         ServeNames();
         return;
       }
-      if (E.Press >= 0) Key(PadSDLKey, 0, true);
+      if (E.Press >= 0) GameKey(PadGameKey, {}, true);
       if (E.Press == 0) {
         ServeNames();
-        Key(PadSDLKey, 0, false);
+        GameKey(PadGameKey, {}, false);
       }
-      if (E.Press < 0) Key(PadSDLKey, 0, false);
+      if (E.Press < 0) GameKey(PadGameKey, {}, false);
       ServeNames();
       return;
     }
     case TSimEventKind::Click:
       ServeNames();
-      Guard([&] { FGame->Shoot(E.X, E.Y); });
+      Guard([&] { RunCommand(*FGame, TGameCommand::ShotAt(E.X, E.Y), *this); });
       return;
     case TSimEventKind::Answer:
       FAnswers.push_back(E.Yes);
@@ -328,7 +329,7 @@ void TSimulator::Tick() {
   // What the game queued for the message loop (a name box) runs now and then.
   if (FFrame % 32 == 0) ServeNames();
   Guard([this] {
-    FGame->SetActive(FActive);
+    FGame->Input(TGameCommand::FocusIs(FActive));
     FGame->Tick();
   });
 }
@@ -344,11 +345,13 @@ bool TSimulator::SaveShot(const std::string& Path) {
     static TSilentDialogs Dialogs;
     SetMessageBoxProvider(&Boxes);
     SetDialogAnswers(&Dialogs);
-    ShownGame = FGame.get();
-    UseGamepadDevices = false;
+    TProgramStart Start;
+    Start.Folder = FDir;
+    Start.ShownGame = FGame.get();
+    Start.UseGamepads = false;
     try {
       Application->Initialize();
-      Application->CreateForm(MainWindow);
+      Application->CreateForm(MainWindow, Start);
     } catch (const std::exception& E) {
       std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
     }
@@ -560,8 +563,8 @@ int SimMain(int argc, char** argv) {
     }
   }
   const bool Replaying = ReplayPath.has_value();
-  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly || !Options.RecordDir.empty() ||
-                   !Options.ReplaysDir.empty())
+  if (Replaying ? (!HaveDir || HaveSeed || HaveFrames || !ScriptPath.empty() || LastOnly ||
+                   !Options.RecordDir.empty() || !Options.ReplaysDir.empty())
                 : (!HaveSeed || !HaveFrames || !HaveDir || ScriptPath.empty())) {
     std::cerr << Usage;
     return 2;
@@ -572,7 +575,8 @@ int SimMain(int argc, char** argv) {
     return 2;
   }
   if (!Options.RecordDir.empty() && !std::filesystem::is_directory(Options.RecordDir, Error)) {
-    std::cerr << "kelporan-sim: the record folder '" << ShownText(Options.RecordDir, 200) << "' is no folder\n";
+    std::cerr << "kelporan-sim: the record folder '" << ShownText(Options.RecordDir, 200)
+              << "' is no folder\n";
     return 2;
   }
   if (Replaying) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dxdraws.h"
+#include "frontend.h"
 #include "game.h"
 #include "simscript.h"
 
@@ -36,7 +37,7 @@ struct TSoundCall {
 
 // The running game, headless, one step at a time: the engine of kelporan-sim, and of tests
 // that play the game by looking at its state. One at a time per process.
-class TSimulator : public IGameOutput {
+class TSimulator : public IGameOutput, public IGameHost {
  public:
   TSimulator();
   ~TSimulator() override;
@@ -70,13 +71,17 @@ class TSimulator : public IGameOutput {
   void PlaySound(const std::string& Name, bool Restart) override { FSounds.push_back({Name, Restart}); }
   void PlayMusic(const std::string&) override {}
   void SoundSwitched(bool) override {}
+  bool Continuing() const override { return !Gone(); }
+  void NameWanted() override {}
+  void GameRecorded(const TReplay& Replay) override;
+  // The windows it waits on: the scripted answers and names; the rest close at once.
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override {}
   void ShowAbout() override {}
   void Minimise() override {}
-  bool Continuing() const override { return !Gone(); }
-  void NameWanted() override {}
-  void GameRecorded(const TReplay& Replay) override;
+  bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
+               std::string& Typed) override;
+  void NameDone(const TNameRequest& Request, int At) override;
 
  private:
   // Runs a command; an error ends the game as the general error handler would.
@@ -88,6 +93,7 @@ class TSimulator : public IGameOutput {
   // Writes Replay into the record folder under Name (nothing without one).
   void RecordReplay(const TReplay& Replay, const std::string& Name);
   void Key(int SDLKey, std::uint16_t Mod, bool Down);
+  void GameKey(TGameKey Key, TKeyModifiers Modifiers, bool Down);
   bool SaveShot(const std::string& Path);
 
   std::unique_ptr<TGameConfig> FConfig;
@@ -104,6 +110,8 @@ class TSimulator : public IGameOutput {
   long long FFrame = 0;
   std::vector<TSoundCall> FSounds;
   std::string FRecordDir;
+  // The folder of the game's files, ending in a path separator.
+  std::string FDir;
   std::unique_ptr<TReplayStore> FReplays;
 };
 

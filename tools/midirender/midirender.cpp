@@ -1,10 +1,10 @@
 #include "midirender.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "midisynth.h"
 #include "vclclasses.h"
