@@ -49,6 +49,33 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xtry.sh"
 
 game_alive() { [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; }
 
+# Waits for the started game's window ($game_pid) and checks its size (426 x 441): WIN, and
+# its place on the display in WX and WY.
+wait_game_window() {
+  local deadline=$((SECONDS + E2E_WAIT + 20)) geometry size
+  WIN=""
+  while [ -z "$WIN" ]; do
+    WIN=$(xdotool search --onlyvisible --name '^Kelporan : Cool and Fresh!$' 2>/dev/null | head -n 1)
+    [ -n "$WIN" ] && break
+    game_alive || fail "the game ended before its window showed"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no game window"
+    sleep 0.1
+  done
+  geometry=$(xtry xdotool getwindowgeometry --shell "$WIN") || fail "no window geometry"
+  size=$(sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' <<<"$geometry" | paste -sd x)
+  [ "$size" = 426x441 ] || fail "the window is $size, not 426x441"
+  WX=$(sed -n 's/^X=//p' <<<"$geometry")
+  WY=$(sed -n 's/^Y=//p' <<<"$geometry")
+}
+
+# The game is lost and its ending shows: the well's lower rows grey, with no coloured block.
+game_lost() {
+  play_button || return 1
+  local kinds
+  kinds=$(region 0 6 10 13)
+  [ "$(grep -cx grey <<<"$kinds")" -ge 3 ] && [ "$(grep -cx block <<<"$kinds")" -eq 0 ]
+}
+
 # Starts the game on a copy of its folder without settings (Game A, sound on) and waits for
 # its window and the title screen; the window gets the keyboard focus.
 start_game() {
@@ -62,20 +89,7 @@ start_game() {
   mkdir -p "$work/config"
   XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy "$work/game/vodrelsh" >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
-  local deadline=$((SECONDS + E2E_WAIT + 20))
-  while [ -z "$WIN" ]; do
-    WIN=$(xdotool search --onlyvisible --name '^Kelporan : Cool and Fresh!$' 2>/dev/null | head -n 1)
-    [ -n "$WIN" ] && break
-    game_alive || fail "the game ended before its window showed"
-    [ "$SECONDS" -lt "$deadline" ] || fail "no game window"
-    sleep 0.1
-  done
-  local geometry size
-  geometry=$(xtry xdotool getwindowgeometry --shell "$WIN") || fail "no window geometry"
-  size=$(sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' <<<"$geometry" | paste -sd x)
-  [ "$size" = 426x441 ] || fail "the window is $size, not 426x441"
-  WX=$(sed -n 's/^X=//p' <<<"$geometry")
-  WY=$(sed -n 's/^Y=//p' <<<"$geometry")
+  wait_game_window
   wait_until "the title screen" on_title
   focus_game
 }

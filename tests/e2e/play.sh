@@ -32,20 +32,14 @@ drop_until "the piece landed at the right wall" any_block 6 6 10 13
 
 # On to the end: the pieces pile up in the middle until a new one does not fit; then every
 # block turns grey from the bottom up.
-game_over() {
-  play_button || return 1
-  local kinds
-  kinds=$(region 0 6 10 13)
-  [ "$(grep -cx grey <<<"$kinds")" -ge 3 ] && [ "$(grep -cx block <<<"$kinds")" -eq 0 ]
-}
-drop_until "the game to be lost" game_over
+drop_until "the game to be lost" game_lost
 # Every landed piece scored, so the game's score takes a place in the fresh high-score table:
 # the name box asks for a name, which Enter keeps.
 wait_dialog '^High score$'
 xtry xdotool type --delay 40 "E2E Reef" || fail "xdotool type"
 key Return
 wait_dialog_gone '^High score$'
-stays "the game-over screen" game_over
+stays "the game-over screen" game_lost
 
 # F4 on the game-over screen switches the type at once; F2 starts a Game B game.
 key F4

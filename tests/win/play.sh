@@ -42,13 +42,7 @@ loud=$(loudest_since "$mark")
 [ "$loud" -eq 0 ] || fail "the sound is off, yet the game played sound (loudest sample $loud/1000)"
 echo "ok silence with the sound off"
 
-game_over() {
-  play_button || return 1
-  local kinds
-  kinds=$(region 0 6 10 13)
-  [ "$(grep -cx grey <<<"$kinds")" -ge 3 ] && [ "$(grep -cx block <<<"$kinds")" -eq 0 ]
-}
-drop_until "the game to be lost" game_over
+drop_until "the game to be lost" game_lost
 wait_dialog '^High score$'
 xtry xdotool type --delay 40 "Wine Reef" || fail "xdotool type"
 key Return

@@ -78,23 +78,10 @@ start_wine_game() {
 # Starts PROGRAM (a Unix or Windows path) under Wine with the given arguments, and waits as
 # start_wine_game does (for what $LAUNCH_SHOWS names instead of the title, when set).
 launch_wine_game() {
-  WIN=""
   rm -f "$capture"
   (cd "$work" && HOME=$work/home KELPORAN_TRACE=1 exec wine "$@") >"$work/out.txt" 2>"$work/err.txt" &
   game_pid=$!
-  local deadline=$((SECONDS + E2E_WAIT + 20)) geometry size
-  while [ -z "$WIN" ]; do
-    WIN=$(xdotool search --onlyvisible --name '^Kelporan : Cool and Fresh!$' 2>/dev/null | head -n 1)
-    [ -n "$WIN" ] && break
-    game_alive || fail "the game ended before its window showed"
-    [ "$SECONDS" -lt "$deadline" ] || fail "no game window"
-    sleep 0.1
-  done
-  geometry=$(xtry xdotool getwindowgeometry --shell "$WIN") || fail "no window geometry"
-  size=$(sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' <<<"$geometry" | paste -sd x)
-  [ "$size" = 426x441 ] || fail "the window is $size, not 426x441"
-  WX=$(sed -n 's/^X=//p' <<<"$geometry")
-  WY=$(sed -n 's/^Y=//p' <<<"$geometry")
+  wait_game_window
   wait_until "${LAUNCH_SHOWS:-the title screen}" "${LAUNCH_CHECK:-on_title}"
   focus_game
 }
