@@ -375,8 +375,10 @@ namespace {
 // F is the frame of the current game, N counts the pieces the program has seen appear, CELLS
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
+// A replay or demo shown on the title is traced the same way, its lines beginning
+// "vodrelsh: trace-replay ", with its own frames and pieces.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G, TFrameTrace& Seen) {
+void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
   if (!On) return;
   const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
@@ -395,9 +397,9 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen) {
     for (int C = 0; C < BoardColumns; ++C)
       Board += static_cast<char>('0' + G.Field().Board.At(C, R).Colour % 10);
   std::fprintf(stderr,
-               "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
+               "vodrelsh: %s frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
-               static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
+               Kind, static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
                GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height,
                Cells.c_str(), Board.c_str());
   std::fflush(stderr);
@@ -418,6 +420,10 @@ void TMainWindow::FrameTimerTick(TObject*) {
     Game->CheckFocus();
   }
   TraceFrame(*Game, FTrace);
+  if (Game->PlaybackRunning())
+    TraceFrame(Game->ShownPlay(), FReplayTrace, "trace-replay");
+  else
+    FReplayTrace = {};
   UpdateControls();
 }
 
@@ -680,6 +686,10 @@ bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
         if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(Replay);
       });
     });
+  // A replay file dropped on the window plays as one given with --replay does.
+  Application->OnDropFile = [](const std::string& Path) {
+    if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(Path);
+  };
   return !EndedByError;
 }
 

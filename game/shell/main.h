@@ -187,6 +187,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TProgramStart FStart;
   std::string FExeFolder;
   TFrameTrace FTrace;
+  TFrameTrace FReplayTrace;  // of the replay or demo shown on the title, while one plays
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;

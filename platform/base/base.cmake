@@ -14,6 +14,12 @@ else()
 endif()
 target_include_directories(kp_base PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_base PUBLIC PkgConfig::SDL2)
+# In the browser the player's files are kept in the page's IndexedDB (emscripten's IDBFS),
+# synced after each save.
+if(EMSCRIPTEN)
+  target_sources(kp_base PRIVATE ${CMAKE_CURRENT_LIST_DIR}/userstore_web.cpp)
+  target_link_options(kp_base PUBLIC -lidbfs.js)
+endif()
 # Also linked into the HTML page module.
 set_target_properties(kp_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

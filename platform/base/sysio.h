@@ -103,16 +103,25 @@ using ::access;
 using ::close;
 using ::fchmod;
 using ::fstat;
-using ::fsync;
 using ::ftruncate;
 using ::lstat;
 using ::mkdir;
 using ::open;
 using ::read;
-using ::rename;
 using ::stat;
-using ::unlink;
 using ::write;
+#ifdef __EMSCRIPTEN__
+// In the browser the files live in memory, and what the player keeps reaches the page's
+// persistent storage when it is synced: a file made durable, renamed or deleted asks for a
+// sync (userstore_web.cpp), so that every save is kept.
+int fsync(int Fd);
+int rename(const char* From, const char* To);
+int unlink(const char* Path);
+#else
+using ::fsync;
+using ::rename;
+using ::unlink;
+#endif
 using std::fopen;
 
 inline std::int64_t ModifiedNanoseconds(const FileInfo& Info) {

@@ -317,6 +317,13 @@ void TApplication::Dispatch(const SDL_Event& Event) {
       case SDL_TEXTINPUT:
         if ((F = KeyboardForm(E.text.windowID))) F->HandleText(E.text);
         break;
+      case SDL_DROPFILE:
+      case SDL_DROPTEXT: {
+        // SDL hands over the name's memory with the event.
+        std::unique_ptr<char, decltype(&SDL_free)> Name(E.drop.file, SDL_free);
+        if (E.type == SDL_DROPFILE && Name && OnDropFile) OnDropFile(Name.get());
+        break;
+      }
       case SDL_QUIT:
         // The session asks the program to end: close the main form as the user would.
         if (FMainForm)

@@ -103,6 +103,9 @@ class TApplication : public TComponent {
   static constexpr int DeactivationGrace = TActivationTracker::Grace;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  // A file dropped on one of the program's windows (by the desktop, or by the page in the
+  // browser), with its path.
+  std::function<void(const std::string& Path)> OnDropFile;
 
   // The general error handler: call it inside a catch block. It runs OnException (and
   // every TApplicationEvents' OnException); without one it shows the message in a box.

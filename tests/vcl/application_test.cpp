@@ -208,6 +208,22 @@ TEST(Loop, EventsAndCallsFromOtherThreadsWakeTheLoop) {
   Application->SetEventHandler(Type, nullptr);
 }
 
+TEST(Loop, AFileDroppedOnAWindowReachesTheDropHandlerWithItsPath) {
+  std::unique_ptr<TForm> F(NewForm<TForm>(nullptr));
+  std::vector<std::string> Dropped;
+  Application->OnDropFile = [&](const std::string& Path) { Dropped.push_back(Path); };
+  // Dropped text is no file; both names are SDL's to hand over (the sanitizers see a leak).
+  for (Uint32 Type : {Uint32(SDL_DROPTEXT), Uint32(SDL_DROPFILE)}) {
+    SDL_Event E{};
+    E.type = Type;
+    E.drop.file = SDL_strdup(Type == SDL_DROPFILE ? "/tmp/a game.kpreplay" : "some text");
+    SDL_PushEvent(&E);
+  }
+  Application->ProcessMessages();
+  Application->OnDropFile = nullptr;
+  EXPECT_EQ(Dropped, std::vector<std::string>{"/tmp/a game.kpreplay"});
+}
+
 TEST(Loop, ActiveFollowsFocusAcrossTheProgramsWindows) {
   std::unique_ptr<TForm> A(NewForm<TForm>(nullptr)), B(NewForm<TForm>(nullptr));
   int Activations = 0, Deactivations = 0, EventsActivations = 0;
