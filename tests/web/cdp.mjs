@@ -82,6 +82,33 @@ export class Page {
     if (up) await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
   }
 
+  // Text typed key by key (printable ASCII), as the keyboard gives it.
+  async type(text) {
+    for (const ch of text) {
+      const up = ch.toUpperCase();
+      const code = ch === ' ' ? 'Space' : /[A-Z]/.test(up) ? `Key${up}` : /[0-9]/.test(ch) ? `Digit${ch}` : '';
+      const vk = ch === ' ' ? 32 : up.charCodeAt(0);
+      const base = { key: ch, code, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, ...base });
+      await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    }
+  }
+
+  // The files at Paths dragged from the desktop and dropped at (x, y).
+  async dropFiles(x, y, paths) {
+    const data = { items: [], files: paths, dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+      await this.send('Input.dispatchDragEvent', { type, x, y, data });
+  }
+
+  // The files at Paths chosen in the file picker Selector.
+  async chooseFiles(selector, paths) {
+    const { root } = await this.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await this.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    if (!nodeId) throw new Error(`no ${selector} in the page`);
+    await this.send('DOM.setFileInputFiles', { nodeId, files: paths });
+  }
+
   async click(x, y) {
     for (const type of ['mousePressed', 'mouseReleased'])
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
