@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "sysio.h"
 
@@ -42,11 +44,17 @@ int kpio::unlink(const char* Path) {
   return Result;
 }
 
-// The page calls this with the path of a file it has written into the file system.
-extern "C" EMSCRIPTEN_KEEPALIVE void kelporan_drop_file(const char* Path) {
+// The page writes a file the player dropped or picked as the only file of this folder, then
+// calls kelporan_play_dropped (no string crosses: the program may be asleep in the event
+// loop, where the page cannot lend it stack).
+constexpr const char* DroppedFolder = "/dropped";
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelporan_play_dropped() {
+  std::vector<std::string> Names;
+  if (!kpio::ListFolder(DroppedFolder, Names) || Names.empty()) return;
+  const std::string Path = std::string(DroppedFolder) + "/" + Names.front();
   SDL_Event E{};
   E.type = SDL_DROPFILE;
-  E.drop.file = SDL_strdup(Path);
-  E.drop.windowID = 0;
-  if (!E.drop.file || SDL_PushEvent(&E) != 1) SDL_free(E.drop.file);
+  E.drop.file = SDL_strdup(Path.c_str());
+  if (E.drop.file && SDL_PushEvent(&E) != 1) SDL_free(E.drop.file);
 }

@@ -7,8 +7,9 @@
 //   of the game asks for a write back (platform/base/userstore_web.cpp), one at a time. Where
 //   storage is refused, the page says so and the game plays without keeping anything.
 // - The replays kept are listed for download as .kpreplay files; a replay dropped on the page
-//   or picked with the file picker is handed to the game as a dropped file, which plays it as
-//   --replay does (a damaged one gets the game's own message).
+//   or picked with the file picker is written as the only file of /dropped and handed to the
+//   game as a dropped file, which plays it as --replay does (a damaged one gets the game's
+//   own message).
 //
 // It expects `Module` (the emscripten module object the page fills) and the elements with
 // the ids kp-notice, kp-replays, kp-replay-list and kp-replay-file, and sets
@@ -188,14 +189,14 @@
   }
 
   async function playFile(file) {
-    if (!file || typeof Module._kelporan_drop_file !== 'function') return;
+    if (!file || typeof Module._kelporan_play_dropped !== 'function') return;
     // A file too large to be a replay is passed on cut short: the game's reader refuses it
     // with its one message, as it would the whole file.
     const bytes = new Uint8Array(await file.slice(0, MaxReplayBytes + 1).arrayBuffer());
     for (const old of FS.readdir(Dropped)) if (old !== '.' && old !== '..') FS.unlink(Dropped + '/' + old);
     const path = Dropped + '/' + safeName(file.name);
     FS.writeFile(path, bytes);
-    Module.ccall('kelporan_drop_file', null, ['string'], [path]);
+    Module._kelporan_play_dropped();
   }
 
   addEventListener('dragover', (ev) => {
