@@ -145,3 +145,64 @@ export function pixels(path) {
 }
 
 export { readFileSync };
+
+// A picture held in memory (PNG or JPEG bytes) decoded as by pixels().
+export function decode(bytes, ext = 'png') {
+  const dir = mkdtempSync(join(tmpdir(), 'kelporan-web-picture-'));
+  try {
+    const path = join(dir, `p.${ext}`);
+    writeFileSync(path, bytes);
+    return pixels(path);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A picture's pixels after a round through JPEG at Quality, by ImageMagick.
+export function throughJpeg(pic, quality = 90) {
+  const jpeg = execFileSync('convert', ['-size', `${pic.width}x${pic.height}`, '-depth', '8', 'rgb:-', '-quality', String(quality), 'jpeg:-'],
+    { input: pic.rgb, maxBuffer: 256 << 20 });
+  return decode(jpeg, 'jpg');
+}
+
+export const at = (pic, x, y) => {
+  const i = (y * pic.width + x) * 3;
+  return [pic.rgb[i], pic.rgb[i + 1], pic.rgb[i + 2]];
+};
+
+// Where the window picture Win (with Opaque(x, y) telling the pixels of its shape) shows in
+// Pic, drawn Scale times as large: {x, y, scale}, or null. Checks a spread of opaque pixels,
+// every one within Tolerance levels.
+export function locate(pic, win, opaque, { tolerance = 8, scales = [1, 2, 3, 4] } = {}) {
+  const samples = [];
+  const step = Math.max(1, Math.floor(Math.sqrt((win.width * win.height) / 400)));
+  for (let y = 0; y < win.height; y += step)
+    for (let x = (y * 7) % step; x < win.width; x += step) if (opaque(x, y)) samples.push([x, y, at(win, x, y)]);
+  for (const scale of scales) {
+    const w = win.width * scale, h = win.height * scale;
+    for (let oy = 0; oy + h <= pic.height; ++oy)
+      for (let ox = 0; ox + w <= pic.width; ++ox) {
+        let ok = true;
+        for (const [x, y, c] of samples) {
+          const i = ((oy + y * scale) * pic.width + ox + x * scale) * 3;
+          if (Math.abs(pic.rgb[i] - c[0]) > tolerance || Math.abs(pic.rgb[i + 1] - c[1]) > tolerance || Math.abs(pic.rgb[i + 2] - c[2]) > tolerance) {
+            ok = false;
+            break;
+          }
+        }
+        if (ok) return { x: ox, y: oy, scale };
+      }
+  }
+  return null;
+}
+
+// The part of Pic at {x, y, scale} the size of a Width x Height window, back at 1x.
+export function crop(pic, { x, y, scale }, width, height) {
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let j = 0; j < height; ++j)
+    for (let i = 0; i < width; ++i) {
+      const from = ((y + j * scale) * pic.width + x + i * scale) * 3;
+      pic.rgb.copy(rgb, (j * width + i) * 3, from, from + 3);
+    }
+  return { width, height, rgb };
+}

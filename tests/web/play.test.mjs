@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { Mode, State, openGame, pressUntil, setUp, waitTrace } from './lib.mjs';
+import { Mode, State, at, decode, openGame, pressUntil, setUp, waitTrace } from './lib.mjs';
 
 test('F2 starts a game, the arrows move the piece, and the landed piece scores', async (t) => {
   const env = await setUp();
@@ -19,4 +19,41 @@ test('F2 starts a game, the arrows move the piece, and the landed piece scores',
   assert.equal(landed.x, spawned.x - 1);
   assert.ok(landed.score > spawned.score, `scored: ${spawned.score} -> ${landed.score}`);
   assert.match(landed.board, /[1-6]/);
+});
+
+// Pixels of the page's picture within 8 levels of the colour #RRGGBB.
+function count(pic, hex) {
+  const c = [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  let n = 0;
+  for (let y = 0; y < pic.height; ++y)
+    for (let x = 0; x < pic.width; ++x) n += at(pic, x, y).every((v, i) => Math.abs(v - c[i]) <= 8);
+  return n;
+}
+
+test('F1 opens the help window, which shows its page, and Esc closes it', async (t) => {
+  const env = await setUp();
+  t.after(env.done);
+  const page = await openGame(env, { seed: 5 });
+  // The help page: its banner and headings' blue (#1C6E8C) and its tables' white.
+  const look = async () => {
+    const pic = decode(await page.screenshot());
+    return { blue: count(pic, '1C6E8C'), white: count(pic, 'FFFFFF') };
+  };
+  const before = await look();
+  await page.key('F1');
+  let shown;
+  for (let i = 0; i < 100; ++i) {
+    shown = await look();
+    if (shown.blue > before.blue + 3000) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.ok(shown.blue > before.blue + 3000, `the page's blue shows (${before.blue} -> ${shown.blue})`);
+  await page.key('Escape');
+  let after;
+  for (let i = 0; i < 100; ++i) {
+    after = await look();
+    if (after.blue < before.blue + 500) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.ok(after.blue < before.blue + 500, `the help window closed (${after.blue})`);
 });
