@@ -58,7 +58,7 @@ program=$build_dir/kelporan
 rm -rf "$web"
 mkdir -p "$web/music"
 cp "$program"/vodrelsh.js "$program"/vodrelsh.wasm "$program"/vodrelsh.worker.js "$web/"
-cp platform/web/index.html platform/web/serve.py "$web/"
+cp platform/web/index.html platform/web/keep.js platform/web/serve.py "$web/"
 
 # The data the program reads, as its folder /kelporan in the page's file system: the pack,
 # the help page and its pictures, and the faces the game's text and its help page ask for
@@ -69,6 +69,10 @@ rm -rf "$stage"
 mkdir -p "$stage/fonts"
 cp "$linux_build/kelporan/vodrelsh.gsl" "$stage/"
 cp -r "$linux_build/kelporan/help" "$stage/help"
+# The page's files are the player's to read, never to write: the marker of a system-wide
+# install sends vodrel.dat and the replays to the data folder, which the page keeps in its
+# storage (keep.js).
+: >"$stage/installed-system-wide"
 for f in liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf dejavu/DejaVuSans{,-Bold}.ttf; do
   [ -f "/usr/share/fonts/truetype/$f" ] || fail "the font /usr/share/fonts/truetype/$f is missing"
   cp "/usr/share/fonts/truetype/$f" "$stage/fonts/"

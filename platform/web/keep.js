@@ -11,8 +11,8 @@
 //   game as a dropped file, which plays it as --replay does (a damaged one gets the game's
 //   own message).
 //
-// It expects `Module` (the emscripten module object the page fills) and the elements with
-// the ids kp-notice, kp-replays, kp-replay-list and kp-replay-file, and sets
+// It expects `Module` (the emscripten module object the page fills, with its message box) and
+// the elements with the ids kp-replays, kp-replay-list and kp-replay-file, and sets
 // `Module.kelporanCanRun` (false where the game must not be loaded).
 (function () {
   'use strict';
@@ -25,13 +25,12 @@
   const MaxReplayBytes = 64 * 1024 * 1024;
   const Tracing = new URLSearchParams(location.search).get('trace') === '1';
 
-  function notice(text) {
-    const box = document.getElementById('kp-notice');
-    if (!box) return;
-    const p = document.createElement('p');
-    p.textContent = text;
-    box.appendChild(p);
-    box.hidden = false;
+  // The page's one message (Module.kelporanMessage, index.html); Aside keeps it clear of the
+  // game, which plays on.
+  function notice(text, aside) {
+    if (!aside) document.getElementById('kp-replays').hidden = true;
+    Module.kelporanMessage(text);
+    document.getElementById('message').classList.toggle('kp-aside', !!aside);
   }
 
   // -------------------------------------------------------------------------------------
@@ -95,7 +94,7 @@
     console.warn('kelporan: no storage:', why);
     notice('This browser refused the page its storage (private browsing, or site data ' +
            'blocked): the game plays, but keeps no high scores, settings or replays after ' +
-           'this page closes.');
+           'this page closes.', true);
   }
 
   Module.preRun = [].concat(Module.preRun || [], () => {

@@ -35,7 +35,8 @@ export function parseTrace(line) {
     const eq = word.indexOf('=');
     if (eq < 0) continue;
     const v = word.slice(eq + 1);
-    s[word.slice(0, eq)] = /^-?\d+$/.test(v) ? Number(v) : v;
+    const key = word.slice(0, eq);
+    s[key] = key !== 'board' && /^-?\d+$/.test(v) ? Number(v) : v;
   }
   return s;
 }

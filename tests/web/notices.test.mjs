@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 
 import { Mode, openGame, setUp, waitTrace } from './lib.mjs';
 
-const noticeText = `(() => { const n = document.getElementById('kp-notice'); return n && !n.hidden ? n.textContent : ''; })()`;
+const noticeText = `(() => { const n = document.getElementById('message'); return n && !n.hidden ? n.textContent : ''; })()`;
 
 async function settledNotice(page) {
   for (let i = 0; i < 100; ++i) {

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { Mode, State, at, decode, openGame, pressUntil, setUp, waitTrace } from './lib.mjs';
+import { Mode, State, decode, openGame, pressUntil, setUp, waitTrace } from './lib.mjs';
 
 test('F2 starts a game, the arrows move the piece, and the landed piece scores', async (t) => {
   const env = await setUp();
@@ -25,8 +25,8 @@ test('F2 starts a game, the arrows move the piece, and the landed piece scores',
 function count(pic, hex) {
   const c = [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
   let n = 0;
-  for (let y = 0; y < pic.height; ++y)
-    for (let x = 0; x < pic.width; ++x) n += at(pic, x, y).every((v, i) => Math.abs(v - c[i]) <= 8);
+  for (let i = 0; i < pic.rgb.length; i += 3)
+    n += Math.abs(pic.rgb[i] - c[0]) <= 8 && Math.abs(pic.rgb[i + 1] - c[1]) <= 8 && Math.abs(pic.rgb[i + 2] - c[2]) <= 8;
   return n;
 }
 
