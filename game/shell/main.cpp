@@ -378,11 +378,17 @@ namespace {
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
 // A replay or demo shown on the title is traced the same way, its lines beginning
-// "vodrelsh: trace-replay ", with its own frames and pieces.
+// "vodrelsh: trace-replay ", with its own frames and pieces, and one line more with the
+// title's state when it has ended. The name box prints "vodrelsh: trace-window name open" as
+// it opens and "... closed" as it closes.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
+bool TraceOn() {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
-  if (!On) return;
+  return On;
+}
+
+void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
+  if (!TraceOn()) return;
   const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
   Seen.Pieces += Appeared;
   const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
@@ -407,6 +413,12 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
   std::fflush(stderr);
 }
 
+void TraceWindow(const char* What) {
+  if (!TraceOn()) return;
+  std::fprintf(stderr, "vodrelsh: trace-window %s\n", What);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void TMainWindow::FrameTimerTick(TObject*) {
@@ -422,10 +434,10 @@ void TMainWindow::FrameTimerTick(TObject*) {
     Game->CheckFocus();
   }
   TraceFrame(*Game, FTrace);
-  if (Game->PlaybackRunning())
+  if (Game->PlaybackRunning() || FReplayTrace.Mode >= 0) {
     TraceFrame(Game->ShownPlay(), FReplayTrace, "trace-replay");
-  else
-    FReplayTrace = {};
+    if (!Game->PlaybackRunning()) FReplayTrace = {};
+  }
   UpdateControls();
 }
 
@@ -550,7 +562,9 @@ void TMainWindow::AskHighScoreName() {
 bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default,
                           std::string& Typed) {
   if (!EnsureNameBox()) return false;
+  TraceWindow("name open");
   Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
+  TraceWindow("name closed");
   // A program ended by an error keeps nothing more. One asked to end while the box was open
   // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
   return !EndedByError;

@@ -4,7 +4,7 @@
 // to the same end; a damaged one picked with the file picker gets the game's one message.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -34,8 +34,10 @@ test('a new high score and its replay survive a reload, and the downloaded repla
   // F5 brings the name box at once; the name is typed into it, and F5 then shows the table.
   let from = page.console.length;
   await page.key('F5');
+  await page.waitConsole((l) => l === 'vodrelsh: trace-window name open', { from, what: 'the name box' });
   await page.type('Reef Web');
   await page.key('Enter');
+  ({ index: from } = await page.waitConsole((l) => l === 'vodrelsh: trace-window name closed', { from, what: 'the name given' }));
   await page.waitConsole((l) => l === 'kelporan: storage synced', { from, what: 'the table written to storage' });
   await page.evaluate('Module.kelporanStorage.idle()');
 
@@ -62,6 +64,7 @@ test('a replay from the simulator plays in the page to the same end; a damaged o
   // A game of Game A recorded by the simulator: every piece dropped at once.
   const rec = simFolder();
   const recorded = join(rec.dir, 'rec');
+  mkdirSync(recorded);
   let script = '1 key f2\n';
   for (let f = 100; f < 2000; f += 5) script += `${f} key down\n`;
   writeFileSync(join(rec.dir, 'drop.script'), script);
@@ -85,7 +88,7 @@ test('a replay from the simulator plays in the page to the same end; a damaged o
   const { state } = await waitTrace(page, (s) => s.mode === Mode.GameOver, { from, kind: 'trace-replay', ms: 120000, what: 'the dropped replay played to its end' });
   const played = simReplay(replay);
   assert.deepEqual([state.frame, state.score, state.level, state.board], [played.frame, played.score, played.level, played.board]);
-  await waitTrace(page, (s) => s.mode === Mode.Title, { from, what: 'the title' });
+  await waitTrace(page, (s) => s.mode === Mode.Title, { from, kind: 'trace-replay', what: 'the title after the replay' });
 
   const before = page.console.length;
   await page.chooseFiles('#kp-replay-file', [damaged]);

@@ -3,6 +3,7 @@
 // around it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { at, crop, decode, locate, openGame, pixels, setUp, simFolder, simLines, throughJpeg } from './lib.mjs';
@@ -12,8 +13,9 @@ const Seed = 4;
 // The main window's picture after the first frame, as the simulator draws it: 426 x 441, the
 // colour key (magenta) outside the skin.
 function desktopTitle() {
-  const f = simFolder({ 'shot.script': '1 shot title.png\n' });
+  const f = simFolder();
   try {
+    writeFileSync(join(f.dir, 'shot.script'), `1 shot ${join(f.dir, 'title.png')}\n`);
     simLines(['--last', '--seed', String(Seed), '--frames', '1', '--dir', f.dir, join(f.dir, 'shot.script')]);
     return pixels(join(f.dir, 'title.png'));
   } finally {
