@@ -1,6 +1,6 @@
 # Helpers shared by every subsystem's build fragment.
 
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   include(GoogleTest)
   find_package(GTest REQUIRED)
   find_package(benchmark QUIET)
@@ -15,7 +15,7 @@ endmacro()
 # Logic tests run without a display and without an audio device: the tests' main program
 # picks SDL's dummy drivers when KP_HEADLESS is set.
 set(KP_HEADLESS_ENV "KP_HEADLESS=1")
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   add_library(kp_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/kp_test_main.cpp)
   target_link_libraries(kp_test_main PUBLIC GTest::gtest)
   # Helpers every test may use (tests/*.h).

@@ -4,16 +4,17 @@
 # lib/pkgconfig/, bin/ with the DLLs) as its last line.
 #
 # The prefix is kept in ${XDG_CACHE_HOME:-~/.cache}/kelporan/win64/<key>/prefix, where the key
-# is made of the source versions below, this script, the toolchain file and the compiler: a
-# second run, another build folder or a fresh clone reuses it. The sources are fetched with
-# apt through a private configuration and state kept in the cache, whose deb-src entries are
-# derived from this machine's own apt sources; the system's apt setup is never changed.
+# is made of the source versions below, these scripts, the toolchain file and the compiler: a
+# second run, another build folder or a fresh clone reuses it. The sources are Debian's,
+# fetched once by scripts/debian-sources.sh (shared with the browser build).
 #
 # SDL2, SDL2_ttf and SDL2_image are DLLs, shared by the program and the help page's module
 # (one SDL for both); freetype, gumbo and litehtml are static libraries linked into them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
+# shellcheck source=debian-sources.sh
+. "$root/scripts/debian-sources.sh"
 
 # The source packages, at the versions built and tested here.
 sources=(
@@ -31,7 +32,7 @@ for tool in "$cc" x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake 
 done
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kelporan/win64
-key=$( { printf '%s\n' "${sources[@]}"; cat "$0" "$toolchain"; "$cc" --version | head -n 1; } | sha256sum | cut -c1-16)
+key=$( { printf '%s\n' "${sources[@]}"; cat "$0" "$root/scripts/debian-sources.sh" "$toolchain"; "$cc" --version | head -n 1; } | sha256sum | cut -c1-16)
 top=$cache/$key
 prefix=$top/prefix
 if [ -f "$top/done" ]; then
@@ -45,51 +46,12 @@ work=$top/work
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"/{include,lib/pkgconfig,bin}
 
-# Fetching: a private apt state with the machine's own archives as deb-src.
-apt_dir=$cache/apt
-mkdir -p "$apt_dir"/{sources.list.d,preferences.d,state/lists/partial,cache/archives/partial}
-rm -f "$apt_dir"/sources.list.d/*
-n=0
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  n=$((n + 1))
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/src$n.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  n=$((n + 1))
-  # deb822 stanzas: only those of binary packages become source entries.
-  awk 'BEGIN { RS = ""; ORS = "\n\n" } /(^|\n)Types:[^\n]*deb([ \t\n]|$)/ {
-         sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >"$apt_dir/sources.list.d/src$n.sources"
-done
-apt_opts=(
-  -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::Etc::Preferences=/dev/null" -o "Dir::Etc::PreferencesParts=$apt_dir/preferences.d"
-  -o "Dir::State=$apt_dir/state" -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=$(id -un)"
-)
-downloads=$cache/sources
-mkdir -p "$downloads"
-have_all=1
-for s in "${sources[@]}"; do
-  ls "$downloads/${s%%=*}_"*.orig.tar.* >/dev/null 2>&1 || have_all=0
-done
-if [ "$have_all" -eq 0 ]; then
-  log "fetching the source packages"
-  apt-get "${apt_opts[@]}" -qq update >&2
-  for s in "${sources[@]}"; do
-    # Some packages' Debian patch tarballs are missing from the archive (litehtml's): the
-    # upstream tarball is all that is built, so only its absence is a failure.
-    (cd "$downloads" && apt-get "${apt_opts[@]}" -qq source --download-only "$s" >&2) || true
-    ls "$downloads/${s%%=*}_"*.orig.tar.* >/dev/null 2>&1 ||
-      { echo "build-windows-libs: the source of ${s} could not be fetched" >&2; exit 1; }
-  done
-fi
+debian_sources_fetch "${sources[@]}"
 
 unpack() { # package, its licence file -> prints the unpacked folder; the licence goes to share/licenses/
   local dir=$work/$1
   mkdir -p "$dir" "$prefix/share/licenses"
-  tar -xf "$(ls "$downloads/$1_"*.orig.tar.* | grep -v '\.asc$' | grep -v -- '-ft2' | head -n 1)" -C "$dir" --strip-components=1
+  tar -xf "$(debian_sources_tarball "$1")" -C "$dir" --strip-components=1
   cp "$dir/$2" "$prefix/share/licenses/$1.txt"
   echo "$dir"
 }

@@ -12,6 +12,8 @@
 
 #include "main.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -768,6 +770,21 @@ bool ReadCommandLine(int Argc, char** Argv, TProgramStart& Start) {
     }
   }
   Start.Replay = Replay;
+  // With KELPORAN_SEED set to a number, the random generator starts from it instead of the
+  // clock, so that a test outside the program (the browser's page among them) can play a
+  // game it knows in advance; any other value is named on stderr and the clock is used.
+  if (const char* Seed = std::getenv("KELPORAN_SEED"); Seed && *Seed) {
+    char* End = nullptr;
+    errno = 0;
+    const unsigned long long Value = std::strtoull(Seed, &End, 10);
+    if (*End == '\0' && errno == 0 && Value <= 0xFFFFFFFFull &&
+        std::isdigit(static_cast<unsigned char>(*Seed)))
+      Start.Seed = static_cast<std::uint32_t>(Value);
+    else
+      std::fprintf(stderr,
+                   "vodrelsh: KELPORAN_SEED '%s' is not a seed (0 to 4294967295); the clock seeds the game\n",
+                   PrintableName(Seed).c_str());
+  }
   return true;
 }
 

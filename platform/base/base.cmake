@@ -24,10 +24,15 @@ target_link_libraries(kp_dib PUBLIC kp_base)
 # The font lookup both the window layer and the HTML view use: family names to font files
 # through fontconfig, whose configuration is read once for the program.
 # Font files are opened from a mapping of the file, made once per file.
-# On Windows the faces are the ones the game ships in fonts/ beside the program.
+# On Windows and in the browser the faces are the ones the game ships in fonts/ beside the
+# program.
 if(WIN32)
-  add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup_win.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp
+  add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup_shipped.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filemap_win.cpp)
+  target_link_libraries(kp_fontlookup PUBLIC kp_base PkgConfig::SDL2_TTF Threads::Threads)
+elseif(EMSCRIPTEN)
+  add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup_shipped.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filemap_posix.cpp)
   target_link_libraries(kp_fontlookup PUBLIC kp_base PkgConfig::SDL2_TTF Threads::Threads)
 else()
   add_library(kp_fontlookup STATIC ${CMAKE_CURRENT_LIST_DIR}/fontlookup.cpp ${CMAKE_CURRENT_LIST_DIR}/fontfile.cpp
@@ -36,9 +41,16 @@ else()
 endif()
 target_include_directories(kp_fontlookup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
-# SDL_image, loaded at run time when a picture first needs a decoder (see imagelib.h).
-kp_find_loaded_library(KP_SDL2_IMAGE NAMES SDL2_image HINTS ${SDL2_IMAGE_LIBRARY_DIRS})
-add_library(kp_imagelib STATIC ${CMAKE_CURRENT_LIST_DIR}/imagelib.cpp)
-target_include_directories(kp_imagelib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(kp_imagelib PRIVATE KP_SDL2_IMAGE_SONAME="${KP_SDL2_IMAGE_SONAME}")
-target_link_libraries(kp_imagelib PUBLIC PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+# SDL_image, loaded at run time when a picture first needs a decoder (see imagelib.h); in the
+# browser, which loads no libraries, linked in.
+if(EMSCRIPTEN)
+  add_library(kp_imagelib STATIC ${CMAKE_CURRENT_LIST_DIR}/imagelib_web.cpp)
+  target_include_directories(kp_imagelib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(kp_imagelib PUBLIC PkgConfig::SDL2_IMAGE PkgConfig::SDL2)
+else()
+  kp_find_loaded_library(KP_SDL2_IMAGE NAMES SDL2_image HINTS ${SDL2_IMAGE_LIBRARY_DIRS})
+  add_library(kp_imagelib STATIC ${CMAKE_CURRENT_LIST_DIR}/imagelib.cpp)
+  target_include_directories(kp_imagelib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_compile_definitions(kp_imagelib PRIVATE KP_SDL2_IMAGE_SONAME="${KP_SDL2_IMAGE_SONAME}")
+  target_link_libraries(kp_imagelib PUBLIC PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+endif()

@@ -20,6 +20,9 @@ find_library(KP_GUMBO_LIBRARY gumbo REQUIRED)
 if(WIN32)
   add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlopen_win.cpp)
   target_link_libraries(kp_htmllinks PUBLIC PkgConfig::SDL2)
+elseif(EMSCRIPTEN)
+  # A new tab of the browser.
+  add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlopen_web.cpp)
 else()
   add_library(kp_htmllinks STATIC ${CMAKE_CURRENT_LIST_DIR}/htmllinks.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlopen_posix.cpp)
 endif()
@@ -55,6 +58,15 @@ target_link_libraries(kp_htmlpage_objects PRIVATE kp_htmlpage_usage)
 # The page linked in, with the program's own font lookup and picture decoders.
 add_library(kp_htmlpage STATIC $<TARGET_OBJECTS:kp_htmlpage_objects>)
 target_link_libraries(kp_htmlpage PUBLIC kp_htmlpage_usage kp_fontlookup kp_imagelib)
+
+if(EMSCRIPTEN)
+  # A page loads no modules: the view makes its pages from the page linked in.
+  add_library(kp_htmlview STATIC ${CMAKE_CURRENT_LIST_DIR}/htmlview.cpp ${CMAKE_CURRENT_LIST_DIR}/htmlpageload_web.cpp)
+  target_include_directories(kp_htmlview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(kp_htmlview PUBLIC kp_vcl kp_htmlpage PkgConfig::SDL2 PkgConfig::SDL2_TTF kp_imagelib
+    kp_fontlookup kp_htmllinks Threads::Threads)
+  return()
+endif()
 
 # The page module the game loads, beside the program in the game folder: only its entry is
 # seen from outside.

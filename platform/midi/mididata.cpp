@@ -1,5 +1,7 @@
 #include "mididata.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -180,6 +182,7 @@ void TMidiData::Clear() {
   FDivision = 96;
   FLoaded = false;
   FActive = false;
+  FSourceCrc = 0;
 }
 
 void TMidiData::LoadFromStream(TStream& Stream) {
@@ -192,6 +195,7 @@ void TMidiData::LoadFromStream(TStream& Stream) {
 void TMidiData::LoadFromMemory(const std::uint8_t* Data, std::size_t Size) {
   if (Size <= 4) return;
   Clear();
+  const std::uint32_t Crc = static_cast<std::uint32_t>(crc32_z(0L, Data, Size));
   if (IsId(Data, "RIFF")) {
     // A RIFF "RMID" file: its "data" chunk holds the Standard MIDI File.
     if (Size < 12 || !IsId(Data + 8, "RMID")) throw Exception("Invalid MIDI file ID");
@@ -204,6 +208,7 @@ void TMidiData::LoadFromMemory(const std::uint8_t* Data, std::size_t Size) {
       if (IsId(Data + Pos, "data")) {
         ParseSmf(Data + Body, static_cast<std::size_t>(std::min<std::uint64_t>(Len, Avail)));
         FLoaded = FActive = true;
+        FSourceCrc = Crc;
         return;
       }
       if (Len >= Avail) break;
@@ -213,6 +218,7 @@ void TMidiData::LoadFromMemory(const std::uint8_t* Data, std::size_t Size) {
   }
   ParseSmf(Data, Size);
   FLoaded = FActive = true;
+  FSourceCrc = Crc;
 }
 
 void TMidiData::ParseSmf(const std::uint8_t* Data, std::size_t Size) {

@@ -91,6 +91,11 @@ class TMidiData {
   // The tempo changes of all tracks, on the piece's time line.
   TMidiTempoMap TempoMap() const;
 
+  // The CRC-32 (zlib's) of the bytes the piece was loaded from, RIFF wrapping and all (0 for
+  // an empty piece): what tells one piece from another by its file, wherever it was read
+  // from (the browser's music, rendered from the same files, is found by it).
+  std::uint32_t SourceCrc() const { return FSourceCrc; }
+
   void Clear();
 
  private:
@@ -102,4 +107,5 @@ class TMidiData {
   std::uint16_t FDivision = 96;
   std::vector<TMidiTrack> FTracks;
   std::vector<std::uint64_t> FOffsets;
+  std::uint32_t FSourceCrc = 0;
 };

@@ -37,6 +37,8 @@ endif()
 # The outline's last step (vclshape.h) likewise.
 if(WIN32)
   target_sources(kp_vcl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vclsignals_win.cpp ${CMAKE_CURRENT_LIST_DIR}/vclshape_win.cpp)
+elseif(EMSCRIPTEN)
+  target_sources(kp_vcl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vclsignals_web.cpp ${CMAKE_CURRENT_LIST_DIR}/vclshape_posix.cpp)
 else()
   target_sources(kp_vcl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vclsignals.cpp ${CMAKE_CURRENT_LIST_DIR}/vclshape_posix.cpp)
 endif()

@@ -1,6 +1,8 @@
-// The font lookup on Windows: the faces the game ships in fonts/ beside the program, the same
-// files fontconfig gives the Linux build, so that text draws the same pixels on both. Windows'
-// own font folder is not relied on: it may lack Arial (Wine's has no fonts at all).
+// The font lookup where the game brings its own faces (Windows, the browser): the files in
+// its fonts folder, the same files fontconfig gives the Linux build, so that text draws the
+// same pixels everywhere. Windows' own font folder is not relied on: it may lack Arial
+// (Wine's has no fonts at all); the browser's fonts cannot be read at all. A face the
+// folder lacks is not there: the browser's folder holds only the faces the game asks for.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -59,11 +61,14 @@ bool IsGeneric(const std::string& LowerName) {
          LowerName == "cursive" || LowerName == "fantasy";
 }
 
+// fonts/ beside the program (in the browser, in the game's folder of the page's file
+// system, packed with the rest of its data).
 const std::string& FontsFolder() {
   static const std::string Folder = [] {
     const std::string Exe = ProgramFilePath();
-    const std::size_t Cut = Exe.find_last_of("/\\");
-    return Cut == std::string::npos ? std::string() : Exe.substr(0, Cut + 1) + "fonts\\";
+    const std::size_t Cut = Exe.find_last_of(kpio::PathSeparators);
+    if (Cut == std::string::npos) return std::string();
+    return Exe.substr(0, Cut + 1) + "fonts" + Exe[Cut];
   }();
   return Folder;
 }

@@ -1,0 +1,44 @@
+// The page's part of the game's start, run inside the program before main:
+// - the address's parameters: trace=1 sends the game's trace lines (KELPORAN_TRACE) to the
+//   console, seed=N starts the random generator from N (KELPORAN_SEED);
+// - the program's file: the game finds its folder (the pack, the help page, the fonts, packed
+//   into /kelporan) from /proc/self/exe, as on Linux;
+// - SDL's video driver is named, there being no display to look for;
+// - the keys the browser would take for itself (F1, F5, F10, Esc, Alt+Space) go to the game
+//   alone while the page has the focus.
+// Module.kelporanParams holds the parameters for the rest of the page.
+if (typeof window !== 'undefined') {
+  (function () {
+    var params = new URLSearchParams(window.location.search);
+    Module.kelporanParams = params;
+    Module.preRun = Module.preRun || [];
+    if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
+    Module.preRun.unshift(function () {
+      ENV.SDL_VIDEODRIVER = 'emscripten';
+      if (params.get('trace') === '1') ENV.KELPORAN_TRACE = '1';
+      var seed = params.get('seed');
+      if (seed !== null && seed !== '') ENV.KELPORAN_SEED = seed;
+      try {
+        FS.symlink('/kelporan/vodrelsh', '/proc/self/exe');
+      } catch (e) {
+        console.error('vodrelsh: the game folder cannot be made known: ' + e);
+      }
+    });
+
+    // keyCode of the keys, and whether Alt goes with it.
+    var taken = function (e) {
+      switch (e.key) {
+        case 'F1': case 'F5': case 'F10': case 'Escape': return true;
+        case ' ': return e.altKey;
+        default: return false;
+      }
+    };
+    var keep = function (e) {
+      if (taken(e)) e.preventDefault();
+    };
+    window.addEventListener('keydown', keep, true);
+    window.addEventListener('keyup', keep, true);
+    // The browser's help for F1 (some browsers ask for it this way).
+    window.addEventListener('help', function (e) { e.preventDefault(); }, true);
+  })();
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the game for the browser:
+#   scripts/build-web.sh [BUILD_DIR]        (default build-web)
+# leaves the ready folder BUILD_DIR/kelporan-web/ (index.html, vodrelsh.js, vodrelsh.wasm,
+# vodrelsh.worker.js, the data package with the pack, the help page and the fonts the game
+# uses, the music, serve.py) and its zip, BUILD_DIR/kelporan-VERSION-web.zip. Serve the
+# folder with `python3 BUILD_DIR/kelporan-web/serve.py [PORT]`.
+#
+# The libraries come from scripts/build-web-libs.sh (built once, then taken from its cache).
+# The pack, the help page and the music are made by the Linux build (KELPORAN_LINUX_BUILD,
+# default build; configured here when it is not yet): its midirender renders each piece
+# through the desktop's synthesizer, and lame makes the MP3 every current browser plays.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build_dir=${1:-build-web}
+linux_build=${KELPORAN_LINUX_BUILD:-build}
+
+fail() { echo "build-web: $*" >&2; exit 1; }
+for tool in emcmake emcc cmake ninja lame zip python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/install-deps.sh)"
+done
+
+prefix=$(scripts/build-web-libs.sh | tail -n 1)
+[ -f "$prefix/lib/libSDL2.a" ] || fail "the browser's libraries were not built"
+web_top=$(dirname "$prefix")
+# shellcheck source=web-env.sh
+. scripts/web-env.sh
+
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
+
+# The content and midirender, from the Linux build.
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+  cmake -S . -B "$linux_build" -G Ninja
+fi
+grep -q '^KELPORAN_CONTENT:BOOL=ON' "$linux_build/CMakeCache.txt" ||
+  fail "the Linux build $linux_build builds no content (KELPORAN_CONTENT is off)"
+if [ -z "${KELPORAN_CONTENT_READY:-}" ]; then
+  cmake --build "$linux_build" --target kp_content midirender
+fi
+
+# The game, built by emscripten.
+# A build folder configured against other libraries (an older cache key) starts afresh.
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "KELPORAN_WEB_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
+  rm -f "$build_dir/CMakeCache.txt"
+fi
+emcmake cmake -S . -B "$build_dir" -G Ninja -DKELPORAN_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+cmake --build "$build_dir" --target vodrelsh
+
+web=$build_dir/kelporan-web
+program=$build_dir/kelporan
+[ -f "$program/vodrelsh.js" ] || fail "no $program/vodrelsh.js"
+rm -rf "$web"
+mkdir -p "$web/music"
+cp "$program"/vodrelsh.js "$program"/vodrelsh.wasm "$program"/vodrelsh.worker.js "$web/"
+cp platform/web/index.html platform/web/serve.py "$web/"
+
+# The data the program reads, as its folder /kelporan in the page's file system: the pack,
+# the help page and its pictures, and the faces the game's text and its help page ask for
+# (Arial is Liberation Sans, as fontconfig has it on Linux; the dialogs' "MS Sans Serif" and
+# everything without a face of its own is DejaVu Sans).
+stage=$build_dir/data
+rm -rf "$stage"
+mkdir -p "$stage/fonts"
+cp "$linux_build/kelporan/vodrelsh.gsl" "$stage/"
+cp -r "$linux_build/kelporan/help" "$stage/help"
+for f in liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf dejavu/DejaVuSans{,-Bold}.ttf; do
+  [ -f "/usr/share/fonts/truetype/$f" ] || fail "the font /usr/share/fonts/truetype/$f is missing"
+  cp "/usr/share/fonts/truetype/$f" "$stage/fonts/"
+done
+python3 /usr/share/emscripten/tools/file_packager.py "$web/kelporan.data" --preload "$stage@/kelporan" \
+  --js-output="$web/kelporan-data.js" >/dev/null
+
+# The music: each piece rendered as the desktop plays it, named by its file's CRC-32, as the
+# game finds it. 128 kbit/s stereo at the mixer's rate.
+for mid in "$linux_build"/content/music/*.mid; do
+  crc=$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$mid")
+  wav=$build_dir/music-$(basename "$mid" .mid).wav
+  "$linux_build/bin/midirender" "$mid" "$wav" >/dev/null
+  lame --quiet --preset cbr 128 "$wav" "$web/music/$crc.mp3"
+  rm -f "$wav"
+done
+
+# The licences of what the folder holds that is not the game's own.
+mkdir -p "$web/licenses"
+cp "$prefix"/share/licenses/*.txt "$web/licenses/"
+cp /usr/share/doc/fonts-liberation/copyright "$web/licenses/fonts-liberation.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$web/licenses/fonts-dejavu.txt"
+cp packaging/copyright "$web/licenses/kelporan.txt"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+zip_file=$build_dir/kelporan-$version-web.zip
+rm -f "$zip_file"
+(cd "$build_dir" && zip -qr -X "$(basename "$zip_file")" kelporan-web)
+echo "build-web: $web and $zip_file"

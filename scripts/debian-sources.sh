@@ -1,0 +1,57 @@
+# Fetching Debian's source packages for the libraries the cross builds (Windows, the browser)
+# make themselves. Sourced by scripts/build-windows-libs.sh and scripts/build-web-libs.sh:
+#
+#   debian_sources_fetch NAME=VERSION...   fetches each package's upstream tarball once
+#   debian_sources_tarball NAME            prints the path of its upstream tarball
+#
+# The tarballs are kept in ${XDG_CACHE_HOME:-~/.cache}/kelporan/debian-sources/files, fetched
+# with apt through a private configuration and state kept beside them, whose deb-src entries
+# are derived from this machine's own apt sources; the system's apt setup is never changed.
+
+debian_sources_dir=${XDG_CACHE_HOME:-$HOME/.cache}/kelporan/debian-sources
+debian_sources_files=$debian_sources_dir/files
+
+debian_sources_tarball() {
+  # The upstream tarball alone: not its signature, not freetype's demo and documentation parts.
+  ls "$debian_sources_files/$1_"*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | grep -v -- '-ft2' | head -n 1
+}
+
+debian_sources_fetch() {
+  local s missing=()
+  for s in "$@"; do
+    [ -n "$(debian_sources_tarball "${s%%=*}")" ] || missing+=("$s")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  command -v apt-get >/dev/null || { echo "debian-sources: apt-get is missing" >&2; return 1; }
+
+  local apt_dir=$debian_sources_dir/apt f n=0
+  mkdir -p "$apt_dir"/{sources.list.d,preferences.d,state/lists/partial,cache/archives/partial} "$debian_sources_files"
+  rm -f "$apt_dir"/sources.list.d/*
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    n=$((n + 1))
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/src$n.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    n=$((n + 1))
+    # deb822 stanzas: only those of binary packages become source entries.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /(^|\n)Types:[^\n]*deb([ \t\n]|$)/ {
+           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >"$apt_dir/sources.list.d/src$n.sources"
+  done
+  local apt_opts=(
+    -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::Etc::Preferences=/dev/null" -o "Dir::Etc::PreferencesParts=$apt_dir/preferences.d"
+    -o "Dir::State=$apt_dir/state" -o "Dir::Cache=$apt_dir/cache"
+    -o "APT::Sandbox::User=$(id -un)"
+  )
+  echo "debian-sources: fetching ${missing[*]}" >&2
+  apt-get "${apt_opts[@]}" -qq update >&2
+  for s in "${missing[@]}"; do
+    # Some packages' Debian patch tarballs are missing from the archive (litehtml's): the
+    # upstream tarball is all that is built, so only its absence is a failure.
+    (cd "$debian_sources_files" && apt-get "${apt_opts[@]}" -qq source --download-only "$s" >&2) || true
+    [ -n "$(debian_sources_tarball "${s%%=*}")" ] ||
+      { echo "debian-sources: the source of $s could not be fetched" >&2; return 1; }
+  done
+}
