@@ -219,6 +219,7 @@ TOneCanvas::~TOneCanvas() {
 Uint32 TOneCanvas::Backdrop() const { return FPage->Backdrop(); }
 
 void TOneCanvas::MakeCanvas(int W, int H) {
+  FPage->Prepare();
   SDL_Rect Usable{0, 0, W, H};
   if (SDL_GetDisplayUsableBounds(0, &Usable) != 0)
     Usable = SDL_Rect{0, 0, std::max(W, 640), std::max(H, 480)};

@@ -46,6 +46,8 @@ class TCanvasPage {
   virtual ~TCanvasPage() = default;
   // The colour outside the windows (ARGB; alpha 0 lets the page show through).
   virtual Uint32 Backdrop() const = 0;
+  // Called before the canvas window is made.
+  virtual void Prepare() {}
   virtual void Put(SDL_Window* Canvas, SDL_Surface* Composed, const SDL_Rect& R) = 0;
 };
 std::unique_ptr<TCanvasPage> MakeCanvasPage();
