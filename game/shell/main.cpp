@@ -68,8 +68,8 @@ TProgram::~TProgram() {
   PackReadAhead.reset();
   if (FHandlesErrors && Application) Application->OnException = nullptr;
   if (FMessageBoxes) {
-    IMessageBoxProvider* Before = SetMessageBoxProvider(nullptr);
-    if (Before != FMessageBoxes.get()) SetMessageBoxProvider(Before);
+    IMessageBoxProvider* Current = SetMessageBoxProvider(FBoxesBefore);
+    if (Current != FMessageBoxes.get()) SetMessageBoxProvider(Current);
   }
 }
 
@@ -141,7 +141,8 @@ void ShowGameMessage(TProgram& Program, const std::string& Caption, const std::s
 
 void UseGameMessageBoxes(TProgram& Program) {
   if (!Program.FMessageBoxes) Program.FMessageBoxes = std::make_unique<TGameMessageBoxes>(Program);
-  SetMessageBoxProvider(Program.FMessageBoxes.get());
+  IMessageBoxProvider* Before = SetMessageBoxProvider(Program.FMessageBoxes.get());
+  if (Before != Program.FMessageBoxes.get()) Program.FBoxesBefore = Before;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -234,6 +234,7 @@ class TProgram {
   // The message boxes the program installs (UseGameMessageBoxes), and whether its error
   // handler is the application's.
   std::unique_ptr<IMessageBoxProvider> FMessageBoxes;
+  IMessageBoxProvider* FBoxesBefore = nullptr;
   bool FHandlesErrors = false;
   friend void InstallStartUpErrorHandler(TProgram& Program);
   friend void UseGameMessageBoxes(TProgram& Program);

@@ -568,6 +568,30 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   delete Dialogs.ConfirmBox;
 }
 
+// The program outlives its window and its dialogs: going, it frees the window (the name box
+// with it), then the dialogs the application holds, and gives back the error handler and the
+// message boxes it installed.
+TEST_F(MainWindowTest, AProgramThatGoesFreesItsWindowThenItsDialogs) {
+  CopyGamePack();
+  const std::size_t Forms = Application->Forms().size();
+  auto Own = std::make_unique<TProgram>();
+  UseGameMessageBoxes(*Own);
+  InstallStartUpErrorHandler(*Own);
+  TProgramStart Start;
+  Start.Folder = Folder.string() + "/";
+  Application->CreateForm(Own->MainWindow, *Own, Start);
+  ASSERT_NE(Own->MainWindow, nullptr);
+  EXPECT_EQ(&Own->MainWindow->Program(), Own.get());
+  ASSERT_TRUE(EnsureDialogs(*Own));
+  ASSERT_TRUE(Own->MainWindow->EnsureNameBox());
+  EXPECT_EQ(Own->Dialogs.ConfirmBox->Owner(), Application) << "the dialogs are the application's";
+  EXPECT_EQ(Application->Forms().size(), Forms + 5);
+  Own.reset();
+  EXPECT_EQ(Application->Forms().size(), Forms) << "nothing of the program is left behind";
+  EXPECT_FALSE(Application->OnException);
+  EXPECT_EQ(SetMessageBoxProvider(&Boxes), &Boxes) << "the test's message boxes are back";
+}
+
 // ---------------------------------------------------------------------------------------
 // A main window that cannot be made
 
