@@ -33,5 +33,12 @@ kp_add_benchmark(kp_vcl_bench_magnify
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_magnify.cpp
   LIBS kp_vcl)
 
+# Every window on one canvas, as the browser shows them (its own program: the canvas is
+# chosen when the video system starts).
+kp_add_test(kp_vcl_canvas_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp
+  LIBS kp_vcl)
+target_include_directories(kp_vcl_canvas_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
 # Window regions: rectangles, unions and the outline of a skin.
 kp_add_test(vcl_region_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/region_test.cpp LIBS kp_vcl)
