@@ -30,22 +30,29 @@ class TBrowserPage : public TCanvasPage {
         T[X] = (P & 0xFF00FF00u) | ((P >> 16) & 0xFFu) | ((P & 0xFFu) << 16);
       }
     }
+    // The script is kept as written (the formatter would split its operators), and holds no
+    // comma outside parentheses (the macro would take it for the end of its argument).
+    // clang-format off
     MAIN_THREAD_EM_ASM(
         {
           var canvas = Module['canvas'];
           if (!canvas) return;
-          if (canvas.width != = $0 || canvas.height != = $1) {
+          if (canvas.width !== $0 || canvas.height !== $1) {
             canvas.width = $0;
             canvas.height = $1;
           }
           var k = Module['kelporanCanvas'];
-          if (!k || k.canvas != = canvas)
-            k = Module['kelporanCanvas'] = {canvas : canvas, ctx : canvas.getContext('2d')};
+          if (!k || k.canvas !== canvas) {
+            k = Module['kelporanCanvas'] = {};
+            k.canvas = canvas;
+            k.ctx = canvas.getContext('2d');
+          }
           var image = k.ctx.createImageData($4, $5);
           image.data.set(HEAPU8.subarray($6, $6 + $4 * $5 * 4));
           k.ctx.putImageData(image, $2, $3);
         },
         Composed->w, Composed->h, R.x, R.y, R.w, R.h, FBytes.data());
+    // clang-format on
   }
 
  private:
