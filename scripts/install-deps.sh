@@ -30,6 +30,9 @@ packages=(
   # and unzip to test them
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev fonts-dejavu-core zip
   wine wine64 openbox unzip
+  # the browser build (scripts/build-web.sh): the compiler, the encoder of its music, and the
+  # browser its tests drive (with node's own test runner)
+  emscripten lame chromium nodejs
   # the setup program for Linux
   xdg-utils desktop-file-utils
   # the system-wide install and its Debian package: checking the metainfo, the package's

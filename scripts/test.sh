@@ -23,5 +23,12 @@ if grep -q '^KELPORAN_WINDOWS_GAME:BOOL=ON' "$build_dir/CMakeCache.txt" &&
   ! grep -q '^KELPORAN_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt"; then
   KELPORAN_LINUX_BUILD=$build_dir KELPORAN_CONTENT_READY=1 scripts/build-windows.sh "$build_dir-win"
 fi
+# The browser game likewise, for the browser tests (label web), into the folder the tests
+# look in.
+if grep -q '^KELPORAN_WEB:BOOL=ON' "$build_dir/CMakeCache.txt" &&
+  ! grep -q '^KELPORAN_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt"; then
+  web_dir=$(sed -n 's/^KELPORAN_WEB_BUILD_DIR:PATH=//p' "$build_dir/CMakeCache.txt")
+  KELPORAN_LINUX_BUILD=$build_dir KELPORAN_CONTENT_READY=1 scripts/build-web.sh "${web_dir:-$build_dir-web}"
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -271,7 +271,9 @@ inline bool ProgramFailed(const TProgram& Program) { return Program.Failed(); }
 bool TakeReplayOption(const std::vector<std::string>& Args, std::size_t& I, std::optional<std::string>& File,
                       std::string& Problem);
 // The program's command line as far as start-up reads it before any window (the replay to
-// play, into Start.Replay). False, with the problem on stderr, when it cannot be followed.
+// play, into Start.Replay), and the seed KELPORAN_SEED gives (into Start.Seed; a value that
+// is not a number from 0 to 4294967295 is named on stderr and left out). False, with the
+// problem on stderr, when the command line cannot be followed.
 bool ReadCommandLine(int Argc, char** Argv, TProgramStart& Start);
 // The game program: ReadCommandLine (exit code 2 when it fails), StartProgram, then the
 // message loop. Returns the process exit code.

@@ -2,6 +2,7 @@
 // asks for, with the sizes and pattern counts the game draws them by, and the help folder
 // holds exactly the files the uninstall removes.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +405,23 @@ TEST_F(Pack, MusicIsGeneralMidiThatLoopsCleanly) {
         EXPECT_TRUE(ProgramChannels.count(C)) << "channel " << C + 1 << " has no program";
       }
     }
+  }
+}
+
+// The browser plays each piece as a recording named by the CRC-32 of the MIDI file it was
+// rendered from (scripts/build-web.sh), and finds it by the CRC of the piece it loaded from
+// the pack: the pack must hold each file byte for byte.
+TEST_F(Pack, MusicItemsAreTheirFilesByteForByte) {
+  for (const char* Name : {"mtitle", "mpb1", "mwinsh", "mgameover"}) {
+    SCOPED_TRACE(Name);
+    TMemoryStream* S = Items->FindStream(Name);
+    ASSERT_NE(S, nullptr);
+    TMidiData Midi;
+    Midi.LoadFromMemory(S->Memory(), static_cast<std::size_t>(S->Size()));
+    std::ifstream File(std::string(KP_BINARY_DIR) + "/content/music/" + Name + ".mid", std::ios::binary);
+    ASSERT_TRUE(File);
+    const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(File), {}};
+    EXPECT_EQ(Midi.SourceCrc(), crc32_z(0, Bytes.data(), Bytes.size()));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "mididata.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -74,6 +75,25 @@ TEST(MidiData, RmidFileHoldsTheSamePiece) {
   ASSERT_EQ(Wrapped.TrackCount(), 1);
   EXPECT_EQ(Wrapped.Track(0).Events.size(), Bare.Track(0).Events.size());
   EXPECT_EQ(Wrapped.LengthTicks(), Bare.LengthTicks());
+}
+
+TEST(MidiData, SourceCrcIsThatOfTheBytesLoaded) {
+  auto Crc = [](const TBytes& B) { return static_cast<std::uint32_t>(crc32_z(0, B.data(), B.size())); };
+  const TBytes Bare = SmallPiece(), Wrapped = Rmid(SmallPiece());
+  ASSERT_NE(Crc(Bare), Crc(Wrapped));
+  for (const TBytes* B : {&Bare, &Wrapped}) {
+    TMidiData D;
+    D.LoadFromMemory(B->data(), B->size());
+    EXPECT_EQ(D.SourceCrc(), Crc(*B));
+    D.Clear();
+    EXPECT_EQ(D.SourceCrc(), 0u);
+  }
+  // A piece that fails to load has none, even over an earlier one.
+  TMidiData D = Load(Bare);
+  TBytes Broken = Bare;
+  Broken[0] = 'X';
+  EXPECT_THROW(D.LoadFromMemory(Broken.data(), Broken.size()), Exception);
+  EXPECT_EQ(D.SourceCrc(), 0u);
 }
 
 TEST(MidiData, TempoChangesFromAnyTrackShapeTheTimeLine) {

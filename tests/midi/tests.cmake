@@ -1,7 +1,7 @@
 # The MIDI layer and the renderer of MIDI files.
 kp_add_test(midi_mididata_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mididata_test.cpp
-  LIBS kp_midi)
+  LIBS kp_midi ZLIB::ZLIB)
 kp_add_test(midi_midiplayer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/midiplayer_test.cpp
   LIBS kp_midi)

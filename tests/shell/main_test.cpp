@@ -660,3 +660,28 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
 }
 
 }  // namespace
+
+TEST(ProgramStart, KelporanSeedSetsTheSeedOnlyWhenItIsOne) {
+  const struct {
+    const char* Value;
+    std::optional<std::uint32_t> Seed;
+  } Cases[] = {{"7", 7u},
+               {"0", 0u},
+               {"4294967295", 4294967295u},
+               {"4294967296", std::nullopt},
+               {"-1", std::nullopt},
+               {"+3", std::nullopt},
+               {" 5", std::nullopt},
+               {"12x", std::nullopt},
+               {"", std::nullopt}};
+  char Program[] = "vodrelsh";
+  char* Argv[] = {Program, nullptr};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    setenv("KELPORAN_SEED", C.Value, 1);
+    TProgramStart Start;
+    EXPECT_TRUE(ReadCommandLine(1, Argv, Start));
+    EXPECT_EQ(Start.Seed, C.Seed);
+  }
+  unsetenv("KELPORAN_SEED");
+}
