@@ -61,9 +61,10 @@ cp "$program"/vodrelsh.js "$program"/vodrelsh.wasm "$program"/vodrelsh.worker.js
 cp platform/web/index.html platform/web/keep.js platform/web/serve.py "$web/"
 
 # The data the program reads, as its folder /kelporan in the page's file system: the pack,
-# the help page and its pictures, and the faces the game's text and its help page ask for
-# (Arial is Liberation Sans, as fontconfig has it on Linux; the dialogs' "MS Sans Serif" and
-# everything without a face of its own is DejaVu Sans).
+# the help page and its pictures, and only the faces the game's text and its help page ask
+# for, the ones fontconfig gives them on Linux: Liberation Sans for Arial and the page's text
+# (regular, bold, italic), DejaVu Sans for the dialogs' "MS Sans Serif", DejaVu Serif for the
+# page's own default.
 stage=$build_dir/data
 rm -rf "$stage"
 mkdir -p "$stage/fonts"
@@ -73,7 +74,7 @@ cp -r "$linux_build/kelporan/help" "$stage/help"
 # install sends vodrel.dat and the replays to the data folder, which the page keeps in its
 # storage (keep.js).
 : >"$stage/installed-system-wide"
-for f in liberation/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf dejavu/DejaVuSans{,-Bold}.ttf; do
+for f in liberation/LiberationSans-{Regular,Bold,Italic}.ttf dejavu/DejaVuSans.ttf dejavu/DejaVuSerif.ttf; do
   [ -f "/usr/share/fonts/truetype/$f" ] || fail "the font /usr/share/fonts/truetype/$f is missing"
   cp "/usr/share/fonts/truetype/$f" "$stage/fonts/"
 done
@@ -81,12 +82,13 @@ python3 /usr/share/emscripten/tools/file_packager.py "$web/kelporan.data" --prel
   --js-output="$web/kelporan-data.js" >/dev/null
 
 # The music: each piece rendered as the desktop plays it, named by its file's CRC-32, as the
-# game finds it. 128 kbit/s stereo at the mixer's rate.
+# game finds it, as VBR MP3 of about 100 kbit/s (every current browser decodes it, and drops
+# the encoder's delay, so that the loop is seamless).
 for mid in "$linux_build"/content/music/*.mid; do
   crc=$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$mid")
   wav=$build_dir/music-$(basename "$mid" .mid).wav
   "$linux_build/bin/midirender" "$mid" "$wav" >/dev/null
-  lame --quiet --preset cbr 128 "$wav" "$web/music/$crc.mp3"
+  lame --quiet -V 5 "$wav" "$web/music/$crc.mp3"
   rm -f "$wav"
 done
 

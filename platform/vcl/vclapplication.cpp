@@ -79,6 +79,7 @@ TApplication::~TApplication() {
   if (FVideoStarted) {
     DiscardPosted();
     SDL_StopTextInput();
+    FWindows.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   Application = nullptr;
@@ -100,6 +101,12 @@ void TApplication::Initialize() {
   vclsignals::Watch(WakeForSignal);
   StartVideo();
   vclsignals::WatchDisplayConnection();
+  FOneCanvas = OneCanvasWanted(std::getenv("KELPORAN_ONE_CANVAS"));
+  if (FOneCanvas)
+    FWindows = MakeOneCanvas();
+  else
+    FWindows = MakeDesktopWindows(MayShapeWindows(), DriverIs("dummy") || DriverIs("offscreen"));
+  FWindows->OnScreenChanged = [this] { ScreenChanged(); };
   FVideoStarted = true;
   FWakeEvent = SDL_RegisterEvents(2);
   FCallEvent = FWakeEvent + 1;
@@ -156,7 +163,7 @@ std::string TApplication::ExeFolder() const {
 void TApplication::SetIcon(SDL_Surface* Icon) {
   FIcon.reset(Icon ? SDL_ConvertSurfaceFormat(Icon, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
   for (TForm* F : FForms)
-    if (FIcon) SDL_SetWindowIcon(F->Window(), FIcon.get());
+    if (FIcon && F->Native()) F->Native()->SetIcon(FIcon.get());
 }
 
 // ---- The message loop ----------------------------------------------------------------------
@@ -283,6 +290,18 @@ bool TApplication::TakeScaleKey(const SDL_Event& E) {
 }
 
 void TApplication::Dispatch(const SDL_Event& Event) {
+  if (!FWindows) {
+    DispatchRouted(Event);
+    return;
+  }
+  try {
+    FWindows->Route(Event, [this](const SDL_Event& E) { DispatchRouted(E); });
+  } catch (...) {
+    HandleException(this);
+  }
+}
+
+void TApplication::DispatchRouted(const SDL_Event& Event) {
   SDL_Event E = Event;
   if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
       FindForm(E.window.windowID))
@@ -444,7 +463,15 @@ void TApplication::PopModal(TForm* Form) {
   FModalStack.erase(std::remove(FModalStack.begin(), FModalStack.end(), Form), FModalStack.end());
 }
 
-bool TApplication::Headless() const { return DriverIs("dummy") || DriverIs("offscreen"); }
+bool TApplication::Headless() const {
+  if (FWindows) return FWindows->FocusByProgram();
+  return DriverIs("dummy") || DriverIs("offscreen");
+}
+
+TWindowSystem& TApplication::Windows() {
+  Initialize();
+  return *FWindows;
+}
 
 bool TApplication::MayShapeWindows() const { return !Headless() && !DriverIs("wayland"); }
 
@@ -586,9 +613,8 @@ void TApplication::StepScale(int Step) {
   int Top = MaxScale;
   TForm* Main = FMainForm ? FMainForm : (FForms.empty() ? nullptr : FForms.front());
   if (Step > 0 && Main && FVideoStarted) {
-    int Display = Main->Window() ? SDL_GetWindowDisplayIndex(Main->Window()) : 0;
     SDL_Rect Usable;
-    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &Usable) == 0)
+    if (Main->Native() && Main->Native()->ScreenArea(true, Usable))
       Top = LargestFittingScale(Usable.w, Usable.h, Main->Width(), Main->Height());
   }
   const int Want = FScale + (Step > 0 ? 1 : -1);
@@ -605,14 +631,23 @@ void TApplication::SettleScale() {
   if (!FScalePending || !FVideoStarted) return;
   FScalePending = false;
   TForm* Main = FMainForm ? FMainForm : (FForms.empty() ? nullptr : FForms.front());
-  if (!Main) return;
-  int Display = SDL_GetWindowDisplayIndex(Main->Window());
-  if (Display < 0) Display = 0;
+  if (!Main || !Main->Native()) return;
   SDL_Rect Usable;
   float Dpi = 0;
-  if (SDL_GetDisplayUsableBounds(Display, &Usable) != 0) return;
-  if (SDL_GetDisplayDPI(Display, &Dpi, nullptr, nullptr) != 0) Dpi = 0;
+  if (!Main->Native()->ScreenArea(true, Usable)) return;
+  // A canvas is the page the game is played in: the largest factor that fits it.
+  if (FWindows->ScaleFollowsScreen()) {
+    SetScale(LargestFittingScale(Usable.w, Usable.h, Main->Width(), Main->Height()));
+    return;
+  }
+  if (!Main->Native()->ScreenDpi(Dpi)) Dpi = 0;
   SetScale(ChooseScale(Usable.w, Usable.h, Dpi, Main->Width(), Main->Height()));
+}
+
+void TApplication::ScreenChanged() {
+  if (!FScalingEnabled || !FWindows->ScaleFollowsScreen()) return;
+  FScalePending = true;
+  SettleScale();
 }
 
 // ---- Hints ---------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "vclhints.h"
 #include "vclidle.h"
 #include "vclmodifiers.h"
+#include "vclwindows.h"
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
@@ -169,9 +170,13 @@ class TApplication : public TComponent {
   void FormFocusChanged(TForm* Form, bool Focused);
   void HintHover(TControl* Control);
   void ControlGone(TControl* Control);
-  // True where the video driver has no window manager (dummy, offscreen): shown forms take
-  // the focus themselves there.
+  // True where the video driver has no window manager (dummy, offscreen) and the windows are
+  // the desktop's: shown forms take the focus themselves there.
   bool Headless() const;
+  // The window system under the forms (started by Initialize): the desktop's, or one canvas
+  // for every window (KELPORAN_ONE_CANVAS, see OneCanvasWanted).
+  TWindowSystem& Windows();
+  bool OneCanvas() const { return FOneCanvas; }
   // False where the video driver cannot shape windows at all (dummy, offscreen, Wayland).
   bool MayShapeWindows() const;
   void AddApplicationEvents(TApplicationEvents* Events);
@@ -189,6 +194,8 @@ class TApplication : public TComponent {
   TModifierTracker FModifiers;
   TForm* FLastActiveForm = nullptr;
   bool FVideoStarted = false;
+  std::unique_ptr<TWindowSystem> FWindows;
+  bool FOneCanvas = false;
   Uint32 FWakeEvent = 0;
   Uint32 FCallEvent = 0;
   std::vector<TForm*> FForms;
@@ -203,7 +210,11 @@ class TApplication : public TComponent {
   bool FScalePending = false;
   std::string FScaleFile;
 
+  // Hands an event to the window system to route, then to the forms.
   void Dispatch(const SDL_Event& E);
+  void DispatchRouted(const SDL_Event& E);
+  // The screen changed its size: where the scale follows it, the factor that fits now.
+  void ScreenChanged();
   // Takes the scale keys (and the characters they type) before any form sees them.
   bool TakeScaleKey(const SDL_Event& E);
   bool DrainEvents();

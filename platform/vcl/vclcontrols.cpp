@@ -354,8 +354,8 @@ TPoint TControl::ClientToScreen(TPoint P) const {
   TPoint O = ClientOrigin();
   TPoint W;
   int K = 1;
-  if (TForm* F = ParentForm(); F && F->Window()) {
-    SDL_GetWindowPosition(F->Window(), &W.X, &W.Y);
+  if (TForm* F = ParentForm(); F && F->Native()) {
+    F->Native()->Position(W.X, W.Y);
     K = Application->Scale();
   }
   return TPoint{(P.X + O.X) * K + W.X, (P.Y + O.Y) * K + W.Y};
@@ -364,7 +364,7 @@ TPoint TControl::ClientToScreen(TPoint P) const {
 TPoint TControl::ScreenToClient(TPoint P) const {
   TPoint Zero = ClientToScreen(TPoint{});
   TForm* F = ParentForm();
-  const int K = F && F->Window() ? Application->Scale() : 1;
+  const int K = F && F->Native() ? Application->Scale() : 1;
   return TPoint{FloorDiv(P.X - Zero.X, K), FloorDiv(P.Y - Zero.Y, K)};
 }
 

@@ -19,12 +19,12 @@ TShiftState TForm::MouseShift(Uint32 Buttons) const {
 void TForm::SetCaptureControl(TControl* Control) {
   if (FCapture == Control) return;
   FCapture = Control;
-  SDL_CaptureMouse(Control ? SDL_TRUE : SDL_FALSE);
+  FNative->CaptureMouse(Control != nullptr);
 }
 
 void TForm::CancelMode() {
   if (FCapture) SetCaptureControl(nullptr);
-  if (FDragging) SDL_CaptureMouse(SDL_FALSE);
+  if (FDragging) FNative->CaptureMouse(false);
   FDragging = false;
   FButtons = 0;
 }
@@ -94,6 +94,9 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
       if (TForm* Modal = Application->ModalForm()) Modal->BringToFront();
       return;
     }
+    // Where the window system leaves it to the program, the pressed window comes to the
+    // front with the keyboard.
+    FNative->Pressed();
     TControl* Target = FCapture;
     if (!Target) {
       if (!ContainsPoint(Ex, Ey)) return;
@@ -104,9 +107,11 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
         // system does not drag for us, follow the pointer ourselves.
         if (Button == mbLeft && !FHitTestInstalled) {
           FDragging = true;
-          SDL_GetGlobalMouseState(&FDragStartX, &FDragStartY);
-          SDL_GetWindowPosition(FWindow, &FDragWinX, &FDragWinY);
-          SDL_CaptureMouse(SDL_TRUE);
+          const SDL_Point At = FNative->Pointer();
+          FDragStartX = At.x;
+          FDragStartY = At.y;
+          FNative->Position(FDragWinX, FDragWinY);
+          FNative->CaptureMouse(true);
         }
         return;
       }
@@ -135,7 +140,7 @@ void TForm::HandleMouseButton(const SDL_MouseButtonEvent& E) {
   // Button released.
   if (FDragging && Button == mbLeft) {
     FDragging = false;
-    SDL_CaptureMouse(SDL_FALSE);
+    FNative->CaptureMouse(false);
     return;
   }
   if (!(FButtons & Bit)) return;  // its press went elsewhere
@@ -163,9 +168,8 @@ void TForm::HandleMouseMotion(const SDL_MouseMotionEvent& E) {
   FMouseX = Ex;
   FMouseY = Ey;
   if (FDragging) {
-    int Gx, Gy;
-    SDL_GetGlobalMouseState(&Gx, &Gy);
-    SDL_SetWindowPosition(FWindow, FDragWinX + Gx - FDragStartX, FDragWinY + Gy - FDragStartY);
+    const SDL_Point At = FNative->Pointer();
+    FNative->SetPosition(FDragWinX + At.x - FDragStartX, FDragWinY + At.y - FDragStartY);
     return;
   }
   std::weak_ptr<void> Alive = AliveToken();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "vclscale.h"
-#include "vclshape.h"
 
 namespace {
 
@@ -41,22 +40,11 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
   FParentFont = false;
   FParentShowHint = false;
   ResizeBack();
-  Uint32 Flags = SDL_WINDOW_HIDDEN;
-  // Trying to shape where the driver cannot makes and drops a window.
-  if (Application->MayShapeWindows())
-    FWindow = SDL_CreateShapedWindow("", 0, 0, DeviceWidth(), DeviceHeight(), Flags);
-  if (FWindow) {
-    // Shapeable windows start far off the screen; bring this one to where windows open.
-    SDL_SetWindowPosition(FWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  } else {
-    FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DeviceWidth(),
-                               DeviceHeight(), Flags);
-  }
-  if (!FWindow) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
+  FNative = Application->Windows().Create(TWindowKind::Form, DeviceWidth(), DeviceHeight(), true);
   SetBorderStyle(bsSizeable);
   SyncWindowPosition();
-  FHitTestInstalled = SDL_SetWindowHitTest(FWindow, HitTestCallback, this) == 0;
-  if (Application->Icon()) SDL_SetWindowIcon(FWindow, Application->Icon());
+  FHitTestInstalled = FNative->SetHitTest(HitTestCallback, this);
+  if (Application->Icon()) FNative->SetIcon(Application->Icon());
   Application->RegisterForm(this);
 }
 
@@ -72,8 +60,7 @@ TForm::~TForm() {
   FCapture = FHover = nullptr;
   FActiveControl = nullptr;
   if (Application) Application->UnregisterForm(this);
-  if (FWindow) SDL_DestroyWindow(FWindow);
-  FWindow = nullptr;
+  FNative.reset();
 }
 
 void TForm::AfterConstruction() {
@@ -101,14 +88,14 @@ void TForm::DoCreate() {
   }
 }
 
-Uint32 TForm::WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
+Uint32 TForm::WindowID() const { return FNative ? FNative->ID() : 0; }
 
 int TForm::DeviceWidth() const { return FWidth * Application->Scale(); }
 
 int TForm::DeviceHeight() const { return FHeight * Application->Scale(); }
 
 void TForm::SyncWindowPosition() {
-  if (FWindow) SDL_GetWindowPosition(FWindow, &FLeft, &FTop);
+  if (FNative) FNative->Position(FLeft, FTop);
 }
 
 void TForm::ResizeBack() {
@@ -135,20 +122,20 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (Resized) {
     FWidth = AWidth;
     FHeight = AHeight;
-    SDL_SetWindowSize(FWindow, DeviceWidth(), DeviceHeight());
+    FNative->SetSize(DeviceWidth(), DeviceHeight());
     ResizeBack();
     UpdateRegionMask();
     ApplyShape();
     WMSize();
   }
-  if (Moved) SDL_SetWindowPosition(FWindow, ALeft, ATop);
+  if (Moved) FNative->SetPosition(ALeft, ATop);
 }
 
 void TForm::SetClientSize(int W, int H) { SetBounds(FLeft, FTop, W, H); }
 
 void TForm::SetCaption(const std::string& Value) {
   TCustomControl::SetCaption(Value);
-  SDL_SetWindowTitle(FWindow, Value.c_str());
+  FNative->SetTitle(Value);
 }
 
 void TForm::PlaceAtCentre() {
@@ -159,8 +146,7 @@ void TForm::PlaceAtCentre() {
     return;
   }
   SDL_Rect B;
-  int Display = SDL_GetWindowDisplayIndex(FWindow);
-  if (SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &B) != 0) return;
+  if (!FNative->ScreenArea(false, B)) return;
   // A window larger than the screen (a large scale on a small screen) keeps its top-left
   // corner on it.
   SetBounds(std::max(B.x, B.x + (B.w - DeviceWidth()) / 2), std::max(B.y, B.y + (B.h - DeviceHeight()) / 2),
@@ -186,9 +172,9 @@ void TForm::SetVisible(bool Value) {
     FDirty = SDL_Rect{0, 0, FWidth, FHeight};
     PaintPending();
     ApplyShape();
-    SDL_ShowWindow(FWindow);
-    if (FWindowState == wsMinimized) SDL_MinimizeWindow(FWindow);
-    if (FWindowState == wsMaximized) SDL_MaximizeWindow(FWindow);
+    FNative->Show();
+    if (FWindowState == wsMinimized) FNative->Minimize();
+    if (FWindowState == wsMaximized) FNative->Maximize();
     Present(SDL_Rect{0, 0, FWidth, FHeight});
     if (Application->Headless()) Application->FormFocusChanged(this, true);
   } else {
@@ -198,7 +184,7 @@ void TForm::SetVisible(bool Value) {
     CancelMode();
     UpdateHover(FMouseX, FMouseY, false);
     FVisible = false;
-    SDL_HideWindow(FWindow);
+    FNative->Hide();
     if (FFocused) Application->FormFocusChanged(this, false);
   }
 }
@@ -267,7 +253,7 @@ int TForm::ShowModal() {
   };
   try {
     TForm* Main = Application->MainForm();
-    if (Main && Main != this) SDL_SetWindowModalFor(FWindow, Main->FWindow);
+    if (Main && Main != this) FNative->SetModalFor(Main->FNative.get());
     Show();
     BringToFront();
     for (;;) {
@@ -300,21 +286,21 @@ void TForm::SetWindowState(TWindowState Value) {
   if (!FVisible) return;
   switch (Value) {
     case wsMinimized:
-      SDL_MinimizeWindow(FWindow);
+      FNative->Minimize();
       break;
     case wsMaximized:
-      SDL_MaximizeWindow(FWindow);
+      FNative->Maximize();
       break;
     case wsNormal:
-      SDL_RestoreWindow(FWindow);
+      FNative->Restore();
       break;
   }
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
   FBorderStyle = Value;
-  SDL_SetWindowBordered(FWindow, Value == bsNone ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowResizable(FWindow, (Value == bsSizeable || Value == bsSizeToolWin) ? SDL_TRUE : SDL_FALSE);
+  FNative->SetBordered(Value != bsNone);
+  FNative->SetResizable(Value == bsSizeable || Value == bsSizeToolWin);
 }
 
 void TForm::SetPosition(TPosition Value) {
@@ -325,8 +311,8 @@ void TForm::SetPosition(TPosition Value) {
 
 void TForm::BringToFront() {
   if (!FVisible) return;
-  SDL_RaiseWindow(FWindow);
-  SDL_SetWindowInputFocus(FWindow);
+  FNative->Raise();
+  FNative->Focus();
   if (Application->Headless()) Application->FormFocusChanged(this, true);
 }
 
@@ -347,7 +333,7 @@ void TForm::SetWindowRgn(std::unique_ptr<TRegion> Rgn, bool Redraw) {
 }
 
 void TForm::ApplyShape(bool Again) {
-  if (!FWindow || !SDL_IsShapedWindow(FWindow)) {
+  if (!FNative || !FNative->Shapeable()) {
     FShapeApplied = false;
     FShapeKnown = false;
     return;
@@ -386,11 +372,7 @@ void TForm::ApplyShape(bool Again) {
       std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * Shape->pitch, Row,
                   static_cast<std::size_t>(FWidth) * K);
   }
-  SDL_WindowShapeMode Mode;
-  Mode.mode = ShapeModeColorKey;  // colour 0, black, is clear
-  Mode.parameters.colorKey = SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE};
-  if (SDL_SetWindowShape(FWindow, Shape.get(), &Mode) != 0) return;
-  if (!RefineWindowShape(FWindow, Shape.get())) return;
+  if (!FNative->SetShape(Shape.get())) return;
   FShapeApplied = WindowRgn() != nullptr;
   FShapeKnown = true;
   FShapeScale = K;
@@ -475,19 +457,19 @@ void TForm::PaintChildren(TWinControl* Parent, const SDL_Rect& Clip, int X, int 
 
 void TForm::Present(const SDL_Rect& R) {
   if (!FVisible || !BackSurface()) return;
-  SDL_Surface* Target = SDL_GetWindowSurface(FWindow);
+  SDL_Surface* Target = FNative->Surface();
   if (!Target) return;
   // Only the rectangle asked for is magnified (every pixel of the picture is opaque, so the
   // window's own 32-bit layout takes the rows as they are).
   SDL_Rect Done = MagnifyRect(FBack.get(), R, Target, Application->Scale());
-  if (Done.w > 0 && Done.h > 0) SDL_UpdateWindowSurfaceRects(FWindow, &Done, 1);
+  if (Done.w > 0 && Done.h > 0) FNative->Update(Done);
 }
 
 void TForm::ScaleChanged(int OldScale) {
-  if (!FWindow) return;
+  if (!FNative) return;
   const int W = DeviceWidth(), H = DeviceHeight();
   int X = FLeft, Y = FTop;
-  SDL_GetWindowPosition(FWindow, &X, &Y);
+  FNative->Position(X, Y);
   // Around the centre the window had before the scale last moved it (twice the centre, so
   // that odd sizes lose nothing): where the screen's edge pushed it at a large factor does
   // not carry over to the next. Moved since, it is kept around its new centre.
@@ -496,18 +478,21 @@ void TForm::ScaleChanged(int OldScale) {
   X = FloorDiv(FScaleHome.CentreX2 - W, 2);
   Y = FloorDiv(FScaleHome.CentreY2 - H, 2);
   SDL_Rect B;
-  int Display = SDL_GetWindowDisplayIndex(FWindow);
-  if (FVisible && SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
+  if (FVisible && FNative->ScreenArea(true, B)) {
     // Kept on the screen: a window larger than the screen shows its top-left part.
     X = std::max(B.x, std::min(X, B.x + B.w - W));
     Y = std::max(B.y, std::min(Y, B.y + B.h - H));
   }
-  SDL_SetWindowSize(FWindow, W, H);
+  FNative->SetSize(W, H);
   // Shaped before it moves: shaping an X window puts it back where it last was.
   ApplyShape();
   FLeft = X;
   FTop = Y;
-  SDL_SetWindowPosition(FWindow, X, Y);
+  FNative->SetPosition(X, Y);
+  // Where the window system kept it (a canvas keeps its windows in view).
+  FNative->Position(X, Y);
+  FLeft = X;
+  FTop = Y;
   FScaleHome.PlacedX = X;
   FScaleHome.PlacedY = Y;
   PresentRect(SDL_Rect{0, 0, FWidth, FHeight});
@@ -531,7 +516,7 @@ void TForm::HandleWindowEvent(const SDL_WindowEvent& E) {
       // window of fixed size keeps its client size whatever the window system did.
       const int K = Application->Scale();
       int W = E.data1, H = E.data2;
-      SDL_GetWindowSize(FWindow, &W, &H);
+      FNative->Size(W, H);
       const bool Sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
       if (Sizeable && (W != DeviceWidth() || H != DeviceHeight())) {
         FWidth = std::max(W / K, 1);

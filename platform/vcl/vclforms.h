@@ -11,6 +11,7 @@
 #include "vclapplication.h"
 #include "vclcontrols.h"
 #include "vclscreen.h"
+#include "vclwindows.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -54,7 +55,10 @@ class TForm : public TCustomControl {
   // CreateForm and NewForm call it once; calling it again does nothing.
   void AfterConstruction();
 
-  SDL_Window* Window() const { return FWindow; }
+  // The SDL window that shows the form (the canvas, where all windows share one) and the
+  // form's window in the window system.
+  SDL_Window* Window() const { return FNative ? FNative->Handle() : nullptr; }
+  TNativeWindow* Native() const { return FNative.get(); }
   Uint32 WindowID() const;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -169,7 +173,7 @@ class TForm : public TCustomControl {
   bool CloseQuery();
 
  private:
-  SDL_Window* FWindow = nullptr;
+  std::unique_ptr<TNativeWindow> FNative;
   mutable SurfacePtr FBack;
   SDL_Rect FDirty{0, 0, 0, 0};
   SDL_Rect FUnpresented{0, 0, 0, 0};

@@ -16,10 +16,6 @@ std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find
 // 1x and magnified as the forms are.
 class THintWindow {
  public:
-  ~THintWindow() {
-    if (FWindow) SDL_DestroyWindow(FWindow);
-  }
-
   // (X, Y): the top-left corner on the screen.
   void Show(const std::string& Text, int X, int Y, int Scale) {
     FScale = Scale;
@@ -31,21 +27,21 @@ class THintWindow {
     const int LogicalW = TextW + 8, LogicalH = LineH * static_cast<int>(Lines.size()) + 4;
     const int W = LogicalW * Scale, H = LogicalH * Scale;
     // Keep the tip on the screen of the pointer.
-    SDL_Point P{X, Y};
     SDL_Rect B;
-    int Display = SDL_GetPointDisplayIndex(&P);
-    if (SDL_GetDisplayUsableBounds(Display < 0 ? 0 : Display, &B) == 0) {
+    if (Application->Windows().ScreenAreaAt(SDL_Point{X, Y}, true, B)) {
       X = std::clamp(X, B.x, std::max(B.x, B.x + B.w - W));
       Y = std::clamp(Y, B.y, std::max(B.y, B.y + B.h - H));
     }
     if (!FWindow) {
-      Uint32 Flags =
-          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-      FWindow = SDL_CreateWindow("", X, Y, W, H, Flags | SDL_WINDOW_TOOLTIP);
-      if (!FWindow) FWindow = SDL_CreateWindow("", X, Y, W, H, Flags);
-    } else {
-      SDL_SetWindowSize(FWindow, W, H);
-      SDL_SetWindowPosition(FWindow, X, Y);
+      try {
+        FWindow = Application->Windows().Create(TWindowKind::ToolTip, W, H, false);
+      } catch (const std::exception&) {
+        // No tip where no window can be made; the hint is simply not shown.
+      }
+    }
+    if (FWindow) {
+      FWindow->SetSize(W, H);
+      FWindow->SetPosition(X, Y);
     }
     FText = Text;
     FPicture = CreateARGBSurface(LogicalW, LogicalH, clInfoBk);
@@ -57,35 +53,31 @@ class THintWindow {
     for (std::size_t i = 0; i < Lines.size(); ++i) C.TextOut(4, 2 + static_cast<int>(i) * LineH, Lines[i]);
     FVisible = true;
     if (!FWindow) return;
-    // Where no window manager runs, SDL focuses every window it shows, a tip included;
-    // the keyboard stays with the window that had it.
-    SDL_Window* Had = SDL_GetKeyboardFocus();
-    SDL_ShowWindow(FWindow);
-    if (Had && Had != FWindow) SDL_SetWindowInputFocus(Had);
+    FWindow->Show();
     Present();
   }
 
   void Hide() {
-    if (FWindow && FVisible) SDL_HideWindow(FWindow);
+    if (FWindow && FVisible) FWindow->Hide();
     FVisible = false;
   }
 
   void Present() {
     if (!FWindow || !FVisible || !FPicture) return;
-    SDL_Surface* S = SDL_GetWindowSurface(FWindow);
+    SDL_Surface* S = FWindow->Surface();
     if (!S) return;
     SDL_SetSurfaceBlendMode(FPicture.get(), SDL_BLENDMODE_NONE);
-    MagnifyRect(FPicture.get(), SDL_Rect{0, 0, FPicture->w, FPicture->h}, S, FScale);
-    SDL_UpdateWindowSurface(FWindow);
+    SDL_Rect Done = MagnifyRect(FPicture.get(), SDL_Rect{0, 0, FPicture->w, FPicture->h}, S, FScale);
+    if (Done.w > 0 && Done.h > 0) FWindow->Update(Done);
   }
 
   bool Visible() const { return FVisible; }
   const std::string& Text() const { return FText; }
-  SDL_Window* Window() const { return FWindow; }
-  Uint32 WindowID() const { return FWindow ? SDL_GetWindowID(FWindow) : 0; }
+  SDL_Window* Window() const { return FWindow ? FWindow->Handle() : nullptr; }
+  Uint32 WindowID() const { return FWindow ? FWindow->ID() : 0; }
 
  private:
-  SDL_Window* FWindow = nullptr;
+  std::unique_ptr<TNativeWindow> FWindow;
   SurfacePtr FPicture;
   std::string FText;
   bool FVisible = false;

@@ -1,6 +1,8 @@
 // The page's part of the game's start, run inside the program before main:
 // - the address's parameters: trace=1 sends the game's trace lines (KELPORAN_TRACE) to the
-//   console, seed=N starts the random generator from N (KELPORAN_SEED);
+//   console, seed=N starts the random generator from N (KELPORAN_SEED), stamp=1 has the
+//   first frame say when it showed (KELPORAN_FIRST_FRAME_STAMP, for
+//   scripts/bench-web-startup.sh);
 // - the program's file: the game finds its folder (the pack, the help page, the fonts, packed
 //   into /kelporan) from /proc/self/exe, as on Linux;
 // - SDL's video driver is named, there being no display to look for;
@@ -18,6 +20,7 @@ if (typeof window !== 'undefined') {
       if (params.get('trace') === '1') ENV.KELPORAN_TRACE = '1';
       var seed = params.get('seed');
       if (seed !== null && seed !== '') ENV.KELPORAN_SEED = seed;
+      if (params.get('stamp') === '1') ENV.KELPORAN_FIRST_FRAME_STAMP = '1';
       try {
         FS.symlink('/kelporan/vodrelsh', '/proc/self/exe');
       } catch (e) {
@@ -25,7 +28,6 @@ if (typeof window !== 'undefined') {
       }
     });
 
-    // keyCode of the keys, and whether Alt goes with it.
     var taken = function (e) {
       switch (e.key) {
         case 'F1': case 'F5': case 'F10': case 'Escape': return true;
