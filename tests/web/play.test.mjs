@@ -44,10 +44,10 @@ test('F1 opens the help window, which shows its page, and Esc closes it', async 
   let shown;
   for (let i = 0; i < 100; ++i) {
     shown = await look();
-    if (shown.blue > before.blue + 3000) break;
+    if (shown.blue > before.blue + 8000) break;
     await new Promise((r) => setTimeout(r, 100));
   }
-  assert.ok(shown.blue > before.blue + 3000, `the page's blue shows (${before.blue} -> ${shown.blue})`);
+  assert.ok(shown.blue > before.blue + 8000, `the page's blue shows (${before.blue} -> ${shown.blue})`);
   await page.key('Escape');
   let after;
   for (let i = 0; i < 100; ++i) {

@@ -70,7 +70,9 @@ test('the title: the first frame is the desktop build\'s, and the page shows thr
   const url = await page.evaluate('globalThis.kelporanTestFirstFrame');
   assert.ok(url && url.startsWith('data:image/png;base64,'), 'the first frame was taken');
   const canvas = decode(Buffer.from(url.split(',')[1], 'base64'));
-  const where = locate(canvas, desktop, opaque);
+  // Found by the skin's parts that stay still (the playfield's fish swim).
+  const still = (x, y) => opaque(x, y) && y > 60 && (x < 100 || x > 300);
+  const where = locate(canvas, desktop, still);
   assert.ok(where, 'the main window is on the canvas');
   // Outside the skin the desktop picture has its key colour; the page's own background shows
   // there, so only the skin's pixels are compared.
@@ -89,19 +91,22 @@ test('the title: the first frame is the desktop build\'s, and the page shows thr
   await page.evaluate(`document.querySelector('canvas').style.visibility = 'hidden'`);
   const behind = decode(await page.screenshot());
   await page.evaluate(`document.querySelector('canvas').style.visibility = ''`);
-  const placed = locate(seen, desktop, (x, y) => opaque(x, y) && y > 60 && (x < 100 || x > 300));
+  const placed = locate(seen, desktop, still);
   assert.ok(placed, 'the main window is on the page');
   let outside = 0, throughs = 0, inside = 0, skins = 0;
   for (let y = 0; y < desktop.height; ++y)
     for (let x = 0; x < desktop.width; ++x) {
       const px = placed.x + x * placed.scale, py = placed.y + y * placed.scale;
       const s = at(seen, px, py);
+      const page = at(behind, px, py);
       if (opaque(x, y)) {
+        // (The skin has the page's own colour in places; those tell nothing.)
+        if (at(desktop, x, y).every((v, i) => v === page[i])) continue;
         ++inside;
-        skins += !at(behind, px, py).every((v, i) => v === s[i]);
+        skins += !page.every((v, i) => v === s[i]);
       } else {
         ++outside;
-        throughs += at(behind, px, py).every((v, i) => Math.abs(v - s[i]) <= 1);
+        throughs += page.every((v, i) => Math.abs(v - s[i]) <= 1);
         assert.ok(!isKey(s), `no key colour on the page at ${x},${y}`);
       }
     }
