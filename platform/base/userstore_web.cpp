@@ -52,7 +52,10 @@ constexpr const char* DroppedFolder = "/dropped";
 extern "C" EMSCRIPTEN_KEEPALIVE void kelporan_play_dropped() {
   std::vector<std::string> Names;
   if (!kpio::ListFolder(DroppedFolder, Names) || Names.empty()) return;
-  const std::string Path = std::string(DroppedFolder) + "/" + Names.front();
+  // The game's messages name the file as the player knows it: by its own name, in the
+  // working folder (which nothing else in the page uses).
+  const std::string Path =
+      ::chdir(DroppedFolder) == 0 ? Names.front() : std::string(DroppedFolder) + "/" + Names.front();
   SDL_Event E{};
   E.type = SDL_DROPFILE;
   E.drop.file = SDL_strdup(Path.c_str());

@@ -69,7 +69,7 @@
         return;
       }
       this.busy = true;
-      FS.syncfs(false, (err) => {
+      const written = (err) => {
         this.busy = false;
         if (err) console.warn('kelporan: the storage could not be written:', String(err));
         if (this.again) {
@@ -80,7 +80,12 @@
         if (Tracing) console.log('kelporan: storage synced');
         listReplays();
         for (const w of this.waiters.splice(0)) w();
-      });
+      };
+      try {
+        FS.syncfs(false, written);
+      } catch (e) {
+        written(e);
+      }
     },
     // Resolves once every change asked for so far is written.
     idle() {
@@ -120,6 +125,9 @@
         refused(String(err));
       } else {
         Storage.state = 'kept';
+        // Asks the browser not to clear the origin's storage when its disk runs short; a
+        // browser that declines still keeps it as long as it keeps any site's data.
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
         listReplays();
       }
       removeRunDependency('kelporan-storage');

@@ -92,7 +92,7 @@ test('a replay from the simulator plays in the page to the same end; a damaged o
 
   const before = page.console.length;
   await page.chooseFiles('#kp-replay-file', [damaged]);
-  const { line } = await page.waitConsole((l) => l.startsWith("vodrelsh: '/dropped/damaged.kpreplay': "), { from: before, what: 'the message for the damaged replay' });
+  const { line } = await page.waitConsole((l) => l.startsWith("vodrelsh: 'damaged.kpreplay': "), { from: before, what: 'the message for the damaged replay' });
   assert.match(line, /checksum|damaged/i);
   await new Promise((r) => setTimeout(r, 1000));
   assert.ok(!page.console.slice(before).some((l) => l.text.startsWith('vodrelsh: trace-replay')), 'the damaged replay does not play');
