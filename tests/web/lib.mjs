@@ -1,7 +1,7 @@
 // What the browser tests share: the folders CTest hands them, the game's trace lines read
 // from the console, a page of the game started at a seed, and the desktop tools beside.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, symlinkSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, writeFileSync, symlinkSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -61,6 +61,8 @@ export function lastTrace(page, kind = 'trace') {
 
 // A server for the browser build and a browser; `done()` ends both.
 export async function setUp({ plain = false, downloads } = {}) {
+  if (!existsSync(join(WebDir, 'index.html')) || !existsSync(join(WebDir, 'serve.py')))
+    throw new Error(`no browser build in ${WebDir} (scripts/build-web.sh makes it; scripts/test.sh runs it)`);
   const server = await serve(WebDir, { plain });
   const browser = await Browser.launch({ downloads });
   return { server, browser, done: async () => { await browser.close(); await server.stop(); } };
@@ -145,7 +147,6 @@ export function pixels(path) {
   return { width: size[0], height: size[1], rgb };
 }
 
-export { readFileSync };
 
 // A picture held in memory (PNG or JPEG bytes) decoded as by pixels().
 export function decode(bytes, ext = 'png') {
