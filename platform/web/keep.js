@@ -60,6 +60,7 @@
     state: 'opening',  // 'kept' once filled from IndexedDB; 'refused' plays from memory
     busy: false,
     again: false,
+    failedOnce: false,
     waiters: [],
     // Writes the folder back to IndexedDB, or once more after the write in progress.
     persist() {
@@ -71,7 +72,13 @@
       this.busy = true;
       const written = (err) => {
         this.busy = false;
-        if (err) console.warn('kelporan: the storage could not be written:', String(err));
+        if (err) {
+          console.warn('kelporan: the storage could not be written:', String(err));
+          if (!this.failedOnce)
+            notice('The browser could not keep the latest save (its storage for this page may be ' +
+                   'full): the game plays on, and tries again at the next save.', true);
+          this.failedOnce = true;
+        }
         if (this.again) {
           this.again = false;
           this.persist();

@@ -53,3 +53,23 @@ test('storage refused: the page says so, and the game plays without keeping its 
   const started = await waitTrace(page, (s) => s.mode === Mode.Play, { from, what: 'a game' });
   assert.equal(started.state.type, 0, `the switch was not kept (title: ${JSON.stringify(state)})`);
 });
+
+test('a save the storage cannot take: the page says so once, and the game plays on', async (t) => {
+  const env = await setUp();
+  t.after(env.done);
+  const full = `(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (globalThis.kelporanTestFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  })();`;
+  const page = await openGame(env, { before: full });
+  assert.equal(await page.evaluate(noticeText), '');
+  await page.evaluate('globalThis.kelporanTestFull = true');
+  const from = page.console.length;
+  await page.key('F4');
+  assert.match(await settledNotice(page), /could not keep the latest save/);
+  await page.key('F2');
+  await waitTrace(page, (s) => s.mode === Mode.Play, { from, what: 'a game after the failed save' });
+});
