@@ -64,6 +64,8 @@
     waiters: [],
     // Writes the folder back to IndexedDB, or once more after the write in progress.
     persist() {
+      // Without storage the list still follows the replays of this visit.
+      if (this.state === 'refused') listReplays();
       if (this.state !== 'kept') return;
       if (this.busy) {
         this.again = true;
