@@ -63,6 +63,7 @@ test('a new high score and its replay survive a reload, and the downloaded repla
 test('a replay from the simulator plays in the page to the same end; a damaged one gets the one message', async (t) => {
   // A game of Game A recorded by the simulator: every piece dropped at once.
   const rec = simFolder();
+  t.after(rec.remove);
   const recorded = join(rec.dir, 'rec');
   mkdirSync(recorded);
   let script = '1 key f2\n';
@@ -77,10 +78,7 @@ test('a replay from the simulator plays in the page to the same end; a damaged o
   writeFileSync(damaged, bytes);
 
   const env = await setUp();
-  t.after(async () => {
-    await env.done();
-    rec.remove();
-  });
+  t.after(env.done);
   const page = await openGame(env, { seed: 2 });
 
   const from = page.console.length;
