@@ -9,11 +9,57 @@
 
 #include "vclcanvas.h"
 
+// The canvas element's style sizes it over the whole page. A change of the device pixel
+// ratio alone (the page moved to another screen) gives no resize event, which is where SDL
+// looks at the ratio again: one is sent then.
+// (The scripts are kept as written: the formatter would split their operators.)
+// clang-format off
+EM_JS(void, kelporan_span_canvas, (), {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  canvas.style.width = '100vw';
+  canvas.style.height = '100vh';
+  if (typeof window === 'undefined' || !window.matchMedia) return;
+  var watch = function() {
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    var changed = function() {
+      query.removeEventListener('change', changed);
+      window.dispatchEvent(new Event('resize'));
+      watch();
+    };
+    query.addEventListener('change', changed);
+  };
+  watch();
+});
+
+// Puts W x H bytes of red, green, blue and alpha at Pixels onto the canvas at (X, Y), the
+// canvas holding CanvasW x CanvasH pixels.
+EM_JS(void, kelporan_put_canvas, (int CanvasW, int CanvasH, int X, int Y, int W, int H, const void* Pixels), {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  if (canvas.width !== CanvasW || canvas.height !== CanvasH) {
+    canvas.width = CanvasW;
+    canvas.height = CanvasH;
+  }
+  if (!Module['kelporanCanvasContext'] || Module['kelporanCanvasElement'] !== canvas) {
+    Module['kelporanCanvasElement'] = canvas;
+    Module['kelporanCanvasContext'] = canvas.getContext('2d');
+  }
+  var image = Module['kelporanCanvasContext'].createImageData(W, H);
+  image.data.set(HEAPU8.subarray(Pixels, Pixels + W * H * 4));
+  Module['kelporanCanvasContext'].putImageData(image, X, Y);
+});
+// clang-format on
+
 namespace {
 
 class TBrowserPage : public TCanvasPage {
  public:
   Uint32 Backdrop() const override { return 0x00000000u; }
+
+  // The canvas spans the page: sized by its style, it follows the page's size (SDL then
+  // resizes the window to it) and holds the page's size times the device pixel ratio.
+  void Prepare() override { kelporan_span_canvas(); }
 
   void Put(SDL_Window*, SDL_Surface* Composed, const SDL_Rect& R) override {
     if (R.w <= 0 || R.h <= 0) return;
@@ -30,29 +76,7 @@ class TBrowserPage : public TCanvasPage {
         T[X] = (P & 0xFF00FF00u) | ((P >> 16) & 0xFFu) | ((P & 0xFFu) << 16);
       }
     }
-    // The script is kept as written (the formatter would split its operators), and holds no
-    // comma outside parentheses (the macro would take it for the end of its argument).
-    // clang-format off
-    MAIN_THREAD_EM_ASM(
-        {
-          var canvas = Module['canvas'];
-          if (!canvas) return;
-          if (canvas.width !== $0 || canvas.height !== $1) {
-            canvas.width = $0;
-            canvas.height = $1;
-          }
-          var k = Module['kelporanCanvas'];
-          if (!k || k.canvas !== canvas) {
-            k = Module['kelporanCanvas'] = {};
-            k.canvas = canvas;
-            k.ctx = canvas.getContext('2d');
-          }
-          var image = k.ctx.createImageData($4, $5);
-          image.data.set(HEAPU8.subarray($6, $6 + $4 * $5 * 4));
-          k.ctx.putImageData(image, $2, $3);
-        },
-        Composed->w, Composed->h, R.x, R.y, R.w, R.h, FBytes.data());
-    // clang-format on
+    kelporan_put_canvas(Composed->w, Composed->h, R.x, R.y, R.w, R.h, FBytes.data());
   }
 
  private:

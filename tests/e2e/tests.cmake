@@ -3,6 +3,12 @@ add_test(NAME e2e_game_window
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_window.sh ${KELPORAN_GAME_DIR})
 set_tests_properties(e2e_game_window PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
 
+# Every window on one canvas, as the browser shows them: the skin's outline, the help window
+# over the main window, dragging and Alt+F4.
+add_test(NAME e2e_one_canvas
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/one_canvas.sh ${KELPORAN_GAME_DIR})
+set_tests_properties(e2e_one_canvas PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
+
 add_test(NAME e2e_no_display
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh ${KELPORAN_GAME_DIR})
 set_tests_properties(e2e_no_display PROPERTIES TIMEOUT 60 LABELS e2e)

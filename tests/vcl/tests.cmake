@@ -39,6 +39,14 @@ kp_add_test(kp_vcl_canvas_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp
   LIBS kp_vcl)
 target_include_directories(kp_vcl_canvas_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# The window layer's own cases again with every window on the canvas: input routing, the
+# message loop, modal forms, hints and controls behave as on the desktop. Left out are the
+# cases that read a form's own SDL window, which the canvas does not give each form.
+add_test(NAME vcl_tests_on_one_canvas
+  COMMAND kp_vcl_tests
+    --gtest_filter=-Forms.WindowFollowsCaptionSizePositionAndState:Painting.ImageCanvasMakesABitmapAndRepaintsOnChange:Painting.SurfaceViewShowsEachPresentedFrameAtItsPlace:Painting.DrawingOnAControlOutsidePaintReachesTheScreen:Painting.FormShapeFollowsTheRegionWhereTheDriverCanShape)
+set_tests_properties(vcl_tests_on_one_canvas PROPERTIES
+  ENVIRONMENT "${KP_HEADLESS_ENV};KELPORAN_ONE_CANVAS=1" TIMEOUT 300)
 
 # Window regions: rectangles, unions and the outline of a skin.
 kp_add_test(vcl_region_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/region_test.cpp LIBS kp_vcl)
