@@ -300,7 +300,9 @@ void TOneCanvas::Raise(TCanvasWindow* W) {
   // A window modal for this one stays above it.
   for (TCanvasWindow* S : std::vector<TCanvasWindow*>(FStack))
     if (S->FModalFor == W && S->FVisible && S != W) Raise(S);
-  if (W->FVisible) Compose(W->Bounds());
+  if (!W->FVisible) return;
+  Compose(W->Bounds());
+  RefreshPointer();
 }
 
 void TOneCanvas::Focus(TCanvasWindow* W) {
@@ -342,6 +344,7 @@ void TOneCanvas::Show(TCanvasWindow* W) {
   Push(W, SDL_WINDOWEVENT_SHOWN);
   Raise(W);
   if (W->FKind != TWindowKind::ToolTip) Focus(W);
+  RefreshPointer();
 }
 
 void TOneCanvas::Hide(TCanvasWindow* W) {
@@ -360,6 +363,7 @@ void TOneCanvas::Hide(TCanvasWindow* W) {
     FocusTopmost();
   }
   Compose(W->Bounds());
+  RefreshPointer();
 }
 
 void TOneCanvas::Moved(TCanvasWindow* W, const SDL_Rect& Before) {
@@ -367,6 +371,25 @@ void TOneCanvas::Moved(TCanvasWindow* W, const SDL_Rect& Before) {
   SDL_Rect Now = W->Bounds(), Both;
   SDL_UnionRect(&Before, &Now, &Both);
   Compose(Both);
+  RefreshPointer();
+}
+
+void TOneCanvas::RefreshPointer() {
+  if (!FPointerIn || FGrab || FCapture) return;
+  TCanvasWindow* Now = WindowAt(FPointer);
+  if (Now == FHover) return;
+  if (FHover) Push(FHover, SDL_WINDOWEVENT_LEAVE);
+  FHover = Now;
+  if (!Now) return;
+  Push(Now, SDL_WINDOWEVENT_ENTER);
+  SDL_Event E{};
+  E.type = SDL_MOUSEMOTION;
+  E.motion.timestamp = SDL_GetTicks();
+  E.motion.windowID = Now->FID;
+  E.motion.state = SDL_GetMouseState(nullptr, nullptr);
+  E.motion.x = FPointer.x - Now->FX;
+  E.motion.y = FPointer.y - Now->FY;
+  SDL_PushEvent(&E);
 }
 
 SDL_Point TOneCanvas::InView(const TCanvasWindow* W, int X, int Y) const {
@@ -467,6 +490,7 @@ void TOneCanvas::Route(const SDL_Event& Event, const std::function<void(const SD
       const SDL_Point P = ToPixel(E.motion.x, E.motion.y);
       const SDL_Point Rel = ToPixel(E.motion.xrel, E.motion.yrel);
       FPointer = P;
+      FPointerIn = true;
       TCanvasWindow* Target = FGrab ? FGrab : FCapture ? FCapture : WindowAt(P);
       if (!FGrab) SetHover(FCapture ? (WindowAt(P) == FCapture ? FCapture : nullptr) : Target, Deliver);
       if (!Target) return;
@@ -555,6 +579,7 @@ void TOneCanvas::Route(const SDL_Event& Event, const std::function<void(const SD
           if (FFocus) Push(FFocus, SDL_WINDOWEVENT_FOCUS_LOST);
           break;
         case SDL_WINDOWEVENT_LEAVE:
+          FPointerIn = false;
           if (!FGrab) SetHover(nullptr, Deliver);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -93,6 +93,7 @@ class TOneCanvas : public TWindowSystem {
   TCanvasWindow* FCapture = nullptr;  // asked for the pointer (CaptureMouse)
   Uint32 FButtons = 0;
   SDL_Point FPointer{0, 0};
+  bool FPointerIn = false;  // the pointer is over the canvas
   TCanvasWindow* FTitleWindow = nullptr;
 
   void MakeCanvas(int W, int H);
@@ -114,5 +115,9 @@ class TOneCanvas : public TWindowSystem {
   void Compose(const SDL_Rect& R);
   void Push(TCanvasWindow* W, Uint8 Event, int Data1 = 0, int Data2 = 0);
   void SetHover(TCanvasWindow* W, const std::function<void(const SDL_Event&)>& Deliver);
+  // The windows changed under a pointer that stands still: the window now under it hears of
+  // it as from a window system (it is entered, and the pointer moves on it), the one it left
+  // too.
+  void RefreshPointer();
   SDL_Point ToPixel(int X, int Y) const;
 };

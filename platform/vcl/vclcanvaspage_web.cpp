@@ -9,12 +9,27 @@
 
 #include "vclcanvas.h"
 
-// The canvas element's style sizes it over the whole page.
+// The canvas element's style sizes it over the whole page. A change of the device pixel
+// ratio alone (the page moved to another screen) gives no resize event, which is where SDL
+// looks at the ratio again: one is sent then.
+// (The scripts are kept as written: the formatter would split their operators.)
+// clang-format off
 EM_JS(void, kelporan_span_canvas, (), {
   var canvas = Module['canvas'];
   if (!canvas) return;
   canvas.style.width = '100vw';
   canvas.style.height = '100vh';
+  if (typeof window === 'undefined' || !window.matchMedia) return;
+  var watch = function() {
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    var changed = function() {
+      query.removeEventListener('change', changed);
+      window.dispatchEvent(new Event('resize'));
+      watch();
+    };
+    query.addEventListener('change', changed);
+  };
+  watch();
 });
 
 // Puts W x H bytes of red, green, blue and alpha at Pixels onto the canvas at (X, Y), the
@@ -22,11 +37,11 @@ EM_JS(void, kelporan_span_canvas, (), {
 EM_JS(void, kelporan_put_canvas, (int CanvasW, int CanvasH, int X, int Y, int W, int H, const void* Pixels), {
   var canvas = Module['canvas'];
   if (!canvas) return;
-  if (canvas.width != CanvasW || canvas.height != CanvasH) {
+  if (canvas.width !== CanvasW || canvas.height !== CanvasH) {
     canvas.width = CanvasW;
     canvas.height = CanvasH;
   }
-  if (!Module['kelporanCanvasContext'] || Module['kelporanCanvasElement'] != canvas) {
+  if (!Module['kelporanCanvasContext'] || Module['kelporanCanvasElement'] !== canvas) {
     Module['kelporanCanvasElement'] = canvas;
     Module['kelporanCanvasContext'] = canvas.getContext('2d');
   }
@@ -34,6 +49,7 @@ EM_JS(void, kelporan_put_canvas, (int CanvasW, int CanvasH, int X, int Y, int W,
   image.data.set(HEAPU8.subarray(Pixels, Pixels + W * H * 4));
   Module['kelporanCanvasContext'].putImageData(image, X, Y);
 });
+// clang-format on
 
 namespace {
 

@@ -237,6 +237,26 @@ TEST(OneCanvas, APressHoldsThePointerUntilItsRelease) {
   EXPECT_FALSE(S.Main->PointerInside());
 }
 
+TEST(OneCanvas, AWindowThatGoesLeavesTheStillPointerToTheOneBelow) {
+  TScene S;
+  S.Dialog->Show();
+  Settle();
+  PushCanvas(SDL_MOUSEMOTION, 180, 160);
+  Settle();
+  ASSERT_TRUE(S.Dialog->PointerInside());
+  EXPECT_FALSE(S.Main->PointerInside());
+  S.Dialog->Hide();
+  Settle();
+  EXPECT_TRUE(S.Main->PointerInside());
+  EXPECT_EQ(S.Main->PointerPos().X, 80);
+  EXPECT_EQ(S.Main->PointerPos().Y, 60);
+  // Shown again over the pointer, the dialog has it and the main window not.
+  S.Dialog->Show();
+  Settle();
+  EXPECT_TRUE(S.Dialog->PointerInside());
+  EXPECT_FALSE(S.Main->PointerInside());
+}
+
 // ---- Dragging ------------------------------------------------------------------------------
 
 TEST(OneCanvas, WindowIsDraggedByItsBackgroundAndStaysInView) {
