@@ -162,6 +162,35 @@ TEST(OneCanvas, WindowsShowAtTheirPlacesCutToTheirOutlinesInTheirOrder) {
   EXPECT_EQ(Composed(195, 155), Argb(clBlue));
 }
 
+TEST(OneCanvas, ComposingMakesWindowPixelsOpaqueAndCutsWhatTheMaskDoesNotReach) {
+  // A 4 x 2 picture whose pixels have no alpha (as some drawing leaves them), over a
+  // see-through backdrop, as in the browser; its mask covers only its left 3 x 1 pixels,
+  // of which the middle one is cut.
+  SurfacePtr Target(SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr Picture(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_FillRect(Picture.get(), nullptr, 0x00123456u);
+  const std::uint8_t Mask[3] = {1, 0, 1};
+  TCanvasLayer L;
+  L.Picture = Picture.get();
+  L.Mask = Mask;
+  L.MaskW = 3;
+  L.MaskH = 1;
+  L.X = 1;
+  L.Y = 1;
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 6, 3}, 0, {L});
+  auto At = [&](int X, int Y) {
+    return static_cast<const Uint32*>(Target->pixels)[Y * (Target->pitch / 4) + X];
+  };
+  const std::vector<Uint32> Row1{At(0, 1), At(1, 1), At(2, 1), At(3, 1), At(4, 1), At(5, 1)};
+  EXPECT_EQ(Row1, (std::vector<Uint32>{0, 0xFF123456u, 0, 0xFF123456u, 0, 0}));
+  EXPECT_EQ(At(1, 2), 0u);  // below the mask
+  // Only the rectangle asked for is made: a window partly outside it keeps the rest.
+  SDL_FillRect(Target.get(), nullptr, 0xFFABCDEFu);
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 2, 3}, 0, {L});
+  EXPECT_EQ(At(1, 1), 0xFF123456u);
+  EXPECT_EQ(At(3, 1), 0xFFABCDEFu);
+}
+
 TEST(OneCanvas, ToolTipShowsAboveEveryWindowAndTakesNeitherKeysNorPointer) {
   TScene S;
   S.Main->SetShowHint(true);
