@@ -63,13 +63,14 @@ void PushCanvas(Uint32 Type, int X, int Y, Uint8 Button = SDL_BUTTON_LEFT) {
   }
   SDL_PushEvent(&E);
 }
-void PushCanvasKey(SDL_Keycode Key) {
+void PushCanvasKey(SDL_Keycode Key, Uint16 Mod = KMOD_NONE) {
   SDL_Event E{};
   E.key.type = SDL_KEYDOWN;
   E.key.windowID = SDL_GetWindowID(Canvas().Canvas());
   E.key.state = SDL_PRESSED;
   E.key.keysym.sym = Key;
   E.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
+  E.key.keysym.mod = Mod;
   SDL_PushEvent(&E);
 }
 void Settle() {
@@ -395,5 +396,12 @@ TEST(OneCanvas, ScaleIsTheLargestThatFitsTheCanvasAndFollowsItsSize) {
   SDL_SetWindowSize(Page, 1000, 700);
   Settle();
   EXPECT_EQ(Application->Scale(), 4);
+  // The scale keys are the page's (the browser's zoom), not the game's.
+  SDL_SetWindowSize(Page, 500, 300);
+  Settle();
+  ASSERT_EQ(Application->Scale(), 3);
+  PushCanvasKey(SDLK_MINUS, KMOD_CTRL);
+  Settle();
+  EXPECT_EQ(Application->Scale(), 3);
   Application->SetScale(1);
 }
