@@ -49,14 +49,6 @@ mkdir -p "$work" "$prefix"/{include,lib/pkgconfig}
 
 debian_sources_fetch "${sources[@]}"
 
-unpack() { # package, its licence file -> prints the unpacked folder; the licence goes to share/licenses/
-  local dir=$work/$1
-  mkdir -p "$dir" "$prefix/share/licenses"
-  tar -xf "$(debian_sources_tarball "$1")" -C "$dir" --strip-components=1
-  cp "$dir/$2" "$prefix/share/licenses/$1.txt"
-  echo "$dir"
-}
-
 flags="-O2 -pthread"
 cmake_build() { # source folder, then configure options
   local src=$1
@@ -74,35 +66,35 @@ cmake_build() { # source folder, then configure options
 }
 
 log "SDL2"
-src=$(unpack libsdl2 LICENSE.txt)
+src=$(debian_sources_unpack libsdl2 LICENSE.txt)
 # Threads are off on this platform unless asked for.
 cmake_build "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=ON
 
 log "zlib"
 # Its own configure: the CMake build needs a file the Debian tarball lacks.
-src=$(unpack zlib README)
+src=$(debian_sources_unpack zlib README)
 (cd "$src" && CFLAGS="$flags" emconfigure ./configure --static --prefix="$prefix" >_configure.log 2>&1 &&
   emmake make -j "$jobs" libz.a >_build.log 2>&1 && emmake make install >/dev/null 2>&1) ||
   { tail -n 60 "$src"/_*.log >&2; exit 1; }
 
 log "freetype"
-src=$(unpack freetype docs/FTL.TXT)
+src=$(debian_sources_unpack freetype docs/FTL.TXT)
 cmake_build "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
   -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 
 log "SDL2_ttf"
-src=$(unpack libsdl2-ttf LICENSE.txt)
+src=$(debian_sources_unpack libsdl2-ttf LICENSE.txt)
 cmake_build "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 log "SDL2_image"
-src=$(unpack libsdl2-image LICENSE.txt)
+src=$(debian_sources_unpack libsdl2-image LICENSE.txt)
 cmake_build "$src" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
 
 log "gumbo"
-src=$(unpack gumbo-parser COPYING)
+src=$(debian_sources_unpack gumbo-parser COPYING)
 mkdir -p "$src/_build"
 for c in "$src"/src/*.c; do
   # shellcheck disable=SC2086
@@ -113,7 +105,7 @@ emar rcs "$prefix/lib/libgumbo.a" "$src"/_build/*.o
 cp "$src/src/gumbo.h" "$src/src/tag_enum.h" "$prefix/include/"
 
 log "litehtml"
-src=$(unpack litehtml LICENSE)
+src=$(debian_sources_unpack litehtml LICENSE)
 # Its tests download their framework: left out.
 cmake_build "$src" -DEXTERNAL_GUMBO=ON -DLITEHTML_UTF8=ON -DBUILD_TESTING=OFF \
   -DCMAKE_EXE_LINKER_FLAGS="-L$prefix/lib"

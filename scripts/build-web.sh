@@ -17,6 +17,8 @@ build_dir=${1:-build-web}
 linux_build=${KELPORAN_LINUX_BUILD:-build}
 
 fail() { echo "build-web: $*" >&2; exit 1; }
+# shellcheck source=cross-build.sh
+. scripts/cross-build.sh
 for tool in emcmake emcc cmake ninja lame zip python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/install-deps.sh)"
 done
@@ -27,27 +29,14 @@ web_top=$(dirname "$prefix")
 # shellcheck source=web-env.sh
 . scripts/web-env.sh
 
-if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-fi
+cross_use_ccache
 
 # The content and midirender, from the Linux build.
-if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-  cmake -S . -B "$linux_build" -G Ninja
-fi
-grep -q '^KELPORAN_CONTENT:BOOL=ON' "$linux_build/CMakeCache.txt" ||
-  fail "the Linux build $linux_build builds no content (KELPORAN_CONTENT is off)"
-if [ -z "${KELPORAN_CONTENT_READY:-}" ]; then
-  cmake --build "$linux_build" --target kp_content midirender
-fi
+cross_linux_build "$linux_build"
+cross_linux_targets "$linux_build" kp_content midirender
 
 # The game, built by emscripten.
-# A build folder configured against other libraries (an older cache key) starts afresh.
-if [ -f "$build_dir/CMakeCache.txt" ] &&
-  ! grep -qxF "KELPORAN_WEB_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
-  rm -f "$build_dir/CMakeCache.txt"
-fi
+cross_configured_for "$build_dir" "KELPORAN_WEB_PREFIX:PATH=$prefix"
 emcmake cmake -S . -B "$build_dir" -G Ninja -DKELPORAN_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 cmake --build "$build_dir" --target vodrelsh

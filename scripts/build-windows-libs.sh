@@ -48,14 +48,6 @@ mkdir -p "$work" "$prefix"/{include,lib/pkgconfig,bin}
 
 debian_sources_fetch "${sources[@]}"
 
-unpack() { # package, its licence file -> prints the unpacked folder; the licence goes to share/licenses/
-  local dir=$work/$1
-  mkdir -p "$dir" "$prefix/share/licenses"
-  tar -xf "$(debian_sources_tarball "$1")" -C "$dir" --strip-components=1
-  cp "$dir/$2" "$prefix/share/licenses/$1.txt"
-  echo "$dir"
-}
-
 cmake_build() { # source folder, then configure options
   local src=$1
   shift
@@ -68,26 +60,26 @@ cmake_build() { # source folder, then configure options
 }
 
 log "SDL2"
-src=$(unpack libsdl2 LICENSE.txt)
+src=$(debian_sources_unpack libsdl2 LICENSE.txt)
 cmake_build "$src" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF
 
 log "freetype"
-src=$(unpack freetype docs/FTL.TXT)
+src=$(debian_sources_unpack freetype docs/FTL.TXT)
 cmake_build "$src" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 log "SDL2_ttf"
-src=$(unpack libsdl2-ttf LICENSE.txt)
+src=$(debian_sources_unpack libsdl2-ttf LICENSE.txt)
 cmake_build "$src" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 log "SDL2_image"
-src=$(unpack libsdl2-image LICENSE.txt)
+src=$(debian_sources_unpack libsdl2-image LICENSE.txt)
 cmake_build "$src" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
 
 log "gumbo"
-src=$(unpack gumbo-parser COPYING)
+src=$(debian_sources_unpack gumbo-parser COPYING)
 mkdir -p "$src/_build"
 for c in "$src"/src/*.c; do
   "$cc" -std=c99 -O2 -I"$src/src" -c "$c" -o "$src/_build/$(basename "${c%.c}").o" &
@@ -97,7 +89,7 @@ x86_64-w64-mingw32-ar rcs "$prefix/lib/libgumbo.a" "$src"/_build/*.o
 cp "$src/src/gumbo.h" "$src/src/tag_enum.h" "$prefix/include/"
 
 log "litehtml"
-src=$(unpack litehtml LICENSE)
+src=$(debian_sources_unpack litehtml LICENSE)
 cmake_build "$src" -DEXTERNAL_GUMBO=ON -DLITEHTML_UTF8=ON -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS="-I$prefix/include" -DCMAKE_EXE_LINKER_FLAGS="-L$prefix/lib"
 

@@ -15,6 +15,8 @@ build_dir=${1:-build-win}
 linux_build=${KELPORAN_LINUX_BUILD:-build}
 
 fail() { echo "build-windows: $*" >&2; exit 1; }
+# shellcheck source=cross-build.sh
+. scripts/cross-build.sh
 for tool in x86_64-w64-mingw32-g++-posix cmake ninja zip; do
   command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/install-deps.sh)"
 done
@@ -22,30 +24,16 @@ done
 prefix=$(scripts/build-windows-libs.sh | tail -n 1)
 [ -f "$prefix/lib/pkgconfig/sdl2.pc" ] || fail "the Windows libraries were not built"
 
-if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-fi
+cross_use_ccache
 
 # The content and the setup program, from the Linux build.
-if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-  cmake -S . -B "$linux_build" -G Ninja
-fi
-grep -q '^KELPORAN_CONTENT:BOOL=ON' "$linux_build/CMakeCache.txt" ||
-  fail "the Linux build $linux_build builds no content (KELPORAN_CONTENT is off)"
+cross_linux_build "$linux_build"
 grep -q '^KELPORAN_WINDOWS_SETUP:BOOL=ON' "$linux_build/CMakeCache.txt" ||
   fail "the Linux build $linux_build builds no hsetupsh.exe (KELPORAN_WINDOWS_SETUP is off)"
-if [ -z "${KELPORAN_CONTENT_READY:-}" ]; then
-  cmake --build "$linux_build" --target kp_content hsetupsh_win
-fi
+cross_linux_targets "$linux_build" kp_content hsetupsh_win
 
 # The game, cross-built.
-# A build folder configured against other libraries (an older cache key) starts afresh:
-# CMake keeps what it found of them.
-if [ -f "$build_dir/CMakeCache.txt" ] &&
-  ! grep -qxF "KELPORAN_WIN64_PREFIX:PATH=$prefix" "$build_dir/CMakeCache.txt"; then
-  rm -f "$build_dir/CMakeCache.txt"
-fi
+cross_configured_for "$build_dir" "KELPORAN_WIN64_PREFIX:PATH=$prefix"
 # -O2 as the Linux build has it (GCC 12 warns falsely about strings at -O3).
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DKELPORAN_WIN64_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \

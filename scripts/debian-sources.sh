@@ -3,6 +3,8 @@
 #
 #   debian_sources_fetch NAME=VERSION...   fetches each package's upstream tarball once
 #   debian_sources_tarball NAME            prints the path of its upstream tarball
+#   debian_sources_unpack NAME LICENCE     unpacks it into $work/NAME and prints that folder;
+#                                          its licence file goes to $prefix/share/licenses/
 #
 # The tarballs are kept in ${XDG_CACHE_HOME:-~/.cache}/kelporan/debian-sources/files, fetched
 # with apt through a private configuration and state kept beside them, whose deb-src entries
@@ -54,4 +56,12 @@ debian_sources_fetch() {
     [ -n "$(debian_sources_tarball "${s%%=*}")" ] ||
       { echo "debian-sources: the source of $s could not be fetched" >&2; return 1; }
   done
+}
+
+debian_sources_unpack() {
+  local dir=$work/$1
+  mkdir -p "$dir" "$prefix/share/licenses"
+  tar -xf "$(debian_sources_tarball "$1")" -C "$dir" --strip-components=1
+  cp "$dir/$2" "$prefix/share/licenses/$1.txt"
+  echo "$dir"
 }

@@ -7,7 +7,7 @@
 
 bool OpenWithDesktop(const std::string& Url) {
   if (Url.empty()) return false;
-  const int Opened = EM_ASM_INT(
+  const int Opened = MAIN_THREAD_EM_ASM_INT(
       {
         try {
           // With noopener the browser gives no window back, even when it opened one.

@@ -10,7 +10,8 @@ add_library(kp_midi STATIC
   ${CMAKE_CURRENT_LIST_DIR}/midiport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winmmport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sfsubset.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/midioutputs.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/midioutputs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midiplayersettings.cpp)
 target_include_directories(kp_midi PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_midi PUBLIC kp_dx kp_base Threads::Threads PRIVATE ZLIB::ZLIB)
 

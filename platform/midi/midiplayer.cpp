@@ -26,18 +26,6 @@ TMidiPlayer::~TMidiPlayer() {
   if (WasPlaying && FTrackOutputs && FTrackOutputs->Active()) FTrackOutputs->Reset();
 }
 
-void TMidiPlayer::SetTrackOutputs(TTrackOutputs* Value) {
-  if (Play()) throw Exception("Cannot change the track outputs of a playing MIDI player");
-  FTrackOutputs = Value;
-}
-
-void TMidiPlayer::SetTempoPercent(int Value) { FTempoPercent = std::clamp(Value, 1, 1000); }
-
-void TMidiPlayer::SetTimerMode(TMidiTimerMode Value) {
-  if (Play()) throw Exception("Cannot change the timer of a playing MIDI player");
-  FTimerMode = Value;
-}
-
 void TMidiPlayer::SetPlay(bool Value) {
   if (Value == Play()) return;
   if (!Value) {

@@ -7,8 +7,6 @@
 // restarting act on the whole piece, as the game asks for them.
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "midiplayer.h"
 #include "vclclasses.h"
 
@@ -28,18 +26,6 @@ void StopOnPage() {
 
 TMidiPlayer::~TMidiPlayer() {
   if (Play()) StopOnPage();
-}
-
-void TMidiPlayer::SetTrackOutputs(TTrackOutputs* Value) {
-  if (Play()) throw Exception("Cannot change the track outputs of a playing MIDI player");
-  FTrackOutputs = Value;
-}
-
-void TMidiPlayer::SetTempoPercent(int Value) { FTempoPercent = std::clamp(Value, 1, 1000); }
-
-void TMidiPlayer::SetTimerMode(TMidiTimerMode Value) {
-  if (Play()) throw Exception("Cannot change the timer of a playing MIDI player");
-  FTimerMode = Value;
 }
 
 void TMidiPlayer::SetPlay(bool Value) {
