@@ -63,13 +63,14 @@ void PushCanvas(Uint32 Type, int X, int Y, Uint8 Button = SDL_BUTTON_LEFT) {
   }
   SDL_PushEvent(&E);
 }
-void PushCanvasKey(SDL_Keycode Key) {
+void PushCanvasKey(SDL_Keycode Key, Uint16 Mod = KMOD_NONE) {
   SDL_Event E{};
   E.key.type = SDL_KEYDOWN;
   E.key.windowID = SDL_GetWindowID(Canvas().Canvas());
   E.key.state = SDL_PRESSED;
   E.key.keysym.sym = Key;
   E.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
+  E.key.keysym.mod = Mod;
   SDL_PushEvent(&E);
 }
 void Settle() {
@@ -160,6 +161,35 @@ TEST(OneCanvas, WindowsShowAtTheirPlacesCutToTheirOutlinesInTheirOrder) {
   Settle();
   EXPECT_EQ(Composed(205, 155), Back);
   EXPECT_EQ(Composed(195, 155), Argb(clBlue));
+}
+
+TEST(OneCanvas, ComposingMakesWindowPixelsOpaqueAndCutsWhatTheMaskDoesNotReach) {
+  // A 4 x 2 picture whose pixels have no alpha (as some drawing leaves them), over a
+  // see-through backdrop, as in the browser; its mask covers only its left 3 x 1 pixels,
+  // of which the middle one is cut.
+  SurfacePtr Target(SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr Picture(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_FillRect(Picture.get(), nullptr, 0x00123456u);
+  const std::uint8_t Mask[3] = {1, 0, 1};
+  TCanvasLayer L;
+  L.Picture = Picture.get();
+  L.Mask = Mask;
+  L.MaskW = 3;
+  L.MaskH = 1;
+  L.X = 1;
+  L.Y = 1;
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 6, 3}, 0, {L});
+  auto At = [&](int X, int Y) {
+    return static_cast<const Uint32*>(Target->pixels)[Y * (Target->pitch / 4) + X];
+  };
+  const std::vector<Uint32> Row1{At(0, 1), At(1, 1), At(2, 1), At(3, 1), At(4, 1), At(5, 1)};
+  EXPECT_EQ(Row1, (std::vector<Uint32>{0, 0xFF123456u, 0, 0xFF123456u, 0, 0}));
+  EXPECT_EQ(At(1, 2), 0u);  // below the mask
+  // Only the rectangle asked for is made: a window partly outside it keeps the rest.
+  SDL_FillRect(Target.get(), nullptr, 0xFFABCDEFu);
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 2, 3}, 0, {L});
+  EXPECT_EQ(At(1, 1), 0xFF123456u);
+  EXPECT_EQ(At(3, 1), 0xFFABCDEFu);
 }
 
 TEST(OneCanvas, ToolTipShowsAboveEveryWindowAndTakesNeitherKeysNorPointer) {
@@ -366,5 +396,12 @@ TEST(OneCanvas, ScaleIsTheLargestThatFitsTheCanvasAndFollowsItsSize) {
   SDL_SetWindowSize(Page, 1000, 700);
   Settle();
   EXPECT_EQ(Application->Scale(), 4);
+  // The scale keys are the page's (the browser's zoom), not the game's.
+  SDL_SetWindowSize(Page, 500, 300);
+  Settle();
+  ASSERT_EQ(Application->Scale(), 3);
+  PushCanvasKey(SDLK_MINUS, KMOD_CTRL);
+  Settle();
+  EXPECT_EQ(Application->Scale(), 3);
   Application->SetScale(1);
 }
