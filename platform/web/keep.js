@@ -123,7 +123,12 @@
       refused(String(e));
       return;
     }
-    probe.onsuccess = () => probe.result.close();
+    // The probe only tells a refusal that comes later, as an error event (IDBFS's own
+    // handler of that event fails before it reports); it leaves no database behind.
+    probe.onsuccess = () => {
+      probe.result.close();
+      indexedDB.deleteDatabase('kelporan-probe');
+    };
     FS.mount(IDBFS, {}, Folder);
     addRunDependency('kelporan-storage');
     let done = false;
