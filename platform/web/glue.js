@@ -28,7 +28,11 @@ if (typeof window !== 'undefined') {
       }
     });
 
+    // The keys are the game's while the page itself (the canvas, or nothing in particular)
+    // has the focus; in the page's own controls they do what they do there.
     var taken = function (e) {
+      var t = e.target;
+      if (t !== window && t !== document.body && t !== document.documentElement && t !== Module.canvas) return false;
       switch (e.key) {
         case 'F1': case 'F5': case 'F10': case 'Escape': return true;
         case ' ': return e.altKey;
@@ -40,7 +44,5 @@ if (typeof window !== 'undefined') {
     };
     window.addEventListener('keydown', keep, true);
     window.addEventListener('keyup', keep, true);
-    // The browser's help for F1 (some browsers ask for it this way).
-    window.addEventListener('help', function (e) { e.preventDefault(); }, true);
   })();
 }
