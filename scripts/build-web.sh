@@ -64,7 +64,7 @@ for f in liberation/LiberationSans-{Regular,Bold,Italic}.ttf dejavu/DejaVuSans.t
   cp "/usr/share/fonts/truetype/$f" "$stage/fonts/"
 done
 python3 /usr/share/emscripten/tools/file_packager.py "$web/kelporan.data" --preload "$stage@/kelporan" \
-  --js-output="$web/kelporan-data.js" >/dev/null
+  --js-output="$web/kelporan-data.js" > /dev/null 2> >(grep -v 'Remember to build the main file' >&2)
 
 # The music: each piece rendered as the desktop plays it, named by its file's CRC-32, as the
 # game finds it, as VBR MP3 of about 100 kbit/s (every current browser decodes it, and drops

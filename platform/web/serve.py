@@ -3,7 +3,8 @@
 
     python3 serve.py [PORT]        (default 8000)
 
-then open http://127.0.0.1:PORT/ in a browser. Every answer carries the two headers that
+then open http://127.0.0.1:PORT/ in a browser (PORT 0 takes a free port; the first line says
+which). Every answer carries the two headers that
 make the page cross-origin isolated, without which the game's threads cannot start:
 Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp.
 """

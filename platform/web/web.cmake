@@ -9,12 +9,15 @@
 #   game waits for it. They need the page served cross-origin isolated (serve.py).
 # - The file system is emscripten's; IndexedDB's is linked so that the page can keep the
 #   player's files.
+# - Memory grows as the game needs it (its desktop peak is some 30 MB, 128 MB are there from
+#   the start); the page's own scripts then reach it a little more slowly, which is what
+#   emscripten warns of and is no concern here.
 # - SDL's audio opens only with the two functions it reaches from JavaScript kept
 #   (library-functions.txt).
 set(KP_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_link_options(vodrelsh PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824 -Wno-pthreads-mem-growth
   -sPTHREAD_POOL_SIZE=6
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${KP_WEB_DIR}/library-functions.txt
   -sFORCE_FILESYSTEM=1 -lidbfs.js
