@@ -80,7 +80,8 @@ void Settle() {
 // A window that logs what reaches it; with Drags, its own surface is a caption.
 class TLogForm : public TForm {
  public:
-  TLogForm(const std::string& AName, TColor Colour, bool ADrags) : TForm(nullptr), Drags(ADrags) {
+  TLogForm(TComponent* AOwner, const std::string& AName, TColor Colour, bool ADrags)
+      : TForm(AOwner), Drags(ADrags) {
     Name = AName;
     SetBorderStyle(bsNone);
     SetColor(Colour);
@@ -100,11 +101,14 @@ class TLogForm : public TForm {
 };
 std::vector<std::string> TLogForm::Log;
 
-// The main window (200 x 150 at 100, 100, its right half cut away below row 50) and a
-// dialog (60 x 40) over its middle.
+// The main window (the program's, 200 x 150 at 100, 100, its right half cut away below row
+// 50) and a dialog (60 x 40) over its middle.
 struct TScene {
   TScene() {
     TLogForm::Log.clear();
+    TLogForm* M = nullptr;
+    Application->CreateForm(M, "main", clRed, false);
+    Main.reset(M);
     Application->SetScale(1);
     Main->SetBounds(100, 100, 200, 150);
     auto Rgn = TRegion::CreateRect(0, 0, 200, 50);
@@ -114,8 +118,8 @@ struct TScene {
     Dialog->SetBounds(170, 150, 60, 40);
     Settle();
   }
-  std::unique_ptr<TLogForm> Main{NewForm<TLogForm>("main", clRed, false)};
-  std::unique_ptr<TLogForm> Dialog{NewForm<TLogForm>("dialog", clBlue, false)};
+  std::unique_ptr<TLogForm> Main;
+  std::unique_ptr<TLogForm> Dialog{NewForm<TLogForm>(nullptr, "dialog", clBlue, false)};
 };
 
 struct TIdleSteps : IIdleHandler {
@@ -317,8 +321,9 @@ TEST(OneCanvas, WindowIsDraggedByItsBackgroundAndStaysInView) {
 
 TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPressed) {
   TScene S;
+  ASSERT_EQ(Application->MainForm(), S.Main.get());
   S.Dialog->KeyPreview = true;
-  bool StayedOnTop = false, KeptKeyboard = false;
+  bool StayedOnTop = false, KeptKeyboard = false, AboveItsOwner = false;
   TIdleSteps Steps;
   Steps.Each = [&](int Step) {
     if (Step == 2) {
@@ -330,6 +335,9 @@ TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPres
     if (Step == 6) {
       StayedOnTop = Canvas().Stacking().back() == S.Dialog->WindowID();
       KeptKeyboard = S.Dialog->Active() && !S.Main->Active();
+      // The window it is modal for, raised, does not come over it.
+      S.Main->Native()->Raise();
+      AboveItsOwner = Canvas().Stacking().back() == S.Dialog->WindowID();
       S.Dialog->SetModalResult(mrOk);
     }
   };
@@ -338,6 +346,7 @@ TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPres
   Application->RemoveIdleHandler(&Steps);
   EXPECT_TRUE(StayedOnTop);
   EXPECT_TRUE(KeptKeyboard);
+  EXPECT_TRUE(AboveItsOwner);
   EXPECT_EQ(TLogForm::Log, (std::vector<std::string>{"dialog key 67"}));
   // Over, the keyboard is the main window's again.
   Settle();
@@ -365,7 +374,7 @@ TEST(OneCanvas, PointerPositionsInThePageUnitsMapToCanvasPixels) {
 
 TEST(OneCanvas, ScaleIsTheLargestThatFitsTheCanvasAndFollowsItsSize) {
   TLogForm::Log.clear();
-  std::unique_ptr<TLogForm> Main(NewForm<TLogForm>("main", clRed, false));
+  std::unique_ptr<TLogForm> Main(NewForm<TLogForm>(nullptr, "main", clRed, false));
   Main->SetClientSize(100, 80);
   SDL_Window* Page = Canvas().Canvas();
   SDL_SetWindowSize(Page, 500, 300);
