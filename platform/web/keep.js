@@ -218,6 +218,8 @@
     const path = Dropped + '/' + safeName(file.name);
     FS.writeFile(path, bytes);
     Module._kelporan_play_dropped();
+    // The replay's keys (F2, Right, Esc) go to the game, not to the picker.
+    if (Module.canvas) Module.canvas.focus();
   }
 
   addEventListener('dragover', (ev) => {
