@@ -70,36 +70,14 @@ python3 /usr/share/emscripten/tools/file_packager.py "$web/kelporan.data" --prel
 # game finds it, as VBR MP3 of about 100 kbit/s (every current browser decodes it, and drops
 # the encoder's delay, so that the loop is seamless). The recording is cut at the piece's end,
 # where the desktop starts the piece again, and what still sounds there fades out over the
-# piece's first 256 frames, as the desktop's synthesizer fades it when the piece restarts.
-loop_recording() { # WAV (16-bit stereo), the piece's frames: rewritten in place
-  python3 - "$1" "$2" <<'PY'
-import array, sys, wave
-path, frames = sys.argv[1], int(sys.argv[2])
-with wave.open(path, "rb") as w:
-    params = w.getparams()
-    data = array.array("h", w.readframes(w.getnframes()))
-if sys.byteorder != "little":
-    data.byteswap()
-channels, fade = params.nchannels, 256
-loop, tail = data[: frames * channels], data[frames * channels : (frames + fade) * channels]
-for i in range(min(len(tail) // channels, len(loop) // channels)):
-    gain = 1.0 - (i + 1) / fade
-    for c in range(channels):
-        k = i * channels + c
-        loop[k] = max(-32768, min(32767, loop[k] + round(tail[k] * gain)))
-if sys.byteorder != "little":
-    loop.byteswap()
-with wave.open(path, "wb") as w:
-    w.setparams(params)
-    w.writeframes(loop.tobytes())
-PY
-}
+# piece's first 256 frames, as the desktop's synthesizer fades it when the piece restarts
+# (scripts/loop-recording.py).
 for mid in "$linux_build"/content/music/*.mid; do
   crc=$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$mid")
   wav=$build_dir/music-$(basename "$mid" .mid).wav
   frames=$("$linux_build/bin/midirender" "$mid" "$wav" | sed -n 's/.* s of music (\([0-9]*\) frames).*/\1/p')
   [ -n "$frames" ] || fail "midirender gave no length for $mid"
-  loop_recording "$wav" "$frames"
+  python3 scripts/loop-recording.py "$wav" "$frames"
   lame --quiet -V 5 "$wav" "$web/music/$crc.mp3"
   rm -f "$wav"
 done
