@@ -1,5 +1,6 @@
-# The window layer: application and message loop, forms as SDL windows, controls, bitmaps and
-# canvas drawing, fonts, keys, cursors, hints, message boxes and regions.
+# The window layer: application and message loop, forms on the desktop's windows or on one
+# canvas, controls, bitmaps and canvas drawing, fonts, keys, cursors, hints, message boxes
+# and regions.
 add_library(kp_vcl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vclgraphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vclfonts.cpp

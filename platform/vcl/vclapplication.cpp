@@ -271,7 +271,9 @@ bool TApplication::IsForm(const TForm* Form) const {
 }
 
 bool TApplication::TakeScaleKey(const SDL_Event& E) {
-  if (!FScalingEnabled) return false;
+  // Where the screen decides the factor (a canvas follows its page, which the browser's own
+  // zoom keys resize), the keys are no scale keys.
+  if (!FScalingEnabled || (FWindows && FWindows->ScaleFollowsScreen())) return false;
   if (E.type == SDL_TEXTINPUT) {
     // The character that a scale key types (Ctrl with "+", "=" or "-") is no typing.
     const char* T = E.text.text;

@@ -45,7 +45,12 @@ EM_JS(void, kelporan_put_canvas, (int CanvasW, int CanvasH, int X, int Y, int W,
     Module['kelporanCanvasElement'] = canvas;
     Module['kelporanCanvasContext'] = canvas.getContext('2d');
   }
-  var image = Module['kelporanCanvasContext'].createImageData(W, H);
+  // The same rectangle comes every frame (the playfield): its picture is made once.
+  var image = Module['kelporanCanvasImage'];
+  if (!image || image.width !== W || image.height !== H) {
+    image = Module['kelporanCanvasContext'].createImageData(W, H);
+    Module['kelporanCanvasImage'] = image;
+  }
   image.data.set(HEAPU8.subarray(Pixels, Pixels + W * H * 4));
   Module['kelporanCanvasContext'].putImageData(image, X, Y);
 });

@@ -1,4 +1,4 @@
-// Forms: the SDL window behind each one with its back surface, showing, closing and the
+// Forms: the window behind each one (the window system's) with its back surface, showing, closing and the
 // modal loop, shaped windows and the drag hit test, painting and presenting what changed,
 // scale changes and window events.
 #include "vclforms.h"

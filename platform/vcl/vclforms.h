@@ -1,5 +1,7 @@
-// Forms, one SDL window each. Including this also declares the application (its message
-// loop, hints and application events) and the screen with its cursors.
+// Forms, one window of the window system each (vclwindows.h: an SDL window of its own on the
+// desktop, or a window composed on the one canvas). Including this also declares the
+// application (its message loop, hints and application events) and the screen with its
+// cursors.
 #pragma once
 
 #include <SDL.h>
@@ -41,8 +43,8 @@ constexpr TModalResult mrNo = 7;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-// A top-level window. Its client area is an SDL window of ClientWidth x ClientHeight
-// magnified Application->Scale() times; the form paints itself and its controls at 1x and
+// A top-level window. Its client area is a window of ClientWidth x ClientHeight magnified
+// Application->Scale() times; the form paints itself and its controls at 1x and
 // the picture is magnified on its way to the screen. Sizes, control places and pointer
 // positions are all in 1x pixels; Left and Top are the window's position on the screen, in
 // the screen's own pixels.

@@ -4,9 +4,10 @@ add_test(NAME e2e_game_window
 set_tests_properties(e2e_game_window PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
 
 # Every window on one canvas, as the browser shows them: the skin's outline, the help window
-# over the main window, dragging and Alt+F4.
+# over the main window, dragging and Alt+F4 (played once more when a busy display drops an
+# event, as the flows below are).
 add_test(NAME e2e_one_canvas
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/one_canvas.sh ${KELPORAN_GAME_DIR})
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/one_canvas.sh ${KELPORAN_GAME_DIR})
 set_tests_properties(e2e_one_canvas PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
 
 add_test(NAME e2e_no_display

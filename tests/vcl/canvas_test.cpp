@@ -63,13 +63,14 @@ void PushCanvas(Uint32 Type, int X, int Y, Uint8 Button = SDL_BUTTON_LEFT) {
   }
   SDL_PushEvent(&E);
 }
-void PushCanvasKey(SDL_Keycode Key) {
+void PushCanvasKey(SDL_Keycode Key, Uint16 Mod = KMOD_NONE) {
   SDL_Event E{};
   E.key.type = SDL_KEYDOWN;
   E.key.windowID = SDL_GetWindowID(Canvas().Canvas());
   E.key.state = SDL_PRESSED;
   E.key.keysym.sym = Key;
   E.key.keysym.scancode = SDL_GetScancodeFromKey(Key);
+  E.key.keysym.mod = Mod;
   SDL_PushEvent(&E);
 }
 void Settle() {
@@ -79,7 +80,8 @@ void Settle() {
 // A window that logs what reaches it; with Drags, its own surface is a caption.
 class TLogForm : public TForm {
  public:
-  TLogForm(const std::string& AName, TColor Colour, bool ADrags) : TForm(nullptr), Drags(ADrags) {
+  TLogForm(TComponent* AOwner, const std::string& AName, TColor Colour, bool ADrags)
+      : TForm(AOwner), Drags(ADrags) {
     Name = AName;
     SetBorderStyle(bsNone);
     SetColor(Colour);
@@ -99,11 +101,14 @@ class TLogForm : public TForm {
 };
 std::vector<std::string> TLogForm::Log;
 
-// The main window (200 x 150 at 100, 100, its right half cut away below row 50) and a
-// dialog (60 x 40) over its middle.
+// The main window (the program's, 200 x 150 at 100, 100, its right half cut away below row
+// 50) and a dialog (60 x 40) over its middle.
 struct TScene {
   TScene() {
     TLogForm::Log.clear();
+    TLogForm* M = nullptr;
+    Application->CreateForm(M, "main", clRed, false);
+    Main.reset(M);
     Application->SetScale(1);
     Main->SetBounds(100, 100, 200, 150);
     auto Rgn = TRegion::CreateRect(0, 0, 200, 50);
@@ -113,8 +118,8 @@ struct TScene {
     Dialog->SetBounds(170, 150, 60, 40);
     Settle();
   }
-  std::unique_ptr<TLogForm> Main{NewForm<TLogForm>("main", clRed, false)};
-  std::unique_ptr<TLogForm> Dialog{NewForm<TLogForm>("dialog", clBlue, false)};
+  std::unique_ptr<TLogForm> Main;
+  std::unique_ptr<TLogForm> Dialog{NewForm<TLogForm>(nullptr, "dialog", clBlue, false)};
 };
 
 struct TIdleSteps : IIdleHandler {
@@ -160,6 +165,35 @@ TEST(OneCanvas, WindowsShowAtTheirPlacesCutToTheirOutlinesInTheirOrder) {
   Settle();
   EXPECT_EQ(Composed(205, 155), Back);
   EXPECT_EQ(Composed(195, 155), Argb(clBlue));
+}
+
+TEST(OneCanvas, ComposingMakesWindowPixelsOpaqueAndCutsWhatTheMaskDoesNotReach) {
+  // A 4 x 2 picture whose pixels have no alpha (as some drawing leaves them), over a
+  // see-through backdrop, as in the browser; its mask covers only its left 3 x 1 pixels,
+  // of which the middle one is cut.
+  SurfacePtr Target(SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr Picture(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_FillRect(Picture.get(), nullptr, 0x00123456u);
+  const std::uint8_t Mask[3] = {1, 0, 1};
+  TCanvasLayer L;
+  L.Picture = Picture.get();
+  L.Mask = Mask;
+  L.MaskW = 3;
+  L.MaskH = 1;
+  L.X = 1;
+  L.Y = 1;
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 6, 3}, 0, {L});
+  auto At = [&](int X, int Y) {
+    return static_cast<const Uint32*>(Target->pixels)[Y * (Target->pitch / 4) + X];
+  };
+  const std::vector<Uint32> Row1{At(0, 1), At(1, 1), At(2, 1), At(3, 1), At(4, 1), At(5, 1)};
+  EXPECT_EQ(Row1, (std::vector<Uint32>{0, 0xFF123456u, 0, 0xFF123456u, 0, 0}));
+  EXPECT_EQ(At(1, 2), 0u);  // below the mask
+  // Only the rectangle asked for is made: a window partly outside it keeps the rest.
+  SDL_FillRect(Target.get(), nullptr, 0xFFABCDEFu);
+  ComposeCanvas(Target.get(), SDL_Rect{0, 0, 2, 3}, 0, {L});
+  EXPECT_EQ(At(1, 1), 0xFF123456u);
+  EXPECT_EQ(At(3, 1), 0xFFABCDEFu);
 }
 
 TEST(OneCanvas, ToolTipShowsAboveEveryWindowAndTakesNeitherKeysNorPointer) {
@@ -287,8 +321,9 @@ TEST(OneCanvas, WindowIsDraggedByItsBackgroundAndStaysInView) {
 
 TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPressed) {
   TScene S;
+  ASSERT_EQ(Application->MainForm(), S.Main.get());
   S.Dialog->KeyPreview = true;
-  bool StayedOnTop = false, KeptKeyboard = false;
+  bool StayedOnTop = false, KeptKeyboard = false, AboveItsOwner = false;
   TIdleSteps Steps;
   Steps.Each = [&](int Step) {
     if (Step == 2) {
@@ -300,6 +335,9 @@ TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPres
     if (Step == 6) {
       StayedOnTop = Canvas().Stacking().back() == S.Dialog->WindowID();
       KeptKeyboard = S.Dialog->Active() && !S.Main->Active();
+      // The window it is modal for, raised, does not come over it.
+      S.Main->Native()->Raise();
+      AboveItsOwner = Canvas().Stacking().back() == S.Dialog->WindowID();
       S.Dialog->SetModalResult(mrOk);
     }
   };
@@ -308,6 +346,7 @@ TEST(OneCanvas, ModalDialogTakesTheInputAndComesBackToTheFrontWhenItsOwnerIsPres
   Application->RemoveIdleHandler(&Steps);
   EXPECT_TRUE(StayedOnTop);
   EXPECT_TRUE(KeptKeyboard);
+  EXPECT_TRUE(AboveItsOwner);
   EXPECT_EQ(TLogForm::Log, (std::vector<std::string>{"dialog key 67"}));
   // Over, the keyboard is the main window's again.
   Settle();
@@ -335,7 +374,7 @@ TEST(OneCanvas, PointerPositionsInThePageUnitsMapToCanvasPixels) {
 
 TEST(OneCanvas, ScaleIsTheLargestThatFitsTheCanvasAndFollowsItsSize) {
   TLogForm::Log.clear();
-  std::unique_ptr<TLogForm> Main(NewForm<TLogForm>("main", clRed, false));
+  std::unique_ptr<TLogForm> Main(NewForm<TLogForm>(nullptr, "main", clRed, false));
   Main->SetClientSize(100, 80);
   SDL_Window* Page = Canvas().Canvas();
   SDL_SetWindowSize(Page, 500, 300);
@@ -366,5 +405,12 @@ TEST(OneCanvas, ScaleIsTheLargestThatFitsTheCanvasAndFollowsItsSize) {
   SDL_SetWindowSize(Page, 1000, 700);
   Settle();
   EXPECT_EQ(Application->Scale(), 4);
+  // The scale keys are the page's (the browser's zoom), not the game's.
+  SDL_SetWindowSize(Page, 500, 300);
+  Settle();
+  ASSERT_EQ(Application->Scale(), 3);
+  PushCanvasKey(SDLK_MINUS, KMOD_CTRL);
+  Settle();
+  EXPECT_EQ(Application->Scale(), 3);
   Application->SetScale(1);
 }
