@@ -34,6 +34,7 @@ key=$( { printf '%s\n' "${sources[@]}"; cat "$0" "$root/scripts/debian-sources.s
   dpkg-query -W -f='${Version}\n' emscripten binaryen 2>/dev/null || true; } | sha256sum | cut -c1-16)
 web_top=${XDG_CACHE_HOME:-$HOME/.cache}/kelporan/web/$key
 prefix=$web_top/prefix
+debian_sources_lock "$web_top"
 if [ -f "$web_top/done" ]; then
   echo "$prefix"
   exit 0

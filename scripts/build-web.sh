@@ -72,11 +72,16 @@ python3 /usr/share/emscripten/tools/file_packager.py "$web/kelporan.data" --prel
 
 # The music: each piece rendered as the desktop plays it, named by its file's CRC-32, as the
 # game finds it, as VBR MP3 of about 100 kbit/s (every current browser decodes it, and drops
-# the encoder's delay, so that the loop is seamless).
+# the encoder's delay, so that the loop is seamless). The recording is cut at the piece's end,
+# where the desktop starts the piece again, and what still sounds there fades out over the
+# piece's first 256 frames, as the desktop's synthesizer fades it when the piece restarts
+# (scripts/loop-recording.py).
 for mid in "$linux_build"/content/music/*.mid; do
   crc=$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$mid")
   wav=$build_dir/music-$(basename "$mid" .mid).wav
-  "$linux_build/bin/midirender" "$mid" "$wav" >/dev/null
+  frames=$("$linux_build/bin/midirender" "$mid" "$wav" | sed -n 's/.* s of music (\([0-9]*\) frames).*/\1/p')
+  [ -n "$frames" ] || fail "midirender gave no length for $mid"
+  python3 scripts/loop-recording.py "$wav" "$frames"
   lame --quiet -V 5 "$wav" "$web/music/$crc.mp3"
   rm -f "$wav"
 done

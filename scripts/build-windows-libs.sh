@@ -35,6 +35,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/kelporan/win64
 key=$( { printf '%s\n' "${sources[@]}"; cat "$0" "$root/scripts/debian-sources.sh" "$toolchain"; "$cc" --version | head -n 1; } | sha256sum | cut -c1-16)
 top=$cache/$key
 prefix=$top/prefix
+debian_sources_lock "$top"
 if [ -f "$top/done" ]; then
   echo "$prefix"
   exit 0

@@ -5,6 +5,9 @@
 #   debian_sources_tarball NAME            prints the path of its upstream tarball
 #   debian_sources_unpack NAME LICENCE     unpacks it into $work/NAME and prints that folder;
 #                                          its licence file goes to $prefix/share/licenses/
+#   debian_sources_lock FOLDER             waits until no other build of the libraries into
+#                                          FOLDER runs, and keeps others waiting until this
+#                                          script ends (builds in several clones at once)
 #
 # The tarballs are kept in ${XDG_CACHE_HOME:-~/.cache}/kelporan/debian-sources/files, fetched
 # with apt through a private configuration and state kept beside them, whose deb-src entries
@@ -25,6 +28,10 @@ debian_sources_fetch() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   command -v apt-get >/dev/null || { echo "debian-sources: apt-get is missing" >&2; return 1; }
+  # One fetch at a time: the apt state is shared by every build of every clone.
+  mkdir -p "$debian_sources_dir"
+  exec 8>"$debian_sources_dir/fetch.lock"
+  flock 8
 
   local apt_dir=$debian_sources_dir/apt f n=0
   mkdir -p "$apt_dir"/{sources.list.d,preferences.d,state/lists/partial,cache/archives/partial} "$debian_sources_files"
@@ -56,6 +63,7 @@ debian_sources_fetch() {
     [ -n "$(debian_sources_tarball "${s%%=*}")" ] ||
       { echo "debian-sources: the source of $s could not be fetched" >&2; return 1; }
   done
+  flock -u 8
 }
 
 debian_sources_unpack() {
@@ -64,4 +72,10 @@ debian_sources_unpack() {
   tar -xf "$(debian_sources_tarball "$1")" -C "$dir" --strip-components=1
   cp "$dir/$2" "$prefix/share/licenses/$1.txt"
   echo "$dir"
+}
+
+debian_sources_lock() {
+  mkdir -p "$(dirname "$1")"
+  exec 9>"$1.lock"
+  flock 9
 }

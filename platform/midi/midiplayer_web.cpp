@@ -13,10 +13,10 @@
 namespace {
 
 // The page's music (platform/web/music.js), on the page's own thread, where the browser's
-// audio lives: starts the recording of piece Crc (replacing whatever plays), looping every
-// LoopSeconds of the recording, at Rate times its speed; stops it.
-void PlayOnPage(std::uint32_t Crc, double LoopSeconds, double Rate) {
-  MAIN_THREAD_EM_ASM({ Module.kelporanMusic.play($0 >>> 0, $1, $2); }, Crc, LoopSeconds, Rate);
+// audio lives: starts the recording of piece Crc (replacing whatever plays), looping, at Rate
+// times its speed; stops it.
+void PlayOnPage(std::uint32_t Crc, double Rate) {
+  MAIN_THREAD_EM_ASM({ Module.kelporanMusic.play($0 >>> 0, $1); }, Crc, Rate);
 }
 void StopOnPage() {
   MAIN_THREAD_EM_ASM({ Module.kelporanMusic.stop(); });
@@ -43,7 +43,7 @@ void TMidiPlayer::SetPlay(bool Value) {
   FEndFrame = static_cast<std::uint64_t>(Microseconds / Rate * MixerSampleRate / 1e6);
   FPlaying.store(true, std::memory_order_release);
   // A piece in which no time passes has nothing to loop.
-  if (Microseconds > 0) PlayOnPage(Data->SourceCrc(), Microseconds / 1e6, Rate);
+  if (Microseconds > 0) PlayOnPage(Data->SourceCrc(), Rate);
 }
 
 bool TMidiPlayer::Tick() { return Play(); }

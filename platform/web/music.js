@@ -1,6 +1,6 @@
 // The game's music in the page: the pieces' recordings (music/XXXXXXXX.mp3, named by the
-// CRC-32 of each piece's MIDI file) played through Web Audio, one at a time, looping at the
-// piece's own length. midiplayer_web.cpp starts and stops them as the game asks.
+// CRC-32 of each piece's MIDI file, each as long as its piece) played through Web Audio, one
+// at a time, looping. midiplayer_web.cpp starts and stops them as the game asks.
 //
 // The chain is source -> gain -> analyser -> destination; the analyser lets the page (and
 // its tests) hear whether music sounds. The browser keeps the audio suspended until the
@@ -71,7 +71,7 @@ if (typeof window !== 'undefined') {
       music.source = null;
     }
 
-    music.play = function (crc, loopSeconds, rate) {
+    music.play = function (crc, rate) {
       silence();
       var generation = ++music.generation;
       music.playing = crc;
@@ -80,9 +80,8 @@ if (typeof window !== 'undefined') {
         if (generation !== music.generation) return;
         var source = music.context.createBufferSource();
         source.buffer = buffer;
+        // The recording is the piece, cut where the desktop starts it again: it loops whole.
         source.loop = true;
-        source.loopStart = 0;
-        source.loopEnd = Math.min(loopSeconds, buffer.duration);
         source.playbackRate.value = rate;
         source.connect(music.gain);
         source.start();
