@@ -30,6 +30,8 @@ TGameKey GameKeyOf(Word Key) {
       return TGameKey::F4;
     case VK_F5:
       return TGameKey::F5;
+    case VK_F6:
+      return TGameKey::F6;
     case VK_F10:
       return TGameKey::F10;
     case VK_RETURN:

@@ -520,6 +520,8 @@ void TMainWindow::ShowAbout() {
   if (EnsureDialog(TDialog::About)) AboutBox->Execute();
 }
 
+void TMainWindow::ShowOptions() { UpdateControls(); }
+
 void TMainWindow::Minimise() {
   UpdateControls();
   Application->Minimize();

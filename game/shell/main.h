@@ -171,6 +171,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override;
   void ShowAbout() override;
+  void ShowOptions() override;
   void Minimise() override;
   bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
                std::string& Typed) override;
