@@ -71,6 +71,8 @@ void TMainWindow::minbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Min
 
 void TMainWindow::helpbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Help)); }
 
+void TMainWindow::optionsbutClick(TObject*) { Command(TGameCommand::Of(TCommand::Options)); }
+
 void TMainWindow::aboutbutClick(TObject*) { Command(TGameCommand::Of(TCommand::About)); }
 
 void TMainWindow::closebutClick(TObject*) { Close(); }

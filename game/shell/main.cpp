@@ -193,6 +193,7 @@ TMainWindow::TMainWindow(TComponent* AOwner, TProgramStart Start)
   soundoffbut = MakeButton("SOUNDOFF", 9, 145, "Turn on Sound (F3)", false);
   aboutbut = MakeButton("ABOUT", 71, 26, "About (Alt+Space)", true);
   resetbut = MakeButton("RESET", 72, 239, "Reset Game (F10)", true);
+  optionsbut = MakeButton("OPTIONS", 295, 22, "Options (F6)", true);
   helpbut = MakeButton("HELP", 314, 22, "Help (F1)", true);
   minbut = MakeButton("MINIMIZE", 333, 22, "Minimize (Esc)", true);
   closebut = MakeButton("CLOSE", 352, 22, "Exit (Alt+F4)", true);
@@ -204,6 +205,7 @@ TMainWindow::TMainWindow(TComponent* AOwner, TProgramStart Start)
   soundoffbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
   aboutbut->OnClick = [this](TObject* S) { aboutbutClick(S); };
   resetbut->OnClick = [this](TObject* S) { resetbutClick(S); };
+  optionsbut->OnClick = [this](TObject* S) { optionsbutClick(S); };
   helpbut->OnClick = [this](TObject* S) { helpbutClick(S); };
   minbut->OnClick = [this](TObject* S) { minbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };

@@ -90,6 +90,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TShapeButton* soundoffbut = nullptr;
   TShapeButton* aboutbut = nullptr;
   TShapeButton* resetbut = nullptr;
+  TShapeButton* optionsbut = nullptr;
   TShapeButton* helpbut = nullptr;
   TShapeButton* minbut = nullptr;
   TShapeButton* closebut = nullptr;
@@ -143,6 +144,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   void aboutbutClick(TObject* Sender);
   void resetbutClick(TObject* Sender);
   void helpbutClick(TObject* Sender);
+  void optionsbutClick(TObject* Sender);
   void minbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 

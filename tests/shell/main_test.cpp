@@ -139,6 +139,7 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
                                            {MainWindow->soundoffbut, 9, 145, 84, 36},
                                            {MainWindow->aboutbut, 71, 26, 22, 23},
                                            {MainWindow->resetbut, 72, 239, 22, 23},
+                                           {MainWindow->optionsbut, 295, 22, 13, 14},
                                            {MainWindow->helpbut, 314, 22, 13, 14},
                                            {MainWindow->minbut, 333, 22, 13, 14},
                                            {MainWindow->closebut, 352, 22, 13, 14}}) {
