@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "main.h"
+#include "optionswindow.h"
 #include "vclapplication.h"
 
 TGameKey PadKey(TPadButton Button) {
@@ -30,6 +31,11 @@ TGameKey PadKey(TPadButton Button) {
 
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
   (void)Repeat;  // a held button repeats as a held key does: each repeat is a press
+  // The options window, while it is up, takes every button itself.
+  if (Form.OptionsBox && Application && Application->ModalForm() == Form.OptionsBox) {
+    Form.OptionsBox->PadInput(Button, Down);
+    return;
+  }
   const TGameKey Key = PadKey(Button);
   if (Key == TGameKey::None || !Form.AcceptsInput()) return;
   if (Application) Application->CancelHint();

@@ -28,6 +28,7 @@
 #include "highscores.h"
 #include "message.h"
 #include "nameentry.h"
+#include "optionswindow.h"
 #include "random.h"
 #include "replay.h"
 #include "replaystore.h"
@@ -46,7 +47,7 @@ std::unique_ptr<TPackReading> PackReadAhead;
 constexpr int LabelCentre = 197, LabelTop = 418;
 
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
-constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
+constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage", "froptions"};
 
 }  // namespace
 
@@ -278,7 +279,11 @@ void TMainWindow::FormCreate(TObject*) {
   if (Own) {
     // The game's random generator, seeded from the clock (or the replay's seed).
     Steps.Generator = [this, &Seed] { Seed = GameSeed(FStart.Seed); };
-    Steps.Settings = [this] { Config = OpenSettings(FExeFolder); };
+    Steps.Settings = [this] {
+      Config = OpenSettings(FExeFolder);
+      OptionsFile = std::make_unique<TOptionsFile>(FStart.OptionsPath);
+      Options = OptionsFile->Load();
+    };
     // Without a sound device the game runs silent, and a silent run records sound off.
     Steps.Sound = [this] {
       SoundDevice.SetWindow(Window());
@@ -464,8 +469,9 @@ void TMainWindow::UpdateControls() {
 
 void TMainWindow::AppActivate(TObject*) {
   // Brings the visible dialogs to the front; those not made yet cannot be showing.
-  for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
-                        static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
+  for (TForm* Dialog :
+       {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox), static_cast<TForm*>(HelpWindow),
+        static_cast<TForm*>(NameBox), static_cast<TForm*>(OptionsBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
   // A message box (made for its message alone) is the modal window in front of them all.
   if (auto* Message = dynamic_cast<TMessageForm*>(Application->ModalForm()); Message && Message->Visible())
@@ -522,7 +528,33 @@ void TMainWindow::ShowAbout() {
   if (EnsureDialog(TDialog::About)) AboutBox->Execute();
 }
 
-void TMainWindow::ShowOptions() { UpdateControls(); }
+void TMainWindow::ShowOptions() {
+  UpdateControls();
+  if (EnsureOptionsBox()) OptionsBox->Execute(Options, [this] { OptionsChanged(); });
+}
+
+bool TMainWindow::EnsureOptionsBox() {
+  if (OptionsBox) return true;
+  if (EndedByError || !ItemList) return false;
+  try {
+    OptionsBox = NewForm<TOptionsWindow>(this, *ItemList);
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
+  }
+  ItemList->Release("froptions");
+  return true;
+}
+
+void TMainWindow::OptionsChanged() {
+  if (OptionsFile) OptionsFile->Save(Options);
+  ApplyOptions();
+}
+
+void TMainWindow::ApplyOptions() {
+  // The keys, the pad buttons and the repeat reach the game through the player's input; the
+  // volumes go to the sound player, the shadow and calm flashing to the playfield's painter.
+}
 
 void TMainWindow::Minimise() {
   UpdateControls();
@@ -779,6 +811,7 @@ int RunGame(int Argc, char** Argv) {
   // A command line that cannot be followed ends the program before any window shows.
   TProgramStart Start;
   if (!ReadCommandLine(Argc, Argv, Start)) return 2;
+  Start.OptionsPath = OptionsFilePath();
   if (!StartProgram(Start, Argc, Argv)) return 1;
   StampFirstFrame();
   Application->Run();

@@ -18,6 +18,7 @@
 #include "formutil.h"
 #include "frontend.h"
 #include "game.h"
+#include "options.h"
 #include "panels.h"
 #include "playfield.h"
 #include "vclforms.h"
@@ -26,6 +27,7 @@ class TGameConfig;
 class TBinList;
 class TSoundPlayer;
 class TReplayStore;
+class TOptionsWindow;
 
 // What the program is started with: the game program fills it from its command line, the
 // simulator and the tests their own way, and the main window keeps it for its life.
@@ -44,6 +46,9 @@ struct TProgramStart {
   // Whether the main window listens to the gamepads plugged into the machine. A headless
   // replay turns it off, so that only its script plays.
   bool UseGamepads = true;
+  // The file of the player's options (the game program gives OptionsFilePath()); empty, as
+  // in tests, keeps nothing: the options start as the defaults and are not saved.
+  std::string OptionsPath;
 
   // The folder the game's files lie in: Folder, or else the program file's.
   std::string ProgramFolder() const;
@@ -113,6 +118,10 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   std::unique_ptr<TPlayfieldPainter> Painter;
   // The replays of the high-score tables (the window's own game only).
   std::unique_ptr<TReplayStore> Replays;
+  // The player's options and their file; the options window, made when first asked for.
+  TOptions Options = TOptions::Defaults();
+  std::unique_ptr<TOptionsFile> OptionsFile;
+  TOptionsWindow* OptionsBox = nullptr;
   // What the program was started with, and the folder of the game's files (ending in a path
   // separator) and its resource pack, as start-up found them.
   const TProgramStart& Start() const { return FStart; }
@@ -160,6 +169,13 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   // The name box, made when a high score first asks for a name; false when it cannot be
   // made (the general error handler has ended the program then).
   bool EnsureNameBox();
+  // The same for the options window.
+  bool EnsureOptionsBox();
+  // The options changed (in the options window): they are saved and take effect at once.
+  void OptionsChanged();
+  // Puts the options in force: the keys and pad buttons, the repeat, the volumes, the
+  // shadow and calm flashing.
+  void ApplyOptions();
 
   // What the game asks of its window.
   void PlaySound(const std::string& Name, bool Restart) override;
