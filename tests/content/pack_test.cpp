@@ -363,7 +363,7 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
   EXPECT_TRUE(AreaIsSolid(Help.get(), {37, 39, 423, 310}));
   // The options' list is drawn on one flat ground, and their line of words on the buttons'.
   SurfacePtr Options = ItemBitmap("froptions");
-  EXPECT_TRUE(AreaIs(Options.get(), {20, 38, 360, 304}, 0xFFF7F1E1));
+  EXPECT_TRUE(AreaIs(Options.get(), {20, 38, 360, 304}, 0xF7F1E1u));
   EXPECT_TRUE(AreaIs(Options.get(), {24, 355, 352, 20}, GlyphGround("HELPOK")));
 }
 

@@ -1,8 +1,9 @@
 kp_add_test(shell_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gamepad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/optionswindow_test.cpp
   LIBS kp_shell)
-# The virtual gamepad of the window layer's tests.
-target_include_directories(shell_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl)
+# The virtual gamepad of the window layer's tests, and the dialogs' test skins.
+target_include_directories(shell_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl ${CMAKE_CURRENT_LIST_DIR}/../dialogs)
 # The main window starts on the game's own pack.
 if(TARGET kp_content)
   add_dependencies(shell_test kp_content)
