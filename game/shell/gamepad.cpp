@@ -32,8 +32,9 @@ TGameKey PadKey(TPadButton Button) {
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
   (void)Repeat;  // a held button repeats as a held key does: each repeat is a press
   // The options window, while it is up, takes every button itself.
-  if (Form.OptionsBox && Application && Application->ModalForm() == Form.OptionsBox) {
-    Form.OptionsBox->PadInput(Button, Down);
+  TOptionsWindow* Options = Form.Program().Dialogs.OptionsWindow;
+  if (Options && Application && Application->ModalForm() == Options) {
+    Options->PadInput(Button, Down);
     return;
   }
   const TGameKey Key = PadKey(Button);

@@ -518,7 +518,7 @@ void TOptionsWindow::Execute(TOptions& Options, std::function<void()> OnChanged)
   SetFocus(TFocus::List);
   SayHint();
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers())
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs))
     Answers->DialogShown("options");
   else
     ShowModal();

@@ -121,8 +121,12 @@ class TOptionsWindow : public TShapeForm {
   // Shows Options modally, centred and shaped, and returns when the window is closed. Every
   // change is made in Options at once and then told through Changed, which puts it in
   // force. Returns at once while the window is already showing. With an answer source set
-  // (SetDialogAnswers) it does not show: the source hears DialogShown("options").
+  // (TDialogs::SetAnswers) it does not show: the source hears DialogShown("options").
   void Execute(TOptions& Options, std::function<void()> Changed);
+
+  // The program's dialogs, whose answer source the window heeds (none: it shows to the
+  // user). The set must outlive the window's showing.
+  TDialogs* Dialogs = nullptr;
 
   // What the window is doing: which part has the keyboard (the list or a button), and
   // whether it waits for a key or a pad button to bind.

@@ -5,8 +5,6 @@
 #include "highscores.h"
 #include "scorebox.h"
 
-TNameBox* NameBox = nullptr;
-
 namespace {
 // The placeholder in the shell metal's shadow colour (#5E7A8C), a refusal's hint in the
 // heat's red (#E63946), both as BGR.
@@ -72,7 +70,7 @@ TNameBox::TNameBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
 }
 
 TNameBox::~TNameBox() {
-  if (NameBox == this) NameBox = nullptr;
+  if (Dialogs && Dialogs->NameBox == this) Dialogs->NameBox = nullptr;
 }
 
 std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultName, bool Won) {
@@ -88,7 +86,7 @@ std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultNa
   NewsLabel->SetVisible(true);
   ShowName();
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers()) {
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs)) {
     FTyped = Answers->AnswerName(FDefaultName);
     Tag = 1;
   } else {

@@ -53,14 +53,14 @@ class GamepadPlayTest : public ::testing::Test {
     fs::create_directories(Folder);
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
-    PreviousAnswers = SetDialogAnswers(&Answers);
+    Program.Dialogs.SetAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     TProgramStart Start;
     Start.Folder = Folder.string() + "/";
     Start.Seed = 11;
-    Application->CreateForm(MainWindow, Start);
+    Application->CreateForm(MainWindow, Program, Start);
     ASSERT_NE(MainWindow, nullptr);
-    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
+    ASSERT_TRUE(CreateDialogs(Program.Dialogs, MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
     // The frame timer runs only when the test ticks; the game counts as the active program.
     MainWindow->FrameTimer.SetClock([] { return std::uint64_t{0}; });
@@ -69,14 +69,10 @@ class GamepadPlayTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The dialogs are the window's here: they go with it.
     delete MainWindow;
-    MainWindow = nullptr;
-    ConfirmBox = nullptr;
-    AboutBox = nullptr;
-    HelpWindow = nullptr;
     Gamepads().Clock = nullptr;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    SetDialogAnswers(PreviousAnswers);
     SetMessageBoxProvider(PreviousBoxes);
     fs::remove_all(Folder);
   }
@@ -96,11 +92,13 @@ class GamepadPlayTest : public ::testing::Test {
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
+  TRecordedAnswers Answers;
+  // The program outlives the window; the answers it is given outlive it.
+  TProgram Program;
+  TMainWindow*& MainWindow = Program.MainWindow;
   fs::path Folder;
   TQuietBoxes Boxes;
-  TRecordedAnswers Answers;
   IMessageBoxProvider* PreviousBoxes = nullptr;
-  IDialogAnswers* PreviousAnswers = nullptr;
   std::uint64_t PadClock = 1000;
 };
 

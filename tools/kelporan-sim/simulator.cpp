@@ -161,8 +161,10 @@ TSimulator::TSimulator() = default;
 
 TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
-  if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
+  if (FProgram && FProgram->MainWindow) FProgram->MainWindow->Game = nullptr;
   FGame.reset();
+  // Then the window and the dialogs, and the program that owns them.
+  FProgram.reset();
 }
 
 template <typename TRun>
@@ -344,27 +346,28 @@ bool TSimulator::SaveShot(const std::string& Path) {
     static TStderrBoxes Boxes;
     static TSilentDialogs Dialogs;
     SetMessageBoxProvider(&Boxes);
-    SetDialogAnswers(&Dialogs);
+    FProgram = std::make_unique<TProgram>();
+    FProgram->Dialogs.SetAnswers(&Dialogs);
     TProgramStart Start;
     Start.Folder = FDir;
     Start.ShownGame = FGame.get();
     Start.UseGamepads = false;
     try {
       Application->Initialize();
-      Application->CreateForm(MainWindow, Start);
+      Application->CreateForm(FProgram->MainWindow, *FProgram, Start);
     } catch (const std::exception& E) {
       std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
     }
-    if (!MainWindow) return false;
-    MainWindow->Show();
+    if (!FProgram->MainWindow) return false;
+    FProgram->MainWindow->Show();
     Application->ProcessMessages();
   }
-  if (!MainWindow) return false;
-  MainWindow->UpdateControls();
-  MainWindow->DrawFrame();
-  MainWindow->PlayfieldView->Present(MainWindow->Playfield.Surface());
-  MainWindow->Update();
-  SDL_Surface* S = MainWindow->BackSurface();
+  if (!FProgram->MainWindow) return false;
+  FProgram->MainWindow->UpdateControls();
+  FProgram->MainWindow->DrawFrame();
+  FProgram->MainWindow->PlayfieldView->Present(FProgram->MainWindow->Playfield.Surface());
+  FProgram->MainWindow->Update();
+  SDL_Surface* S = FProgram->MainWindow->BackSurface();
   return S && IMG_SavePNG(S, Path.c_str()) == 0;
 }
 

@@ -37,6 +37,8 @@ struct TSoundCall {
 
 // The running game, headless, one step at a time: the engine of kelporan-sim, and of tests
 // that play the game by looking at its state. One at a time per process.
+class TProgram;
+
 class TSimulator : public IGameOutput, public IGameHost {
  public:
   TSimulator();
@@ -101,6 +103,8 @@ class TSimulator : public IGameOutput, public IGameHost {
   TDXImageList FPictures;
   TPictureLooks FLooks;
   std::unique_ptr<TGame> FGame;
+  // The program of the main window that draws the shots, made with it.
+  std::unique_ptr<TProgram> FProgram;
   std::deque<bool> FAnswers;
   std::deque<std::string> FNames;
   bool FActive = true;
