@@ -297,8 +297,9 @@ void TMainWindow::FormCreate(TObject*) {
     Steps.Generator = [this, &Seed] { Seed = GameSeed(FStart.Seed); };
     Steps.Settings = [this] {
       Config = OpenSettings(FExeFolder);
-      OptionsFile = std::make_unique<TOptionsFile>(FStart.OptionsPath);
-      Options = OptionsFile->Load();
+      // The player's options, beside the window scale's file.
+      FOptionsFile = std::make_unique<TOptionsFile>(FStart.OptionsPath.value_or(std::string()));
+      FOptions = FOptionsFile->Load();
     };
     // Without a sound device the game runs silent, and a silent run records sound off.
     Steps.Sound = [this] {
@@ -369,6 +370,7 @@ void TMainWindow::FormCreate(TObject*) {
     OwnGame =
         StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
     Game = OwnGame.get();
+    ApplyOptions();
     UpdateControls();
     // The frame timer, its first frame due as soon as the window shows.
     FrameTimer.EnableDueNow();
@@ -399,15 +401,13 @@ namespace {
 // is the falling piece's grid row by row ('.' where it has no block), OFFSETS its four offset
 // pairs "x,y" joined by '/', and DIGITS the board's colours, row by row from the top.
 // Unset, nothing is looked at but one flag.
-void TraceFrame(const TGame& G, TFrameTrace& Seen) {
+void TraceFrame(const TGame& G, TFrameTrace& Seen, bool Appeared) {
   static const bool On = std::getenv("KELPORAN_TRACE") != nullptr;
   if (!On) return;
-  const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
   Seen.Pieces += Appeared;
   const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
   Seen.Mode = G.GameMode();
   Seen.State = G.PlayState();
-  Seen.Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
   const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
@@ -421,8 +421,8 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen) {
                "vodrelsh: trace frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
                static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height,
-               Cells.c_str(), Board.c_str());
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, G.Field().PieceY, Seen.Pieces, P.Width,
+               P.Height, Cells.c_str(), Board.c_str());
   std::fflush(stderr);
 }
 
@@ -430,17 +430,25 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen) {
 
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
-  Game->Input(TGameCommand::FocusIs(!ApplicationActive || ApplicationActive()));
+  const bool Active = !ApplicationActive || ApplicationActive();
+  Game->Input(TGameCommand::FocusIs(Active));
+  // Keys held when the focus went are let go: no release of theirs will come.
+  if (!Active) FInput.ReleaseAll();
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
+  // The game's own repeat gives its presses before the frame, as keys between frames do.
   if (Playfield.CanDraw()) {
+    FInput.Frame();
+    if (!Game) return;
     Game->Tick();
     DrawFrame();
     Playfield.Flip();
   } else {
     Game->CheckFocus();
   }
-  TraceFrame(*Game, FTrace);
+  const bool Appeared = FPieceWatch.Look(*Game);
+  if (Appeared) FInput.PieceAppeared();
+  TraceFrame(*Game, FTrace, Appeared);
   UpdateControls();
 }
 
@@ -547,7 +555,10 @@ void TMainWindow::ShowAbout() {
 
 void TMainWindow::ShowOptions() {
   UpdateControls();
-  if (EnsureOptionsBox()) FProgram.Dialogs.OptionsWindow->Execute(Options, [this] { OptionsChanged(); });
+  if (!EnsureOptionsBox()) return;
+  // The window changes a copy; each change is put in force and saved as it is made.
+  TOptions Edited = FOptions;
+  FProgram.Dialogs.OptionsWindow->Execute(Edited, [this, &Edited] { SetOptions(Edited); });
 }
 
 bool TMainWindow::EnsureOptionsBox() {
@@ -563,16 +574,6 @@ bool TMainWindow::EnsureOptionsBox() {
   }
   ItemList->Release("froptions");
   return true;
-}
-
-void TMainWindow::OptionsChanged() {
-  if (OptionsFile) OptionsFile->Save(Options);
-  ApplyOptions();
-}
-
-void TMainWindow::ApplyOptions() {
-  // The keys, the pad buttons and the repeat reach the game through the player's input; the
-  // volumes go to the sound player, the shadow and calm flashing to the playfield's painter.
 }
 
 void TMainWindow::Minimise() {

@@ -20,6 +20,7 @@
 #include "game.h"
 #include "options.h"
 #include "panels.h"
+#include "playerinput.h"
 #include "playfield.h"
 #include "vcldialogs.h"
 #include "vclforms.h"
@@ -49,9 +50,9 @@ struct TProgramStart {
   // Whether the main window listens to the gamepads plugged into the machine. A headless
   // replay turns it off, so that only its script plays.
   bool UseGamepads = true;
-  // The file of the player's options (the game program gives OptionsFilePath()); empty, as
-  // in tests, keeps nothing: the options start as the defaults and are not saved.
-  std::string OptionsPath;
+  // The player's options file (options.conf); unset, the window keeps none: the defaults,
+  // saved nowhere (the game program sets it, tests and the simulator need not).
+  std::optional<std::string> OptionsPath;
 
   // The folder the game's files lie in: Folder, or else the program file's.
   std::string ProgramFolder() const;
@@ -72,7 +73,6 @@ TKeyModifiers ModifiersOf(TShiftState Shift);
 struct TFrameTrace {
   int Mode = -1;
   int State = -1;
-  int Y = 0;
   long long Pieces = 0;
 };
 
@@ -123,10 +123,6 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   std::unique_ptr<TPlayfieldPainter> Painter;
   // The replays of the high-score tables (the window's own game only).
   std::unique_ptr<TReplayStore> Replays;
-  // The player's options and their file; the options window, made when first asked for.
-  // (The window's place is the program's dialogs', as the name box's is.)
-  TOptions Options = TOptions::Defaults();
-  std::unique_ptr<TOptionsFile> OptionsFile;
   // What the program was started with, and the folder of the game's files (ending in a path
   // separator) and its resource pack, as start-up found them.
   const TProgramStart& Start() const { return FStart; }
@@ -166,6 +162,18 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   // Gives a command to the game, opens the window it then waits on, and brings the controls
   // up to date: every key, button, click and gamepad button comes this way.
   void Command(const TGameCommand& Command);
+  // The player's options in force. SetOptions puts new ones in force at once (ApplyOptions)
+  // and saves them in options.conf; the file is read at start-up.
+  const TOptions& Options() const { return FOptions; }
+  void SetOptions(const TOptions& Options);
+  // The one place the options take effect: the keys and pad buttons, the repeat and the
+  // held-Down rule, the buttons' hints, the volumes, the shadow and calm flashing.
+  void ApplyOptions();
+  // The keys and pad buttons the window is given reach the game through the bindings.
+  TPlayerInput& Input() { return FInput; }
+  // A gamepad button for the main window: the table's picks and the replay's end where they
+  // apply, else the button's binding. Not while another window is modal.
+  void PadInput(TPadButton Button, bool Down, bool Repeat);
   // Brings the buttons, the cursor and the side panels up to date with the game.
   void UpdateControls();
   // Draws the game's last frame on the playfield's back surface.
@@ -175,13 +183,8 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   // The name box, made when a high score first asks for a name; false when it cannot be
   // made (the general error handler has ended the program then).
   bool EnsureNameBox();
-  // The same for the options window.
+  // The same for the options window, whose place is among the program's dialogs.
   bool EnsureOptionsBox();
-  // The options changed (in the options window): they are saved and take effect at once.
-  void OptionsChanged();
-  // Puts the options in force: the keys and pad buttons, the repeat, the volumes, the
-  // shadow and calm flashing.
-  void ApplyOptions();
 
   // What the game asks of its window.
   void PlaySound(const std::string& Name, bool Restart) override;
@@ -213,6 +216,10 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TProgramStart FStart;
   std::string FExeFolder;
   TFrameTrace FTrace;
+  TPieceWatch FPieceWatch;
+  TOptions FOptions = TOptions::Defaults();
+  std::unique_ptr<TOptionsFile> FOptionsFile;
+  TPlayerInput FInput{[this](const TGameCommand& C) { Command(C); }};
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;

@@ -103,9 +103,9 @@ std::optional<TKeyBinding> KeyBindingFromName(std::string_view Name) {
     if (Plus == std::string_view::npos || Plus == 0 || Plus + 1 >= Name.size()) break;
     const std::string_view Word = Name.substr(0, Plus);
     bool* Flag = SameWord(Word, "ctrl") || SameWord(Word, "control") ? &B.Modifiers.Ctrl
-                 : SameWord(Word, "alt")                              ? &B.Modifiers.Alt
-                 : SameWord(Word, "shift")                            ? &B.Modifiers.Shift
-                                                                      : nullptr;
+                 : SameWord(Word, "alt")                             ? &B.Modifiers.Alt
+                 : SameWord(Word, "shift")                           ? &B.Modifiers.Shift
+                                                                     : nullptr;
     if (!Flag) break;
     *Flag = true;
     Name.remove_prefix(Plus + 1);
@@ -379,13 +379,17 @@ TLineResult TakeLine(TOptions& O, TBindingLines& Bindings, int LineNo, std::stri
       const std::string_view Field = Rest.substr(Group.size());
       TRepeat& R = (*Repeats)[std::size_t(G)];
       if (Field.empty()) {
-        if (SameWord(Value, "standard")) R.Own = false;
-        else if (SameWord(Value, "game")) R.Own = true;
-        else return Done("not standard or game");
+        if (SameWord(Value, "standard"))
+          R.Own = false;
+        else if (SameWord(Value, "game"))
+          R.Own = true;
+        else
+          return Done("not standard or game");
         return TLineResult::Taken;
       }
       if (Field == ".delay") return Done(SetRange(R.Delay, Value, MinRepeatDelay, MaxRepeatDelay));
-      if (Field == ".interval") return Done(SetRange(R.Interval, Value, MinRepeatInterval, MaxRepeatInterval));
+      if (Field == ".interval")
+        return Done(SetRange(R.Interval, Value, MinRepeatInterval, MaxRepeatInterval));
     }
     return TLineResult::Unknown;
   }
@@ -401,18 +405,21 @@ std::string LineNote(int LineNo, std::string_view Text, const std::string& Why) 
 // the first line that names it; a default that the file gives another place is taken from
 // the place it was the default of.
 template <typename TValue>
-void PlaceBindings(const std::vector<TValue*>& Places, int PlaceSize, const std::vector<TBindingLine<TValue>>& Lines,
-                   const char* What, const std::vector<std::string>& Text, std::vector<std::string>& Problems) {
+void PlaceBindings(const std::vector<TValue*>& Places, int PlaceSize,
+                   const std::vector<TBindingLine<TValue>>& Lines, const char* What,
+                   const std::vector<std::string>& Text, std::vector<std::string>& Problems) {
   const auto IsSet = [](const TValue& V) { return V != TValue{}; };
   std::map<int, int> FromFile;  // place -> the line that set it
   for (const TBindingLine<TValue>& L : Lines) {
-    const auto Holder = std::find_if(FromFile.begin(), FromFile.end(), [&](const std::pair<const int, int>& F) {
-      return F.first != L.Place && IsSet(L.Value) && *Places[std::size_t(F.first)] == L.Value;
-    });
+    const auto Holder =
+        std::find_if(FromFile.begin(), FromFile.end(), [&](const std::pair<const int, int>& F) {
+          return F.first != L.Place && IsSet(L.Value) && *Places[std::size_t(F.first)] == L.Value;
+        });
     if (Holder != FromFile.end()) {
       Problems.push_back(LineNote(L.Line, Text[std::size_t(L.Line - 1)],
-                                  std::string("the ") + What + " is " + ActionName(TAction(Holder->first / PlaceSize)) +
-                                      "'s (line " + std::to_string(Holder->second) + ")"));
+                                  std::string("the ") + What + " is " +
+                                      ActionName(TAction(Holder->first / PlaceSize)) + "'s (line " +
+                                      std::to_string(Holder->second) + ")"));
       continue;
     }
     *Places[std::size_t(L.Place)] = L.Value;
@@ -444,8 +451,9 @@ TOptionsRead ParseOptions(std::string_view Text) {
   bool SeenVersion = false;
   for (std::size_t I = 0; I < Lines.size(); ++I) {
     const int LineNo = int(I) + 1;
-    const std::string_view Line = Trim(Lines[I]);
-    Lines[I] = std::string(Line);
+    // Kept trimmed, for the notes of the key lines placed later.
+    Lines[I] = std::string(Trim(Lines[I]));
+    const std::string_view Line = Lines[I];
     if (Line.empty() || Line[0] == '#') continue;
     const std::size_t Eq = Line.find('=');
     if (Eq == std::string_view::npos) {
@@ -502,9 +510,9 @@ std::string FormatOptions(const TOptions& O) {
     const auto& B = O.Pad[std::size_t(A)];
     Line(std::string("pad.") + ActionName(TAction(A)), B ? PadButtonName(*B) : "none");
   }
-  for (const auto& [Device, Repeats] : {std::pair<const char*, const std::array<TRepeat, RepeatGroupCount>*>{
-                                            "keys", &O.KeyRepeat},
-                                        {"pad", &O.PadRepeat}})
+  for (const auto& [Device, Repeats] :
+       {std::pair<const char*, const std::array<TRepeat, RepeatGroupCount>*>{"keys", &O.KeyRepeat},
+        {"pad", &O.PadRepeat}})
     for (int G = 0; G < RepeatGroupCount; ++G) {
       const TRepeat& R = (*Repeats)[std::size_t(G)];
       const std::string Name = std::string("repeat.") + Device + "." + GroupNames[G];
@@ -566,7 +574,8 @@ TOptions TOptionsFile::Load() {
     return TOptions::Defaults();
   }
   TOptionsRead Read = ParseOptions(Text);
-  for (const std::string& P : Read.Problems) std::fprintf(stderr, "vodrelsh: %s: %s\n", FPath.c_str(), P.c_str());
+  for (const std::string& P : Read.Problems)
+    std::fprintf(stderr, "vodrelsh: %s: %s\n", FPath.c_str(), P.c_str());
   FNewer = Read.Newer();
   if (FNewer)
     std::fprintf(stderr,

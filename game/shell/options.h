@@ -123,7 +123,9 @@ struct TOptions {
   static TOptions Defaults();
 
   TKeyBinding& Key(TAction Action, int Slot) { return Keys[std::size_t(Action)][std::size_t(Slot)]; }
-  const TKeyBinding& Key(TAction Action, int Slot) const { return Keys[std::size_t(Action)][std::size_t(Slot)]; }
+  const TKeyBinding& Key(TAction Action, int Slot) const {
+    return Keys[std::size_t(Action)][std::size_t(Slot)];
+  }
   std::optional<TPadButton>& PadButton(TAction Action) { return Pad[std::size_t(Action)]; }
   const std::optional<TPadButton>& PadButton(TAction Action) const { return Pad[std::size_t(Action)]; }
   TRepeat& KeyRepeatOf(TRepeatGroup G) { return KeyRepeat[std::size_t(G)]; }

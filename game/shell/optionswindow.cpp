@@ -738,11 +738,12 @@ void TOptionsWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
   Key = 0;
 }
 
-void TOptionsWindow::PadInput(TPadButton Button, bool Down) {
-  if (!Down) return;
+bool TOptionsWindow::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down) return true;
   if (FWaiting == TWaiting::PadButton) {
-    BindPadPressed(Button);
-    return;
+    // A held direction's repeat is no new press to bind.
+    if (!Repeat) BindPadPressed(Button);
+    return true;
   }
   if (FWaiting == TWaiting::Key) {
     // The pad cannot give a key: B keeps what the line has.
@@ -750,7 +751,7 @@ void TOptionsWindow::PadInput(TPadButton Button, bool Down) {
       StopWaiting();
       SayHint();
     }
-    return;
+    return true;
   }
   switch (Button) {
     case TPadButton::Up:
@@ -777,6 +778,7 @@ void TOptionsWindow::PadInput(TPadButton Button, bool Down) {
     default:
       break;
   }
+  return true;
 }
 
 void TOptionsWindow::LineClicked(int Line, int Slot, TMouseButton Button, int Half) {

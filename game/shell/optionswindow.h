@@ -137,9 +137,9 @@ class TOptionsWindow : public TShapeForm {
   const std::string& Said() const { return WordLabel->Caption(); }
   const std::vector<TOptionLine>& Lines() const { return FLines; }
 
-  // A gamepad button, as the pad's hook of the modal windows gives it (Down: pressed or
-  // repeated).
-  void PadInput(TPadButton Button, bool Down);
+  // A gamepad button while the window is the modal one (Down: pressed or repeated): the pad
+  // works the window as the keyboard does. Every button is the window's while it shows.
+  bool PadInput(TPadButton Button, bool Down, bool Repeat = false) override;
 
   TImage* SkinImage = nullptr;
   TOptionsList* List = nullptr;

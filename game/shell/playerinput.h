@@ -44,18 +44,20 @@ class TPlayerInput {
   // An action held down by a key or a button.
   struct THeld {
     TSource Source;
-    Word Key = 0;  // FromKeys: the key
+    Word Key = 0;                        // FromKeys: the key
     TPadButton Button = TPadButton::Up;  // FromPad: the button
     TAction Action;
-    int Frames = 0;        // frames held so far
-    bool Stopped = false;  // a new piece came while it was held: no more repeats
+    TKeyModifiers Modifiers;  // FromKeys: those of the binding it was pressed with
+    int Frames = 0;           // frames held so far
+    bool Stopped = false;     // a new piece came while it was held: no more repeats
   };
 
   const TRepeat* OwnRepeat(TSource Source, TAction Action) const;
   THeld* Find(TSource Source, Word Key, TPadButton Button);
   void Press(TAction Action);
-  void Release(TAction Action, TKeyModifiers Held);
-  void Pressed(TSource Source, Word Key, TPadButton Button, std::optional<TAction> Action, bool Repeat);
+  // A press of a bound key or button; Repeat: one held already, repeated by the desktop or
+  // the pad.
+  void Pressed(THeld Press, bool Repeat);
 
   TSend FSend;
   TOptions FOptions = TOptions::Defaults();

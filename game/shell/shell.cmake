@@ -6,6 +6,7 @@ add_library(kp_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/optionswindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/playerinput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
 target_include_directories(kp_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_shell PUBLIC

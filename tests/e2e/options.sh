@@ -38,7 +38,9 @@ stays "the second piece away from the left wall" second_piece
 # F6 opens the window over the game, which pauses behind it and runs on after.
 key F6
 wait_dialog "$options_name"
-wait_until "the game paused behind the options" play_button
+# The window covers most of the main window: it is moved aside to see the play button.
+xtry xdotool windowmove "$DLG" $((WX + 430)) "$WY" || fail "the options window cannot be moved"
+wait_until "the game paused behind the options" paused
 key Escape
 wait_dialog_gone "$options_name"
 wait_until "the game running after the options" playing

@@ -15,7 +15,11 @@
 #include "confirm.h"
 #include "dialogs.h"
 #include "help.h"
+#include "highscores.h"
+#include "htmlview.h"
 #include "main.h"
+#include "nameentry.h"
+#include "options.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
 #include "virtualpad.h"
@@ -58,6 +62,7 @@ class GamepadPlayTest : public ::testing::Test {
     TProgramStart Start;
     Start.Folder = Folder.string() + "/";
     Start.Seed = 11;
+    Start.OptionsPath = (Folder / "config" / "options.conf").string();
     Application->CreateForm(MainWindow, Program, Start);
     ASSERT_NE(MainWindow, nullptr);
     ASSERT_TRUE(CreateDialogs(Program.Dialogs, MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
@@ -90,6 +95,21 @@ class GamepadPlayTest : public ::testing::Test {
       MainWindow->FrameTimerTick(nullptr);
     ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
+  }
+
+  // Shows a box modally, giving it the pad buttons Presses (each pressed and let go) once it
+  // shows; the box must close by them.
+  template <typename TShow>
+  void WithPad(const std::vector<TPadButton>& Presses, TShow Show) {
+    IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
+    Application->Post([this, Presses] {
+      for (TPadButton B : Presses) {
+        PadButton(*MainWindow, B, true);
+        PadButton(*MainWindow, B, false);
+      }
+    });
+    Show();
+    Program.Dialogs.SetAnswers(Before);
   }
 
   TRecordedAnswers Answers;
@@ -243,6 +263,141 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   Other.Button(SDL_CONTROLLER_BUTTON_START, true);
   Application->ProcessMessages();
   EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
+}
+
+// ---------------------------------------------------------------------------------------
+// The player's bindings, and the pad in every box
+
+TEST_F(GamepadPlayTest, TheBindingsInForceMoveThePieceAndAreKeptInTheOptionsFile) {
+  TOptions O = MainWindow->Options();
+  ASSERT_EQ(BindKey(O, TAction::Left, 0, *KeyBindingFromName("A")).Kind, TBindResult::Bound);
+  ASSERT_EQ(BindPad(O, TAction::Rotate, TPadButton::X).Kind, TBindResult::Bound);
+  ASSERT_EQ(BindKey(O, TAction::Help, 0, *KeyBindingFromName("H")).Kind, TBindResult::Bound);
+  MainWindow->SetOptions(O);
+  EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load(), O);
+  // Only a changed key changes its button's hint.
+  EXPECT_EQ(MainWindow->helpbut->Hint(), "Help (H)");
+  EXPECT_EQ(MainWindow->aboutbut->Hint(), "About (Alt+Space)");
+
+  Tap(TPadButton::Start);
+  PlayUntilFalling();
+  TGameField Expected = MainWindow->Game->Field();
+  Expected.Sound = nullptr;
+  Word Key = 'A';
+  MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+  MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+  Expected.MoveLeft();
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+  // The left arrow is nobody's now; X rotates, A no longer does.
+  Key = VK_LEFT;
+  MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+  MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+  Tap(TPadButton::A);
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+  Tap(TPadButton::X);
+  Expected.Rotate();
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+}
+
+TEST_F(GamepadPlayTest, TheTablesEntriesArePickedWithTheDpadAndAReplayEndsWithB) {
+  MainWindow->Command(TGameCommand::Down(TGameKey::F5));
+  ASSERT_TRUE(MainWindow->Game->TitleShowsScores());
+  ASSERT_EQ(MainWindow->Game->ScoreCursor(), -1);
+  // A on the table lights its first entry (as Enter does), the d-pad moves over the entries.
+  Tap(TPadButton::A);
+  EXPECT_EQ(MainWindow->Game->ScoreCursor(), 0);
+  Tap(TPadButton::Down);
+  EXPECT_EQ(MainWindow->Game->ScoreCursor(), 0) << "the table holds no second entry";
+
+  TReplay Replay;
+  Replay.Seed = 7;
+  Replay.Ending = TReplayEnding::Reset;
+  Replay.FrameCount = 60;
+  std::string Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(Replay, TGame::FileReplay, Why)) << Why;
+  MainWindow->FrameTimerTick(nullptr);
+  ASSERT_TRUE(MainWindow->Game->PlaybackRunning());
+  Tap(TPadButton::B);
+  EXPECT_FALSE(MainWindow->Game->PlaybackRunning());
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+}
+
+TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
+  bool Yes = false;
+  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = Program.Dialogs.ConfirmBox->Ask("Really?"); });
+  EXPECT_TRUE(Yes);
+  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = Program.Dialogs.ConfirmBox->Ask("Really?"); });
+  EXPECT_FALSE(Yes);
+  for (TPadButton Close : {TPadButton::A, TPadButton::B}) {
+    WithPad({Close}, [this] { Program.Dialogs.AboutBox->Execute(); });
+    EXPECT_FALSE(Program.Dialogs.AboutBox->Visible());
+    WithPad({Close}, [this] { Program.Dialogs.HelpWindow->Execute(); });
+    EXPECT_FALSE(Program.Dialogs.HelpWindow->Visible());
+  }
+  // The d-pad scrolls help: down a line, right a page, up a line.
+  fs::copy(fs::path(KP_GAME_DIR) / "help", Folder / "help", fs::copy_options::recursive);
+  int Scrolled = -1, Paged = -1, Back = -1;
+  IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
+  Application->Post([&] {
+    THtmlView& View = *Program.Dialogs.HelpWindow->HtmlView;
+    PadButton(*MainWindow, TPadButton::Down, true);
+    Scrolled = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::Right, true);
+    Paged = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::Up, true);
+    Back = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::B, true);
+  });
+  Program.Dialogs.HelpWindow->Execute();
+  Program.Dialogs.SetAnswers(Before);
+  EXPECT_GT(Scrolled, 0);
+  EXPECT_GT(Paged, Scrolled);
+  EXPECT_LT(Back, Paged);
+  // Under the boxes the game heard nothing.
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+}
+
+// The options window takes the pad as the other boxes do; what it changes is in force and
+// saved at once.
+TEST_F(GamepadPlayTest, ThePadWorksTheOptionsWindowAndItsChangeIsKept) {
+  using P = TPadButton;
+  // Down twice picks Move down's line; X takes its key away; B closes.
+  WithPad({P::Down, P::Down, P::X, P::B}, [this] { MainWindow->ShowOptions(); });
+  EXPECT_TRUE(MainWindow->Options().Key(TAction::Down, 0).Empty());
+  EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load().Key(TAction::Down, 0),
+            MainWindow->Options().Key(TAction::Down, 0));
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle) << "the game heard nothing";
+}
+
+TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
+  ASSERT_TRUE(MainWindow->EnsureNameBox());
+  struct Row {
+    std::vector<TPadButton> Presses;
+    const char* Name;
+  };
+  using P = TPadButton;
+  for (const Row& R : {
+           // Up adds the first letter and steps on through the list; Right moves on.
+           Row{{P::Up, P::Up, P::Right, P::Up, P::A}, "BA"},
+           // Down steps back, round past the first letter to the last character.
+           Row{{P::Up, P::Down, P::Start}, "~"},
+           Row{{P::Up, P::Down, P::Down, P::A}, "}"},
+           // B takes back a letter; Left goes back to change an earlier one.
+           Row{{P::Up, P::Right, P::Up, P::Up, P::B, P::Left, P::Up, P::A}, "B"},
+           // Nothing picked keeps the default name.
+           Row{{P::A}, "GAME A"},
+       }) {
+    std::string Name;
+    WithPad(R.Presses, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
+    EXPECT_EQ(Name, R.Name);
+  }
+  // A thirteenth letter is refused.
+  std::vector<TPadButton> Long;
+  for (int I = 0; I < 13; ++I) Long.insert(Long.end(), {P::Up, P::Right});
+  Long.push_back(P::A);
+  std::string Name;
+  WithPad(Long, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
+  EXPECT_EQ(Name, std::string(MaxScoreNameLength, 'A'));
 }
 
 }  // namespace

@@ -8,3 +8,6 @@ target_include_directories(shell_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../vcl $
 if(TARGET kp_content)
   add_dependencies(shell_test kp_content)
 endif()
+
+# The player's options without a window: bindings, repeat, the held-Down rule and the file.
+kp_add_test(options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp LIBS kp_shell)
