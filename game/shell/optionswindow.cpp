@@ -92,7 +92,9 @@ void AddRepeatLines(std::vector<TOptionLine>& Lines, const std::string& Which, b
   auto OfConst = [Pad, Group](const TOptions& O) -> const TRepeat& {
     return Pad ? O.PadRepeatOf(Group) : O.KeyRepeatOf(Group);
   };
-  const std::string Standard = Pad ? "250 ms, 30 a second" : "the desktop's";
+  // The standard repeat: the desktop's for keys, the pad's own pace for buttons.
+  const std::string Standard = Pad ? "after 250 ms" : "the desktop's";
+  const std::string StandardPace = Pad ? "30 a second" : "the desktop's";
 
   TOptionLine First;
   First.Kind = TOptionLine::Value;
@@ -115,22 +117,25 @@ void AddRepeatLines(std::vector<TOptionLine>& Lines, const std::string& Which, b
     }
     return StepWithin(R.Delay, Step, MinRepeatDelay, MaxRepeatDelay);
   };
-  First.Hint = "How long a held " + std::string(Pad ? "button" : "key") +
-               " waits before it repeats (lowest: the standard repeat).";
+  First.Hint = std::string("How long a held ") + (Pad ? "button" : "key") + " waits; lowest: the standard.";
   Lines.push_back(First);
 
   TOptionLine Then;
   Then.Kind = TOptionLine::Value;
   Then.Title = Which + ": then every";
-  Then.Text = [OfConst, Standard](const TOptions& O) {
+  Then.Text = [OfConst, StandardPace](const TOptions& O) {
     const TRepeat& R = OfConst(O);
-    return R.Own ? FramesText(R.Interval) : Standard;
+    return R.Own ? FramesText(R.Interval) : StandardPace;
   };
   Then.Change = [Of](TOptions& O, int Step) {
     TRepeat& R = Of(O);
     return R.Own && StepWithin(R.Interval, Step, MinRepeatInterval, MaxRepeatInterval);
   };
   Then.Hint = "The time between repeats, once the first has come.";
+  Then.Stuck = [OfConst](const TOptions& O) {
+    return OfConst(O).Own ? std::string()
+                          : std::string("This counts once the first repeat has a time of its own.");
+  };
   Lines.push_back(Then);
 }
 
@@ -162,7 +167,7 @@ TOptionLine VolumeLine(const char* Title, int TOptions::*Member) {
   L.Change = [Member](TOptions& O, int Step) {
     return StepWithin(O.*Member, Step * VolumeStep, 0, MaxVolume);
   };
-  L.Hint = "From 0 to 100 %, in steps of 10. F3 still turns all sound off and on.";
+  L.Hint = "From 0 to 100 % in steps of 10; F3 still turns sound off.";
   return L;
 }
 
@@ -188,7 +193,7 @@ std::vector<TOptionLine> OptionLines() {
     L.Kind = TOptionLine::Key;
     L.Action = static_cast<TAction>(A);
     L.Title = ActionTitle(L.Action);
-    L.Hint = "Enter or a click, then the key to bind. Delete takes it away.";
+    L.Hint = "Enter or a click, then the key to bind; Delete clears.";
     Lines.push_back(L);
   }
   Lines.push_back(FixedLine("Options", "F6", "F6 always opens this window."));
@@ -210,7 +215,7 @@ std::vector<TOptionLine> OptionLines() {
   AddRepeatLines(Lines, "Pad, sideways", true, TRepeatGroup::Sideways);
   AddRepeatLines(Lines, "Pad, down", true, TRepeatGroup::Down);
   Lines.push_back(SwitchLine("New piece ignores held Down", &TOptions::NewPieceIgnoresDown,
-                             "On: a held Down stops at its piece until it is pressed again."));
+                             "On: a held Down stops at its piece until pressed again."));
 
   Lines.push_back(HeadingLine("Sound"));
   Lines.push_back(VolumeLine("Music volume", &TOptions::MusicVolume));
@@ -220,7 +225,7 @@ std::vector<TOptionLine> OptionLines() {
   Lines.push_back(SwitchLine("Landing shadow", &TOptions::Shadow,
                              "On: the falling piece's outline shows where it lands."));
   Lines.push_back(SwitchLine("Calm flashing", &TOptions::CalmFlashing,
-                             "On: cleared cells and blinking words light up steadily."));
+                             "On: cleared cells and blinking words light steadily."));
   return Lines;
 }
 
@@ -530,7 +535,14 @@ void TOptionsWindow::Execute(TOptions& Options, std::function<void()> OnChanged)
   FChanged = nullptr;
 }
 
-void TOptionsWindow::Say(const std::string& Text) { WordLabel->SetCaption(Text); }
+void TOptionsWindow::Say(const std::string& Text) {
+  // A word too long for the line at the label's size is said a little smaller.
+  TCanvas Measure;
+  Measure.Font = WordLabel->Font();
+  Measure.Font.SetHeight(-13);
+  WordLabel->Font().SetHeight(Measure.TextWidth(Text) > WordLabel->Width() ? -11 : -13);
+  WordLabel->SetCaption(Text);
+}
 
 void TOptionsWindow::SayHint() {
   if (FFocus == TFocus::Defaults) {
@@ -538,7 +550,7 @@ void TOptionsWindow::SayHint() {
     return;
   }
   if (FFocus == TFocus::OK) {
-    Say("Closes the window; every change is kept already.");
+    Say("Closes the window: every change is kept already.");
     return;
   }
   Say(FLines[std::size_t(List->Picked())].Hint);
@@ -617,7 +629,8 @@ void TOptionsWindow::Step(int Step) {
     SayHint();
     Changed();
   } else {
-    Say(L.Title + " goes no further that way.");
+    const std::string Why = L.Stuck ? L.Stuck(*FOptions) : std::string();
+    Say(Why.empty() ? L.Title + " goes no further that way." : Why);
   }
 }
 

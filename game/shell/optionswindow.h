@@ -43,6 +43,9 @@ struct TOptionLine {
   std::function<bool(TOptions&, int Step)> Change;
   // What the line's word says while it is picked.
   std::string Hint;
+  // Value: why Change would change nothing now, when it is not that the value is at its end
+  // ("" when it is).
+  std::function<std::string(const TOptions&)> Stuck;
 
   bool Pickable() const { return Kind != Heading; }
   // How many places the line has to pick from (its keys; one for the rest).

@@ -239,7 +239,10 @@ TEST_F(OptionsWindow, ValuesStepWithinTheirRangeAndDefaultsPutsEverythingBack) {
   const int First = LineTitled("Keys, down: first repeat");
   Then([this, First] { Box->List->Pick(First + 1); });
   Press(SDLK_RIGHT);
-  Then([this] { EXPECT_FALSE(Options.KeyRepeatOf(TRepeatGroup::Down).Own); });
+  Then([this] {
+    EXPECT_FALSE(Options.KeyRepeatOf(TRepeatGroup::Down).Own);
+    EXPECT_EQ(Box->Said(), "This counts once the first repeat has a time of its own.");
+  });
   Then([this, First] { Box->List->Pick(First); });
   Press(SDLK_RIGHT);
   Press(SDLK_RIGHT);
