@@ -122,6 +122,10 @@ std::string ReservedKeyWhy(const TKeyBinding& B) {
   if (B.Key == VK_F4 && M.Alt && !M.Shift && !M.Ctrl) return "Alt+F4 always exits";
   if (B.Key == VK_F6 && !M.Any()) return "F6 always opens the options";
   if (B.Key == VK_RETURN && !M.Any()) return "Enter always plays the picked replay";
+  // The window layer takes these before any window sees them.
+  const bool ScaleKey =
+      B.Key == VK_OEM_PLUS || B.Key == VK_ADD || B.Key == VK_OEM_MINUS || B.Key == VK_SUBTRACT;
+  if (ScaleKey && M.Ctrl && !M.Alt) return "Ctrl+Plus and Ctrl+Minus always scale the windows";
   return std::string();
 }
 
