@@ -390,4 +390,38 @@ TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
   EXPECT_EQ(Name, std::string(MaxScoreNameLength, 'A'));
 }
 
+TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
+  for (bool Ignore : {false, true}) {
+    SCOPED_TRACE(Ignore ? "a new piece ignores a held Down" : "a held Down runs on");
+    TOptions O = TOptions::Defaults();
+    O.NewPieceIgnoresDown = Ignore;
+    O.KeyRepeatOf(TRepeatGroup::Down) = TRepeat{true, 1, 1};
+    MainWindow->SetOptions(O);
+    Tap(TPadButton::Start);
+    PlayUntilFalling();
+    Word Key = VK_DOWN;
+    MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+    // Down held: the piece sinks a row a frame until it lands and the next one comes.
+    int Y = MainWindow->Game->Field().PieceY;
+    bool Next = false;
+    for (int I = 0; I < 200 && !Next; ++I) {
+      MainWindow->FrameTimerTick(nullptr);
+      const TGame& G = *MainWindow->Game;
+      Next = G.PlayState() == psFalling && G.Field().PieceY < Y;
+      Y = G.Field().PieceY;
+    }
+    ASSERT_TRUE(Next);
+    for (int I = 0; I < 10; ++I) MainWindow->FrameTimerTick(nullptr);
+    const int Sunk = MainWindow->Game->Field().PieceY - Y;
+    if (Ignore)
+      EXPECT_LE(Sunk, 1) << "no more than its own fall";
+    else
+      EXPECT_GE(Sunk, 5);
+    MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+    Answers.Answer = true;
+    Tap(TPadButton::Back);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  }
+}
+
 }  // namespace
