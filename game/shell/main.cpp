@@ -39,9 +39,6 @@
 
 namespace {
 
-// The pack as the program's start began reading it, until the main window takes it.
-std::unique_ptr<TPackReading> PackReadAhead;
-
 // Where the word of a replay stands: centred on the hull below the playfield's well.
 constexpr int LabelCentre = 197, LabelTop = 418;
 
@@ -57,40 +54,49 @@ std::string TProgramStart::ProgramFolder() const {
 // ---------------------------------------------------------------------------------------
 // The general error and the game's message boxes
 
-TMainWindow* MainWindow = nullptr;
-
 const char* const GeneralErrorMessage =
     "An error has occured. Please make sure that your computer has the recommended system requirements.";
 
-namespace {
-// Set when the general error handler ended the program, so that the process fails.
-bool EndedByError = false;
-// Set while the general error handler's box is up: an error meanwhile only adds its line.
-bool ShowingGeneralError = false;
+TProgram::TProgram() = default;
 
-// The general error handler's message box and the end of the program. The error's own text
-// goes to stderr only.
-void ShowGeneralError(const std::exception& E) {
-  EndedByError = true;
+TProgram::~TProgram() {
+  // The main window first: its game, its name box and its error handler go with it. The
+  // dialogs it asked for outlive it, and go next.
+  delete MainWindow;
+  MainWindow = nullptr;
+  Dialogs.Free();
+  PackReadAhead.reset();
+  if (FHandlesErrors && Application) Application->OnException = nullptr;
+  if (FMessageBoxes) {
+    IMessageBoxProvider* Current = SetMessageBoxProvider(FBoxesBefore);
+    if (Current != FMessageBoxes.get()) SetMessageBoxProvider(Current);
+  }
+}
+
+// The error's own text goes to stderr only.
+void TProgram::ShowGeneralError(const std::exception& E) {
+  FEndedByError = true;
   std::fprintf(stderr, "vodrelsh: %s\n", E.what());
   // No frame runs behind the box.
   if (MainWindow) MainWindow->FrameTimer.SetEnabled(false);
   // The box that is up already stays for the player to read; the program ends when it closes.
-  if (ShowingGeneralError) return;
-  ShowingGeneralError = true;
+  if (FShowingGeneralError) return;
+  FShowingGeneralError = true;
   TMessageBoxRequest Box;
   Box.Text = GeneralErrorMessage;
   Box.Caption = Application->Title();
   Box.Type = mtError;
   Box.Buttons = TMsgDlgButtons{mbOK};
   ShowMessageRequest(Box);
-  ShowingGeneralError = false;
+  FShowingGeneralError = false;
   Application->Terminate();
 }
 
+namespace {
+
 // The message box's skin from the pack, or null when the pack did not give it (the box then
 // shows plain). Its item is deflated again afterwards.
-std::unique_ptr<TBitmap> MessageSkin() {
+std::unique_ptr<TBitmap> MessageSkin(TMainWindow* MainWindow) {
   if (!MainWindow || !MainWindow->ItemList) return nullptr;
   try {
     TMemoryStream* S = MainWindow->ItemList->FindStream("frmessage");
@@ -109,19 +115,23 @@ std::unique_ptr<TBitmap> MessageSkin() {
 // Every box is a message with its OK button.
 class TGameMessageBoxes : public IMessageBoxProvider {
  public:
+  explicit TGameMessageBoxes(TProgram& Program) : FProgram(Program) {}
   int ShowMessageBox(const TMessageBoxRequest& R) override {
-    ShowGameMessage(R.Caption, R.Text);
+    ShowGameMessage(FProgram, R.Caption, R.Text);
     return mrOk;
   }
+
+ private:
+  TProgram& FProgram;
 };
-TGameMessageBoxes GameMessageBoxes;
 
 }  // namespace
 
-void ShowGameMessage(const std::string& Caption, const std::string& Text) {
-  const std::unique_ptr<TBitmap> Skin = MessageSkin();
+void ShowGameMessage(TProgram& Program, const std::string& Caption, const std::string& Text) {
+  const std::unique_ptr<TBitmap> Skin = MessageSkin(Program.MainWindow);
   try {
     const std::unique_ptr<TMessageForm> Box(NewForm<TMessageForm>(nullptr, Skin.get(), Caption, Text));
+    Box->Dialogs = &Program.Dialogs;
     Box->Execute();
   } catch (const std::exception& E) {
     // No window can show it (the window system refuses one): the message is still said.
@@ -129,7 +139,11 @@ void ShowGameMessage(const std::string& Caption, const std::string& Text) {
   }
 }
 
-void UseGameMessageBoxes() { SetMessageBoxProvider(&GameMessageBoxes); }
+void UseGameMessageBoxes(TProgram& Program) {
+  if (!Program.FMessageBoxes) Program.FMessageBoxes = std::make_unique<TGameMessageBoxes>(Program);
+  IMessageBoxProvider* Before = SetMessageBoxProvider(Program.FMessageBoxes.get());
+  if (Before != Program.FMessageBoxes.get()) Program.FBoxesBefore = Before;
+}
 
 // ---------------------------------------------------------------------------------------
 // The window and its start-up
@@ -154,8 +168,8 @@ void LoadItemBitmap(TBitmap& Bitmap, TBinList& Items, const char* Name) {
 
 }  // namespace
 
-TMainWindow::TMainWindow(TComponent* AOwner, TProgramStart Start)
-    : TDXShapeForm(AOwner), FStart(std::move(Start)) {
+TMainWindow::TMainWindow(TComponent* AOwner, TProgram& Program, TProgramStart Start)
+    : TDXShapeForm(AOwner), FProgram(Program), FStart(std::move(Start)) {
   Name = "frmain";
   SetCaption("Kelporan : Cool and Fresh!");
   SetClientSize(426, 441);
@@ -238,7 +252,7 @@ TMainWindow::~TMainWindow() {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
     Application->OnScaleRefused = nullptr;
   }
-  if (MainWindow == this) MainWindow = nullptr;
+  if (FProgram.MainWindow == this) FProgram.MainWindow = nullptr;
 }
 
 TShapeButton* TMainWindow::MakeButton(const char* Resource, int Left, int Top, const char* Hint,
@@ -304,7 +318,7 @@ void TMainWindow::FormCreate(TObject*) {
     Playfield.Initialize();
     // The program's start began reading the pack already, unless this window is made some
     // other way (or for another folder): then it is read now.
-    std::unique_ptr<TPackReading> Ahead = std::move(PackReadAhead);
+    std::unique_ptr<TPackReading> Ahead = std::move(FProgram.PackReadAhead);
     TDXWaveList* WaveList = Own && Config->SoundAvailable() ? &Waves : nullptr;
     if (Ahead && Ahead->FileName() == PackPath())
       LoadResourcePack(*Ahead, &Pictures, WaveList, ItemList.get());
@@ -474,8 +488,9 @@ void TMainWindow::UpdateControls() {
 
 void TMainWindow::AppActivate(TObject*) {
   // Brings the visible dialogs to the front; those not made yet cannot be showing.
-  for (TForm* Dialog : {static_cast<TForm*>(AboutBox), static_cast<TForm*>(ConfirmBox),
-                        static_cast<TForm*>(HelpWindow), static_cast<TForm*>(NameBox)})
+  const TDialogs& D = FProgram.Dialogs;
+  for (TForm* Dialog : {static_cast<TForm*>(D.AboutBox), static_cast<TForm*>(D.ConfirmBox),
+                        static_cast<TForm*>(D.HelpWindow), static_cast<TForm*>(D.NameBox)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
   // A message box (made for its message alone) is the modal window in front of them all.
   if (auto* Message = dynamic_cast<TMessageForm*>(Application->ModalForm()); Message && Message->Visible())
@@ -484,7 +499,7 @@ void TMainWindow::AppActivate(TObject*) {
 
 void TMainWindow::AppException(TObject*, const std::exception& E) {
   FrameTimer.SetEnabled(false);
-  ShowGeneralError(E);
+  FProgram.ShowGeneralError(E);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,17 +534,17 @@ void TMainWindow::SoundSwitched(bool On) {
 bool TMainWindow::AskQuestion(const std::string& Text) {
   UpdateControls();
   // A question the dialogs cannot be made for is not asked: the answer is no.
-  return EnsureDialog(TDialog::Question) && ConfirmBox->Ask(Text);
+  return EnsureDialog(FProgram, TDialog::Question) && FProgram.Dialogs.ConfirmBox->Ask(Text);
 }
 
 void TMainWindow::ShowHelp() {
   UpdateControls();
-  if (EnsureDialog(TDialog::Help)) HelpWindow->Execute();
+  if (EnsureDialog(FProgram, TDialog::Help)) FProgram.Dialogs.HelpWindow->Execute();
 }
 
 void TMainWindow::ShowAbout() {
   UpdateControls();
-  if (EnsureDialog(TDialog::About)) AboutBox->Execute();
+  if (EnsureDialog(FProgram, TDialog::About)) FProgram.Dialogs.AboutBox->Execute();
 }
 
 void TMainWindow::Minimise() {
@@ -537,7 +552,7 @@ void TMainWindow::Minimise() {
   Application->Minimize();
 }
 
-bool TMainWindow::Continuing() const { return !EndedByError && !Application->Terminated(); }
+bool TMainWindow::Continuing() const { return !FProgram.Failed() && !Application->Terminated(); }
 
 void TMainWindow::NameWanted() {
   // The name box is modal: it opens from the message loop once this frame is done, never
@@ -554,17 +569,19 @@ void TMainWindow::AskHighScoreName() {
 bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::string& Default,
                           std::string& Typed) {
   if (!EnsureNameBox()) return false;
-  Typed = NameBox->Execute(Request.Score, Place, Default, Request.Won);
+  Typed = FProgram.Dialogs.NameBox->Execute(Request.Score, Place, Default, Request.Won);
   // A program ended by an error keeps nothing more. One asked to end while the box was open
   // (a logout, a signal) keeps the score, under the name the box offered, before it ends.
-  return !EndedByError;
+  return !FProgram.Failed();
 }
 
 bool TMainWindow::EnsureNameBox() {
+  TNameBox*& NameBox = FProgram.Dialogs.NameBox;
   if (NameBox) return true;
-  if (EndedByError || !ItemList) return false;
+  if (FProgram.Failed() || !ItemList) return false;
   try {
     NameBox = NewForm<TNameBox>(this, *ItemList);
+    NameBox->Dialogs = &FProgram.Dialogs;
   } catch (...) {
     Application->HandleException(this);
     return false;
@@ -618,12 +635,13 @@ void TMainWindow::FormClose(TObject*, TCloseAction&) {
 // ---------------------------------------------------------------------------------------
 // The program's start: the first frame, the dialogs, the command line
 
-void InstallStartUpErrorHandler() {
+void InstallStartUpErrorHandler(TProgram& Program) {
   // Errors before the main window's own handler exists (its window cannot be made, say)
   // take the same way out: the one message, then the end with a failure code.
-  Application->OnException = [](TObject*, const std::exception& E) {
-    if (!MainWindow || !MainWindow->AppEvents) ShowGeneralError(E);
+  Application->OnException = [&Program](TObject*, const std::exception& E) {
+    if (!Program.MainWindow || !Program.MainWindow->AppEvents) Program.ShowGeneralError(E);
   };
+  Program.FHandlesErrors = true;
 }
 
 namespace {
@@ -646,9 +664,9 @@ void ReleaseItems(TBinList& Items, const char* const (&Names)[N]) {
 namespace {
 
 // Runs Then once, right after the main window has presented its first frame.
-void AfterFirstFrame(std::function<void()> Then) {
-  MainWindow->Playfield.OnPresent = [Show = MainWindow->Playfield.OnPresent, Then = std::move(Then),
-                                     Done = false](SDL_Surface* Back) mutable {
+void AfterFirstFrame(TMainWindow& Window, std::function<void()> Then) {
+  Window.Playfield.OnPresent = [Show = Window.Playfield.OnPresent, Then = std::move(Then),
+                                Done = false](SDL_Surface* Back) mutable {
     Show(Back);
     if (Done) return;
     Done = true;
@@ -658,7 +676,7 @@ void AfterFirstFrame(std::function<void()> Then) {
 
 }  // namespace
 
-bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
+bool StartProgram(TProgram& Program, const TProgramStart& Start, int Argc, char** Argv) {
   try {
     Application->Initialize();
   } catch (const std::exception& E) {
@@ -668,7 +686,7 @@ bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
   // The pack is read on a thread of its own while the main window is made. Not before the
   // window system has started: its start may fork a helper (the session bus's), and a
   // child forked while another thread allocates can find the allocator locked for good.
-  PackReadAhead = std::make_unique<TPackReading>(Start.ProgramFolder() + "vodrelsh.gsl");
+  Program.PackReadAhead = std::make_unique<TPackReading>(Start.ProgramFolder() + "vodrelsh.gsl");
   // The window scale: --scale N, KELPORAN_SCALE, the player's last choice, or what fits the
   // screen.
   if (Argv) {
@@ -678,50 +696,52 @@ bool StartProgram(const TProgramStart& Start, int Argc, char** Argv) {
       std::fprintf(stderr, "vodrelsh: %s\n", Problem.c_str());
   }
   Application->SetTitle("Kelporan Shareware");
-  UseGameMessageBoxes();
-  InstallStartUpErrorHandler();
-  Application->CreateForm(MainWindow, Start);
-  if (!MainWindow && !EndedByError) ShowGeneralError(Exception("The main window could not be created"));
-  if (!EndedByError) ReleaseItems(*MainWindow->ItemList, MainWindowPictures);
+  UseGameMessageBoxes(Program);
+  InstallStartUpErrorHandler(Program);
+  Application->CreateForm(Program.MainWindow, Program, Start);
+  if (!Program.MainWindow && !Program.Failed())
+    Program.ShowGeneralError(Exception("The main window could not be created"));
+  if (!Program.Failed()) ReleaseItems(*Program.MainWindow->ItemList, MainWindowPictures);
   // Each dialog is made when it is first asked for: until then only its skin's item, kept
   // deflated, takes memory, and the window shows sooner.
   // The replay asked for plays then too (its message, if any, comes over the title).
-  if (!EndedByError && Start.Replay)
-    AfterFirstFrame([Replay = *Start.Replay] {
-      Application->Post([Replay] {
-        if (MainWindow && !EndedByError) MainWindow->WatchReplayFile(Replay);
+  if (!Program.Failed() && Start.Replay)
+    AfterFirstFrame(*Program.MainWindow, [&Program, Replay = *Start.Replay] {
+      Application->Post([&Program, Replay] {
+        if (Program.MainWindow && !Program.Failed()) Program.MainWindow->WatchReplayFile(Replay);
       });
     });
-  return !EndedByError;
+  return !Program.Failed();
 }
 
-bool EnsureDialog(TDialog Which) {
-  const TForm* Made = Which == TDialog::Question ? static_cast<TForm*>(ConfirmBox)
-                      : Which == TDialog::About  ? static_cast<TForm*>(AboutBox)
-                                                 : static_cast<TForm*>(HelpWindow);
+bool EnsureDialog(TProgram& Program, TDialog Which) {
+  const TDialogs& D = Program.Dialogs;
+  const TForm* Made = Which == TDialog::Question ? static_cast<TForm*>(D.ConfirmBox)
+                      : Which == TDialog::About  ? static_cast<TForm*>(D.AboutBox)
+                                                 : static_cast<TForm*>(D.HelpWindow);
   if (!Made) {
-    if (EndedByError || !MainWindow || !MainWindow->ItemList) return false;
-    if (!CreateDialog(Which, Application, *MainWindow->ItemList, MainWindow->ExeFolder())) return false;
-    MainWindow->ItemList->Release(DialogSkinItem(Which));
+    TMainWindow* Window = Program.MainWindow;
+    if (Program.Failed() || !Window || !Window->ItemList) return false;
+    if (!CreateDialog(Which, Program.Dialogs, Application, *Window->ItemList, Window->ExeFolder()))
+      return false;
+    Window->ItemList->Release(DialogSkinItem(Which));
   }
   return true;
 }
 
-bool EnsureDialogs() {
+bool EnsureDialogs(TProgram& Program) {
   for (TDialog Which : {TDialog::Question, TDialog::About, TDialog::Help})
-    if (!EnsureDialog(Which)) return false;
+    if (!EnsureDialog(Program, Which)) return false;
   return true;
 }
-
-bool ProgramFailed() { return EndedByError; }
 
 namespace {
 
 // With KELPORAN_FIRST_FRAME_STAMP set, the first frame shown prints the monotonic clock to
 // stderr, so that scripts/bench-startup.sh can time the start from outside.
-void StampFirstFrame() {
+void StampFirstFrame(TMainWindow& Window) {
   if (!std::getenv("KELPORAN_FIRST_FRAME_STAMP")) return;
-  AfterFirstFrame([] {
+  AfterFirstFrame(Window, [] {
     timespec T{};
     clock_gettime(CLOCK_MONOTONIC, &T);
     std::fprintf(stderr, "vodrelsh: first frame at %lld.%09ld\n", static_cast<long long>(T.tv_sec),
@@ -788,8 +808,10 @@ int RunGame(int Argc, char** Argv) {
   TProgramStart Start;
   if (!ReadCommandLine(Argc, Argv, Start)) return 2;
   Start.OptionsPath = OptionsFilePath();
-  if (!StartProgram(Start, Argc, Argv)) return 1;
-  StampFirstFrame();
+  // The program outlives its main window and its dialogs, and frees them in that order.
+  TProgram Program;
+  if (!StartProgram(Program, Start, Argc, Argv)) return 1;
+  StampFirstFrame(*Program.MainWindow);
   Application->Run();
-  return EndedByError ? 1 : 0;
+  return Program.Failed() ? 1 : 0;
 }

@@ -22,12 +22,16 @@
 #include "panels.h"
 #include "playerinput.h"
 #include "playfield.h"
+#include "vcldialogs.h"
 #include "vclforms.h"
 
 class TGameConfig;
 class TBinList;
 class TSoundPlayer;
 class TReplayStore;
+class TPackReading;
+class TMainWindow;
+class TProgram;
 
 // What the program is started with: the game program fills it from its command line, the
 // simulator and the tests their own way, and the main window keeps it for its life.
@@ -74,7 +78,9 @@ struct TFrameTrace {
 
 class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOutput, public IGameHost {
  public:
-  explicit TMainWindow(TComponent* AOwner, TProgramStart Start = {});
+  // Program: the program the window is of (its dialogs, its error path); it outlives the
+  // window.
+  TMainWindow(TComponent* AOwner, TProgram& Program, TProgramStart Start = {});
   ~TMainWindow() override;
 
   // Controls, at their places on the skin.
@@ -119,6 +125,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   // What the program was started with, and the folder of the game's files (ending in a path
   // separator) and its resource pack, as start-up found them.
   const TProgramStart& Start() const { return FStart; }
+  TProgram& Program() const { return FProgram; }
   const std::string& ExeFolder() const { return FExeFolder; }
   std::string PackPath() const { return FExeFolder + "vodrelsh.gsl"; }
   // The running game: the window's own, or the one it was given to show.
@@ -200,6 +207,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
   void LoadSkin();
 
+  TProgram& FProgram;
   TProgramStart FStart;
   std::string FExeFolder;
   TFrameTrace FTrace;
@@ -213,31 +221,69 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TSceneLabel FShownLabel = TSceneLabel::None;
 };
 
-extern TMainWindow* MainWindow;
+// The running program: made at its start, before its main window, and gone after it. It owns
+// the main window (once StartProgram or a test made it), the dialogs, the pack as its start
+// began reading it, and the general error's state. Going, it frees the main window first (the
+// name box with it), then the dialogs, then the pack's reading, and gives back the
+// application's error handler and message boxes if they are still its own.
+class TProgram {
+ public:
+  TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+  ~TProgram();
+
+  // The main window, or null before it is made and after it has gone.
+  TMainWindow* MainWindow = nullptr;
+  // The dialogs, each made when first asked for; they belong to the application.
+  TDialogs Dialogs;
+  // The pack as the program's start began reading it, until the main window takes it.
+  std::unique_ptr<TPackReading> PackReadAhead;
+
+  // True once the general error handler has ended the program.
+  bool Failed() const { return FEndedByError; }
+  // The general error handler: its one message box (an error while it is up only adds its
+  // line on stderr) and then the end of the program, which fails.
+  void ShowGeneralError(const std::exception& E);
+
+ private:
+  // Set when the general error handler ended the program, so that the process fails.
+  bool FEndedByError = false;
+  // Set while the general error handler's box is up: an error meanwhile only adds its line.
+  bool FShowingGeneralError = false;
+  // The message boxes the program installs (UseGameMessageBoxes), and whether its error
+  // handler is the application's.
+  std::unique_ptr<IMessageBoxProvider> FMessageBoxes;
+  IMessageBoxProvider* FBoxesBefore = nullptr;
+  bool FHandlesErrors = false;
+  friend void InstallStartUpErrorHandler(TProgram& Program);
+  friend void UseGameMessageBoxes(TProgram& Program);
+};
 
 // The general error handler for errors before the main window's own exists; program start
 // installs it before it creates the main window.
-void InstallStartUpErrorHandler();
+void InstallStartUpErrorHandler(TProgram& Program);
 // Shows a message in the game's message box (TMessageForm), skinned when the pack gave its
 // skin, else plain; returns when it is closed, or at once when the program is told to end.
-// A box that cannot be made says the message on stderr.
-void ShowGameMessage(const std::string& Caption, const std::string& Text);
+// A box that cannot be made says the message on stderr. The box heeds the program's answer
+// source.
+void ShowGameMessage(TProgram& Program, const std::string& Caption, const std::string& Text);
 // Makes every message box of the program (the general error's, a replay's that cannot be
 // played) a ShowGameMessage box; program start does it.
-void UseGameMessageBoxes();
+void UseGameMessageBoxes(TProgram& Program);
 // Program start: the application title, the window scale (from Argv, the program's command
 // line, and the environment; none given, as in tests, leaves every window at 1x) and the
-// main window; each dialog is made when it is first asked for. False when the
+// main window, into Program; each dialog is made when it is first asked for. False when the
 // program cannot go on (the error was reported).
-bool StartProgram(const TProgramStart& Start = {}, int Argc = 0, char** Argv = nullptr);
-// Makes the dialog Which if it does not exist yet (each is made when first asked for), and
-// releases its skin's item. False when it cannot be made: the general error handler has ended
-// the program then.
-bool EnsureDialog(TDialog Which);
+bool StartProgram(TProgram& Program, const TProgramStart& Start = {}, int Argc = 0, char** Argv = nullptr);
+// Makes the dialog Which of the program if it does not exist yet (each is made when first
+// asked for), and releases its skin's item. False when it cannot be made: the general error
+// handler has ended the program then.
+bool EnsureDialog(TProgram& Program, TDialog Which);
 // EnsureDialog for the question box, the about box and the help window, in that order.
-bool EnsureDialogs();
+bool EnsureDialogs(TProgram& Program);
 // True once the general error handler has ended the program.
-bool ProgramFailed();
+inline bool ProgramFailed(const TProgram& Program) { return Program.Failed(); }
 // The replay option at Args[I], "--replay FILE" or "--replay=FILE": false when Args[I] is not
 // that option. Otherwise File takes the file and I moves onto the last word the option took,
 // or Problem says why there is none: no file after it, an option where the file goes, an

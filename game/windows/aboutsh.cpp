@@ -2,8 +2,6 @@
 
 #include "aboutsh.h"
 
-TAboutBox* AboutBox = nullptr;
-
 TAboutBox::TAboutBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
   dialogparts::SetUpDialog(*this, "fraboutsh", "About", 265, 260);
 
@@ -17,13 +15,13 @@ TAboutBox::TAboutBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
 }
 
 TAboutBox::~TAboutBox() {
-  if (AboutBox == this) AboutBox = nullptr;
+  if (Dialogs && Dialogs->AboutBox == this) Dialogs->AboutBox = nullptr;
 }
 
 void TAboutBox::Execute() {
   if (Visible()) return;
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers())
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs))
     Answers->DialogShown("about");
   else
     ShowModal();

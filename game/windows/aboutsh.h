@@ -11,8 +11,12 @@ class TAboutBox : public TShapeForm {
   TAboutBox(TComponent* AOwner, TBinList& Items);
   ~TAboutBox() override;
 
+  // The program's dialogs this one is of (its answer source, its place): null for one made
+  // on its own, which shows to the user.
+  TDialogs* Dialogs = nullptr;
+
   // Shows the box modally, centred and shaped, and returns when it is closed. Returns at
-  // once while it is already showing. With an answer source set (SetDialogAnswers) it does
+  // once while it is already showing. With an answer source set (TDialogs::SetAnswers) it does
   // not show: the source hears DialogShown("about").
   void Execute();
 
@@ -26,5 +30,3 @@ class TAboutBox : public TShapeForm {
   void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 };
-
-extern TAboutBox* AboutBox;

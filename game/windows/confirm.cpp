@@ -2,8 +2,6 @@
 
 #include "confirm.h"
 
-TConfirmBox* ConfirmBox = nullptr;
-
 TConfirmBox::TConfirmBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
   dialogparts::SetUpDialog(*this, "frconfirm", "Confirm", 265, 129);
 
@@ -32,7 +30,7 @@ TConfirmBox::TConfirmBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwne
 }
 
 TConfirmBox::~TConfirmBox() {
-  if (ConfirmBox == this) ConfirmBox = nullptr;
+  if (Dialogs && Dialogs->ConfirmBox == this) Dialogs->ConfirmBox = nullptr;
 }
 
 bool TConfirmBox::Ask(const std::string& Text) {
@@ -41,7 +39,7 @@ bool TConfirmBox::Ask(const std::string& Text) {
   QuestionLabel->SetCaption(Text);
   Tag = 0;
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers())
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs))
     Tag = Answers->AnswerQuestion(Text) ? 1 : 0;
   else
     ShowModal();

@@ -13,10 +13,14 @@ class TConfirmBox : public TShapeForm {
   TConfirmBox(TComponent* AOwner, TBinList& Items);
   ~TConfirmBox() override;
 
+  // The program's dialogs this one is of (its answer source, its place): null for one made
+  // on its own, which shows to the user.
+  TDialogs* Dialogs = nullptr;
+
   // Shows Text (a CR LF inside it starts a second line) modally, centred and shaped, and
   // returns true when the user chose yes, false for every other way of closing. Returns
   // false at once, showing nothing, while the box is already showing. With an answer source
-  // set (SetDialogAnswers) the box does not show: the source answers.
+  // set (TDialogs::SetAnswers) the box does not show: the source answers.
   bool Ask(const std::string& Text);
 
   // Tag holds the answer: 1 after yes, 0 while open and after any other way of closing.
@@ -34,5 +38,3 @@ class TConfirmBox : public TShapeForm {
   void nobutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 };
-
-extern TConfirmBox* ConfirmBox;

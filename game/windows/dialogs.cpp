@@ -5,29 +5,34 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "aboutsh.h"
 #include "binutil.h"
 #include "confirm.h"
 #include "help.h"
+#include "nameentry.h"
 #include "resources.h"
 
-namespace {
-IDialogAnswers* Answers = nullptr;
-}  // namespace
+void TDialogs::Free() {
+  // Each dialog empties its own place as it goes.
+  delete HelpWindow;
+  delete AboutBox;
+  delete ConfirmBox;
+  if (NameBox) NameBox->Dialogs = nullptr;
+  NameBox = nullptr;
+}
 
-IDialogAnswers* DialogAnswers() { return Answers; }
-
-IDialogAnswers* SetDialogAnswers(IDialogAnswers* Value) {
-  IDialogAnswers* Before = Answers;
-  Answers = Value;
+IDialogAnswers* TDialogs::SetAnswers(IDialogAnswers* Value) {
+  IDialogAnswers* Before = FAnswers;
+  FAnswers = Value;
   return Before;
 }
 
-bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
+bool CreateDialogs(TDialogs& Dialogs, TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
   for (TDialog Which : {TDialog::Question, TDialog::About, TDialog::Help})
-    if (!CreateDialog(Which, Owner, Items, ExeFolder)) return false;
+    if (!CreateDialog(Which, Dialogs, Owner, Items, ExeFolder)) return false;
   return true;
 }
 
@@ -43,17 +48,30 @@ const char* DialogSkinItem(TDialog Which) {
   return "frhelp";
 }
 
-bool CreateDialog(TDialog Which, TComponent* Owner, TBinList& Items, const std::string& ExeFolder) {
+namespace {
+
+// Makes the dialog into its place in Dialogs unless it is there already.
+template <typename TBox, typename... TArgs>
+void MakeInto(TBox*& Place, TDialogs& Dialogs, TComponent* Owner, TArgs&&... Args) {
+  if (Place) return;
+  Place = NewForm<TBox>(Owner, std::forward<TArgs>(Args)...);
+  Place->Dialogs = &Dialogs;
+}
+
+}  // namespace
+
+bool CreateDialog(TDialog Which, TDialogs& Dialogs, TComponent* Owner, TBinList& Items,
+                  const std::string& ExeFolder) {
   try {
     switch (Which) {
       case TDialog::Question:
-        if (!ConfirmBox) ConfirmBox = NewForm<TConfirmBox>(Owner, Items);
+        MakeInto(Dialogs.ConfirmBox, Dialogs, Owner, Items);
         break;
       case TDialog::About:
-        if (!AboutBox) AboutBox = NewForm<TAboutBox>(Owner, Items);
+        MakeInto(Dialogs.AboutBox, Dialogs, Owner, Items);
         break;
       case TDialog::Help:
-        if (!HelpWindow) HelpWindow = NewForm<THelpWindow>(Owner, Items, ExeFolder);
+        MakeInto(Dialogs.HelpWindow, Dialogs, Owner, Items, ExeFolder);
         break;
     }
   } catch (...) {

@@ -8,8 +8,12 @@
 #include "formutil.h"
 
 class TBinList;
+class TConfirmBox;
+class TAboutBox;
+class THelpWindow;
+class TNameBox;
 
-// Answers the dialogs in place of a user. While one is set (SetDialogAnswers), no dialog
+// Answers the dialogs in place of a user. While one is set (TDialogs::SetAnswers), no dialog
 // shows or waits: the question box takes its answer from AnswerQuestion, the name box its
 // name from AnswerName, and the help window and the about box report themselves through
 // DialogShown and return at once. Everything
@@ -31,26 +35,58 @@ class IDialogAnswers {
   }
 };
 
-// The answer source in force, or null when the dialogs show to the user.
-IDialogAnswers* DialogAnswers();
-// Sets the answer source (null: the dialogs show to the user again); returns the one before.
-IDialogAnswers* SetDialogAnswers(IDialogAnswers* Answers);
-
-// Creates the three dialogs hidden, in the order question box, about box, help window, and
-// sets the globals ConfirmBox, AboutBox and HelpWindow; one that exists already is kept. Items is the named
-// item list that holds the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder,
-// ending in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them. Like the
-// application's CreateForm, a failure (a missing skin item, say) goes to the application's general error
-// handler and the rest are not created; returns false then.
-bool CreateDialogs(TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
-
 // One of the three dialogs.
 enum class TDialog { Question, About, Help };
+
+// The program's dialogs, each made when first asked for, and the answer source they heed.
+// A dialog made for a set points back at it (its Dialogs) and leaves its place empty when it
+// goes; the set frees the dialogs still made when it goes itself, so it must outlive whatever
+// owns them otherwise or be freed after that owner (the program frees its main window first).
+class TDialogs {
+ public:
+  TDialogs() = default;
+  TDialogs(const TDialogs&) = delete;
+  TDialogs& operator=(const TDialogs&) = delete;
+  ~TDialogs() { Free(); }
+
+  TConfirmBox* ConfirmBox = nullptr;
+  TAboutBox* AboutBox = nullptr;
+  THelpWindow* HelpWindow = nullptr;
+  // Made by the main window, which owns it.
+  TNameBox* NameBox = nullptr;
+
+  // The answer source in force, or null when the dialogs show to the user.
+  IDialogAnswers* Answers() const { return FAnswers; }
+  // Sets the answer source (null: the dialogs show to the user again); returns the one before.
+  IDialogAnswers* SetAnswers(IDialogAnswers* Answers);
+  // Frees the question box, the about box and the help window if they are made, in the
+  // reverse of their making; the name box, its window's, only stops pointing back here.
+  void Free();
+
+ private:
+  IDialogAnswers* FAnswers = nullptr;
+};
+
+// The answer source in force for a dialog of the set Dialogs (none: it shows to the user).
+inline IDialogAnswers* DialogAnswers(const TDialogs* Dialogs) {
+  return Dialogs ? Dialogs->Answers() : nullptr;
+}
+
+// Creates the three dialogs hidden, in the order question box, about box, help window, into
+// their places in Dialogs; one that exists already is kept. Items is the named item list that
+// holds the skins "frconfirm", "fraboutsh" and "frhelp"; ExeFolder the program's folder,
+// ending in a path separator (the help page is ExeFolder + "help/help.html"). Owner frees them
+// (or Dialogs, should it go first). Like the application's CreateForm, a failure (a missing
+// skin item, say) goes to the application's general error handler and the rest are not
+// created; returns false then.
+bool CreateDialogs(TDialogs& Dialogs, TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
+
 // The skin item a dialog is made from: "frconfirm", "fraboutsh" or "frhelp".
 const char* DialogSkinItem(TDialog Which);
 // Creates that one dialog as CreateDialogs would, unless it exists; false when it could not
 // be made (the failure went to the general error handler).
-bool CreateDialog(TDialog Which, TComponent* Owner, TBinList& Items, const std::string& ExeFolder);
+bool CreateDialog(TDialog Which, TDialogs& Dialogs, TComponent* Owner, TBinList& Items,
+                  const std::string& ExeFolder);
 
 // Building blocks of the three dialogs.
 namespace dialogparts {

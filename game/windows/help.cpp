@@ -2,8 +2,6 @@
 
 #include "help.h"
 
-THelpWindow* HelpWindow = nullptr;
-
 THelpWindow::THelpWindow(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder)
     : TShapeForm(AOwner), FExeFolder(ExeFolder) {
   dialogparts::SetUpDialog(*this, "frhelp", "Help", 500, 400);
@@ -26,13 +24,13 @@ THelpWindow::THelpWindow(TComponent* AOwner, TBinList& Items, const std::string&
 }
 
 THelpWindow::~THelpWindow() {
-  if (HelpWindow == this) HelpWindow = nullptr;
+  if (Dialogs && Dialogs->HelpWindow == this) Dialogs->HelpWindow = nullptr;
 }
 
 void THelpWindow::Execute() {
   if (Visible()) return;
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers()) {
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs)) {
     FormShow(this);
     Answers->DialogShown("help");
   } else {

@@ -15,9 +15,13 @@ class THelpWindow : public TShapeForm {
   THelpWindow(TComponent* AOwner, TBinList& Items, const std::string& ExeFolder);
   ~THelpWindow() override;
 
+  // The program's dialogs this one is of (its answer source, its place): null for one made
+  // on its own, which shows to the user.
+  TDialogs* Dialogs = nullptr;
+
   // Shows the help page from its top, modally, centred and shaped, and returns when the
   // window is closed. Returns at once while it is already showing. With an answer source
-  // set (SetDialogAnswers) it does not show: the page is still opened (title and caption
+  // set (TDialogs::SetAnswers) it does not show: the page is still opened (title and caption
   // follow) and the source hears DialogShown("help").
   void Execute();
 
@@ -43,5 +47,3 @@ class THelpWindow : public TShapeForm {
  private:
   std::string FExeFolder;
 };
-
-extern THelpWindow* HelpWindow;

@@ -101,7 +101,7 @@ void TMessageForm::Execute() {
     dialogparts::CentreAndShape(*this, SkinImage);
   else
     dialogparts::Centre(*this);
-  if (IDialogAnswers* Answers = DialogAnswers())
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs))
     Answers->DialogShown("message");
   else
     ShowModal();

@@ -16,8 +16,11 @@ class TMessageForm : public TShapeForm {
   TMessageForm(TComponent* AOwner, const TBitmap* Skin, const std::string& Caption, const std::string& Text);
 
   // Shows the message modally, centred (and shaped when skinned); returns when it is closed.
-  // With an answer source set (SetDialogAnswers) nothing shows: the source hears "message".
+  // With an answer source set (TDialogs::SetAnswers) nothing shows: the source hears "message".
   void Execute();
+
+  // The program's dialogs whose answer source this box heeds: null for one that shows.
+  TDialogs* Dialogs = nullptr;
 
   // The skin's size at its shortest, where the message's lines start, and the row that is
   // repeated to make the box taller.

@@ -5,8 +5,6 @@
 #include "highscores.h"
 #include "scorebox.h"
 
-TNameBox* NameBox = nullptr;
-
 const char* const PadLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 
@@ -75,7 +73,7 @@ TNameBox::TNameBox(TComponent* AOwner, TBinList& Items) : TShapeForm(AOwner) {
 }
 
 TNameBox::~TNameBox() {
-  if (NameBox == this) NameBox = nullptr;
+  if (Dialogs && Dialogs->NameBox == this) Dialogs->NameBox = nullptr;
 }
 
 std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultName, bool Won) {
@@ -91,7 +89,7 @@ std::string TNameBox::Execute(int Score, int Place, const std::string& DefaultNa
   NewsLabel->SetVisible(true);
   ShowName();
   dialogparts::CentreAndShape(*this, SkinImage);
-  if (IDialogAnswers* Answers = DialogAnswers()) {
+  if (IDialogAnswers* Answers = DialogAnswers(Dialogs)) {
     FTyped = Answers->AnswerName(FDefaultName);
     Tag = 1;
   } else {

@@ -23,10 +23,14 @@ class TNameBox : public TShapeForm {
   TNameBox(TComponent* AOwner, TBinList& Items);
   ~TNameBox() override;
 
+  // The program's dialogs this one is of (its answer source, its place): null for one made
+  // on its own, which shows to the user.
+  TDialogs* Dialogs = nullptr;
+
   // Shows the news of Score at Place (0 = first), of a game won or lost, modally, centred
   // and shaped, and returns the name to keep: what was typed, or DefaultName when the box
   // was closed another way or nothing but spaces was typed. With an answer source set
-  // (SetDialogAnswers) the box does not show: the source gives the name. While the box
+  // (TDialogs::SetAnswers) the box does not show: the source gives the name. While the box
   // already shows, returns DefaultName.
   std::string Execute(int Score, int Place, const std::string& DefaultName, bool Won = false);
 
@@ -63,5 +67,3 @@ class TNameBox : public TShapeForm {
   std::size_t FCaret = 0;
   std::string FDefaultName;
 };
-
-extern TNameBox* NameBox;

@@ -46,12 +46,20 @@ class Dialogs : public testing::Test {
     Page << "</body></html>";
   }
 
-  TConfirmBox* Confirm() { return NewForm<TConfirmBox>(Main.get(), Items); }
-  TAboutBox* About() { return NewForm<TAboutBox>(Main.get(), Items); }
-  THelpWindow* Help() { return NewForm<THelpWindow>(Main.get(), Items, ExeFolder()); }
+  // Each of the set's answer source, as the program's are.
+  template <typename TBox>
+  TBox* OfSet(TBox* Box) {
+    Box->Dialogs = &Set;
+    return Box;
+  }
+  TConfirmBox* Confirm() { return OfSet(NewForm<TConfirmBox>(Main.get(), Items)); }
+  TAboutBox* About() { return OfSet(NewForm<TAboutBox>(Main.get(), Items)); }
+  THelpWindow* Help() { return OfSet(NewForm<THelpWindow>(Main.get(), Items, ExeFolder())); }
 
   std::filesystem::path Folder;
   TBinList Items;
+  // Outlives Main, whose windows leave their places in it as they go.
+  TDialogs Set;
   std::unique_ptr<TForm> Main;
   dlgtest::TWatchdog Watchdog;
 };
@@ -148,17 +156,31 @@ TEST_F(Dialogs, MissingSkinItemRaises) {
 }
 
 TEST_F(Dialogs, CreateDialogsMakesAllThreeInOrder) {
-  ASSERT_TRUE(CreateDialogs(Main.get(), Items, ExeFolder()));
+  ASSERT_TRUE(CreateDialogs(Set, Main.get(), Items, ExeFolder()));
   ASSERT_EQ(Main->ComponentCount(), 3);
-  EXPECT_EQ(Main->Components(0), ConfirmBox);
-  EXPECT_EQ(Main->Components(1), AboutBox);
-  EXPECT_EQ(Main->Components(2), HelpWindow);
-  EXPECT_EQ(HelpWindow->HelpPath(), ExeFolder() + "help/help.html");
-  for (TForm* F : std::vector<TForm*>{ConfirmBox, AboutBox, HelpWindow}) EXPECT_FALSE(F->Visible());
+  EXPECT_EQ(Main->Components(0), Set.ConfirmBox);
+  EXPECT_EQ(Main->Components(1), Set.AboutBox);
+  EXPECT_EQ(Main->Components(2), Set.HelpWindow);
+  EXPECT_EQ(Set.HelpWindow->HelpPath(), ExeFolder() + "help/help.html");
+  for (TForm* F : std::vector<TForm*>{Set.ConfirmBox, Set.AboutBox, Set.HelpWindow}) {
+    EXPECT_FALSE(F->Visible());
+    EXPECT_EQ(static_cast<TShapeForm*>(F)->Owner(), Main.get());
+  }
+  EXPECT_EQ(Set.ConfirmBox->Dialogs, &Set);
   Main.reset();
-  EXPECT_EQ(ConfirmBox, nullptr) << "the globals go with the windows";
-  EXPECT_EQ(AboutBox, nullptr);
-  EXPECT_EQ(HelpWindow, nullptr);
+  EXPECT_EQ(Set.ConfirmBox, nullptr) << "the places empty as the windows go";
+  EXPECT_EQ(Set.AboutBox, nullptr);
+  EXPECT_EQ(Set.HelpWindow, nullptr);
+}
+
+// A set that goes before the windows' owner frees the windows it made, and the owner keeps
+// no dangling one.
+TEST_F(Dialogs, ASetThatGoesFirstFreesItsDialogs) {
+  auto Early = std::make_unique<TDialogs>();
+  ASSERT_TRUE(CreateDialogs(*Early, Main.get(), Items, ExeFolder()));
+  ASSERT_EQ(Main->ComponentCount(), 3);
+  Early.reset();
+  EXPECT_EQ(Main->ComponentCount(), 0);
 }
 
 TEST_F(Dialogs, CreateDialogsSendsAFailureToTheGeneralErrorHandler) {
@@ -167,13 +189,13 @@ TEST_F(Dialogs, CreateDialogsSendsAFailureToTheGeneralErrorHandler) {
   Application->OnException = [&](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
   TBinList NoHelp;
   dlgtest::AddSkins(NoHelp, "frhelp");
-  EXPECT_FALSE(CreateDialogs(Main.get(), NoHelp, ExeFolder()));
+  EXPECT_FALSE(CreateDialogs(Set, Main.get(), NoHelp, ExeFolder()));
   Application->OnException = Before;
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_NE(Errors[0].find("frhelp"), std::string::npos) << Errors[0];
-  EXPECT_NE(ConfirmBox, nullptr);
-  EXPECT_NE(AboutBox, nullptr);
-  EXPECT_EQ(HelpWindow, nullptr);
+  EXPECT_NE(Set.ConfirmBox, nullptr);
+  EXPECT_NE(Set.AboutBox, nullptr);
+  EXPECT_EQ(Set.HelpWindow, nullptr);
 }
 
 // ---- The question box --------------------------------------------------------------------------
@@ -511,7 +533,7 @@ TEST_F(Dialogs, AnswerSourceAnswersWithoutShowing) {
   TConfirmBox* C = Confirm();
   TAboutBox* A = About();
   C->SetBounds(1, 2, C->Width(), C->Height());
-  dlgtest::TRecordingAnswers Answers;
+  dlgtest::TRecordingAnswers Answers(Set);
   Answers.Script = {true, false};
   EXPECT_TRUE(C->Ask("One\r\ntwo"));
   EXPECT_EQ(C->Tag, 1);

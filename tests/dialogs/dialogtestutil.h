@@ -101,11 +101,12 @@ class TBusyLoop : public IIdleHandler {
   int DoIdle() override { return 0; }
 };
 
-// Records what the dialogs asked and told; answers questions from a script (no by default).
+// Records what the dialogs of the set asked and told, for as long as it lives; answers
+// questions from a script (no by default).
 class TRecordingAnswers : public IDialogAnswers {
  public:
-  TRecordingAnswers() { FBefore = SetDialogAnswers(this); }
-  ~TRecordingAnswers() override { SetDialogAnswers(FBefore); }
+  explicit TRecordingAnswers(TDialogs& Dialogs) : FDialogs(Dialogs) { FBefore = Dialogs.SetAnswers(this); }
+  ~TRecordingAnswers() override { FDialogs.SetAnswers(FBefore); }
   bool AnswerQuestion(const std::string& Text) override {
     Questions.push_back(Text);
     bool A = Script.empty() ? false : Script.front();
@@ -118,6 +119,7 @@ class TRecordingAnswers : public IDialogAnswers {
   std::vector<std::string> Shown;
 
  private:
+  TDialogs& FDialogs;
   IDialogAnswers* FBefore = nullptr;
 };
 

@@ -29,8 +29,13 @@ class Messages : public testing::Test {
   void TearDown() override { Main.reset(); }
 
   TMessageForm* Box(const std::string& Text, bool WithSkin = true) {
-    return NewForm<TMessageForm>(Main.get(), WithSkin ? Skin.get() : nullptr, "Kelporan Shareware", Text);
+    TMessageForm* Made =
+        NewForm<TMessageForm>(Main.get(), WithSkin ? Skin.get() : nullptr, "Kelporan Shareware", Text);
+    Made->Dialogs = &Set;
+    return Made;
   }
+
+  TDialogs Set;
 
   std::unique_ptr<TBitmap> Skin = TestSkin();
   std::unique_ptr<TForm> Main;
@@ -56,7 +61,7 @@ TEST(StretchedSkin, TheRowIsRepeatedAndTheRestKept) {
 // A longer message makes the box taller, never wider: the OK button moves down under the
 // last line, the skin stretched between, its outline with it.
 TEST_F(Messages, TheSkinnedBoxGrowsToHoldItsLines) {
-  dlgtest::TRecordingAnswers Answers;  // shaped, not shown
+  dlgtest::TRecordingAnswers Answers{Set};  // shaped, not shown
   const std::string Long =
       "The replay /home/player/.local/share/kelporan/replays/game-b_0004200_MARA_20261230-221501.kpreplay "
       "cannot be played:\nit ends with the game over at frame 4211 and score 4200; the recording says the "
@@ -109,7 +114,7 @@ TEST_F(Messages, WithoutASkinTheBoxIsPlain) {
       Box("An error has occured. Please make sure that your computer has the recommended system "
           "requirements.",
           false);
-  dlgtest::TRecordingAnswers Answers;  // placed, not shown
+  dlgtest::TRecordingAnswers Answers{Set};  // placed, not shown
   EXPECT_FALSE(B->Skinned());
   EXPECT_EQ(B->closebut, nullptr);
   EXPECT_EQ(B->Color(), TColor(0xF4F3DD));
@@ -168,7 +173,7 @@ TEST_F(Messages, ClosesByOkTheCloseButtonEscEnterAndTheSystemClose) {
 }
 
 TEST_F(Messages, AnAnswerSourceHearsOfTheBoxAndNothingShows) {
-  dlgtest::TRecordingAnswers Answers;
+  dlgtest::TRecordingAnswers Answers{Set};
   TMessageForm* B = Box("The replay cannot be played.");
   B->Execute();
   EXPECT_EQ(Answers.Shown, std::vector<std::string>{"message"});

@@ -22,10 +22,12 @@ class NameEntry : public testing::Test {
     dlgtest::AddItem(Items, "frname", dlgtest::SkinBmp(265, 152));
     Main.reset(NewForm<TForm>(nullptr));
     Box = NewForm<TNameBox>(Main.get(), Items);
+    Box->Dialogs = &Set;
   }
   void TearDown() override { Main.reset(); }
 
   TBinList Items;
+  TDialogs Set;
   std::unique_ptr<TForm> Main;
   TNameBox* Box = nullptr;
   dlgtest::TWatchdog Watchdog;
@@ -288,6 +290,7 @@ TEST_F(NameEntry, ACharacterTheTableCannotKeepIsRefusedWithASoundAndAHint) {
 
 class TNames : public dlgtest::TRecordingAnswers {
  public:
+  using TRecordingAnswers::TRecordingAnswers;
   std::string Next;
   std::string Asked;
   std::string AnswerName(const std::string& DefaultName) override {
@@ -297,7 +300,7 @@ class TNames : public dlgtest::TRecordingAnswers {
 };
 
 TEST_F(NameEntry, TheAnswerSourceTypesTheNameWithoutShowingTheBox) {
-  TNames Names;
+  TNames Names(Set);
   struct TCase {
     std::string Given, Kept;
   } Cases[] = {{"Bo", "Bo"},      {"  Bo Ray ", "Bo Ray"},           {"", "GAME A"},

@@ -20,6 +20,7 @@
 #include "main.h"
 #include "nameentry.h"
 #include "options.h"
+#include "soundplayer.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
 #include "virtualpad.h"
@@ -57,15 +58,15 @@ class GamepadPlayTest : public ::testing::Test {
     fs::create_directories(Folder);
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");
     PreviousBoxes = SetMessageBoxProvider(&Boxes);
-    PreviousAnswers = SetDialogAnswers(&Answers);
+    Program.Dialogs.SetAnswers(&Answers);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     TProgramStart Start;
     Start.Folder = Folder.string() + "/";
     Start.Seed = 11;
     Start.OptionsPath = (Folder / "config" / "options.conf").string();
-    Application->CreateForm(MainWindow, Start);
+    Application->CreateForm(MainWindow, Program, Start);
     ASSERT_NE(MainWindow, nullptr);
-    ASSERT_TRUE(CreateDialogs(MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
+    ASSERT_TRUE(CreateDialogs(Program.Dialogs, MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front();
     // The frame timer runs only when the test ticks; the game counts as the active program.
     MainWindow->FrameTimer.SetClock([] { return std::uint64_t{0}; });
@@ -74,14 +75,10 @@ class GamepadPlayTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The dialogs are the window's here: they go with it.
     delete MainWindow;
-    MainWindow = nullptr;
-    ConfirmBox = nullptr;
-    AboutBox = nullptr;
-    HelpWindow = nullptr;
     Gamepads().Clock = nullptr;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    SetDialogAnswers(PreviousAnswers);
     SetMessageBoxProvider(PreviousBoxes);
     fs::remove_all(Folder);
   }
@@ -101,11 +98,25 @@ class GamepadPlayTest : public ::testing::Test {
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
+  // Shows a box modally, the answers set aside, giving it the pad buttons Presses (each
+  // pressed and let go) once it shows; the box must close by them.
+  template <typename TShow>
+  void WithPad(const std::vector<TPadButton>& Presses, TShow Show) {
+    IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
+    Application->Post([this, Presses] {
+      for (TPadButton B : Presses) Tap(B);
+    });
+    Show();
+    Program.Dialogs.SetAnswers(Before);
+  }
+
+  TRecordedAnswers Answers;
+  // The program outlives the window; the answers it is given outlive it.
+  TProgram Program;
+  TMainWindow*& MainWindow = Program.MainWindow;
   fs::path Folder;
   TQuietBoxes Boxes;
-  TRecordedAnswers Answers;
   IMessageBoxProvider* PreviousBoxes = nullptr;
-  IDialogAnswers* PreviousAnswers = nullptr;
   std::uint64_t PadClock = 1000;
 };
 
@@ -260,8 +271,29 @@ TEST_F(GamepadPlayTest, TheBindingsInForceMoveThePieceAndAreKeptInTheOptionsFile
   ASSERT_EQ(BindKey(O, TAction::Left, 0, *KeyBindingFromName("A")).Kind, TBindResult::Bound);
   ASSERT_EQ(BindPad(O, TAction::Rotate, TPadButton::X).Kind, TBindResult::Bound);
   ASSERT_EQ(BindKey(O, TAction::Help, 0, *KeyBindingFromName("H")).Kind, TBindResult::Bound);
+  O.Shadow = true;
+  O.CalmFlashing = true;
+  O.MusicVolume = 40;
+  O.EffectsVolume = 70;
   MainWindow->SetOptions(O);
   EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load(), O);
+  // The drawing and the sound follow at once.
+  EXPECT_TRUE(MainWindow->Painter->Shadow());
+  EXPECT_TRUE(MainWindow->Painter->CalmFlashing());
+  ASSERT_NE(MainWindow->Player, nullptr);
+  EXPECT_EQ(MainWindow->Player->MusicVolume(), 40);
+  EXPECT_EQ(MainWindow->Player->EffectsVolume(), 70);
+  // The next start reads them back.
+  {
+    TProgram Next;
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Start.OptionsPath = (Folder / "config" / "options.conf").string();
+    Application->CreateForm(Next.MainWindow, Next, Start);
+    ASSERT_NE(Next.MainWindow, nullptr);
+    EXPECT_EQ(Next.MainWindow->Options(), O);
+    EXPECT_TRUE(Next.MainWindow->Painter->Shadow());
+  }
   // Only a changed key changes its button's hint.
   EXPECT_EQ(MainWindow->helpbut->Hint(), "Help (H)");
   EXPECT_EQ(MainWindow->aboutbut->Hint(), "About (Alt+Space)");
@@ -309,39 +341,25 @@ TEST_F(GamepadPlayTest, TheTablesEntriesArePickedWithTheDpadAndAReplayEndsWithB)
   EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
 }
 
-// Shows a box modally, giving it the pad buttons Presses (each pressed and let go) once it
-// shows; the box must close by them.
-template <typename TShow>
-void WithPad(const std::vector<TPadButton>& Presses, TShow Show) {
-  IDialogAnswers* Before = SetDialogAnswers(nullptr);
-  Application->Post([Presses] {
-    for (TPadButton B : Presses) {
-      PadButton(*MainWindow, B, true);
-      PadButton(*MainWindow, B, false);
-    }
-  });
-  Show();
-  SetDialogAnswers(Before);
-}
-
 TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
+  TDialogs& D = Program.Dialogs;
   bool Yes = false;
-  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = ConfirmBox->Ask("Really?"); });
+  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
   EXPECT_TRUE(Yes);
-  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = ConfirmBox->Ask("Really?"); });
+  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
   EXPECT_FALSE(Yes);
   for (TPadButton Close : {TPadButton::A, TPadButton::B}) {
-    WithPad({Close}, [] { AboutBox->Execute(); });
-    EXPECT_FALSE(AboutBox->Visible());
-    WithPad({Close}, [] { HelpWindow->Execute(); });
-    EXPECT_FALSE(HelpWindow->Visible());
+    WithPad({Close}, [&] { D.AboutBox->Execute(); });
+    EXPECT_FALSE(D.AboutBox->Visible());
+    WithPad({Close}, [&] { D.HelpWindow->Execute(); });
+    EXPECT_FALSE(D.HelpWindow->Visible());
   }
   // The d-pad scrolls help: down a line, right a page, up a line.
   fs::copy(fs::path(KP_GAME_DIR) / "help", Folder / "help", fs::copy_options::recursive);
   int Scrolled = -1, Paged = -1, Back = -1;
-  IDialogAnswers* Before = SetDialogAnswers(nullptr);
+  IDialogAnswers* Before = D.SetAnswers(nullptr);
   Application->Post([&] {
-    THtmlView& View = *HelpWindow->HtmlView;
+    THtmlView& View = *D.HelpWindow->HtmlView;
     PadButton(*MainWindow, TPadButton::Down, true);
     Scrolled = View.ScrollTop();
     PadButton(*MainWindow, TPadButton::Right, true);
@@ -350,8 +368,8 @@ TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
     Back = View.ScrollTop();
     PadButton(*MainWindow, TPadButton::B, true);
   });
-  HelpWindow->Execute();
-  SetDialogAnswers(Before);
+  D.HelpWindow->Execute();
+  D.SetAnswers(Before);
   EXPECT_GT(Scrolled, 0);
   EXPECT_GT(Paged, Scrolled);
   EXPECT_LT(Back, Paged);
@@ -378,7 +396,7 @@ TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
            Row{{P::A}, "GAME A"},
        }) {
     std::string Name;
-    WithPad(R.Presses, [&] { Name = NameBox->Execute(100, 0, "GAME A"); });
+    WithPad(R.Presses, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
     EXPECT_EQ(Name, R.Name);
   }
   // A thirteenth letter is refused.
@@ -386,7 +404,7 @@ TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
   for (int I = 0; I < 13; ++I) Long.insert(Long.end(), {P::Up, P::Right});
   Long.push_back(P::A);
   std::string Name;
-  WithPad(Long, [&] { Name = NameBox->Execute(100, 0, "GAME A"); });
+  WithPad(Long, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
   EXPECT_EQ(Name, std::string(MaxScoreNameLength, 'A'));
 }
 

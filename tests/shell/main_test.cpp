@@ -62,7 +62,6 @@ class MainWindowTest : public ::testing::Test {
 
   void TearDown() override {
     delete MainWindow;
-    MainWindow = nullptr;
     SetMessageBoxProvider(PreviousBoxes);
     fs::remove_all(Folder);
   }
@@ -75,11 +74,15 @@ class MainWindowTest : public ::testing::Test {
   void CreateMainWindow() {
     TProgramStart Start;
     Start.Folder = Folder.string() + "/";
-    Application->CreateForm(MainWindow, Start);
+    Application->CreateForm(MainWindow, Program, Start);
     ASSERT_NE(MainWindow, nullptr);
     MainWindow->FrameTimer.SetClock([this] { return Now; });
   }
 
+  // The program outlives the main window and the dialogs, as in the game.
+  TProgram Program;
+  TMainWindow*& MainWindow = Program.MainWindow;
+  TDialogs& Dialogs = Program.Dialogs;
   fs::path Folder;
   RecordingBoxes Boxes;
   IMessageBoxProvider* PreviousBoxes = nullptr;
@@ -278,7 +281,7 @@ TEST_F(MainWindowTest, TheButtonsTheCursorAndTheMusicFollowTheGame) {
 TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
   CopyGamePack();
   CreateMainWindow();
-  UseGameMessageBoxes();
+  UseGameMessageBoxes(Program);
   for (bool FromPack : {true, false}) {
     SCOPED_TRACE(FromPack ? "with the pack's skin" : "without it");
     if (!FromPack) MainWindow->ItemList->Release("frmessage");
@@ -308,7 +311,7 @@ TEST_F(MainWindowTest, MessagesShowInTheGamesBoxSkinnedFromThePackOrPlain) {
 TEST_F(MainWindowTest, AnErrorUnderTheErrorBoxShowsNoSecondBox) {
   CopyGamePack();
   CreateMainWindow();
-  UseGameMessageBoxes();
+  UseGameMessageBoxes(Program);
   int Shown = -1;
   auto VisibleBoxes = [] {
     int N = 0;
@@ -331,7 +334,7 @@ TEST_F(MainWindowTest, AnErrorUnderTheErrorBoxShowsNoSecondBox) {
   MainWindow->AppException(nullptr, Exception("Image 'title' not found"));
   EXPECT_EQ(Shown, 1);
   EXPECT_EQ(VisibleBoxes(), 0);
-  EXPECT_TRUE(ProgramFailed());
+  EXPECT_TRUE(ProgramFailed(Program));
   EXPECT_TRUE(Application->Terminated());
   Application->Run();  // ends at once
 }
@@ -340,7 +343,7 @@ TEST_F(MainWindowTest, AnErrorUnderTheErrorBoxShowsNoSecondBox) {
 // score goes into the table under the name the box offered, with its replay, before the
 // program ends.
 TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
-  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
+  ASSERT_FALSE(ProgramFailed(Program)) << "an error before ended the program";
   CopyGamePack();
   CreateMainWindow();
   TGame& G = *MainWindow->Game;
@@ -358,7 +361,7 @@ TEST_F(MainWindowTest, ASignalWhileTheNameBoxIsOpenKeepsTheScore) {
   // The name box opens from the loop; the signal comes while it is open.
   bool BoxOpen = false;
   Application->Post([&] {
-    BoxOpen = NameBox && NameBox->Visible();
+    BoxOpen = Dialogs.NameBox && Dialogs.NameBox->Visible();
     std::raise(SIGTERM);
   });
   const Uint32 Start = SDL_GetTicks();
@@ -433,18 +436,16 @@ class RecordingAnswers : public IDialogAnswers {
   std::vector<std::string> Shown;
 };
 
-// The dialogs belong to the application, so they outlive a test's main window: each test
-// that makes them frees them again.
-void FreeDialogs() {
-  delete ConfirmBox;
-  delete AboutBox;
-  delete HelpWindow;
-  ASSERT_EQ(ConfirmBox, nullptr);
-  ASSERT_EQ(AboutBox, nullptr);
-  ASSERT_EQ(HelpWindow, nullptr);
+// The dialogs belong to the application, so they outlive a test's main window: the test's
+// program frees them when it goes, and a test that makes them anew frees them between.
+void FreeDialogs(TDialogs& Dialogs) {
+  Dialogs.Free();
+  ASSERT_EQ(Dialogs.ConfirmBox, nullptr);
+  ASSERT_EQ(Dialogs.AboutBox, nullptr);
+  ASSERT_EQ(Dialogs.HelpWindow, nullptr);
 }
 
-bool ItemReleased(const char* Name) {
+bool ItemReleased(TMainWindow* MainWindow, const char* Name) {
   try {
     return MainWindow->ItemList->FindStream(Name) == nullptr;
   } catch (const EItemReleased&) {
@@ -457,9 +458,10 @@ bool ItemReleased(const char* Name) {
 TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   CopyGamePack();
   RecordingAnswers Answers;
-  IDialogAnswers* Before = SetDialogAnswers(&Answers);
-  auto Made = [] {
-    return std::vector<bool>{ConfirmBox != nullptr, AboutBox != nullptr, HelpWindow != nullptr};
+  IDialogAnswers* Before = Dialogs.SetAnswers(&Answers);
+  auto Made = [this] {
+    return std::vector<bool>{Dialogs.ConfirmBox != nullptr, Dialogs.AboutBox != nullptr,
+                             Dialogs.HelpWindow != nullptr};
   };
   const struct {
     const char* Way;
@@ -468,10 +470,10 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
     std::vector<bool> Made;
     const char* Skin;
   } Cases[] = {
-      {"help", [] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
-      {"about", [] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
+      {"help", [this] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
+      {"about", [this] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
       {"question",
-       [] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); },
+       [this] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); },
        "question: Quit?",
        {true, false, false},
        "frconfirm"},
@@ -490,27 +492,29 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
         MainWindow->FrameTimer.SetEnabled(false);
       }
       EXPECT_EQ(Made(), (std::vector<bool>{false, false, false}));
-      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_FALSE(ItemReleased(Skin)) << Skin;
+      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
+        EXPECT_FALSE(ItemReleased(MainWindow, Skin)) << Skin;
 
       Answers.Shown.clear();
       Case.Ask();
       EXPECT_EQ(Answers.Shown, std::vector<std::string>{Case.Shown});
       EXPECT_EQ(Made(), Case.Made);
       for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
-        EXPECT_EQ(ItemReleased(Skin), std::string(Skin) == Case.Skin) << Skin;
+        EXPECT_EQ(ItemReleased(MainWindow, Skin), std::string(Skin) == Case.Skin) << Skin;
       EXPECT_TRUE(Boxes.Shown.empty());
-      FreeDialogs();
+      FreeDialogs(Dialogs);
       delete MainWindow;
       MainWindow = nullptr;
     }
   }
   // All three made: every window of the program exists.
   CreateMainWindow();
-  ASSERT_TRUE(EnsureDialogs());
+  ASSERT_TRUE(EnsureDialogs(Program));
   EXPECT_EQ(Made(), (std::vector<bool>{true, true, true}));
-  for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"}) EXPECT_TRUE(ItemReleased(Skin)) << Skin;
-  FreeDialogs();
-  SetDialogAnswers(Before);
+  for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
+    EXPECT_TRUE(ItemReleased(MainWindow, Skin)) << Skin;
+  FreeDialogs(Dialogs);
+  Dialogs.SetAnswers(Before);
 }
 
 // The name box waits with its skin's item until a high score asks for a name; without its
@@ -518,15 +522,15 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
 TEST_F(MainWindowTest, TheNameBoxIsMadeWhenAScoreFirstAsksForAName) {
   CopyGamePack();
   CreateMainWindow();
-  EXPECT_EQ(NameBox, nullptr);
-  EXPECT_FALSE(ItemReleased("frname"));
+  EXPECT_EQ(Dialogs.NameBox, nullptr);
+  EXPECT_FALSE(ItemReleased(MainWindow, "frname"));
   ASSERT_TRUE(MainWindow->EnsureNameBox());
-  TNameBox* Made = NameBox;
+  TNameBox* Made = Dialogs.NameBox;
   ASSERT_NE(Made, nullptr);
   EXPECT_FALSE(Made->Visible());
-  EXPECT_TRUE(ItemReleased("frname"));
+  EXPECT_TRUE(ItemReleased(MainWindow, "frname"));
   EXPECT_TRUE(MainWindow->EnsureNameBox());
-  EXPECT_EQ(NameBox, Made);
+  EXPECT_EQ(Dialogs.NameBox, Made);
   // A character the box refuses knocks as a move that does not fit.
   ASSERT_TRUE(MainWindow->Config->GetSound() == 1);
   ASSERT_TRUE(Made->OnRefused);
@@ -534,13 +538,13 @@ TEST_F(MainWindowTest, TheNameBoxIsMadeWhenAScoreFirstAsksForAName) {
   EXPECT_TRUE(MainWindow->Waves.Items.Find("force").LatestInstanceSounding());
   delete MainWindow;  // the name box goes with it
   MainWindow = nullptr;
-  EXPECT_EQ(NameBox, nullptr);
+  EXPECT_EQ(Dialogs.NameBox, nullptr);
 
   CreateMainWindow();
   MainWindow->ItemList->Release("frname");
   EXPECT_FALSE(MainWindow->EnsureNameBox());
-  EXPECT_EQ(NameBox, nullptr);
-  EXPECT_TRUE(ProgramFailed());
+  EXPECT_EQ(Dialogs.NameBox, nullptr);
+  EXPECT_TRUE(ProgramFailed(Program));
   ASSERT_EQ(Boxes.Shown.size(), 1u);
   EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
 }
@@ -551,17 +555,41 @@ TEST_F(MainWindowTest, DialogsThatCannotBeMadeEndTheProgramAndAskNothing) {
   // Without the question box's skin the question box cannot be made.
   MainWindow->ItemList->Release("frconfirm");
   RecordingAnswers Answers;
-  IDialogAnswers* Before = SetDialogAnswers(&Answers);
+  IDialogAnswers* Before = Dialogs.SetAnswers(&Answers);
   EXPECT_FALSE(MainWindow->AskQuestion("Quit?"));
-  EXPECT_TRUE(ProgramFailed());
+  EXPECT_TRUE(ProgramFailed(Program));
   ASSERT_EQ(Boxes.Shown.size(), 1u);
   EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
   MainWindow->ShowHelp();
   EXPECT_TRUE(Answers.Shown.empty());
   EXPECT_EQ(Boxes.Shown.size(), 1u) << "one message only";
-  EXPECT_EQ(HelpWindow, nullptr);
-  SetDialogAnswers(Before);
-  delete ConfirmBox;
+  EXPECT_EQ(Dialogs.HelpWindow, nullptr);
+  Dialogs.SetAnswers(Before);
+  delete Dialogs.ConfirmBox;
+}
+
+// The program outlives its window and its dialogs: going, it frees the window (the name box
+// with it), then the dialogs the application holds, and gives back the error handler and the
+// message boxes it installed.
+TEST_F(MainWindowTest, AProgramThatGoesFreesItsWindowThenItsDialogs) {
+  CopyGamePack();
+  const std::size_t Forms = Application->Forms().size();
+  auto Own = std::make_unique<TProgram>();
+  UseGameMessageBoxes(*Own);
+  InstallStartUpErrorHandler(*Own);
+  TProgramStart Start;
+  Start.Folder = Folder.string() + "/";
+  Application->CreateForm(Own->MainWindow, *Own, Start);
+  ASSERT_NE(Own->MainWindow, nullptr);
+  EXPECT_EQ(&Own->MainWindow->Program(), Own.get());
+  ASSERT_TRUE(EnsureDialogs(*Own));
+  ASSERT_TRUE(Own->MainWindow->EnsureNameBox());
+  EXPECT_EQ(Own->Dialogs.ConfirmBox->Owner(), Application) << "the dialogs are the application's";
+  EXPECT_EQ(Application->Forms().size(), Forms + 5);
+  Own.reset();
+  EXPECT_EQ(Application->Forms().size(), Forms) << "nothing of the program is left behind";
+  EXPECT_FALSE(Application->OnException);
+  EXPECT_EQ(SetMessageBoxProvider(&Boxes), &Boxes) << "the test's message boxes are back";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -577,11 +605,11 @@ class TUnmakeableWindow : public TForm {
 };
 
 TEST_F(MainWindowTest, AMainWindowThatCannotBeMadeEndsWithTheGeneralMessageAndFailure) {
-  InstallStartUpErrorHandler();
+  InstallStartUpErrorHandler(Program);
   TUnmakeableWindow* Window = nullptr;
   Application->CreateForm(Window);
   EXPECT_EQ(Window, nullptr);
-  EXPECT_TRUE(ProgramFailed());
+  EXPECT_TRUE(ProgramFailed(Program));
   ASSERT_EQ(Boxes.Shown.size(), 1u);
   EXPECT_EQ(Boxes.Shown[0].Text, GeneralErrorMessage);
   EXPECT_EQ(Boxes.Shown[0].Type, mtError);
@@ -601,10 +629,10 @@ namespace {
 // returned: while it is up the game is in no call of its own, the frame timer's frames go
 // on behind it (the game paused), and the answer goes back to the game when it closes.
 TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt) {
-  ASSERT_FALSE(ProgramFailed()) << "an error before ended the program";
+  ASSERT_FALSE(ProgramFailed(Program)) << "an error before ended the program";
   CopyGamePack();
   CreateMainWindow();
-  ASSERT_TRUE(EnsureDialog(TDialog::Question));
+  ASSERT_TRUE(EnsureDialog(Program, TDialog::Question));
   MainWindow->ApplicationActive = [] { return true; };
   TGame& G = *MainWindow->Game;
   MainWindow->playbutClick(nullptr);
@@ -619,7 +647,7 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
     for (int Frame = 0; Frame < 5; ++Frame) MainWindow->FrameTimerTick(nullptr);
     FramesBehind = G.GameFrame() - Before;
     ModeBehind = G.GameMode();
-    ConfirmBox->Close();  // no
+    Dialogs.ConfirmBox->Close();  // no
   });
   Word F4 = VK_F4;
   MainWindow->FormKeyDown(nullptr, F4, TShiftState{});
@@ -628,7 +656,7 @@ TEST_F(MainWindowTest, TheQuestionBoxOpensOutsideTheGameAndItsFramesGoOnBehindIt
   EXPECT_EQ(FramesBehind, 5u);
   EXPECT_EQ(G.Modal().Kind, TModalKind::None);
   EXPECT_EQ(G.GameMode(), gmPlay) << "no: the game goes on";
-  EXPECT_FALSE(ProgramFailed());
+  EXPECT_FALSE(ProgramFailed(Program));
 }
 
 }  // namespace

@@ -161,8 +161,10 @@ TSimulator::TSimulator() = default;
 
 TSimulator::~TSimulator() {
   // The game and its sprites go before the window that may show it.
-  if (FWindowMade && MainWindow) MainWindow->Game = nullptr;
+  if (FProgram && FProgram->MainWindow) FProgram->MainWindow->Game = nullptr;
   FGame.reset();
+  // Then the window and the dialogs, and the program that owns them.
+  FProgram.reset();
 }
 
 template <typename TRun>
@@ -181,6 +183,8 @@ bool TSimulator::Start(const TSimOptions& Options) {
   if (Dir.empty() || Dir.back() != '/') Dir += '/';
   FDir = Dir;
   FRecordDir = Options.RecordDir;
+  FShadow = Options.Shadow;
+  FCalmFlashing = Options.CalmFlashing;
   try {
     // A headless run opens no sound device, plays nothing and has no window of its own.
     TStartUpSteps Steps;
@@ -344,27 +348,32 @@ bool TSimulator::SaveShot(const std::string& Path) {
     static TStderrBoxes Boxes;
     static TSilentDialogs Dialogs;
     SetMessageBoxProvider(&Boxes);
-    SetDialogAnswers(&Dialogs);
+    FProgram = std::make_unique<TProgram>();
+    FProgram->Dialogs.SetAnswers(&Dialogs);
     TProgramStart Start;
     Start.Folder = FDir;
     Start.ShownGame = FGame.get();
     Start.UseGamepads = false;
     try {
       Application->Initialize();
-      Application->CreateForm(MainWindow, Start);
+      Application->CreateForm(FProgram->MainWindow, *FProgram, Start);
     } catch (const std::exception& E) {
       std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
     }
-    if (!MainWindow) return false;
-    MainWindow->Show();
+    if (!FProgram->MainWindow) return false;
+    if (FProgram->MainWindow->Painter) {
+      FProgram->MainWindow->Painter->SetShadow(FShadow);
+      FProgram->MainWindow->Painter->SetCalmFlashing(FCalmFlashing);
+    }
+    FProgram->MainWindow->Show();
     Application->ProcessMessages();
   }
-  if (!MainWindow) return false;
-  MainWindow->UpdateControls();
-  MainWindow->DrawFrame();
-  MainWindow->PlayfieldView->Present(MainWindow->Playfield.Surface());
-  MainWindow->Update();
-  SDL_Surface* S = MainWindow->BackSurface();
+  if (!FProgram->MainWindow) return false;
+  FProgram->MainWindow->UpdateControls();
+  FProgram->MainWindow->DrawFrame();
+  FProgram->MainWindow->PlayfieldView->Present(FProgram->MainWindow->Playfield.Surface());
+  FProgram->MainWindow->Update();
+  SDL_Surface* S = FProgram->MainWindow->BackSurface();
   return S && IMG_SavePNG(S, Path.c_str()) == 0;
 }
 
@@ -496,7 +505,8 @@ bool ReadScript(const std::string& Path, std::string& Text) {
 
 int SimMain(int argc, char** argv) {
   const char* Usage =
-      "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F --dir DIR SCRIPT\n"
+      "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] [--shadow] [--calm-flashing]\n"
+      "                    --seed N --frames F --dir DIR SCRIPT\n"
       "       kelporan-sim --replay FILE --dir DIR\n";
   std::optional<std::string> ReplayPath;
   const std::vector<std::string> Args(argv, argv + argc);
@@ -555,6 +565,10 @@ int SimMain(int argc, char** argv) {
       (A == "--record" ? Options.RecordDir : Options.ReplaysDir) = V;
     } else if (A == "--last") {
       LastOnly = true;
+    } else if (A == "--shadow") {
+      Options.Shadow = true;
+    } else if (A == "--calm-flashing") {
+      Options.CalmFlashing = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
       ScriptPath = A;
     } else {
