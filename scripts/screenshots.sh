@@ -274,6 +274,8 @@ make_plan "$work/flight.txt" --plan win --seed "$seed" --in-flight "$piece" || {
 }
 at=$(frames_of "$work/flight.txt")
 shoot "$seed" "$work/flight.txt" "$at:game-a.png"
+# The same moment with the landing shadow on: the piece's outline where it would land.
+SIM_ARGS="--shadow" shoot "$seed" "$work/flight.txt" "$at:shadow.png"
 cp "$work/flight.txt" "$work/paused.txt"
 echo "$((at + 1)) key f2" >>"$work/paused.txt"
 shoot "$seed" "$work/paused.txt" "$((at + 9)):paused.png"

@@ -37,4 +37,7 @@ class TLookSprite : public TImageSprite {
   const TPictureLook* Look = nullptr;
   // Shows the whole of Look: its cell size and pattern count.
   void TakeLook(const TPictureLook& Value);
+  // While the sprite blinks between patterns: the one it holds instead when the player
+  // asks for calmer flashing; -1 (the default) while it does not blink.
+  virtual int SteadyPattern() const { return -1; }
 };

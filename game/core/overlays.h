@@ -68,6 +68,9 @@ class TLevelUp : public TLookSprite {
   int FStepCount = 0;  // move steps since creation, stops at 45
 
   void DoMove(int MoveCount) override;
+  // Once the sign is at rest (patterns 4 and 5, which differ only in their glow, from the
+  // end of the pop-in through the blink and the flight): pattern 4.
+  int SteadyPattern() const override { return AnimPos >= 4 ? 4 : -1; }
 };
 
 // The end of a lost game: every block of the board turns grey, two frames a row from the

@@ -48,6 +48,9 @@ void TFrameScene::AddSprites(const TSpriteEngine& Root) {
     if (!Sprite || !Sprite->Look) continue;
     const double Pattern = std::trunc(Sprite->AnimPos) + Sprite->AnimStart;
     if (!(Pattern >= 0 && Pattern < Sprite->Look->PatternCount)) continue;
-    Sprites.push_back({Sprite->Look, static_cast<int>(L), static_cast<int>(T), static_cast<int>(Pattern)});
+    int Steady = Sprite->SteadyPattern();
+    if (Steady >= Sprite->Look->PatternCount) Steady = -1;
+    Sprites.push_back(
+        {Sprite->Look, static_cast<int>(L), static_cast<int>(T), static_cast<int>(Pattern), Steady});
   }
 }

@@ -32,6 +32,9 @@ struct TSceneSprite {
   int X = 0;
   int Y = 0;
   int Pattern = 0;
+  // The pattern a blinking picture holds instead while the player asks for calmer
+  // flashing (-1: the sprite does not blink now).
+  int SteadyPattern = -1;
 };
 
 struct TFrameScene {
@@ -75,6 +78,6 @@ struct TFrameScene {
   void SetPiece(const TBlock& Value, int X, int Y);
   // Every visible sprite of Root that overlaps the playfield, in draw order, with the
   // pattern its animation stands at (sprites whose pattern lies outside their look show
-  // nothing).
+  // nothing) and the steady pattern of one that blinks (when its look has that pattern).
   void AddSprites(const TSpriteEngine& Root);
 };

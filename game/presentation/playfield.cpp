@@ -33,11 +33,20 @@ void TPlayfieldPainter::Draw(SDL_Surface* Back, const TFrameScene& Scene) {
   }
   if (Scene.ShowBoard || Scene.ShowPiece) {
     const TPictureCollectionItem& Block = FPictures.Find("block");
-    if (Scene.ShowBoard) DrawBoard(Back, Block, Scene.Board, Scene.BoardMask);
-    if (Scene.ShowPiece) DrawPiece(Back, Block, Scene.Piece, Scene.PieceX, Scene.PieceY);
+    if (Scene.ShowBoard) {
+      DrawBoard(Back, Block, Scene.Board, FCalmFlashing ? 1 : Scene.BoardMask);
+      if (FCalmFlashing) DrawMarkedHighlight(Back, Scene.Board);
+    }
+    if (Scene.ShowPiece) {
+      if (FShadow && Scene.ShowBoard) DrawShadow(Back, Scene.Board, Scene.Piece, Scene.PieceX, Scene.PieceY);
+      DrawPiece(Back, Block, Scene.Piece, Scene.PieceX, Scene.PieceY);
+    }
   }
   if (Scene.Ready) Picture(*Scene.Ready).Draw(Back, 0, Scene.ReadyY, 0);
-  for (const TSceneSprite& S : Scene.Sprites) Picture(*S.Look).Draw(Back, S.X, S.Y, S.Pattern);
+  for (const TSceneSprite& S : Scene.Sprites) {
+    const int Pattern = FCalmFlashing && S.SteadyPattern >= 0 ? S.SteadyPattern : S.Pattern;
+    Picture(*S.Look).Draw(Back, S.X, S.Y, Pattern);
+  }
   // The table's text stays legible where the fish and the starfish pass.
   if (Scene.Scores && Scene.Background) FScoreBoard.DrawTextOver(Back);
   if (Scene.RecordedPause) DrawRecordedPause(Back);

@@ -1,6 +1,7 @@
 // Drawing the playfield from the running game's scene: the background picture or the
 // high-score table, the board, the falling piece, "ready" and the sprites, each with the
-// pack's picture of its look.
+// pack's picture of its look. Two of the player's choices change how, and only how, a
+// scene is drawn: the landing shadow and calmer flashing.
 #pragma once
 
 #include <SDL.h>
@@ -37,6 +38,16 @@ class TPlayfieldPainter {
   // it is.
   void Draw(SDL_Surface* Back, const TFrameScene& Scene);
 
+  // The landing shadow (off by default): with it on, the falling piece's outline shows
+  // where it would land, computed from the board and the piece the scene holds.
+  void SetShadow(bool On) { FShadow = On; }
+  bool Shadow() const { return FShadow; }
+  // Calmer flashing (off by default): with it on, marked cells stay drawn on every frame
+  // of their blink under a steady highlight, and a blinking picture (the level-up sign)
+  // holds its steady pattern. Only the drawing changes: the blink's frames and sounds stay.
+  void SetCalmFlashing(bool On) { FCalmFlashing = On; }
+  bool CalmFlashing() const { return FCalmFlashing; }
+
  private:
   // The picture of a look, found by name the first time it is shown.
   const TPictureCollectionItem& Picture(const TPictureLook& Look);
@@ -47,4 +58,6 @@ class TPlayfieldPainter {
   std::unordered_map<const TPictureLook*, const TPictureCollectionItem*> FFound;
   TScoreBoard FScoreBoard;
   std::unique_ptr<TBitmap> FPauseNotice;
+  bool FShadow = false;
+  bool FCalmFlashing = false;
 };

@@ -3,6 +3,7 @@
 // panels follow what it changed.
 
 #include "main.h"
+#include "soundplayer.h"
 #include "vclapplication.h"
 #include "vclkeys.h"
 
@@ -100,9 +101,15 @@ void TMainWindow::ApplyOptions() {
     helpbut->SetHint(HintFor(FOptions, TAction::Help, "Help", "Help (F1)"));
     minbut->SetHint(HintFor(FOptions, TAction::Minimise, "Minimize", "Minimize (Esc)"));
   }
-  // The presentation and the sound follow the rest of the options here:
-  //   the painter's landing shadow (FOptions.Shadow) and calm flashing (FOptions.CalmFlashing),
-  //   the sound player's music and effects volumes (FOptions.MusicVolume, FOptions.EffectsVolume).
+  // Drawing and sound only: the rules, the score and the replays stay as they are.
+  if (Painter) {
+    Painter->SetShadow(FOptions.Shadow);
+    Painter->SetCalmFlashing(FOptions.CalmFlashing);
+  }
+  if (Player) {
+    Player->SetMusicVolume(FOptions.MusicVolume);
+    Player->SetEffectsVolume(FOptions.EffectsVolume);
+  }
 }
 
 void TMainWindow::PadInput(TPadButton Button, bool Down, bool Repeat) {

@@ -9,6 +9,7 @@
 
 #include "safesave.h"
 #include "sysio.h"
+#include "textcase.h"
 #include "userfiles.h"
 
 // ---------------------------------------------------------------------------------------
@@ -46,14 +47,6 @@ const TActionInfo Actions[ActionCount] = {
 
 const TActionInfo& Info(TAction A) { return Actions[static_cast<int>(A)]; }
 
-bool SameWord(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
-  return true;
-}
-
 bool SameModifiers(TKeyModifiers A, TKeyModifiers B) {
   return A.Shift == B.Shift && A.Alt == B.Alt && A.Ctrl == B.Ctrl;
 }
@@ -65,7 +58,7 @@ const char* ActionTitle(TAction Action) { return Info(Action).Title; }
 
 std::optional<TAction> ActionFromName(std::string_view Name) {
   for (int I = 0; I < ActionCount; ++I)
-    if (SameWord(Name, Actions[I].Name)) return static_cast<TAction>(I);
+    if (SameIgnoringCase(Name, Actions[I].Name)) return static_cast<TAction>(I);
   return std::nullopt;
 }
 
@@ -95,17 +88,17 @@ std::string KeyBindingName(const TKeyBinding& B) {
 
 std::optional<TKeyBinding> KeyBindingFromName(std::string_view Name) {
   TKeyBinding B;
-  if (Name.empty() || SameWord(Name, "none")) return B;
+  if (Name.empty() || SameIgnoringCase(Name, "none")) return B;
   // Modifier words first, each ending in '+'; what is left is the key's own name (which may
   // itself hold a '+', as "Keypad +" and "+" do).
   for (;;) {
     const std::size_t Plus = Name.find('+');
     if (Plus == std::string_view::npos || Plus == 0 || Plus + 1 >= Name.size()) break;
     const std::string_view Word = Name.substr(0, Plus);
-    bool* Flag = SameWord(Word, "ctrl") || SameWord(Word, "control") ? &B.Modifiers.Ctrl
-                 : SameWord(Word, "alt")                             ? &B.Modifiers.Alt
-                 : SameWord(Word, "shift")                           ? &B.Modifiers.Shift
-                                                                     : nullptr;
+    bool* Flag = SameIgnoringCase(Word, "ctrl") || SameIgnoringCase(Word, "control") ? &B.Modifiers.Ctrl
+                 : SameIgnoringCase(Word, "alt")                                     ? &B.Modifiers.Alt
+                 : SameIgnoringCase(Word, "shift")                                   ? &B.Modifiers.Shift
+                                                                                     : nullptr;
     if (!Flag) break;
     *Flag = true;
     Name.remove_prefix(Plus + 1);
@@ -122,6 +115,10 @@ std::string ReservedKeyWhy(const TKeyBinding& B) {
   if (B.Key == VK_F4 && M.Alt && !M.Shift && !M.Ctrl) return "Alt+F4 always exits";
   if (B.Key == VK_F6 && !M.Any()) return "F6 always opens the options";
   if (B.Key == VK_RETURN && !M.Any()) return "Enter always plays the picked replay";
+  // The window layer takes these before any window sees them.
+  const bool ScaleKey =
+      B.Key == VK_OEM_PLUS || B.Key == VK_ADD || B.Key == VK_OEM_MINUS || B.Key == VK_SUBTRACT;
+  if (ScaleKey && M.Ctrl && !M.Alt) return "Ctrl+Plus and Ctrl+Minus always scale the windows";
   return std::string();
 }
 
@@ -271,8 +268,8 @@ std::optional<int> Number(std::string_view V) {
 }
 
 std::optional<bool> Switch(std::string_view V) {
-  if (SameWord(V, "on")) return true;
-  if (SameWord(V, "off")) return false;
+  if (SameIgnoringCase(V, "on")) return true;
+  if (SameIgnoringCase(V, "off")) return false;
   return std::nullopt;
 }
 
@@ -353,7 +350,7 @@ TLineResult TakeLine(TOptions& O, TBindingLines& Bindings, int LineNo, std::stri
     const auto Action = ActionFromName(Rest);
     if (!Action || Rest != ActionName(*Action)) return TLineResult::Unknown;
     std::optional<TPadButton> Button;
-    if (!SameWord(Value, "none")) {
+    if (!SameIgnoringCase(Value, "none")) {
       Button = PadButtonFromName(Value);
       if (!Button) return Done("no pad button of that name");
     }
@@ -379,9 +376,9 @@ TLineResult TakeLine(TOptions& O, TBindingLines& Bindings, int LineNo, std::stri
       const std::string_view Field = Rest.substr(Group.size());
       TRepeat& R = (*Repeats)[std::size_t(G)];
       if (Field.empty()) {
-        if (SameWord(Value, "standard"))
+        if (SameIgnoringCase(Value, "standard"))
           R.Own = false;
-        else if (SameWord(Value, "game"))
+        else if (SameIgnoringCase(Value, "game"))
           R.Own = true;
         else
           return Done("not standard or game");

@@ -80,7 +80,8 @@ std::string KeyBindingName(const TKeyBinding& Binding);
 std::optional<TKeyBinding> KeyBindingFromName(std::string_view Name);
 // Why Binding cannot be bound to any action, in a word for the player, or "" when it can:
 // Alt+F4 always ends the program, F6 always opens the options, Enter always plays the
-// replay picked in the high-score table, and a modifier alone is no key.
+// replay picked in the high-score table, Ctrl+Plus and Ctrl+Minus always scale the windows,
+// and a modifier alone is no key.
 std::string ReservedKeyWhy(const TKeyBinding& Binding);
 
 // Every action has two keys (either may be empty).

@@ -1,5 +1,6 @@
 #include "soundplayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -129,8 +130,35 @@ void TSoundPlayer::PlayMusic(const std::string& Name) {
     NoMusic(E.Message());
     return;
   }
+  ApplyMusicVolume();
   if (SoundSwitchOn()) FPlayer->SetPlay(true);
   FPlaying = true;
+}
+
+namespace {
+// A volume on its scale: 0 to 100, in steps of 10.
+int VolumeStep(int Percent) { return (std::clamp(Percent, 0, 100) + 5) / 10 * 10; }
+}  // namespace
+
+float TSoundPlayer::VolumeGain(int Percent) {
+  const float Fraction = static_cast<float>(VolumeStep(Percent)) / 100.0f;
+  return Fraction * Fraction;
+}
+
+void TSoundPlayer::SetMusicVolume(int Percent) {
+  FMusicVolume = VolumeStep(Percent);
+  ApplyMusicVolume();
+}
+
+void TSoundPlayer::SetEffectsVolume(int Percent) {
+  FEffectsVolume = VolumeStep(Percent);
+  if (FMixer) FMixer->SetEffectsGain(VolumeGain(FEffectsVolume));
+}
+
+void TSoundPlayer::ApplyMusicVolume() {
+  // The port is the program's one MIDI output: it keeps the level between pieces, and each
+  // piece that opens it gives it the level anew.
+  if (FMusicOutputs && FMusicOutputs->Port()) FMusicOutputs->Port()->SetVolume(VolumeGain(FMusicVolume));
 }
 
 void TSoundPlayer::SynthesizerMade() {

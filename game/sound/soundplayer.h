@@ -56,6 +56,19 @@ class TSoundPlayer : public IGameSound {
   // Frees the player, the track outputs and the piece, in that order.
   void ReleaseMusic();
 
+  // The music's and the effects' volumes in percent, from 0 to 100 in steps of 10: 100 (the
+  // default) plays them as made, 0 is silent without switching the sound off (the sound
+  // switch stays as it is). A value between two steps goes to the nearer one, a value
+  // outside the range to its end. Both take effect at once, also on what sounds already:
+  // the effects through the sound device's mixer, the music through its MIDI output.
+  void SetMusicVolume(int Percent);
+  void SetEffectsVolume(int Percent);
+  int MusicVolume() const { return FMusicVolume; }
+  int EffectsVolume() const { return FEffectsVolume; }
+  // The level a volume sounds at: the square of its fraction (50 % is a quarter of the
+  // amplitude, about 12 dB down), near how loudness is heard.
+  static float VolumeGain(int Percent);
+
   // The named item list the music is read from, and whether it is (start-up sets both).
   TBinList* ItemList() const { return FItemList; }
   void SetItemList(TBinList* Value) { FItemList = Value; }
@@ -87,6 +100,8 @@ class TSoundPlayer : public IGameSound {
  private:
   bool SoundAvailable() const;
   bool SoundSwitchOn() const;
+  // Gives the music's output the music volume's level.
+  void ApplyMusicVolume();
 
  public:
   // The end of a piece arrives on the player's timer thread, and the news that the
@@ -123,4 +138,6 @@ class TSoundPlayer : public IGameSound {
   // Tells the end events of the current player from those of players already released.
   std::uint32_t FGeneration = 0;
   TMixer* FMixer = nullptr;
+  int FMusicVolume = 100;
+  int FEffectsVolume = 100;
 };

@@ -10,6 +10,8 @@ constexpr std::size_t ReservedFrames = 4096;
 constexpr float SampleScale = 1.0f / 32768.0f;
 }  // namespace
 
+float ClampGain(float Gain) { return std::isnan(Gain) ? 1.0f : std::clamp(Gain, 0.0f, 1.0f); }
+
 TMixer::TMixer() {
   FMix.reserve(ReservedFrames * MixerChannels);
   FVoices.reserve(64);
@@ -20,6 +22,16 @@ TMixer::~TMixer() = default;
 void TMixer::SetMusicSource(IMixerSource* Source) {
   std::lock_guard<std::recursive_mutex> Guard(FLock);
   FMusic = Source;
+}
+
+void TMixer::SetEffectsGain(float Gain) {
+  std::lock_guard<std::recursive_mutex> Guard(FLock);
+  FEffectsGain = ClampGain(Gain);
+}
+
+float TMixer::EffectsGain() {
+  std::lock_guard<std::recursive_mutex> Guard(FLock);
+  return FEffectsGain;
 }
 
 void TMixer::Start(const std::shared_ptr<TMixerVoice>& Voice, bool Looped) {
@@ -74,6 +86,7 @@ void TMixer::Render(std::int16_t* Out, int Frames) {
   std::lock_guard<std::recursive_mutex> Guard(FLock);
   const std::size_t Count = static_cast<std::size_t>(Frames) * MixerChannels;
   FMix.assign(Count, 0.0f);
+  const float VoiceScale = SampleScale * FEffectsGain;
 
   for (std::size_t I = 0; I < FVoices.size();) {
     TMixerVoice& V = *FVoices[I];
@@ -84,7 +97,7 @@ void TMixer::Render(std::int16_t* Out, int Frames) {
       std::size_t Run = std::min(Length - V.FPosition, static_cast<std::size_t>(Frames) - Done);
       const std::int16_t* From = Src + V.FPosition * MixerChannels;
       float* To = FMix.data() + Done * MixerChannels;
-      for (std::size_t S = 0; S < Run * MixerChannels; ++S) To[S] += From[S] * SampleScale;
+      for (std::size_t S = 0; S < Run * MixerChannels; ++S) To[S] += From[S] * VoiceScale;
       Done += Run;
       V.FPosition += Run;
       if (V.FPosition >= Length) {

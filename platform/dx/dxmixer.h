@@ -18,6 +18,10 @@ class IMixerSource {
   virtual void MixInto(float* Out, int Frames) = 0;
 };
 
+// A level as the mixer and the music ports take it: 0 to 1, a value outside taken to the
+// nearer end, and one that is no number at all as 1 (the sound left as it is).
+float ClampGain(float Gain);
+
 // The mixer's fixed output format.
 constexpr int MixerSampleRate = 44100;
 constexpr int MixerChannels = 2;
@@ -53,6 +57,12 @@ class TMixer {
   // takes the mixer's lock, so once it returns the old source is no longer called.
   void SetMusicSource(IMixerSource* Source);
 
+  // The level of every sound-effect voice: 1 (the default) as recorded, 0 silent, values
+  // between scale the samples (outside 0 to 1 they are taken to the nearer end). The music
+  // source sets its own level. Safe while the device runs; it applies from the next mix on.
+  void SetEffectsGain(float Gain);
+  float EffectsGain();
+
   // Mixes the next Frames stereo frames of every sounding voice and the music into Out,
   // clipped to 16 bits. The audio device's callback calls it; with no device open, tests
   // and tools call it to advance the mix by hand.
@@ -84,6 +94,7 @@ class TMixer {
   std::recursive_mutex FLock;
   std::vector<std::shared_ptr<TMixerVoice>> FVoices;  // the sounding ones
   IMixerSource* FMusic = nullptr;
+  float FEffectsGain = 1.0f;
   std::vector<float> FMix;
   std::atomic<std::uint64_t> FFramesRendered{0};
 };

@@ -31,6 +31,8 @@ void TMixerMidiPort::Reset() {
   FQueue.push_back({0, {}, true});
 }
 
+void TMixerMidiPort::SetVolume(float Gain) { FVolume.store(ClampGain(Gain), std::memory_order_relaxed); }
+
 void TMixerMidiPort::MixInto(float* Out, int Frames) {
   if (Frames <= 0) return;
   const std::uint64_t Start = FClock.load(std::memory_order_relaxed);
@@ -80,16 +82,17 @@ void TMixerMidiPort::MixInto(float* Out, int Frames) {
 }
 
 void TMixerMidiPort::RenderSegment(float* Out, int Frames) {
+  const float Volume = FVolume.load(std::memory_order_relaxed);
   if (FQuiet < QuietFrames) {
     std::size_t Need = static_cast<std::size_t>(Frames) * MixerChannels;
     if (FScratch.size() < Need) FScratch.resize(Need);
     Render(FScratch.data(), Frames);
-    for (std::size_t I = 0; I < Need; ++I) Out[I] += FScratch[I];
+    for (std::size_t I = 0; I < Need; ++I) Out[I] += FScratch[I] * Volume;
     FQuiet = Sounding() ? 0 : std::min(QuietFrames, FQuiet + Frames);
   }
   if (FTailPos < FadeFrames) {
     int N = std::min(Frames, FadeFrames - FTailPos);
-    for (int I = 0; I < N * MixerChannels; ++I) Out[I] += FTail[FTailPos * MixerChannels + I];
+    for (int I = 0; I < N * MixerChannels; ++I) Out[I] += FTail[FTailPos * MixerChannels + I] * Volume;
     FTailPos += N;
   }
 }

@@ -35,6 +35,10 @@ class IMidiOutputPort {
   // (after a fade of a few milliseconds, so that nothing clicks) and every channel returns
   // to its initial program and controllers.
   virtual void Reset() = 0;
+  // The level of everything the port sounds: 1 (the default) as the music asks, 0 silent,
+  // values between scale its loudness (outside 0 to 1 they are taken to the nearer end). It
+  // stays through resets. A port that cannot change its level leaves it.
+  virtual void SetVolume(float Gain) { static_cast<void>(Gain); }
 };
 
 // With KELPORAN_FIRST_FRAME_STAMP set, the first note the program plays prints the monotonic
@@ -56,6 +60,8 @@ class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
   int BlockFrames() const override { return FBlockFrames.load(std::memory_order_acquire); }
   void Send(std::uint64_t Frame, const TMidiMessage& Msg) override;
   void Reset() override;
+  // Scales the rendered sound, from the next block on.
+  void SetVolume(float Gain) override;
   void MixInto(float* Out, int Frames) override;
 
  protected:
@@ -81,6 +87,7 @@ class TMixerMidiPort : public IMidiOutputPort, public IMixerSource {
   std::deque<TQueued> FQueue;
   std::atomic<std::uint64_t> FClock{0};
   std::atomic<int> FBlockFrames{0};
+  std::atomic<float> FVolume{1.0f};
 
   // Rendering thread only.
   std::vector<TQueued> FDue;

@@ -1,6 +1,7 @@
 #include "winmmport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -33,6 +34,7 @@ std::uint32_t PackShortMessage(const TMidiMessage& Msg) {
 TWinmmMidiPort::TWinmmMidiPort(TMidiOutFunctions Functions, bool OwnThread,
                                std::function<TSteadyClock::time_point()> Now)
     : FWinmm(std::move(Functions)), FNow(std::move(Now)) {
+  FChannelVolume.fill(100);
   const unsigned Devices = FWinmm.GetNumDevs();
   if (Devices == 0) throw Exception("No MIDI output device is present (midiOutGetNumDevs gives 0)");
   TMidiOutHandle Handle = nullptr;
@@ -164,7 +166,29 @@ void TWinmmMidiPort::ThreadMain() {
   }
 }
 
+std::uint8_t TWinmmMidiPort::Scaled(std::uint8_t Volume) const {
+  return static_cast<std::uint8_t>(std::clamp(std::lrint(Volume * std::sqrt(FVolume)), 0L, 127L));
+}
+
+void TWinmmMidiPort::SetVolume(float Gain) {
+  std::lock_guard<std::mutex> O(FOutLock);
+  const float Level = ClampGain(Gain);
+  if (Level == FVolume) return;
+  FVolume = Level;
+  for (std::uint8_t Chan = 0; Chan < 16; ++Chan)
+    OutAsItIs({static_cast<std::uint8_t>(0xB0 | Chan), CcVolume, Scaled(FChannelVolume[Chan])});
+}
+
 void TWinmmMidiPort::Out(const TMidiMessage& Msg) {
+  if ((Msg.Status & 0xF0) == 0xB0 && Msg.Data1 == CcVolume) {
+    FChannelVolume[Msg.Status & 0x0F] = Msg.Data2 & 0x7F;
+    OutAsItIs({Msg.Status, Msg.Data1, Scaled(Msg.Data2 & 0x7F)});
+    return;
+  }
+  OutAsItIs(Msg);
+}
+
+void TWinmmMidiPort::OutAsItIs(const TMidiMessage& Msg) {
   if ((Msg.Status & 0xF0) == 0x90 && Msg.Data2 > 0) StampFirstNote();
   const unsigned R = FWinmm.ShortMsg(FHandle, PackShortMessage(Msg));
   if (R != 0 && !FShortMsgTold) {

@@ -9,6 +9,7 @@
 // on every platform.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -81,6 +82,12 @@ class TWinmmMidiPort : public IMidiOutputPort {
   // until the next message.
   void Reset() override;
 
+  // The device has one level for every program that plays through it, on many systems the
+  // system mixer's own, so the port keeps a level of its own: every channel's volume
+  // controller goes out scaled by the square root of Gain (which a General MIDI device hears
+  // as Gain times the loudness), and goes out again at once when the level changes.
+  void SetVolume(float Gain) override;
+
   // One step of the timer: sends every queued message whose frame has come.
   void Pump();
 
@@ -100,8 +107,12 @@ class TWinmmMidiPort : public IMidiOutputPort {
     TMidiMessage Msg;
   };
   void ThreadMain();
-  // Sends one message; a failure is told once for each call that fails.
+  // Sends one message, a channel volume at the port's level; a failure is told once for
+  // each call that fails.
   void Out(const TMidiMessage& Msg);
+  void OutAsItIs(const TMidiMessage& Msg);
+  // A channel volume at the port's level.
+  std::uint8_t Scaled(std::uint8_t Volume) const;
   // All sounds and notes off, midiOutReset, every channel back to its initial state.
   void Silence();
 
@@ -129,6 +140,9 @@ class TWinmmMidiPort : public IMidiOutputPort {
   std::vector<TQueued> FDue;
   bool FShortMsgTold = false;
   bool FResetTold = false;
+  // The port's level, and each channel's volume as the music set it (a reset's 100 at first).
+  float FVolume = 1.0f;
+  std::array<std::uint8_t, 16> FChannelVolume;
 
   std::thread FThread;
 };

@@ -1,6 +1,6 @@
 #include "vclkeys.h"
 
-#include <cctype>
+#include "textcase.h"
 
 namespace {
 
@@ -133,14 +133,6 @@ SDL_Keycode SDLKeyOf(Word Code) {
   return SDLK_UNKNOWN;
 }
 
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::string VirtualKeyName(Word Code) {
@@ -152,7 +144,7 @@ Word VirtualKeyFromName(std::string_view Name) {
   if (Name.empty()) return 0;
   // Every SDL key the window knows a code for, by SDL's name of it: the names a player reads
   // in SDL's own tools and in this game's options are the same. SDL's names need no display.
-  auto Matches = [&](SDL_Keycode Key) { return SameName(Name, SDL_GetKeyName(Key)); };
+  auto Matches = [&](SDL_Keycode Key) { return SameIgnoringCase(Name, SDL_GetKeyName(Key)); };
   for (SDL_Keycode K = SDLK_a; K <= SDLK_z; ++K)
     if (Matches(K)) return static_cast<Word>('A' + (K - SDLK_a));
   for (SDL_Keycode K = SDLK_0; K <= SDLK_9; ++K)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "board.h"
@@ -258,6 +259,37 @@ TEST(LevelUp, APictureWithoutPatterns4And5ShowsNothingWhileTheyAreAskedFor) {
   F.Root.Move(1);  // flying on pattern 4
   EXPECT_EQ(L->Y, 148);
   EXPECT_EQ(Shows(), 0u);
+}
+
+TEST(LevelUp, CalmFlashingHoldsTheSignAtRestWhereItWouldBlink) {
+  TPlayfield F;
+  F.AddPicture("levelup", 150, 51, 6);
+  auto* L = new TLevelUp(&F.Root, F.Looks);
+  // The pattern each step's frame shows, by the colour at the sprite's top-left corner.
+  auto Shown = [&](bool Calm) {
+    F.Painter.SetCalmFlashing(Calm);
+    const std::uint32_t Colour = RGBAt(F.Paint(F.SpritesScene()), 2, static_cast<int>(L->Y));
+    for (int I = 0; I < 6; ++I)
+      if (Colour == PatternColour(I)) return I;
+    return -1;
+  };
+  std::vector<int> Calm, Blinking;
+  for (int Step = 1; Step <= 50; ++Step) {
+    F.Root.Move(1);
+    if (L->Y < 0) break;
+    Calm.push_back(Shown(true));
+    Blinking.push_back(Shown(false));
+  }
+  ASSERT_GE(Calm.size(), 46u);
+  // The pop-in is the same either way; where the sign blinks between 4 and 5, it stays on 4.
+  for (std::size_t I = 0; I < Calm.size(); ++I) {
+    SCOPED_TRACE(I + 1);
+    if (Blinking[I] < 4)
+      EXPECT_EQ(Calm[I], Blinking[I]);
+    else
+      EXPECT_EQ(Calm[I], 4);
+  }
+  EXPECT_NE(std::count(Blinking.begin(), Blinking.end(), 5), 0) << "the sign blinks without it";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -140,6 +140,46 @@ TEST(Mixer, ClipsTheSumInsteadOfWrappingAndAddsTheMusic) {
   EXPECT_EQ(M.FramesRendered(), 12u);
 }
 
+TEST(Mixer, EffectsGainScalesTheVoicesButNotTheMusic) {
+  TMixer M;
+  auto Wave = std::make_shared<TSoundBuffer>();
+  Wave->Samples = {16000, -16000, -16000, 16000};
+  auto V = std::make_shared<TMixerVoice>(Wave);
+  struct Music : IMixerSource {
+    float Level = 0;
+    void MixInto(float* Out, int Frames) override {
+      for (int I = 0; I < Frames * 2; ++I) Out[I] += Level;
+    }
+  } Source;
+  M.SetMusicSource(&Source);
+  // Gain asked for, gain kept, first two samples mixed (voice, then voice and music).
+  struct {
+    float Asked, Kept;
+    std::int16_t Alone, WithMusic;
+  } Cases[] = {{1, 1, 16000, 16000 + 8192},
+               {0.25f, 0.25f, 4000, 4000 + 8192},
+               {0, 0, 0, 8192},
+               {2, 1, 16000, 16000 + 8192},
+               {-1, 0, 0, 8192},
+               {NAN, 1, 16000, 16000 + 8192}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Asked);
+    M.SetEffectsGain(C.Asked);
+    EXPECT_EQ(M.EffectsGain(), C.Kept);
+    std::int16_t Out[4];
+    Source.Level = 0;
+    M.Start(V, false);
+    M.Render(Out, 2);
+    EXPECT_EQ(Out[0], C.Alone);
+    EXPECT_EQ(Out[1], -C.Alone);
+    Source.Level = 0.25f;
+    M.Start(V, false);
+    M.Render(Out, 2);
+    EXPECT_EQ(Out[0], C.WithMusic);
+  }
+  M.SetMusicSource(nullptr);
+}
+
 // A device with no audio hardware behind it: the mix advances only by Render.
 class WaveVoices : public ::testing::Test {
  protected:

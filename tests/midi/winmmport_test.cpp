@@ -313,6 +313,43 @@ TEST(WinmmPort, StopDropsWhatWasSentAheadSilencesEveryChannelAndResetsTheDevice)
   EXPECT_EQ(Rig.Winmm.Count("BeginPeriod"), 1);
 }
 
+TEST(WinmmPort, VolumeScalesEveryChannelsVolumeAndSendsThemAgainWhenItChanges) {
+  TFakeWinmm Winmm;
+  TFakeClock Clock;
+  TWinmmMidiPort Port(Winmm.Table(), false, Clock.Now());
+  std::size_t Seen = 0;
+  // The volume controllers that went out since the last look, by channel (-1: none).
+  auto Volumes = [&] {
+    std::vector<int> Level(16, -1);
+    const auto Messages = Winmm.Messages();
+    for (std::size_t I = Seen; I < Messages.size(); ++I)
+      if ((Messages[I].Message & 0xF0) == 0xB0 && (Messages[I].Message >> 8 & 0x7F) == 7)
+        Level[Messages[I].Message & 0x0F] = static_cast<int>(Messages[I].Message >> 16 & 0x7F);
+    Seen = Messages.size();
+    return Level;
+  };
+  auto Send = [&](const TMidiMessage& Msg) {
+    Port.Send(Port.Clock(), Msg);
+    Port.Pump();
+  };
+  Send({0xB3, 7, 120});
+  EXPECT_EQ(Volumes()[3], 120) << "at the full level the music's own volume";
+  Port.SetVolume(0.25f);  // half the controller, a quarter of the loudness
+  std::vector<int> Expected(16, 50);
+  Expected[3] = 60;
+  EXPECT_EQ(Volumes(), Expected);
+  Send({0xB3, 7, 80});
+  EXPECT_EQ(Volumes()[3], 40);
+  Port.SetVolume(0.25f);
+  EXPECT_EQ(Volumes(), std::vector<int>(16, -1)) << "the same level sends nothing";
+  Port.Reset();
+  EXPECT_EQ(Volumes(), std::vector<int>(16, 50)) << "a reset's volume at the port's level";
+  Port.SetVolume(0);
+  EXPECT_EQ(Volumes(), std::vector<int>(16, 0));
+  Port.SetVolume(1);
+  EXPECT_EQ(Volumes(), std::vector<int>(16, 100));
+}
+
 TEST(WinmmPort, PieceLoopsThroughTheSameDeviceWithAResetBetween) {
   // As the sound player loops a piece: at its end the player and outputs go (which resets
   // the port) and new ones play it again from its beginning.

@@ -97,4 +97,67 @@ TEST_F(BoardDrawTest, PieceIsDrawnThroughItsOffsetWhateverTheBoardHolds) {
   EXPECT_EQ(ShownPattern(2, 11), 4);
 }
 
+// ---------------------------------------------------------------------------------------
+// The landing shadow and the steady highlight
+
+// The board cells any of whose pixels are no longer the black background.
+TCellSet TouchedCells(SDL_Surface* Back) {
+  TCellSet Cells;
+  for (int r = 0; r < BoardRows; ++r)
+    for (int c = 0; c < BoardColumns; ++c)
+      for (int y = 0; y < CellPitch; ++y)
+        for (int x = 0; x < CellPitch; ++x) {
+          const auto* Row = reinterpret_cast<const std::uint32_t*>(
+              static_cast<const std::uint8_t*>(Back->pixels) + (CellPixelY(r) + y) * Back->pitch);
+          if ((Row[CellPixelX(c) + x] & 0xFFFFFFu) != 0) Cells.insert({c, r});
+        }
+  return Cells;
+}
+
+struct ShadowCase {
+  const char* Name;
+  std::vector<std::string> Rows;  // the board, bottom-aligned
+  TBlock Piece;
+  int X, Y;
+  int Landing;
+  TCellSet Shadow;  // the cells the shadow shows
+};
+
+class Shadow : public BoardDrawTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(Shadow, ShowsThePieceWhereItLandsAndNothingWhereItIsAlready) {
+  const ShadowCase& C = GetParam();
+  const TBoard Board = BoardFromRows(C.Rows);
+  EXPECT_EQ(LandingRow(Board, C.Piece, C.X, C.Y), C.Landing);
+  DrawShadow(Back.get(), Board, C.Piece, C.X, C.Y);
+  EXPECT_EQ(TouchedCells(Back.get()), C.Shadow);
+}
+
+const TBlock T = GameAShapes[0];  // " 3 " over "145"
+const TBlock LyingB = QuarterTurn(GameBPiece);
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, Shadow,
+    ::testing::Values(
+        ShadowCase{"TOnTheFloor", {}, T, 2, 0, 12, {{3, 12}, {2, 13}, {3, 13}, {4, 13}}},
+        ShadowCase{"TOnABlockUnderItsArm", {"..1...."}, T, 2, 0, 11, {{3, 11}, {2, 12}, {3, 12}, {4, 12}}},
+        ShadowCase{
+            "ColumnOnItsStack", {".....2.", ".....3."}, GameBPiece, 5, 0, 9, {{5, 9}, {5, 10}, {5, 11}}},
+        ShadowCase{"LyingColumnThroughItsOffset", {"3......"}, LyingB, 1, 2, 11, {{0, 12}, {1, 12}, {2, 12}}},
+        ShadowCase{"ColumnOneRowAboveShowsOnlyTheUncoveredCell", {}, GameBPiece, 3, 10, 11, {{3, 13}}},
+        ShadowCase{"PieceAtRest", {}, T, 2, 12, 12, {}},
+        ShadowCase{"PieceThatDoesNotFit", {"...1..."}, T, 2, 12, 12, {}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(BoardDrawTest, MarkedHighlightLightsTheMarkedBlocksOnly) {
+  TBoard Board = BoardFromRows({"12....3"});
+  Board.At(1, 13).Mark = 1;
+  DrawBoard(Back.get(), Block, Board, 1);
+  DrawMarkedHighlight(Back.get(), Board);
+  EXPECT_EQ(ShownPattern(0, 13), 0);
+  EXPECT_EQ(ShownPattern(6, 13), 2);
+  const std::uint32_t Lit = Pixel(CellPixelX(1) + 12, CellPixelY(13) + 12) & 0xFF;
+  EXPECT_GT(Lit, PatternPixel(1) & 0xFF) << "the marked block is washed lighter";
+  EXPECT_EQ(TouchedCells(Back.get()), (TCellSet{{0, 13}, {1, 13}, {6, 13}}));
+}
+
 }  // namespace

@@ -7,3 +7,7 @@ kp_add_test(kp_panels_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp LI
 
 kp_add_test(kp_scoreboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scoreboard_test.cpp LIBS kp_playfield)
 target_include_directories(kp_scoreboard_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/core ${CMAKE_SOURCE_DIR}/tests/dx)
+
+# The landing shadow and calmer flashing drawn from real games on hand-made pictures.
+kp_add_test(kp_playfield_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/playfield_test.cpp LIBS kp_playfield)
+target_include_directories(kp_playfield_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/core ${CMAKE_SOURCE_DIR}/tests/dx)

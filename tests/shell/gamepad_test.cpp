@@ -20,6 +20,7 @@
 #include "main.h"
 #include "nameentry.h"
 #include "options.h"
+#include "soundplayer.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
 #include "virtualpad.h"
@@ -97,16 +98,13 @@ class GamepadPlayTest : public ::testing::Test {
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
-  // Shows a box modally, giving it the pad buttons Presses (each pressed and let go) once it
-  // shows; the box must close by them.
+  // Shows a box modally, the answers set aside, giving it the pad buttons Presses (each
+  // pressed and let go) once it shows; the box must close by them.
   template <typename TShow>
   void WithPad(const std::vector<TPadButton>& Presses, TShow Show) {
     IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
     Application->Post([this, Presses] {
-      for (TPadButton B : Presses) {
-        PadButton(*MainWindow, B, true);
-        PadButton(*MainWindow, B, false);
-      }
+      for (TPadButton B : Presses) Tap(B);
     });
     Show();
     Program.Dialogs.SetAnswers(Before);
@@ -273,8 +271,29 @@ TEST_F(GamepadPlayTest, TheBindingsInForceMoveThePieceAndAreKeptInTheOptionsFile
   ASSERT_EQ(BindKey(O, TAction::Left, 0, *KeyBindingFromName("A")).Kind, TBindResult::Bound);
   ASSERT_EQ(BindPad(O, TAction::Rotate, TPadButton::X).Kind, TBindResult::Bound);
   ASSERT_EQ(BindKey(O, TAction::Help, 0, *KeyBindingFromName("H")).Kind, TBindResult::Bound);
+  O.Shadow = true;
+  O.CalmFlashing = true;
+  O.MusicVolume = 40;
+  O.EffectsVolume = 70;
   MainWindow->SetOptions(O);
   EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load(), O);
+  // The drawing and the sound follow at once.
+  EXPECT_TRUE(MainWindow->Painter->Shadow());
+  EXPECT_TRUE(MainWindow->Painter->CalmFlashing());
+  ASSERT_NE(MainWindow->Player, nullptr);
+  EXPECT_EQ(MainWindow->Player->MusicVolume(), 40);
+  EXPECT_EQ(MainWindow->Player->EffectsVolume(), 70);
+  // The next start reads them back.
+  {
+    TProgram Next;
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Start.OptionsPath = (Folder / "config" / "options.conf").string();
+    Application->CreateForm(Next.MainWindow, Next, Start);
+    ASSERT_NE(Next.MainWindow, nullptr);
+    EXPECT_EQ(Next.MainWindow->Options(), O);
+    EXPECT_TRUE(Next.MainWindow->Painter->Shadow());
+  }
   // Only a changed key changes its button's hint.
   EXPECT_EQ(MainWindow->helpbut->Hint(), "Help (H)");
   EXPECT_EQ(MainWindow->aboutbut->Hint(), "About (Alt+Space)");
@@ -323,23 +342,24 @@ TEST_F(GamepadPlayTest, TheTablesEntriesArePickedWithTheDpadAndAReplayEndsWithB)
 }
 
 TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
+  TDialogs& D = Program.Dialogs;
   bool Yes = false;
-  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = Program.Dialogs.ConfirmBox->Ask("Really?"); });
+  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
   EXPECT_TRUE(Yes);
-  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = Program.Dialogs.ConfirmBox->Ask("Really?"); });
+  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
   EXPECT_FALSE(Yes);
   for (TPadButton Close : {TPadButton::A, TPadButton::B}) {
-    WithPad({Close}, [this] { Program.Dialogs.AboutBox->Execute(); });
-    EXPECT_FALSE(Program.Dialogs.AboutBox->Visible());
-    WithPad({Close}, [this] { Program.Dialogs.HelpWindow->Execute(); });
-    EXPECT_FALSE(Program.Dialogs.HelpWindow->Visible());
+    WithPad({Close}, [&] { D.AboutBox->Execute(); });
+    EXPECT_FALSE(D.AboutBox->Visible());
+    WithPad({Close}, [&] { D.HelpWindow->Execute(); });
+    EXPECT_FALSE(D.HelpWindow->Visible());
   }
   // The d-pad scrolls help: down a line, right a page, up a line.
   fs::copy(fs::path(KP_GAME_DIR) / "help", Folder / "help", fs::copy_options::recursive);
   int Scrolled = -1, Paged = -1, Back = -1;
-  IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
+  IDialogAnswers* Before = D.SetAnswers(nullptr);
   Application->Post([&] {
-    THtmlView& View = *Program.Dialogs.HelpWindow->HtmlView;
+    THtmlView& View = *D.HelpWindow->HtmlView;
     PadButton(*MainWindow, TPadButton::Down, true);
     Scrolled = View.ScrollTop();
     PadButton(*MainWindow, TPadButton::Right, true);
@@ -348,8 +368,8 @@ TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
     Back = View.ScrollTop();
     PadButton(*MainWindow, TPadButton::B, true);
   });
-  Program.Dialogs.HelpWindow->Execute();
-  Program.Dialogs.SetAnswers(Before);
+  D.HelpWindow->Execute();
+  D.SetAnswers(Before);
   EXPECT_GT(Scrolled, 0);
   EXPECT_GT(Paged, Scrolled);
   EXPECT_LT(Back, Paged);
@@ -398,6 +418,40 @@ TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
   std::string Name;
   WithPad(Long, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
   EXPECT_EQ(Name, std::string(MaxScoreNameLength, 'A'));
+}
+
+TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
+  for (bool Ignore : {false, true}) {
+    SCOPED_TRACE(Ignore ? "a new piece ignores a held Down" : "a held Down runs on");
+    TOptions O = TOptions::Defaults();
+    O.NewPieceIgnoresDown = Ignore;
+    O.KeyRepeatOf(TRepeatGroup::Down) = TRepeat{true, 1, 1};
+    MainWindow->SetOptions(O);
+    Tap(TPadButton::Start);
+    PlayUntilFalling();
+    Word Key = VK_DOWN;
+    MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+    // Down held: the piece sinks a row a frame until it lands and the next one comes.
+    int Y = MainWindow->Game->Field().PieceY;
+    bool Next = false;
+    for (int I = 0; I < 200 && !Next; ++I) {
+      MainWindow->FrameTimerTick(nullptr);
+      const TGame& G = *MainWindow->Game;
+      Next = G.PlayState() == psFalling && G.Field().PieceY < Y;
+      Y = G.Field().PieceY;
+    }
+    ASSERT_TRUE(Next);
+    for (int I = 0; I < 10; ++I) MainWindow->FrameTimerTick(nullptr);
+    const int Sunk = MainWindow->Game->Field().PieceY - Y;
+    if (Ignore)
+      EXPECT_LE(Sunk, 1) << "no more than its own fall";
+    else
+      EXPECT_GE(Sunk, 5);
+    MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+    Answers.Answer = true;
+    Tap(TPadButton::Back);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  }
 }
 
 }  // namespace

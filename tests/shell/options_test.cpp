@@ -124,7 +124,8 @@ TEST(Bindings, AKeyHeldElsewhereIsSwappedOrRefusedNeverDoubled) {
 }
 
 TEST(Bindings, ReservedKeysAreRefusedWithAWord) {
-  for (const char* Name : {"Alt+F4", "F6", "Return", "Left Shift", "Right Ctrl", "Left Alt"}) {
+  for (const char* Name :
+       {"Alt+F4", "F6", "Return", "Ctrl+=", "Ctrl+Shift+Keypad -", "Left Shift", "Right Ctrl", "Left Alt"}) {
     SCOPED_TRACE(Name);
     TOptions O = TOptions::Defaults();
     const TBindResult R = BindKey(O, TAction::Left, 0, KeyOf(Name));

@@ -2,7 +2,10 @@
 // the command lines it and the game refuse.
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 #include "simscript.h"
 #include "simtest.h"
@@ -85,6 +88,44 @@ TEST(SimProgramTest, ABadScriptOrCommandLineEndsWithCodeTwo) {
   int Code =
       std::system((std::string(KELPORAN_SIM_EXE) + " --seed x --frames 1 --dir . s 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(Code), 2);
+  fs::remove_all(Dir);
+}
+
+// The landing shadow and calmer flashing change the window's pictures and nothing else: a
+// first piece sinking untouched, and two frames of the blink of the pinned game's first clear.
+TEST(SimProgramTest, ShadowAndCalmFlashingChangeTheShotsButNotTheLines) {
+  const fs::path Dir = MakeGameFolder();
+  std::stringstream Pinned;
+  Pinned << std::ifstream(fs::path(KP_SOURCE_DIR) / "tests/sim/pinned/win-a.script").rdbuf();
+  // Runs Script with shots after the given frames, named Tag-Name.png; its lines.
+  auto Run = [&](std::string Script, const std::vector<std::pair<int, std::string>>& Shots, long long Frames,
+                 const std::string& Options, const std::string& Tag) {
+    fs::remove(Dir / "vodrel.dat");
+    for (const auto& [Frame, Name] : Shots)
+      Script += "\n" + std::to_string(Frame) + " shot " + (Dir / (Tag + "-" + Name + ".png")).string();
+    TRun R = RunSimProgram(Dir, Script + "\n", 1, Frames, Options);
+    EXPECT_EQ(R.ExitCode, 0) << R.Errors;
+    return R.Lines;
+  };
+  auto Picture = [&](const std::string& Name) {
+    std::stringstream S;
+    S << std::ifstream(Dir / (Name + ".png"), std::ios::binary).rdbuf();
+    return S.str();
+  };
+  const std::string Chosen = "--shadow --calm-flashing";
+  const auto Sinking = Run("1 key f2", {{80, "sinking"}}, 80, "", "plain");
+  EXPECT_EQ(Run("1 key f2", {{80, "sinking"}}, 80, Chosen, "chosen"), Sinking);
+  ASSERT_EQ(Sinking.size(), 81u);
+  EXPECT_EQ(Number(Sinking[80], "ps"), 2) << "a piece falls";
+  const auto Blink = Run(Pinned.str(), {{108, "blink1"}, {109, "blink2"}}, 120, "", "plain");
+  EXPECT_EQ(Run(Pinned.str(), {{108, "blink1"}, {109, "blink2"}}, 120, Chosen, "chosen"), Blink);
+  ASSERT_EQ(Blink.size(), 121u);
+  EXPECT_NE(Number(Blink[109], "flash"), 0) << "the blink runs";
+  // Compared as booleans: a picture's bytes are no message.
+  EXPECT_FALSE(Picture("plain-sinking").empty());
+  EXPECT_TRUE(Picture("chosen-sinking") != Picture("plain-sinking")) << "the shadow shows";
+  EXPECT_TRUE(Picture("plain-blink1") != Picture("plain-blink2")) << "the row blinks";
+  EXPECT_TRUE(Picture("chosen-blink1") == Picture("chosen-blink2")) << "the row holds still";
   fs::remove_all(Dir);
 }
 

@@ -72,14 +72,16 @@ struct TRun {
   std::string Errors;
 };
 
-// Runs kelporan-sim on Dir with Script, collecting its lines and its error output.
-inline TRun RunSimProgram(const fs::path& Dir, const std::string& Script, unsigned Seed, long long Frames) {
+// Runs kelporan-sim on Dir with Script (and the further Options), collecting its lines and its
+// error output.
+inline TRun RunSimProgram(const fs::path& Dir, const std::string& Script, unsigned Seed, long long Frames,
+                          const std::string& Options = "") {
   fs::path ScriptFile = Dir / "script.txt";
   std::ofstream(ScriptFile) << Script;
   fs::path Err = Dir / "stderr.txt";
-  std::string Command = std::string(KELPORAN_SIM_EXE) + " --seed " + std::to_string(Seed) + " --frames " +
-                        std::to_string(Frames) + " --dir '" + Dir.string() + "' '" + ScriptFile.string() +
-                        "' 2>'" + Err.string() + "'";
+  std::string Command = std::string(KELPORAN_SIM_EXE) + " " + Options + " --seed " + std::to_string(Seed) +
+                        " --frames " + std::to_string(Frames) + " --dir '" + Dir.string() + "' '" +
+                        ScriptFile.string() + "' 2>'" + Err.string() + "'";
   TRun R;
   FILE* P = ::popen(Command.c_str(), "r");
   if (!P) return R;

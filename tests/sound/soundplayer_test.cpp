@@ -342,6 +342,69 @@ TEST_F(SoundPlayerTest, MusicSoundsThroughTheSoundDeviceAndStopsDead) {
   ReplaceMidiOutputPort(0, &Port());
 }
 
+// The root mean square of the next block of the mix, on the left channel.
+double MixRms(TMixer& Mixer, int Frames = 1024) {
+  std::vector<std::int16_t> Buf(static_cast<std::size_t>(Frames) * 2);
+  Mixer.Render(Buf.data(), Frames);
+  double Sum = 0;
+  for (int I = 0; I < Frames; ++I) Sum += double(Buf[std::size_t(I) * 2]) * Buf[std::size_t(I) * 2];
+  return std::sqrt(Sum / Frames);
+}
+
+struct VolumeCase {
+  int Asked;
+  int Kept;     // on the scale of ten steps
+  double Gain;  // the level measured against 100 %
+};
+const VolumeCase VolumeCases[] = {{100, 100, 1.0}, {50, 50, 0.25}, {0, 0, 0.0},   {54, 50, 0.25},
+                                  {55, 60, 0.36},  {10, 10, 0.01}, {130, 100, 1}, {-20, 0, 0}};
+
+TEST_F(SoundPlayerTest, EffectsVolumeSetsTheMixersLevelOfEveryEffectAndLeavesTheSwitch) {
+  // Each effect a constant 1000 while it sounds: its level in the mix is its RMS.
+  for (const VolumeCase& C : VolumeCases) {
+    SCOPED_TRACE(C.Asked);
+    Player->SetEffectsVolume(C.Asked);
+    EXPECT_EQ(Player->EffectsVolume(), C.Kept);
+    Player->PlaySound("down", true);
+    EXPECT_TRUE(Waves.Items.Find("down").LatestInstanceSounding()) << "0 % is silent, not off";
+    EXPECT_NEAR(MixRms(Sound.Mixer()), 1000 * C.Gain, 1);
+    // What sounds already follows a change at once.
+    Player->SetEffectsVolume(100);
+    EXPECT_NEAR(MixRms(Sound.Mixer()), 1000, 1);
+    Advance(WaveFrames);
+  }
+  EXPECT_EQ(Config->GetSound(), 1);
+}
+
+TEST_F(SoundPlayerTest, MusicVolumeSetsTheLevelOfTheMusicsOutputOnly) {
+  // A port that sounds a steady 0.1 from the piece's first note on.
+  struct TTonePort : TRecordingPort {
+   protected:
+    void Render(float* Buffer, int Frames) override { std::fill(Buffer, Buffer + Frames * 2, 0.1f); }
+    bool Sounding() override { return true; }
+  } Tone;
+  ReplaceMidiOutputPort(0, &Tone);
+  Sound.Mixer().SetMusicSource(&Tone);
+  Player->SetMusicVolume(50);
+  Player->PlayMusic("mpb1");  // set before the piece: the piece's port takes it
+  ASSERT_TRUE(PlayUntil([&] { return !Tone.NoteOns().empty(); }));
+  const double Full = 0.1 * 32768;
+  EXPECT_NEAR(MixRms(Sound.Mixer()), Full * 0.25, 1);
+  for (const VolumeCase& C : VolumeCases) {
+    SCOPED_TRACE(C.Asked);
+    Player->SetMusicVolume(C.Asked);
+    EXPECT_EQ(Player->MusicVolume(), C.Kept);
+    EXPECT_NEAR(MixRms(Sound.Mixer()), Full * C.Gain, 1);
+  }
+  Player->SetMusicVolume(0);
+  Player->PlaySound("down", true);
+  EXPECT_NEAR(MixRms(Sound.Mixer()), 1000, 1) << "the effects keep their own level";
+  EXPECT_TRUE(Player->Player()->Play()) << "0 % is silent, not stopped";
+  Player->StopMusic();
+  Sound.Mixer().SetMusicSource(&Port());
+  ReplaceMidiOutputPort(0, &Port());
+}
+
 namespace {
 
 // The built-in synthesizer in place of the recording port, made from KELPORAN_SOUNDFONT

@@ -183,6 +183,8 @@ bool TSimulator::Start(const TSimOptions& Options) {
   if (Dir.empty() || Dir.back() != '/') Dir += '/';
   FDir = Dir;
   FRecordDir = Options.RecordDir;
+  FShadow = Options.Shadow;
+  FCalmFlashing = Options.CalmFlashing;
   try {
     // A headless run opens no sound device, plays nothing and has no window of its own.
     TStartUpSteps Steps;
@@ -359,6 +361,10 @@ bool TSimulator::SaveShot(const std::string& Path) {
       std::cerr << "kelporan-sim: the main window cannot be made: " << E.what() << "\n";
     }
     if (!FProgram->MainWindow) return false;
+    if (FProgram->MainWindow->Painter) {
+      FProgram->MainWindow->Painter->SetShadow(FShadow);
+      FProgram->MainWindow->Painter->SetCalmFlashing(FCalmFlashing);
+    }
     FProgram->MainWindow->Show();
     Application->ProcessMessages();
   }
@@ -499,7 +505,8 @@ bool ReadScript(const std::string& Path, std::string& Text) {
 
 int SimMain(int argc, char** argv) {
   const char* Usage =
-      "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F --dir DIR SCRIPT\n"
+      "usage: kelporan-sim [--last] [--record DIR] [--replays DIR] [--shadow] [--calm-flashing]\n"
+      "                    --seed N --frames F --dir DIR SCRIPT\n"
       "       kelporan-sim --replay FILE --dir DIR\n";
   std::optional<std::string> ReplayPath;
   const std::vector<std::string> Args(argv, argv + argc);
@@ -558,6 +565,10 @@ int SimMain(int argc, char** argv) {
       (A == "--record" ? Options.RecordDir : Options.ReplaysDir) = V;
     } else if (A == "--last") {
       LastOnly = true;
+    } else if (A == "--shadow") {
+      Options.Shadow = true;
+    } else if (A == "--calm-flashing") {
+      Options.CalmFlashing = true;
     } else if (A.rfind("--", 0) != 0 && ScriptPath.empty()) {
       ScriptPath = A;
     } else {

@@ -28,6 +28,10 @@ struct TSimOptions {
   // Where the high-score entries' replays are kept, as the game keeps them; the title's
   // table then offers them and the title plays demos (empty: none kept).
   std::string ReplaysDir;
+  // How the shots draw the playfield: the landing shadow, calmer flashing. Drawing only:
+  // the lines stay the same.
+  bool Shadow = false;
+  bool CalmFlashing = false;
 };
 
 struct TSoundCall {
@@ -115,6 +119,8 @@ class TSimulator : public IGameOutput, public IGameHost {
   long long FFrame = 0;
   std::vector<TSoundCall> FSounds;
   std::string FRecordDir;
+  bool FShadow = false;
+  bool FCalmFlashing = false;
   // The folder of the game's files, ending in a path separator.
   std::string FDir;
   std::unique_ptr<TReplayStore> FReplays;
@@ -133,7 +139,7 @@ int RunSimulation(const TSimOptions& Options, const std::vector<TSimEvent>& Even
 // ended as recorded, 1 when not (or the game could not start), 2 when the file is refused.
 int RunReplay(const TSimOptions& Options, const std::string& ReplayPath, std::ostream& Out);
 
-// The command line: kelporan-sim [--last] [--record DIR] [--replays DIR] --seed N --frames F
-// --dir DIR SCRIPT, or kelporan-sim --replay FILE --dir DIR. Exit code 2 for a bad command line, game
-// folder, script or replay file.
+// The command line: kelporan-sim [--last] [--record DIR] [--replays DIR] [--shadow]
+// [--calm-flashing] --seed N --frames F --dir DIR SCRIPT, or kelporan-sim --replay FILE --dir DIR.
+// Exit code 2 for a bad command line, game folder, script or replay file.
 int SimMain(int argc, char** argv);
