@@ -561,18 +561,21 @@ void TMainWindow::ShowOptions() {
   FProgram.Dialogs.OptionsWindow->Execute(Edited, [this, &Edited] { SetOptions(Edited); });
 }
 
-bool TMainWindow::EnsureOptionsBox() {
-  TOptionsWindow*& Window = FProgram.Dialogs.OptionsWindow;
-  if (Window) return true;
+bool TMainWindow::EnsureOptionsBox() { return EnsureOwnDialog(FProgram.Dialogs.OptionsWindow, "froptions"); }
+
+template <class TBox>
+bool TMainWindow::EnsureOwnDialog(TBox*& Box, const char* Skin) {
+  if (Box) return true;
   if (FProgram.Failed() || !ItemList) return false;
   try {
-    Window = NewForm<TOptionsWindow>(this, *ItemList);
-    Window->Dialogs = &FProgram.Dialogs;
+    Box = NewForm<TBox>(this, *ItemList);
+    Box->Dialogs = &FProgram.Dialogs;
   } catch (...) {
     Application->HandleException(this);
     return false;
   }
-  ItemList->Release("froptions");
+  // Its skin is decoded: the item's bytes are no longer needed.
+  ItemList->Release(Skin);
   return true;
 }
 
@@ -607,16 +610,7 @@ bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::str
 bool TMainWindow::EnsureNameBox() {
   TNameBox*& NameBox = FProgram.Dialogs.NameBox;
   if (NameBox) return true;
-  if (FProgram.Failed() || !ItemList) return false;
-  try {
-    NameBox = NewForm<TNameBox>(this, *ItemList);
-    NameBox->Dialogs = &FProgram.Dialogs;
-  } catch (...) {
-    Application->HandleException(this);
-    return false;
-  }
-  // Its skin is decoded: the item's bytes are no longer needed.
-  ItemList->Release("frname");
+  if (!EnsureOwnDialog(NameBox, "frname")) return false;
   // A character the table cannot keep knocks as a move that does not fit.
   NameBox->OnRefused = [this] { PlaySound("force", false); };
   return true;

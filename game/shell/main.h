@@ -210,6 +210,11 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
 
  private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
+  // Makes a box the window owns (the name box, the options window) into its place among the
+  // program's dialogs, unless it is there, and releases its skin's item; false when it cannot
+  // be made (the general error handler has ended the program then).
+  template <class TBox>
+  bool EnsureOwnDialog(TBox*& Box, const char* Skin);
   void LoadSkin();
 
   TProgram& FProgram;

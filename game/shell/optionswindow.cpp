@@ -187,27 +187,24 @@ TOptionLine FixedLine(const char* Title, const char* Key, const char* Hint) {
 
 std::vector<TOptionLine> OptionLines() {
   std::vector<TOptionLine> Lines;
+  // A line of Kind for every action, in the model's order.
+  auto AddActionLines = [&Lines](TOptionLine::TKind Kind, const char* Hint) {
+    for (int A = 0; A < ActionCount; ++A) {
+      TOptionLine L;
+      L.Kind = Kind;
+      L.Action = static_cast<TAction>(A);
+      L.Title = ActionTitle(L.Action);
+      L.Hint = Hint;
+      Lines.push_back(L);
+    }
+  };
   Lines.push_back(HeadingLine("Keys"));
-  for (int A = 0; A < ActionCount; ++A) {
-    TOptionLine L;
-    L.Kind = TOptionLine::Key;
-    L.Action = static_cast<TAction>(A);
-    L.Title = ActionTitle(L.Action);
-    L.Hint = "Enter or a click, then the key to bind; Delete clears.";
-    Lines.push_back(L);
-  }
+  AddActionLines(TOptionLine::Key, "Enter or a click, then the key to bind; Delete clears.");
   Lines.push_back(FixedLine("Options", "F6", "F6 always opens this window."));
   Lines.push_back(FixedLine("Exit", "Alt+F4", "Alt+F4 always ends the game."));
 
   Lines.push_back(HeadingLine("Gamepad"));
-  for (int A = 0; A < ActionCount; ++A) {
-    TOptionLine L;
-    L.Kind = TOptionLine::Pad;
-    L.Action = static_cast<TAction>(A);
-    L.Title = ActionTitle(L.Action);
-    L.Hint = "A, Enter or a click, then the pad button to bind.";
-    Lines.push_back(L);
-  }
+  AddActionLines(TOptionLine::Pad, "A, Enter or a click, then the pad button to bind.");
 
   Lines.push_back(HeadingLine("Repeat"));
   AddRepeatLines(Lines, "Keys, sideways", false, TRepeatGroup::Sideways);
