@@ -777,7 +777,11 @@ bool TOptionsWindow::PadInput(TPadButton Button, bool Down, bool Repeat) {
       Step(1);
       break;
     case TPadButton::A:
-      Activate();
+      // A key is bound from the keyboard: the pad has lines of its own further down.
+      if (FFocus == TFocus::List && FLines[std::size_t(List->Picked())].Kind == TOptionLine::Key)
+        Say("Keys are bound from the keyboard; the pad's buttons further down.");
+      else
+        Activate();
       break;
     case TPadButton::X:
       Clear();

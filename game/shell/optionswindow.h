@@ -5,8 +5,9 @@
 //
 //   Up, Down (d-pad)       pick a line (Page Up, Page Down, Home, End: further)
 //   Left, Right (d-pad)    change a value, or pick a line's first or second key
-//   Enter, Space (A)       bind: the next key (or pad button, on a pad line) pressed is bound
-//   Delete, Backspace      take the picked key or button away
+//   Enter, Space           bind: the next key (or pad button, on a pad line) pressed is bound
+//   A                      the same on a pad line (or turns a switch, opens a button)
+//   Delete, Backspace (X)  take the picked key or button away
 //   Tab                    on to the Defaults and OK buttons and back to the list
 //   Esc (B)                while binding: keep what was there; else close the window
 //

@@ -332,6 +332,9 @@ TEST_F(OptionsWindow, TheWheelAndTheBarScrollTheList) {
 // The gamepad
 
 TEST_F(OptionsWindow, ThePadPicksBindsItsOwnButtonsAndCloses) {
+  // On a key's line A waits for nothing: no key can come from the pad.
+  Pad(TPadButton::A);
+  Then([this] { EXPECT_EQ(Box->Waiting(), TOptionsWindow::TWaiting::Nothing); });
   const int StartPad = LineOf(TOptionLine::Pad, TAction::StartPause);
   Then([this, StartPad] { Box->List->Pick(StartPad - 1); });
   Pad(TPadButton::Down);
