@@ -442,4 +442,24 @@ TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
   }
 }
 
+TEST_F(GamepadPlayTest, AKeyLetGoUnderABoxRepeatsNoMore) {
+  TOptions O = TOptions::Defaults();
+  O.KeyRepeatOf(TRepeatGroup::Sideways) = TRepeat{true, 1, 1};
+  MainWindow->SetOptions(O);
+  Tap(TPadButton::Start);
+  PlayUntilFalling();
+  Word Key = VK_RIGHT;
+  MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+  const int X = MainWindow->Game->Field().PieceX;
+  // A box comes up while Right is held; its release goes to the box.
+  std::unique_ptr<TForm> Modal(NewForm<TForm>(nullptr));
+  Application->Post([&] {
+    MainWindow->FrameTimerTick(nullptr);
+    Modal->SetModalResult(mrOk);
+  });
+  Modal->ShowModal();
+  for (int I = 0; I < 3; ++I) MainWindow->FrameTimerTick(nullptr);
+  EXPECT_EQ(MainWindow->Game->Field().PieceX, X);
+}
+
 }  // namespace
