@@ -432,8 +432,9 @@ void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
   const bool Active = !ApplicationActive || ApplicationActive();
   Game->Input(TGameCommand::FocusIs(Active));
-  // Keys held when the focus went are let go: no release of theirs will come.
-  if (!Active) FInput.ReleaseAll();
+  // Keys and buttons held when the focus went, or when a box came up in front, are let go:
+  // their releases go elsewhere, and the game's own repeat must not run on behind the box.
+  if (!Active || (Application && Application->ModalForm())) FInput.ReleaseAll();
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
   // The game's own repeat gives its presses before the frame, as keys between frames do.

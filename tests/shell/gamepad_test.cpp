@@ -98,6 +98,15 @@ class GamepadPlayTest : public ::testing::Test {
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
   }
 
+  // A game started under options O, its piece falling.
+  void PlayWith(const TOptions& O) {
+    MainWindow->SetOptions(O);
+    Tap(TPadButton::Start);
+    PlayUntilFalling();
+  }
+  void KeyDown(Word Key) { MainWindow->FormKeyDown(nullptr, Key, TShiftState{}); }
+  void KeyUp(Word Key) { MainWindow->FormKeyUp(nullptr, Key, TShiftState{}); }
+
   // Shows a box modally, the answers set aside, giving it the pad buttons Presses (each
   // pressed and let go) once it shows; the box must close by them.
   template <typename TShow>
@@ -302,15 +311,13 @@ TEST_F(GamepadPlayTest, TheBindingsInForceMoveThePieceAndAreKeptInTheOptionsFile
   PlayUntilFalling();
   TGameField Expected = MainWindow->Game->Field();
   Expected.Sound = nullptr;
-  Word Key = 'A';
-  MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
-  MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+  KeyDown('A');
+  KeyUp('A');
   Expected.MoveLeft();
   EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
   // The left arrow is nobody's now; X rotates, A no longer does.
-  Key = VK_LEFT;
-  MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
-  MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+  KeyDown(VK_LEFT);
+  KeyUp(VK_LEFT);
   Tap(TPadButton::A);
   EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
   Tap(TPadButton::X);
@@ -426,11 +433,8 @@ TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
     TOptions O = TOptions::Defaults();
     O.NewPieceIgnoresDown = Ignore;
     O.KeyRepeatOf(TRepeatGroup::Down) = TRepeat{true, 1, 1};
-    MainWindow->SetOptions(O);
-    Tap(TPadButton::Start);
-    PlayUntilFalling();
-    Word Key = VK_DOWN;
-    MainWindow->FormKeyDown(nullptr, Key, TShiftState{});
+    PlayWith(O);
+    KeyDown(VK_DOWN);
     // Down held: the piece sinks a row a frame until it lands and the next one comes.
     int Y = MainWindow->Game->Field().PieceY;
     bool Next = false;
@@ -447,11 +451,28 @@ TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
       EXPECT_LE(Sunk, 1) << "no more than its own fall";
     else
       EXPECT_GE(Sunk, 5);
-    MainWindow->FormKeyUp(nullptr, Key, TShiftState{});
+    KeyUp(VK_DOWN);
     Answers.Answer = true;
     Tap(TPadButton::Back);
     ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
   }
+}
+
+TEST_F(GamepadPlayTest, AKeyLetGoUnderABoxRepeatsNoMore) {
+  TOptions O = TOptions::Defaults();
+  O.KeyRepeatOf(TRepeatGroup::Sideways) = TRepeat{true, 1, 1};
+  PlayWith(O);
+  KeyDown(VK_RIGHT);
+  const int X = MainWindow->Game->Field().PieceX;
+  // A box comes up while Right is held; its release goes to the box.
+  std::unique_ptr<TForm> Modal(NewForm<TForm>(nullptr));
+  Application->Post([&] {
+    MainWindow->FrameTimerTick(nullptr);
+    Modal->SetModalResult(mrOk);
+  });
+  Modal->ShowModal();
+  for (int I = 0; I < 3; ++I) MainWindow->FrameTimerTick(nullptr);
+  EXPECT_EQ(MainWindow->Game->Field().PieceX, X);
 }
 
 }  // namespace

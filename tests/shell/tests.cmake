@@ -11,3 +11,4 @@ endif()
 
 # The player's options without a window: bindings, repeat, the held-Down rule and the file.
 kp_add_test(options_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp LIBS kp_shell)
+kp_add_fuzzer(kp_fuzz_options SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_options.cpp LIBS kp_options)
