@@ -437,6 +437,9 @@ void PlaceBindings(const std::vector<TValue*>& Places, int PlaceSize,
 
 TOptionsRead ParseOptions(std::string_view Text) {
   TOptionsRead R;
+  // A file saved by a Windows editor may start with a byte order mark and end its lines with
+  // CR LF (Trim takes the CR).
+  if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
   std::vector<std::string> Lines;
   for (std::size_t Pos = 0; Pos < Text.size();) {
     std::size_t End = Text.find('\n', Pos);

@@ -379,6 +379,12 @@ TEST(OptionsText, RoundTripsAndNamesWhatTheReadmeShows) {
   EXPECT_EQ(ParseOptions(FormatOptions(TOptions::Defaults())).Options, TOptions::Defaults());
   // An empty text is the defaults.
   EXPECT_EQ(ParseOptions("").Options, TOptions::Defaults());
+  // As a Windows editor saves it: a byte order mark, CR LF line ends.
+  std::string Windows = "\xEF\xBB\xBF";
+  for (char C : Text) Windows += C == '\n' ? std::string("\r\n") : std::string(1, C);
+  const TOptionsRead W = ParseOptions(Windows);
+  EXPECT_TRUE(W.Problems.empty()) << W.Problems.front();
+  EXPECT_EQ(W.Options, O);
   for (const char* Line : {"version = 1\n", "key.left = A\n", "key.right.2 = Ctrl+Shift+Keypad 6\n",
                            "pad.gametype = x\n", "volume.music = 30\n", "volume.effects = 0\n",
                            "shadow = on\n", "calm_flashing = on\n", "repeat.keys.sideways = game\n"})
