@@ -508,6 +508,9 @@ TOptionsWindow::TOptionsWindow(TComponent* AOwner, TBinList& Items)
   okbut->OnClick = [this](TObject* S) { okbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
   OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { FormKeyDown(S, Key, Shift); };
+  OnKeyUp = [this](TObject*, Word& Key, TShiftState) {
+    if (Key == FHeldKey) FHeldKey = 0;
+  };
 }
 
 void TOptionsWindow::Execute(TOptions& Options, std::function<void()> OnChanged) {
@@ -648,6 +651,7 @@ void TOptionsWindow::Clear() {
 
 void TOptionsWindow::StopWaiting() {
   FWaiting = TWaiting::Nothing;
+  FHeldKey = 0;
   List->SetBinding(false);
 }
 
@@ -672,6 +676,10 @@ void TOptionsWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
   if (FWaiting == TWaiting::Key) {
     // A modifier alone is no key: the one it is held with comes next.
     if (IsModifierKey(Key)) return;
+    if (Key == FHeldKey) {
+      Key = 0;
+      return;
+    }
     if (Key == VK_ESCAPE && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl)) {
       StopWaiting();
       SayHint();
@@ -725,6 +733,8 @@ void TOptionsWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
     case VK_RETURN:
     case VK_SPACE:
       Activate();
+      // Until it is let go, the key that started the waiting repeats; it is not the one to bind.
+      if (FWaiting != TWaiting::Nothing) FHeldKey = Key;
       break;
     case VK_DELETE:
     case VK_BACK:

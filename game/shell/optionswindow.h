@@ -185,4 +185,6 @@ class TOptionsWindow : public TShapeForm {
   std::function<void()> FChanged;
   TFocus FFocus = TFocus::List;
   TWaiting FWaiting = TWaiting::Nothing;
+  // The key that started the waiting, while it is still held (its repeats bind nothing).
+  Word FHeldKey = 0;
 };

@@ -206,6 +206,17 @@ TEST_F(OptionsWindow, ModifiersBindWithTheirKeyAndReservedKeysAreRefused) {
   }
 }
 
+TEST_F(OptionsWindow, AHeldEnterRepeatsIntoNothingAndTheKeyAfterItBinds) {
+  PushKey(Box, true, SDLK_RETURN);
+  PushKey(Box, true, SDLK_RETURN, KMOD_NONE, true);
+  PushKey(Box, true, SDLK_RETURN, KMOD_NONE, true);
+  Then([this] { EXPECT_EQ(Box->Waiting(), TOptionsWindow::TWaiting::Key) << Box->Said(); });
+  PushKey(Box, false, SDLK_RETURN);
+  Press(SDLK_q);
+  Run();
+  EXPECT_EQ(Options.Key(TAction::Left, 0), (TKeyBinding{'Q', {}}));
+}
+
 TEST_F(OptionsWindow, EscWhileWaitingKeepsTheKeyAndDeleteTakesItAway) {
   Press(SDLK_RETURN);
   Press(SDLK_ESCAPE);
