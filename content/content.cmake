@@ -93,7 +93,7 @@ set(KP_RESOURCE_NAMES)
 # Glyphs on the ground of their bay: rendered flat, their top-left pixel is that ground.
 foreach(pair GAMEA:gamea GAMEB:gameb PLAY:play PAUSE:pause SOUNDON:soundon SOUNDOFF:soundoff
              ABOUT:about RESET:reset HELP:help MINIMIZE:minimize CLOSE:close
-             YES:yes NO:no HELPOK:helpok DLGCLOSE:dlgclose)
+             YES:yes NO:no HELPOK:helpok DLGCLOSE:dlgclose OPTIONS:options DEFAULTS:defaults)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 file)
@@ -196,7 +196,7 @@ if(KELPORAN_CONTENT)
   # Skins and panels: the windows are keyed (their outline), edges blended into the dark
   # rim; the panel pictures are rectangles; the small blocks are keyed over the next-piece
   # panel's water.
-  foreach(name frframesh frconfirm frhelp fraboutsh frname frmessage)
+  foreach(name frframesh frconfirm frhelp fraboutsh frname frmessage froptions)
     kp_content_image(OUTPUT ${KP_CONTENT_OUT}/skins/${name}.bmp SVG ${KP_CONTENT_SRC}/skins/${name}.svg
       KEYED MATTE ${KP_ABYSS})
     list(APPEND pack_inputs ${KP_CONTENT_OUT}/skins/${name}.bmp)

@@ -17,8 +17,8 @@
 set -euo pipefail
 
 if [ "${1:-}" = --dialogs ]; then
-  # Under the private X display: help, about, a question and the name box over the main
-  # window.
+  # Under the private X display: help, about, the options, a question and the name box over
+  # the main window.
   raw=$2
   game_dir=$3
   work=$(mktemp -d)
@@ -82,6 +82,14 @@ if [ "${1:-}" = --dialogs ]; then
   grab_over_main "$about" "$raw/about.png"
   xtry xdotool key Escape
   wait_gone '^About$'
+  # The options window, its third line (Move down's keys) picked.
+  xtry xdotool key F6
+  options=$(wait_window '^Options$')
+  xtry xdotool key --delay 60 Down Down
+  sleep 1
+  grab_over_main "$options" "$raw/options.png"
+  xtry xdotool key Escape
+  wait_gone '^Options$'
   # A game with a few pieces landed, then the question of F4.
   xtry xdotool key F2
   sleep 2.5

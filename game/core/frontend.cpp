@@ -24,6 +24,10 @@ void ServeModal(TGame& Game, IGameHost& Host) {
         Host.ShowAbout();
         Game.Input(TGameCommand::Of(TCommand::Closed));
         break;
+      case TModalKind::Options:
+        Host.ShowOptions();
+        Game.Input(TGameCommand::Of(TCommand::Closed));
+        break;
       case TModalKind::Minimise:
         Host.Minimise();
         Game.Input(TGameCommand::Of(TCommand::Closed));

@@ -1,7 +1,8 @@
 // What every front end (the main window, the headless simulator, the tests) does around the
 // game's door: it gives a command, and then, outside any call into the game, opens the
-// window the game now waits on (a question, help, the about box, minimising) and gives back
-// what became of it; and it serves the name box of each game that earned a place.
+// window the game now waits on (a question, help, the about box, the options window,
+// minimising) and gives back what became of it; and it serves the name box of each game that
+// earned a place.
 #pragma once
 
 #include <string>
@@ -16,6 +17,8 @@ class IGameHost {
   virtual bool AskQuestion(const std::string& Text) = 0;
   virtual void ShowHelp() = 0;
   virtual void ShowAbout() = 0;
+  // The options window, modal: every change it makes takes effect as it is made.
+  virtual void ShowOptions() = 0;
   virtual void Minimise() = 0;
   // Whether the program is going on (a window it closed with an error, or a program asked to
   // end, gives nothing back).

@@ -112,8 +112,7 @@ void TGame::Frame() {
 void TGame::Input(const TGameCommand& C) {
   const TBusy Busy(*this, "a command");
   // A window is open: the player's commands go to it, not to the game.
-  if (FModal.Kind == TModalKind::Question || FModal.Kind == TModalKind::Help ||
-      FModal.Kind == TModalKind::About) {
+  if (FModal.Kind == TModalKind::Question || DialogOpen()) {
     switch (C.Command) {
       case TCommand::Focus:
       case TCommand::Answer:
@@ -149,6 +148,9 @@ void TGame::Input(const TGameCommand& C) {
       break;
     case TCommand::About:
       About();
+      break;
+    case TCommand::Options:
+      Options();
       break;
     case TCommand::Minimise:
       Minimise();
@@ -299,6 +301,9 @@ void TGame::KeyDown(TGameKey Key, TKeyModifiers Modifiers) {
     case TGameKey::F1:
       Help();
       break;
+    case TGameKey::F6:
+      Options();
+      break;
     case TGameKey::F2:
       StartOrPause();
       break;
@@ -447,7 +452,8 @@ void TGame::ModalClosed() {
   const TModalKind Kind = FModal.Kind;
   if (Kind == TModalKind::None || Kind == TModalKind::Question) return;
   FModal = {};
-  // A minimised game stays paused; help and the about box give back the game they paused.
+  // A minimised game stays paused; help, the about box and the options window give back the
+  // game they paused.
   if (Kind == TModalKind::Minimise) return;
   if (FModalPaused && FOutput.Continuing() && FGameMode == gmPaused) StartOrPause();
   // A name box held back behind the window is due now.
@@ -462,6 +468,11 @@ void TGame::Help() {
 void TGame::About() {
   EndDemo();
   OpenModal(TModalKind::About);
+}
+
+void TGame::Options() {
+  EndDemo();
+  OpenModal(TModalKind::Options);
 }
 
 void TGame::Shoot(double X, double Y) {

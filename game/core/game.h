@@ -73,6 +73,8 @@ enum class TGameKey : std::uint8_t {
   F5 = 11,
   F10 = 12,
   Enter = 13,
+  // Never recorded: it opens the options window, which a replay knows only as its pause.
+  F6 = 14,
 };
 
 struct TKeyModifiers {
@@ -93,6 +95,7 @@ enum class TCommand : std::uint8_t {
   Reset,           // F10 (released), the reset button
   Help,            // F1, the help button
   About,           // Alt+Space, the about button
+  Options,         // F6, the options button
   Minimise,        // Esc, the minimise button
   ShowScores,      // F5: the high-score table, outside a game
   Shoot,           // a shot of the left button alone at playfield point (X, Y)
@@ -150,11 +153,12 @@ struct TGameCommand {
   }
 };
 
-// A window the game waits on: a question, help, the about box, or the program minimised.
+// A window the game waits on: a question, help, the about box, the options window, or the
+// program minimised.
 // The front end opens it from its own loop once the command that asked is done, and gives
 // the game TCommand::Answer (a question) or TCommand::Closed (the others) when it closes.
 // The frames go on meanwhile (a running game has been paused).
-enum class TModalKind : std::uint8_t { None, Question, Help, About, Minimise };
+enum class TModalKind : std::uint8_t { None, Question, Help, About, Options, Minimise };
 struct TModalState {
   TModalKind Kind = TModalKind::None;
   std::string Text;  // the question
@@ -353,6 +357,7 @@ class TGame {
   void Reset();
   void Help();
   void About();
+  void Options();
   void Minimise();
   void ShowScores();
   // Counts on the title only.
@@ -441,8 +446,13 @@ class TGame {
   int FNameWait = 0;  // frames of the ending still to show before the name box
   TAfterName FAfterName = TAfterName::None;
   // The window the game waits on, what its question asks, and whether it paused a game
-  // that was running. Help or about open: the name box waits until they close.
+  // that was running. Help, about or the options open: the name box waits until they close.
   TModalState FModal;
+  // Help, the about box or the options window is open.
+  bool DialogOpen() const {
+    return FModal.Kind == TModalKind::Help || FModal.Kind == TModalKind::About ||
+           FModal.Kind == TModalKind::Options;
+  }
   TQuestion FQuestion = TQuestion::None;
   bool FModalPaused = false;
   int FEnteredPlace = -1;

@@ -148,8 +148,9 @@ void TGame::CheckHighScore() {
 void TGame::CountNameWait() {
   if (!FNameHeld) return;
   if (FNameWait > 0) --FNameWait;
-  // Help or the about box open over the ending keep the name box back until they close.
-  if (FNameWait == 0 && FModal.Kind != TModalKind::Help && FModal.Kind != TModalKind::About) ReleaseName();
+  // Help, the about box or the options window open over the ending keep the name box back
+  // until they close.
+  if (FNameWait == 0 && !DialogOpen()) ReleaseName();
 }
 
 void TGame::ReleaseName() {

@@ -74,8 +74,6 @@ class TGameConfig {
   void NormaliseSwitches();
   // Writes the scrambled record to Fd; memory keeps the plain record.
   bool WriteRecord(int Fd);
-  // Overwrites the settings file itself, for where no new file can take its place.
-  void SaveInPlace(const std::string& Target, bool Exists);
   // Deletes the new file a save that was cut off left beside the settings file.
   void RemoveLeftover();
   std::string FSettingsPath;

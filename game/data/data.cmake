@@ -8,7 +8,8 @@ target_include_directories(kp_data PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_data PUBLIC kp_settings kp_dib kp_dx kp_base ZLIB::ZLIB PRIVATE kp_imagelib)
 
 # The settings and score store and the high-score tables, on their own for the running game.
-add_library(kp_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/highscores.cpp)
+add_library(kp_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/config.cpp ${CMAKE_CURRENT_LIST_DIR}/highscores.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/safesave.cpp)
 target_include_directories(kp_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kp_settings PUBLIC kp_base kp_rules)
 

@@ -6,39 +6,29 @@
 #include "vclapplication.h"
 
 TGameKey PadKey(TPadButton Button) {
-  switch (Button) {
-    case TPadButton::Left:
-      return TGameKey::Left;
-    case TPadButton::Right:
-      return TGameKey::Right;
-    case TPadButton::Down:
-      return TGameKey::Down;
-    case TPadButton::A:
-      return TGameKey::Up;
-    case TPadButton::B:
-      return TGameKey::Space;
-    case TPadButton::Start:
-      return TGameKey::F2;
-    case TPadButton::Back:
-      return TGameKey::F10;
-    case TPadButton::Y:
-      return TGameKey::F3;
-    default:
-      return TGameKey::None;
-  }
+  static const TOptions Defaults = TOptions::Defaults();
+  const auto Action = Defaults.ActionOfPad(Button);
+  return Action ? CoreKeyOf(*Action).Key : TGameKey::None;
 }
 
 void PadButton(TMainWindow& Form, TPadButton Button, bool Down, bool Repeat) {
-  (void)Repeat;  // a held button repeats as a held key does: each repeat is a press
-  const TGameKey Key = PadKey(Button);
-  if (Key == TGameKey::None || !Form.AcceptsInput()) return;
-  if (Application) Application->CancelHint();
+  if (!Application) return;
+  // A modal window in front (a question, the name box, about, help, a message, the options)
+  // takes the pad itself; the main window gets nothing meanwhile.
+  TForm* Modal = Application->ModalForm();
+  TForm* Target = Modal ? Modal : &Form;
+  if (!Modal && !Form.AcceptsInput()) return;
+  Application->CancelHint();
   try {
-    Form.Command(Down ? TGameCommand::Down(Key) : TGameCommand::Up(Key));
+    if (Modal) {
+      if (auto* Box = dynamic_cast<TShapeForm*>(Modal); Box && Box->Visible())
+        Box->PadInput(Button, Down, Repeat);
+    } else {
+      Form.PadInput(Button, Down, Repeat);
+    }
   } catch (...) {
     // As for a key: the general error handler takes it.
-    TForm* F = &Form;
-    Application->HandleException(Application->IsForm(F) ? static_cast<TObject*>(F) : Application);
+    Application->HandleException(Application->IsForm(Target) ? static_cast<TObject*>(Target) : Application);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "highscores.h"
 #include "message.h"
 #include "nameentry.h"
+#include "optionswindow.h"
 #include "random.h"
 #include "replay.h"
 #include "replaystore.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr int LabelCentre = 197, LabelTop = 418;
 
 // The skins of the windows made when first asked for: the dialogs' and the name box's.
-constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage"};
+constexpr const char* LaterSkins[] = {"frconfirm", "fraboutsh", "frhelp", "frname", "frmessage", "froptions"};
 
 }  // namespace
 
@@ -211,6 +212,7 @@ TMainWindow::TMainWindow(TComponent* AOwner, TProgram& Program, TProgramStart St
   soundoffbut = MakeButton("SOUNDOFF", 9, 145, "Turn on Sound (F3)", false);
   aboutbut = MakeButton("ABOUT", 71, 26, "About (Alt+Space)", true);
   resetbut = MakeButton("RESET", 72, 239, "Reset Game (F10)", true);
+  optionsbut = MakeButton("OPTIONS", 295, 22, "Options (F6)", true);
   helpbut = MakeButton("HELP", 314, 22, "Help (F1)", true);
   minbut = MakeButton("MINIMIZE", 333, 22, "Minimize (Esc)", true);
   closebut = MakeButton("CLOSE", 352, 22, "Exit (Alt+F4)", true);
@@ -222,6 +224,7 @@ TMainWindow::TMainWindow(TComponent* AOwner, TProgram& Program, TProgramStart St
   soundoffbut->OnClick = [this](TObject* S) { soundonbutClick(S); };
   aboutbut->OnClick = [this](TObject* S) { aboutbutClick(S); };
   resetbut->OnClick = [this](TObject* S) { resetbutClick(S); };
+  optionsbut->OnClick = [this](TObject* S) { optionsbutClick(S); };
   helpbut->OnClick = [this](TObject* S) { helpbutClick(S); };
   minbut->OnClick = [this](TObject* S) { minbutClick(S); };
   closebut->OnClick = [this](TObject* S) { closebutClick(S); };
@@ -256,6 +259,8 @@ TMainWindow::~TMainWindow() {
     Application->SetEventHandler(TSoundPlayer::MusicEndedEventType(), nullptr);
     Application->OnScaleRefused = nullptr;
   }
+  // The options window goes with the window that owns it.
+  FProgram.Dialogs.OptionsWindow = nullptr;
   if (FProgram.MainWindow == this) FProgram.MainWindow = nullptr;
 }
 
@@ -294,7 +299,12 @@ void TMainWindow::FormCreate(TObject*) {
   if (Own) {
     // The game's random generator, seeded from the clock (or the replay's seed).
     Steps.Generator = [this, &Seed] { Seed = GameSeed(FStart.Seed); };
-    Steps.Settings = [this] { Config = OpenSettings(FExeFolder); };
+    Steps.Settings = [this] {
+      Config = OpenSettings(FExeFolder);
+      // The player's options, beside the window scale's file.
+      FOptionsFile = std::make_unique<TOptionsFile>(FStart.OptionsPath.value_or(std::string()));
+      FOptions = FOptionsFile->Load();
+    };
     // Without a sound device the game runs silent, and a silent run records sound off.
     Steps.Sound = [this] {
       SoundDevice.SetWindow(Window());
@@ -364,6 +374,7 @@ void TMainWindow::FormCreate(TObject*) {
     OwnGame =
         StartGame(*Config, Looks, *this, Seed, PerUserFolderPath(FExeFolder, "kelporan", "replays"), Replays);
     Game = OwnGame.get();
+    ApplyOptions();
     UpdateControls();
     // The frame timer, its first frame due as soon as the window shows.
     FrameTimer.EnableDueNow();
@@ -403,14 +414,12 @@ bool TraceOn() {
   return On;
 }
 
-void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
+void TraceFrame(const TGame& G, TFrameTrace& Seen, bool Appeared, const char* Kind = "trace") {
   if (!TraceOn()) return;
-  const bool Appeared = G.PlayState() == psFalling && (Seen.State != psFalling || G.Field().PieceY < Seen.Y);
   Seen.Pieces += Appeared;
   const bool Changed = G.GameMode() != Seen.Mode || G.PlayState() != Seen.State;
   Seen.Mode = G.GameMode();
   Seen.State = G.PlayState();
-  Seen.Y = G.Field().PieceY;
   if (!Changed && !Appeared) return;
   const TBlock& P = G.Field().CurrentPiece;
   std::string Cells = P.Cells, Board;
@@ -424,8 +433,8 @@ void TraceFrame(const TGame& G, TFrameTrace& Seen, const char* Kind = "trace") {
                "vodrelsh: %s frame=%u mode=%d ps=%d score=%d level=%d type=%d x=%d y=%d n=%lld "
                "piece=%dx%d:%s board=%s\n",
                Kind, static_cast<unsigned>(G.GameFrame()), Seen.Mode, Seen.State, G.Score(), G.Level(),
-               GameTypeIndex(G.Field().GameType), G.Field().PieceX, Seen.Y, Seen.Pieces, P.Width, P.Height,
-               Cells.c_str(), Board.c_str());
+               GameTypeIndex(G.Field().GameType), G.Field().PieceX, G.Field().PieceY, Seen.Pieces, P.Width,
+               P.Height, Cells.c_str(), Board.c_str());
   std::fflush(stderr);
 }
 
@@ -439,20 +448,32 @@ void TraceWindow(const char* What) {
 
 void TMainWindow::FrameTimerTick(TObject*) {
   if (!Game) return;
-  Game->Input(TGameCommand::FocusIs(!ApplicationActive || ApplicationActive()));
+  const bool Active = !ApplicationActive || ApplicationActive();
+  Game->Input(TGameCommand::FocusIs(Active));
+  // Keys and buttons held when the focus went, or when a box came up in front, are let go:
+  // their releases go elsewhere, and the game's own repeat must not run on behind the box.
+  if (!Active || (Application && Application->ModalForm())) FInput.ReleaseAll();
   // 1. A running game pauses when the program is no longer the active application. 2. One
   // frame of the game, then draw and present it; no frame while the surface cannot draw.
+  // The game's own repeat gives its presses before the frame, as keys between frames do.
   if (Playfield.CanDraw()) {
+    FInput.Frame();
+    if (!Game) return;
     Game->Tick();
     DrawFrame();
     Playfield.Flip();
   } else {
     Game->CheckFocus();
   }
-  TraceFrame(*Game, FTrace);
+  const bool Appeared = FPieceWatch.Look(*Game);
+  if (Appeared) FInput.PieceAppeared();
+  TraceFrame(*Game, FTrace, Appeared);
   if (Game->PlaybackRunning() || FReplayTrace.Mode >= 0) {
-    TraceFrame(Game->ShownPlay(), FReplayTrace, "trace-replay");
-    if (!Game->PlaybackRunning()) FReplayTrace = {};
+    TraceFrame(Game->ShownPlay(), FReplayTrace, FReplayWatch.Look(Game->ShownPlay()), "trace-replay");
+    if (!Game->PlaybackRunning()) {
+      FReplayTrace = {};
+      FReplayWatch = {};
+    }
   }
   UpdateControls();
 }
@@ -499,8 +520,9 @@ void TMainWindow::UpdateControls() {
 void TMainWindow::AppActivate(TObject*) {
   // Brings the visible dialogs to the front; those not made yet cannot be showing.
   const TDialogs& D = FProgram.Dialogs;
-  for (TForm* Dialog : {static_cast<TForm*>(D.AboutBox), static_cast<TForm*>(D.ConfirmBox),
-                        static_cast<TForm*>(D.HelpWindow), static_cast<TForm*>(D.NameBox)})
+  for (TForm* Dialog :
+       {static_cast<TForm*>(D.AboutBox), static_cast<TForm*>(D.ConfirmBox), static_cast<TForm*>(D.HelpWindow),
+        static_cast<TForm*>(D.NameBox), static_cast<TForm*>(D.OptionsWindow)})
     if (Dialog && Dialog->Visible()) Dialog->BringToFront();
   // A message box (made for its message alone) is the modal window in front of them all.
   if (auto* Message = dynamic_cast<TMessageForm*>(Application->ModalForm()); Message && Message->Visible())
@@ -557,6 +579,32 @@ void TMainWindow::ShowAbout() {
   if (EnsureDialog(FProgram, TDialog::About)) FProgram.Dialogs.AboutBox->Execute();
 }
 
+void TMainWindow::ShowOptions() {
+  UpdateControls();
+  if (!EnsureOptionsBox()) return;
+  // The window changes a copy; each change is put in force and saved as it is made.
+  TOptions Edited = FOptions;
+  FProgram.Dialogs.OptionsWindow->Execute(Edited, [this, &Edited] { SetOptions(Edited); });
+}
+
+bool TMainWindow::EnsureOptionsBox() { return EnsureOwnDialog(FProgram.Dialogs.OptionsWindow, "froptions"); }
+
+template <class TBox>
+bool TMainWindow::EnsureOwnDialog(TBox*& Box, const char* Skin) {
+  if (Box) return true;
+  if (FProgram.Failed() || !ItemList) return false;
+  try {
+    Box = NewForm<TBox>(this, *ItemList);
+    Box->Dialogs = &FProgram.Dialogs;
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
+  }
+  // Its skin is decoded: the item's bytes are no longer needed.
+  ItemList->Release(Skin);
+  return true;
+}
+
 void TMainWindow::Minimise() {
   UpdateControls();
   Application->Minimize();
@@ -590,16 +638,7 @@ bool TMainWindow::AskName(const TNameRequest& Request, int Place, const std::str
 bool TMainWindow::EnsureNameBox() {
   TNameBox*& NameBox = FProgram.Dialogs.NameBox;
   if (NameBox) return true;
-  if (FProgram.Failed() || !ItemList) return false;
-  try {
-    NameBox = NewForm<TNameBox>(this, *ItemList);
-    NameBox->Dialogs = &FProgram.Dialogs;
-  } catch (...) {
-    Application->HandleException(this);
-    return false;
-  }
-  // Its skin is decoded: the item's bytes are no longer needed.
-  ItemList->Release("frname");
+  if (!EnsureOwnDialog(NameBox, "frname")) return false;
   // A character the table cannot keep knocks as a move that does not fit.
   NameBox->OnRefused = [this] { PlaySound("force", false); };
   return true;
@@ -838,6 +877,7 @@ int RunGame(int Argc, char** Argv) {
   // A command line that cannot be followed ends the program before any window shows.
   TProgramStart Start;
   if (!ReadCommandLine(Argc, Argv, Start)) return 2;
+  Start.OptionsPath = OptionsFilePath();
   // The program outlives its main window and its dialogs, and frees them in that order.
   TProgram Program;
   if (!StartProgram(Program, Start, Argc, Argv)) return 1;

@@ -18,7 +18,9 @@
 #include "formutil.h"
 #include "frontend.h"
 #include "game.h"
+#include "options.h"
 #include "panels.h"
+#include "playerinput.h"
 #include "playfield.h"
 #include "vcldialogs.h"
 #include "vclforms.h"
@@ -48,6 +50,9 @@ struct TProgramStart {
   // Whether the main window listens to the gamepads plugged into the machine. A headless
   // replay turns it off, so that only its script plays.
   bool UseGamepads = true;
+  // The player's options file (options.conf); unset, the window keeps none: the defaults,
+  // saved nowhere (the game program sets it, tests and the simulator need not).
+  std::optional<std::string> OptionsPath;
 
   // The folder the game's files lie in: Folder, or else the program file's.
   std::string ProgramFolder() const;
@@ -68,7 +73,6 @@ TKeyModifiers ModifiersOf(TShiftState Shift);
 struct TFrameTrace {
   int Mode = -1;
   int State = -1;
-  int Y = 0;
   long long Pieces = 0;
 };
 
@@ -96,6 +100,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   TShapeButton* soundoffbut = nullptr;
   TShapeButton* aboutbut = nullptr;
   TShapeButton* resetbut = nullptr;
+  TShapeButton* optionsbut = nullptr;
   TShapeButton* helpbut = nullptr;
   TShapeButton* minbut = nullptr;
   TShapeButton* closebut = nullptr;
@@ -150,12 +155,25 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   void aboutbutClick(TObject* Sender);
   void resetbutClick(TObject* Sender);
   void helpbutClick(TObject* Sender);
+  void optionsbutClick(TObject* Sender);
   void minbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);
 
   // Gives a command to the game, opens the window it then waits on, and brings the controls
   // up to date: every key, button, click and gamepad button comes this way.
   void Command(const TGameCommand& Command);
+  // The player's options in force. SetOptions puts new ones in force at once (ApplyOptions)
+  // and saves them in options.conf; the file is read at start-up.
+  const TOptions& Options() const { return FOptions; }
+  void SetOptions(const TOptions& Options);
+  // The one place the options take effect: the keys and pad buttons, the repeat and the
+  // held-Down rule, the buttons' hints, the volumes, the shadow and calm flashing.
+  void ApplyOptions();
+  // The keys and pad buttons the window is given reach the game through the bindings.
+  TPlayerInput& Input() { return FInput; }
+  // A gamepad button for the main window: the table's picks and the replay's end where they
+  // apply, else the button's binding. Not while another window is modal.
+  void PadInput(TPadButton Button, bool Down, bool Repeat);
   // Brings the buttons, the cursor and the side panels up to date with the game.
   void UpdateControls();
   // Draws the game's last frame on the playfield's back surface.
@@ -165,6 +183,8 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   // The name box, made when a high score first asks for a name; false when it cannot be
   // made (the general error handler has ended the program then).
   bool EnsureNameBox();
+  // The same for the options window, whose place is among the program's dialogs.
+  bool EnsureOptionsBox();
 
   // What the game asks of its window.
   void PlaySound(const std::string& Name, bool Restart) override;
@@ -178,6 +198,7 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override;
   void ShowAbout() override;
+  void ShowOptions() override;
   void Minimise() override;
   bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
                std::string& Typed) override;
@@ -189,13 +210,24 @@ class TMainWindow : public TDXShapeForm, public IGameModeSource, public IGameOut
 
  private:
   TShapeButton* MakeButton(const char* Resource, int Left, int Top, const char* Hint, bool Visible);
+  // Makes a box the window owns (the name box, the options window) into its place among the
+  // program's dialogs, unless it is there, and releases its skin's item; false when it cannot
+  // be made (the general error handler has ended the program then).
+  template <class TBox>
+  bool EnsureOwnDialog(TBox*& Box, const char* Skin);
   void LoadSkin();
 
   TProgram& FProgram;
   TProgramStart FStart;
   std::string FExeFolder;
   TFrameTrace FTrace;
-  TFrameTrace FReplayTrace;  // of the replay or demo shown on the title, while one plays
+  TPieceWatch FPieceWatch;
+  // Of the replay or demo shown on the title, while one plays.
+  TFrameTrace FReplayTrace;
+  TPieceWatch FReplayWatch;
+  TOptions FOptions = TOptions::Defaults();
+  std::unique_ptr<TOptionsFile> FOptionsFile;
+  TPlayerInput FInput{[this](const TGameCommand& C) { Command(C); }};
   int FShownMode = -1;
   int FShownType = -1;
   int FShownSound = -1;

@@ -32,3 +32,9 @@ void TAboutBox::FormKeyPress(TObject*, char32_t& Key) { dialogparts::CloseOnEscO
 void TAboutBox::okbutClick(TObject*) { Close(); }
 
 void TAboutBox::closebutClick(TObject*) { Close(); }
+
+bool TAboutBox::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down || Repeat || (Button != TPadButton::A && Button != TPadButton::B)) return false;
+  okbutClick(this);
+  return true;
+}

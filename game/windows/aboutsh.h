@@ -24,6 +24,8 @@ class TAboutBox : public TShapeForm {
   TShapeButton* closebut = nullptr;
   TShapeButton* okbut = nullptr;  // OK, cut to its picture
 
+  // The pad: B or A closes the box.
+  bool PadInput(TPadButton Button, bool Down, bool Repeat) override;
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);

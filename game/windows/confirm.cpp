@@ -76,3 +76,16 @@ void TConfirmBox::yesbutClick(TObject*) {
 void TConfirmBox::nobutClick(TObject*) { Close(); }
 
 void TConfirmBox::closebutClick(TObject*) { Close(); }
+
+bool TConfirmBox::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down || Repeat) return false;
+  if (Button == TPadButton::A) {
+    yesbutClick(this);
+    return true;
+  }
+  if (Button == TPadButton::B) {
+    nobutClick(this);
+    return true;
+  }
+  return false;
+}

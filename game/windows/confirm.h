@@ -31,6 +31,8 @@ class TConfirmBox : public TShapeForm {
   TShapeButton* nobut = nullptr;   // No
   TShapeButton* closebut = nullptr;
 
+  // The pad: A answers yes, B no.
+  bool PadInput(TPadButton Button, bool Down, bool Repeat) override;
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void yesbutClick(TObject* Sender);
   void nobutClick(TObject* Sender);

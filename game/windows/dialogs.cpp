@@ -22,6 +22,7 @@ void TDialogs::Free() {
   delete ConfirmBox;
   if (NameBox) NameBox->Dialogs = nullptr;
   NameBox = nullptr;
+  OptionsWindow = nullptr;
 }
 
 IDialogAnswers* TDialogs::SetAnswers(IDialogAnswers* Value) {

@@ -12,6 +12,7 @@ class TConfirmBox;
 class TAboutBox;
 class THelpWindow;
 class TNameBox;
+class TOptionsWindow;
 
 // Answers the dialogs in place of a user. While one is set (TDialogs::SetAnswers), no dialog
 // shows or waits: the question box takes its answer from AnswerQuestion, the name box its
@@ -52,15 +53,18 @@ class TDialogs {
   TConfirmBox* ConfirmBox = nullptr;
   TAboutBox* AboutBox = nullptr;
   THelpWindow* HelpWindow = nullptr;
-  // Made by the main window, which owns it.
+  // Made by the main window, which owns them (and empties the options window's place when
+  // it goes).
   TNameBox* NameBox = nullptr;
+  TOptionsWindow* OptionsWindow = nullptr;
 
   // The answer source in force, or null when the dialogs show to the user.
   IDialogAnswers* Answers() const { return FAnswers; }
   // Sets the answer source (null: the dialogs show to the user again); returns the one before.
   IDialogAnswers* SetAnswers(IDialogAnswers* Answers);
   // Frees the question box, the about box and the help window if they are made, in the
-  // reverse of their making; the name box, its window's, only stops pointing back here.
+  // reverse of their making; the name box and the options window, their window's, are only
+  // forgotten.
   void Free();
 
  private:

@@ -333,6 +333,8 @@ void TShapeForm::ClearShape() {
 
 int TShapeForm::WMNCHitTest(int X, int Y) { return CaptionForClient(TForm::WMNCHitTest(X, Y)); }
 
+bool TShapeForm::PadInput(TPadButton, bool, bool) { return false; }
+
 // ---- TDXShapeForm ----------------------------------------------------------------------------
 
 TDXShapeForm::TDXShapeForm(TComponent* AOwner) : TDXForm(AOwner) {}

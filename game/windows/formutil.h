@@ -10,6 +10,7 @@
 #include "dxform.h"
 #include "vclcontrols.h"
 #include "vclforms.h"
+#include "vclgamepad.h"
 #include "vclgraphics.h"
 #include "vclregion.h"
 
@@ -108,6 +109,11 @@ class TShapeForm : public TForm {
 
   // Draggable wherever the window layer would answer client area.
   int WMNCHitTest(int X, int Y) override;
+
+  // A gamepad button pressed (Down; Repeat: a held direction repeating) or let go while this
+  // window is the modal one in front: the pad works the window as the keyboard does. True
+  // when the window had a use for it; by default it has none.
+  virtual bool PadInput(TPadButton Button, bool Down, bool Repeat);
 
   TFormBorderStyle PriorBorderStyle() const { return FPriorBorderStyle; }
   const TBitmap* ShapeBitmap() const { return FShapeBitmap.get(); }

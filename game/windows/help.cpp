@@ -61,3 +61,30 @@ void THelpWindow::HtmlViewTitleChange(TObject*, const std::string& Title) {
   // A page without a title leaves the window its own name.
   SetCaption(Title.empty() ? "Help" : Title);
 }
+
+bool THelpWindow::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down) return false;
+  if (Button == TPadButton::A || Button == TPadButton::B) {
+    if (!Repeat) okbutClick(this);
+    return true;
+  }
+  // The d-pad scrolls as the arrow keys and the page keys do.
+  Word Key = 0;
+  switch (Button) {
+    case TPadButton::Up:
+      Key = VK_UP;
+      break;
+    case TPadButton::Down:
+      Key = VK_DOWN;
+      break;
+    case TPadButton::Left:
+      Key = VK_PRIOR;
+      break;
+    case TPadButton::Right:
+      Key = VK_NEXT;
+      break;
+    default:
+      return false;
+  }
+  return HtmlView->ScrollKey(Key, TShiftState{});
+}

@@ -34,6 +34,9 @@ class THelpWindow : public TShapeForm {
   TShapeButton* okbut = nullptr;  // OK
   THtmlView* HtmlView = nullptr;
 
+  // The pad: B or A closes the window; the d-pad scrolls the page (up and
+  // down a line, left and right a page).
+  bool PadInput(TPadButton Button, bool Down, bool Repeat) override;
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyPress(TObject* Sender, char32_t& Key);

@@ -112,3 +112,9 @@ void TMessageForm::FormKeyPress(TObject*, char32_t& Key) { dialogparts::CloseOnE
 void TMessageForm::okbutClick(TObject*) { Close(); }
 
 void TMessageForm::closebutClick(TObject*) { Close(); }
+
+bool TMessageForm::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down || Repeat || (Button != TPadButton::A && Button != TPadButton::B)) return false;
+  okbutClick(this);
+  return true;
+}

@@ -40,6 +40,8 @@ class TMessageForm : public TShapeForm {
   TShapeButton* okbut = nullptr;
   TShapeButton* closebut = nullptr;  // skinned only: the plain box has the window's own
 
+  // The pad: A or B closes the box.
+  bool PadInput(TPadButton Button, bool Down, bool Repeat) override;
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void okbutClick(TObject* Sender);
   void closebutClick(TObject* Sender);

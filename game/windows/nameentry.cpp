@@ -5,6 +5,9 @@
 #include "highscores.h"
 #include "scorebox.h"
 
+const char* const PadLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+
 namespace {
 // The placeholder in the shell metal's shadow colour (#5E7A8C), a refusal's hint in the
 // heat's red (#E63946), both as BGR.
@@ -191,4 +194,50 @@ void TNameBox::okbutClick(TObject*) {
 void TNameBox::closebutClick(TObject*) {
   Tag = 0;
   Close();
+}
+
+bool TNameBox::PadInput(TPadButton Button, bool Down, bool Repeat) {
+  if (!Down) return false;
+  const std::string Letters = PadLetters;
+  switch (Button) {
+    case TPadButton::Up:
+    case TPadButton::Down: {
+      const int Step = Button == TPadButton::Up ? 1 : -1;
+      if (FCaret >= FTyped.size()) {
+        // At the end of the name: a new letter, the first of the list.
+        if (FTyped.size() >= MaxScoreNameLength) {
+          Refuse(FullHint);
+          return true;
+        }
+        FTyped.insert(FCaret, 1, Letters[0]);
+      } else {
+        const std::size_t At = Letters.find(FTyped[FCaret]);
+        const int N = int(Letters.size());
+        const int From = At == std::string::npos ? 0 : int(At);
+        FTyped[FCaret] = Letters[std::size_t((From + Step + N) % N)];
+      }
+      break;
+    }
+    case TPadButton::Left:
+      if (FCaret > 0) --FCaret;
+      break;
+    case TPadButton::Right:
+      if (FCaret < FTyped.size()) ++FCaret;
+      break;
+    case TPadButton::B:
+      if (Repeat) return true;
+      if (FCaret < FTyped.size())
+        FTyped.erase(FCaret, 1);
+      else if (FCaret > 0)
+        FTyped.erase(--FCaret, 1);
+      break;
+    case TPadButton::A:
+    case TPadButton::Start:
+      if (!Repeat) okbutClick(this);
+      return true;
+    default:
+      return false;
+  }
+  Edited();
+  return true;
 }

@@ -3,13 +3,18 @@
 // that Left, Right, Home and End move; Backspace takes back the character before it and
 // Delete the one after it. A character the table cannot keep (one outside printable ASCII,
 // or one more than 12) is refused with a short sound and a hint in place of the news.
-// Enter or OK keeps the name, Esc or the close button keep the default name.
+// Enter or OK keeps the name, Esc or the close button keep the default name. A gamepad
+// picks the letters with its d-pad (PadInput).
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "dialogs.h"
+
+// The characters a name may hold, in the order the pad's d-pad steps through them: the
+// capitals first, then small letters, digits, a space and the rest of printable ASCII.
+extern const char* const PadLetters;
 
 class TNameBox : public TShapeForm {
  public:
@@ -44,6 +49,11 @@ class TNameBox : public TShapeForm {
   TShapeButton* okbut = nullptr;
   TShapeButton* closebut = nullptr;
 
+  // The pad: the d-pad picks the letters: up and down change the one after the
+  // caret through PadLetters (at the end of the name they add one), left and right move the
+  // caret; B takes back the letter after the caret (at the end, the one before it); A or
+  // Start keeps the name.
+  bool PadInput(TPadButton Button, bool Down, bool Repeat) override;
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void okbutClick(TObject* Sender);

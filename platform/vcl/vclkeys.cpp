@@ -1,109 +1,79 @@
 #include "vclkeys.h"
 
+#include "textcase.h"
+
+namespace {
+
+// The keys with a code of their own, beside the letters, digits, function keys and keypad
+// digits. The first key of a code is the one its name is taken from.
+struct TKeyCode {
+  SDL_Keycode Sdl;
+  Word Code;
+};
+constexpr TKeyCode KeyCodes[] = {
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_RETURN2, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_MENU, VK_APPS},
+    {SDLK_KP_0, VK_NUMPAD0},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DECIMAL, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_PLUS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+};
+
+}  // namespace
+
 Word VirtualKeyFromSDL(SDL_Keycode Key, SDL_Scancode Scancode) {
   if (Key >= SDLK_a && Key <= SDLK_z) return static_cast<Word>('A' + (Key - SDLK_a));
   if (Key >= SDLK_0 && Key <= SDLK_9) return static_cast<Word>(Key);
   if (Key >= SDLK_F1 && Key <= SDLK_F12) return static_cast<Word>(VK_F1 + (Key - SDLK_F1));
   if (Key >= SDLK_F13 && Key <= SDLK_F24) return static_cast<Word>(VK_F1 + 12 + (Key - SDLK_F13));
   if (Key >= SDLK_KP_1 && Key <= SDLK_KP_9) return static_cast<Word>(VK_NUMPAD0 + 1 + (Key - SDLK_KP_1));
-  switch (Key) {
-    case SDLK_BACKSPACE:
-      return VK_BACK;
-    case SDLK_TAB:
-      return VK_TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_RETURN2:
-      return VK_RETURN;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-      return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT:
-      return VK_MENU;
-    case SDLK_PAUSE:
-      return VK_PAUSE;
-    case SDLK_CAPSLOCK:
-      return VK_CAPITAL;
-    case SDLK_ESCAPE:
-      return VK_ESCAPE;
-    case SDLK_SPACE:
-      return VK_SPACE;
-    case SDLK_PAGEUP:
-      return VK_PRIOR;
-    case SDLK_PAGEDOWN:
-      return VK_NEXT;
-    case SDLK_END:
-      return VK_END;
-    case SDLK_HOME:
-      return VK_HOME;
-    case SDLK_LEFT:
-      return VK_LEFT;
-    case SDLK_UP:
-      return VK_UP;
-    case SDLK_RIGHT:
-      return VK_RIGHT;
-    case SDLK_DOWN:
-      return VK_DOWN;
-    case SDLK_PRINTSCREEN:
-      return VK_SNAPSHOT;
-    case SDLK_INSERT:
-      return VK_INSERT;
-    case SDLK_DELETE:
-      return VK_DELETE;
-    case SDLK_LGUI:
-      return VK_LWIN;
-    case SDLK_RGUI:
-      return VK_RWIN;
-    case SDLK_APPLICATION:
-    case SDLK_MENU:
-      return VK_APPS;
-    case SDLK_KP_0:
-      return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY:
-      return VK_MULTIPLY;
-    case SDLK_KP_PLUS:
-      return VK_ADD;
-    case SDLK_KP_MINUS:
-      return VK_SUBTRACT;
-    case SDLK_KP_PERIOD:
-    case SDLK_KP_DECIMAL:
-      return VK_DECIMAL;
-    case SDLK_KP_DIVIDE:
-      return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR:
-      return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK:
-      return VK_SCROLL;
-    case SDLK_SEMICOLON:
-      return VK_OEM_1;
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-      return VK_OEM_PLUS;
-    case SDLK_COMMA:
-      return VK_OEM_COMMA;
-    case SDLK_MINUS:
-      return VK_OEM_MINUS;
-    case SDLK_PERIOD:
-      return VK_OEM_PERIOD;
-    case SDLK_SLASH:
-      return VK_OEM_2;
-    case SDLK_BACKQUOTE:
-      return VK_OEM_3;
-    case SDLK_LEFTBRACKET:
-      return VK_OEM_4;
-    case SDLK_BACKSLASH:
-      return VK_OEM_5;
-    case SDLK_RIGHTBRACKET:
-      return VK_OEM_6;
-    case SDLK_QUOTE:
-      return VK_OEM_7;
-    default:
-      break;
-  }
+  for (const TKeyCode& K : KeyCodes)
+    if (K.Sdl == Key) return K.Code;
   // A layout whose letter keys give no Latin letters: take the key's place on the keyboard.
   if (Scancode >= SDL_SCANCODE_A && Scancode <= SDL_SCANCODE_Z)
     return static_cast<Word>('A' + (Scancode - SDL_SCANCODE_A));
@@ -146,4 +116,44 @@ std::vector<char32_t> CodePointsFromUTF8(const char* Text) {
     if (Ok) Out.push_back(C);
   }
   return Out;
+}
+
+namespace {
+
+// The SDL key a window key code stands for (the first of the table's keys for the code);
+// SDLK_UNKNOWN for none.
+SDL_Keycode SDLKeyOf(Word Code) {
+  if (Code >= 'A' && Code <= 'Z') return SDLK_a + (Code - 'A');
+  if (Code >= '0' && Code <= '9') return SDLK_0 + (Code - '0');
+  if (Code >= VK_F1 && Code < VK_F1 + 12) return SDLK_F1 + (Code - VK_F1);
+  if (Code >= VK_F1 + 12 && Code < VK_F1 + 24) return SDLK_F13 + (Code - VK_F1 - 12);
+  if (Code > VK_NUMPAD0 && Code <= VK_NUMPAD0 + 9) return SDLK_KP_1 + (Code - VK_NUMPAD0 - 1);
+  for (const TKeyCode& K : KeyCodes)
+    if (K.Code == Code) return K.Sdl;
+  return SDLK_UNKNOWN;
+}
+
+}  // namespace
+
+std::string VirtualKeyName(Word Code) {
+  const SDL_Keycode Key = SDLKeyOf(Code);
+  return Key == SDLK_UNKNOWN ? std::string() : std::string(SDL_GetKeyName(Key));
+}
+
+Word VirtualKeyFromName(std::string_view Name) {
+  if (Name.empty()) return 0;
+  // Every SDL key the window knows a code for, by SDL's name of it: the names a player reads
+  // in SDL's own tools and in this game's options are the same. SDL's names need no display.
+  auto Matches = [&](SDL_Keycode Key) { return SameIgnoringCase(Name, SDL_GetKeyName(Key)); };
+  for (SDL_Keycode K = SDLK_a; K <= SDLK_z; ++K)
+    if (Matches(K)) return static_cast<Word>('A' + (K - SDLK_a));
+  for (SDL_Keycode K = SDLK_0; K <= SDLK_9; ++K)
+    if (Matches(K)) return static_cast<Word>(K);
+  for (Word C = VK_F1; C < VK_F1 + 24; ++C)
+    if (Matches(SDLKeyOf(C))) return C;
+  for (Word C = VK_NUMPAD0 + 1; C <= VK_NUMPAD0 + 9; ++C)
+    if (Matches(SDLKeyOf(C))) return C;
+  for (const TKeyCode& K : KeyCodes)
+    if (Matches(K.Sdl)) return K.Code;
+  return 0;
 }

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "vcltypes.h"
@@ -71,6 +73,13 @@ constexpr Word VK_OEM_7 = 222;       // '
 // The virtual-key code of an SDL key; 0 for keys that have none. Letters and digits follow
 // the keyboard layout; letters of other scripts fall back to the key's position.
 Word VirtualKeyFromSDL(SDL_Keycode Key, SDL_Scancode Scancode);
+
+// The name SDL gives the key of a window key code ("Left", "A", "Keypad 4", "Space",
+// "Return"); empty for 0 and for a code no key gives.
+std::string VirtualKeyName(Word Code);
+// The window key code of a key named as SDL names keys, in any case; 0 for a name no key of
+// the window has. Names SDL gives to more keys of one code ("Keypad Enter") give that code.
+Word VirtualKeyFromName(std::string_view Name);
 
 // Shift, Alt and Ctrl of an SDL modifier state.
 TShiftState ShiftStateFromSDL(Uint16 Mod);

@@ -215,7 +215,8 @@ TEST_F(Pack, SkinsAndPanelsAreBitmapsOfTheirControlsSize) {
   const TRule Rules[] = {{"frframesh", 426, 441},   {"frscorebox", 94, 28},  {"frlevelbox", 49, 28},
                          {"frtemplow", 17, 121},    {"frtemphigh", 17, 121}, {"frnextbox", 79, 78},
                          {"frsmallblock", 105, 15}, {"frconfirm", 265, 129}, {"frhelp", 500, 400},
-                         {"fraboutsh", 265, 260},   {"frname", 265, 152},    {"frmessage", 325, 129}};
+                         {"fraboutsh", 265, 260},   {"frname", 265, 152},    {"frmessage", 325, 129},
+                         {"froptions", 400, 420}};
   for (const TRule& R : Rules) {
     SCOPED_TRACE(R.Name);
     SurfacePtr S = ItemBitmap(R.Name);
@@ -290,7 +291,7 @@ TEST_F(Pack, MainSkinFitsItsControls) {
       {"GAMEA", {9, 67, 84, 36}},      {"GAMEB", {9, 67, 84, 36}},    {"PLAY", {9, 106, 84, 36}},
       {"PAUSE", {9, 106, 84, 36}},     {"SOUNDON", {9, 145, 84, 36}}, {"SOUNDOFF", {9, 145, 84, 36}},
       {"ABOUT", {71, 26, 22, 23}},     {"RESET", {72, 239, 22, 23}},  {"HELP", {314, 22, 13, 14}},
-      {"MINIMIZE", {333, 22, 13, 14}}, {"CLOSE", {352, 22, 13, 14}},
+      {"MINIMIZE", {333, 22, 13, 14}}, {"CLOSE", {352, 22, 13, 14}},  {"OPTIONS", {295, 22, 13, 14}},
   };
   for (const TButton& B : Buttons) EXPECT_TRUE(AreaIs(S, B.Place, GlyphGround(B.Glyph))) << B.Glyph;
 
@@ -337,6 +338,8 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
       {"frhelp", "DLGCLOSE", {465, 8, 13, 14}},    {"fraboutsh", "DLGCLOSE", {231, 8, 13, 14}},
       {"frname", "HELPOK", {98, 113, 68, 31}},     {"frname", "DLGCLOSE", {231, 8, 13, 14}},
       {"frmessage", "HELPOK", {128, 89, 68, 31}},  {"frmessage", "DLGCLOSE", {291, 8, 13, 14}},
+      {"froptions", "HELPOK", {306, 379, 68, 31}}, {"froptions", "DEFAULTS", {214, 379, 84, 31}},
+      {"froptions", "DLGCLOSE", {366, 8, 13, 14}},
   };
   for (const TButton& B : Buttons) {
     SurfacePtr Skin = ItemBitmap(B.Skin);
@@ -359,6 +362,10 @@ TEST_F(Pack, DialogSkinsFitTheirButtonsAndLabel) {
   EXPECT_TRUE(AreaIsSolid(About.get(), {155, 226, 66, 28}));
   SurfacePtr Help = ItemBitmap("frhelp");
   EXPECT_TRUE(AreaIsSolid(Help.get(), {37, 39, 423, 310}));
+  // The options' list is drawn on one flat ground, and their line of words on the buttons'.
+  SurfacePtr Options = ItemBitmap("froptions");
+  EXPECT_TRUE(AreaIs(Options.get(), {20, 38, 360, 304}, 0xF7F1E1u));
+  EXPECT_TRUE(AreaIs(Options.get(), {24, 355, 352, 20}, GlyphGround("HELPOK")));
 }
 
 // Music loops: no silence before the first note, no note left hanging, nothing after the

@@ -31,7 +31,7 @@ class TFakeOutput : public IGameOutput, public IGameHost {
   std::vector<bool> Switched;
   std::vector<std::string> Questions;
   std::deque<bool> Answers;
-  int Helps = 0, Abouts = 0, Minimised = 0, NamesWanted = 0;
+  int Helps = 0, Abouts = 0, OptionsShown = 0, Minimised = 0, NamesWanted = 0;
   // The game's mode while each question or window was open.
   std::vector<TGameMode> ModesWhileOpen;
   // Runs while each question or window is open (the frames that go on behind it).
@@ -54,6 +54,10 @@ class TFakeOutput : public IGameOutput, public IGameHost {
   }
   void ShowAbout() override {
     ++Abouts;
+    Opened();
+  }
+  void ShowOptions() override {
+    ++OptionsShown;
     Opened();
   }
   void Minimise() override { ++Minimised; }

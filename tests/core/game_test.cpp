@@ -395,8 +395,8 @@ TEST_F(GameTest, AnOpenQuestionWaitsForItsAnswerWhileTheFramesRun) {
   EXPECT_EQ(Config.GetGameType(), TGameType::GameA) << "an answer with no question open";
 }
 
-// Help and the about box pause a running game and give it back when they close; minimising
-// leaves it paused.
+// Help, the about box and the options window pause a running game and give it back when
+// they close, taking the keys meanwhile; minimising leaves it paused.
 TEST_F(GameTest, WindowsOpenAsStatesAndCloseThroughTheDoor) {
   struct TCase {
     TGameKey Key;
@@ -405,6 +405,7 @@ TEST_F(GameTest, WindowsOpenAsStatesAndCloseThroughTheDoor) {
     TGameMode After;
   } Cases[] = {{TGameKey::F1, {}, TModalKind::Help, gmPlay},
                {TGameKey::Space, {false, true, false}, TModalKind::About, gmPlay},
+               {TGameKey::F6, {}, TModalKind::Options, gmPlay},
                {TGameKey::Escape, {}, TModalKind::Minimise, gmPaused}};
   Begin();
   for (const TCase& C : Cases) {
@@ -414,6 +415,11 @@ TEST_F(GameTest, WindowsOpenAsStatesAndCloseThroughTheDoor) {
     EXPECT_EQ(Game.Modal().Kind, C.Kind);
     EXPECT_EQ(Game.GameMode(), gmPaused);
     Game.Tick();
+    if (C.Kind != TModalKind::Minimise) {
+      for (TGameKey Other : {TGameKey::F1, TGameKey::F6, TGameKey::F2}) Game.Input(TGameCommand::Down(Other));
+      EXPECT_EQ(Game.Modal().Kind, C.Kind) << "the open window takes the keys";
+      EXPECT_EQ(Game.GameMode(), gmPaused);
+    }
     Game.Input(TGameCommand::Of(TCommand::Closed));
     EXPECT_EQ(Game.Modal().Kind, TModalKind::None);
     EXPECT_EQ(Game.GameMode(), C.After);

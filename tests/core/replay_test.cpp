@@ -51,8 +51,8 @@ class ReplayTest : public ::testing::Test {
   }
 
   // A restless game on Seed: keys from the generator's own numbers, a pause by F2 (of 60
-  // frames and LongPause more), a lost focus, help opened, a reset refused, then pieces
-  // dropped until the game is lost.
+  // frames and LongPause more), a lost focus, help opened, a reset refused, the options
+  // opened, then pieces dropped until the game is lost.
   void PlayRestlessGame(std::uint32_t Seed, bool GameB, std::uint32_t LongPause = 0) {
     Game.Start(Seed);
     if (GameB) Press(TGameKey::F4);
@@ -74,6 +74,7 @@ class ReplayTest : public ::testing::Test {
         Out.Answers.push_back(false);
         Press(TGameKey::F10);  // reset? no
       }
+      if (Frame == 900) Press(TGameKey::F6);  // the options, around a pause
       if (Game.GameMode() == gmPlay && Game.PlayState() == psFalling) {
         const TGameKey Keys[] = {TGameKey::Left, TGameKey::Right, TGameKey::Up, TGameKey::Space,
                                  TGameKey::Down};
@@ -122,8 +123,12 @@ TEST_F(ReplayTest, AGameOfEachTypePlaysAgainFrameForFrame) {
       return std::count_if(R.Events.begin(), R.Events.end(),
                            [&](const TReplayEvent& E) { return E.Command == C; });
     };
-    EXPECT_EQ(Count(TReplayCommand::Pause), 4);  // F2, focus, help, the question
-    EXPECT_EQ(Count(TReplayCommand::Resume), 4);
+    EXPECT_EQ(Count(TReplayCommand::Pause), 5);  // F2, focus, help, the question, the options
+    EXPECT_EQ(Count(TReplayCommand::Resume), 5);
+    // F6 is no game key: a replay keeps only its pause.
+    EXPECT_TRUE(std::none_of(R.Events.begin(), R.Events.end(), [](const TReplayEvent& E) {
+      return E.Command == TReplayCommand::Key && (E.Value < 1 || E.Value > 5);
+    }));
     EXPECT_EQ(Count(TReplayCommand::Focus), 2);
     EXPECT_EQ(Count(TReplayCommand::Answer), 1);
     EXPECT_GT(Count(TReplayCommand::Key), 50);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The help window and the about box of the real game: each opened by its key and by its
+# The help window and the about box of the real game: each opened by its keys and by its
 # button, closed by Esc, Enter, its OK button and its close button; opened during a game they
 # pause it while shown and resume it after; opened in a paused game they leave it paused.
 # Alt held only by the X server after the about box holds up no game key. Alt+F4 ends the
@@ -43,6 +43,11 @@ for way in "key Escape" "key Return" "click 188 240" "click 237 15"; do
   close_by $way
   wait_dialog_gone "$about_name"
 done
+# About's second key, for the desktops that keep Alt+Space for their window menu.
+key F11
+wait_dialog "$about_name"
+key Escape
+wait_dialog_gone "$about_name"
 echo "ok help and about opened and closed every way"
 on_title || fail "the dialogs left the title"
 

@@ -24,7 +24,7 @@ set_tests_properties(e2e_silent_start PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERI
 # build leaves these flows out: its game runs too slowly for a player's pace, and the same
 # code is played there through kelporan-sim.
 if(NOT KELPORAN_SANITIZE)
-  foreach(flow title play focus_pause dialogs confirm)
+  foreach(flow title play focus_pause dialogs confirm options)
     add_test(NAME e2e_${flow}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/twice.sh ${CMAKE_CURRENT_LIST_DIR}/${flow}.sh ${KELPORAN_GAME_DIR})
     set_tests_properties(e2e_${flow} PROPERTIES TIMEOUT 600 LABELS e2e RUN_SERIAL TRUE)

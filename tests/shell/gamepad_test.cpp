@@ -15,7 +15,12 @@
 #include "confirm.h"
 #include "dialogs.h"
 #include "help.h"
+#include "highscores.h"
+#include "htmlview.h"
 #include "main.h"
+#include "nameentry.h"
+#include "options.h"
+#include "soundplayer.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
 #include "virtualpad.h"
@@ -58,6 +63,7 @@ class GamepadPlayTest : public ::testing::Test {
     TProgramStart Start;
     Start.Folder = Folder.string() + "/";
     Start.Seed = 11;
+    Start.OptionsPath = (Folder / "config" / "options.conf").string();
     Application->CreateForm(MainWindow, Program, Start);
     ASSERT_NE(MainWindow, nullptr);
     ASSERT_TRUE(CreateDialogs(Program.Dialogs, MainWindow, *MainWindow->ItemList, MainWindow->ExeFolder()));
@@ -90,6 +96,27 @@ class GamepadPlayTest : public ::testing::Test {
       MainWindow->FrameTimerTick(nullptr);
     ASSERT_EQ(MainWindow->Game->GameMode(), gmPlay);
     ASSERT_EQ(MainWindow->Game->PlayState(), psFalling);
+  }
+
+  // A game started under options O, its piece falling.
+  void PlayWith(const TOptions& O) {
+    MainWindow->SetOptions(O);
+    Tap(TPadButton::Start);
+    PlayUntilFalling();
+  }
+  void KeyDown(Word Key) { MainWindow->FormKeyDown(nullptr, Key, TShiftState{}); }
+  void KeyUp(Word Key) { MainWindow->FormKeyUp(nullptr, Key, TShiftState{}); }
+
+  // Shows a box modally, the answers set aside, giving it the pad buttons Presses (each
+  // pressed and let go) once it shows; the box must close by them.
+  template <typename TShow>
+  void WithPad(const std::vector<TPadButton>& Presses, TShow Show) {
+    IDialogAnswers* Before = Program.Dialogs.SetAnswers(nullptr);
+    Application->Post([this, Presses] {
+      for (TPadButton B : Presses) Tap(B);
+    });
+    Show();
+    Program.Dialogs.SetAnswers(Before);
   }
 
   TRecordedAnswers Answers;
@@ -243,6 +270,209 @@ TEST_F(GamepadPlayTest, APadPluggedInDuringAGameRepeatsIsIgnoredUnderAModalWindo
   Other.Button(SDL_CONTROLLER_BUTTON_START, true);
   Application->ProcessMessages();
   EXPECT_EQ(MainWindow->Game->GameMode(), gmPaused);
+}
+
+// ---------------------------------------------------------------------------------------
+// The player's bindings, and the pad in every box
+
+TEST_F(GamepadPlayTest, TheBindingsInForceMoveThePieceAndAreKeptInTheOptionsFile) {
+  TOptions O = MainWindow->Options();
+  ASSERT_EQ(BindKey(O, TAction::Left, 0, *KeyBindingFromName("A")).Kind, TBindResult::Bound);
+  ASSERT_EQ(BindPad(O, TAction::Rotate, TPadButton::X).Kind, TBindResult::Bound);
+  ASSERT_EQ(BindKey(O, TAction::Help, 0, *KeyBindingFromName("H")).Kind, TBindResult::Bound);
+  O.Shadow = true;
+  O.CalmFlashing = true;
+  O.MusicVolume = 40;
+  O.EffectsVolume = 70;
+  MainWindow->SetOptions(O);
+  EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load(), O);
+  // The drawing and the sound follow at once.
+  EXPECT_TRUE(MainWindow->Painter->Shadow());
+  EXPECT_TRUE(MainWindow->Painter->CalmFlashing());
+  ASSERT_NE(MainWindow->Player, nullptr);
+  EXPECT_EQ(MainWindow->Player->MusicVolume(), 40);
+  EXPECT_EQ(MainWindow->Player->EffectsVolume(), 70);
+  // The next start reads them back.
+  {
+    TProgram Next;
+    TProgramStart Start;
+    Start.Folder = Folder.string() + "/";
+    Start.OptionsPath = (Folder / "config" / "options.conf").string();
+    Application->CreateForm(Next.MainWindow, Next, Start);
+    ASSERT_NE(Next.MainWindow, nullptr);
+    EXPECT_EQ(Next.MainWindow->Options(), O);
+    EXPECT_TRUE(Next.MainWindow->Painter->Shadow());
+  }
+  // Only a changed key changes its button's hint.
+  EXPECT_EQ(MainWindow->helpbut->Hint(), "Help (H)");
+  EXPECT_EQ(MainWindow->aboutbut->Hint(), "About (Alt+Space)");
+
+  Tap(TPadButton::Start);
+  PlayUntilFalling();
+  TGameField Expected = MainWindow->Game->Field();
+  Expected.Sound = nullptr;
+  KeyDown('A');
+  KeyUp('A');
+  Expected.MoveLeft();
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+  // The left arrow is nobody's now; X rotates, A no longer does.
+  KeyDown(VK_LEFT);
+  KeyUp(VK_LEFT);
+  Tap(TPadButton::A);
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+  Tap(TPadButton::X);
+  Expected.Rotate();
+  EXPECT_EQ(View(MainWindow->Game->Field()), View(Expected));
+}
+
+TEST_F(GamepadPlayTest, TheTablesEntriesArePickedWithTheDpadAndAReplayEndsWithB) {
+  MainWindow->Command(TGameCommand::Down(TGameKey::F5));
+  ASSERT_TRUE(MainWindow->Game->TitleShowsScores());
+  ASSERT_EQ(MainWindow->Game->ScoreCursor(), -1);
+  // A on the table lights its first entry (as Enter does), the d-pad moves over the entries.
+  Tap(TPadButton::A);
+  EXPECT_EQ(MainWindow->Game->ScoreCursor(), 0);
+  Tap(TPadButton::Down);
+  EXPECT_EQ(MainWindow->Game->ScoreCursor(), 0) << "the table holds no second entry";
+
+  TReplay Replay;
+  Replay.Seed = 7;
+  Replay.Ending = TReplayEnding::Reset;
+  Replay.FrameCount = 60;
+  std::string Why;
+  ASSERT_TRUE(MainWindow->Game->Watch(Replay, TGame::FileReplay, Why)) << Why;
+  MainWindow->FrameTimerTick(nullptr);
+  ASSERT_TRUE(MainWindow->Game->PlaybackRunning());
+  Tap(TPadButton::B);
+  EXPECT_FALSE(MainWindow->Game->PlaybackRunning());
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+}
+
+TEST_F(GamepadPlayTest, APadAnswersQuestionsAndClosesAboutAndHelp) {
+  TDialogs& D = Program.Dialogs;
+  bool Yes = false;
+  WithPad({TPadButton::X, TPadButton::A}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
+  EXPECT_TRUE(Yes);
+  WithPad({TPadButton::Y, TPadButton::B}, [&] { Yes = D.ConfirmBox->Ask("Really?"); });
+  EXPECT_FALSE(Yes);
+  for (TPadButton Close : {TPadButton::A, TPadButton::B}) {
+    WithPad({Close}, [&] { D.AboutBox->Execute(); });
+    EXPECT_FALSE(D.AboutBox->Visible());
+    WithPad({Close}, [&] { D.HelpWindow->Execute(); });
+    EXPECT_FALSE(D.HelpWindow->Visible());
+  }
+  // The d-pad scrolls help: down a line, right a page, up a line.
+  fs::copy(fs::path(KP_GAME_DIR) / "help", Folder / "help", fs::copy_options::recursive);
+  int Scrolled = -1, Paged = -1, Back = -1;
+  IDialogAnswers* Before = D.SetAnswers(nullptr);
+  Application->Post([&] {
+    THtmlView& View = *D.HelpWindow->HtmlView;
+    PadButton(*MainWindow, TPadButton::Down, true);
+    Scrolled = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::Right, true);
+    Paged = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::Up, true);
+    Back = View.ScrollTop();
+    PadButton(*MainWindow, TPadButton::B, true);
+  });
+  D.HelpWindow->Execute();
+  D.SetAnswers(Before);
+  EXPECT_GT(Scrolled, 0);
+  EXPECT_GT(Paged, Scrolled);
+  EXPECT_LT(Back, Paged);
+  // Under the boxes the game heard nothing.
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle);
+}
+
+// The options window takes the pad as the other boxes do; what it changes is in force and
+// saved at once.
+TEST_F(GamepadPlayTest, ThePadWorksTheOptionsWindowAndItsChangeIsKept) {
+  using P = TPadButton;
+  // Down twice picks Move down's line; X takes its key away; B closes.
+  WithPad({P::Down, P::Down, P::X, P::B}, [this] { MainWindow->ShowOptions(); });
+  EXPECT_TRUE(MainWindow->Options().Key(TAction::Down, 0).Empty());
+  EXPECT_EQ(TOptionsFile((Folder / "config" / "options.conf").string()).Load().Key(TAction::Down, 0),
+            MainWindow->Options().Key(TAction::Down, 0));
+  EXPECT_EQ(MainWindow->Game->GameMode(), gmTitle) << "the game heard nothing";
+}
+
+TEST_F(GamepadPlayTest, TheNameBoxsLettersArePickedWithTheDpad) {
+  ASSERT_TRUE(MainWindow->EnsureNameBox());
+  struct Row {
+    std::vector<TPadButton> Presses;
+    const char* Name;
+  };
+  using P = TPadButton;
+  for (const Row& R : {
+           // Up adds the first letter and steps on through the list; Right moves on.
+           Row{{P::Up, P::Up, P::Right, P::Up, P::A}, "BA"},
+           // Down steps back, round past the first letter to the last character.
+           Row{{P::Up, P::Down, P::Start}, "~"},
+           Row{{P::Up, P::Down, P::Down, P::A}, "}"},
+           // B takes back a letter; Left goes back to change an earlier one.
+           Row{{P::Up, P::Right, P::Up, P::Up, P::B, P::Left, P::Up, P::A}, "B"},
+           // Nothing picked keeps the default name.
+           Row{{P::A}, "GAME A"},
+       }) {
+    std::string Name;
+    WithPad(R.Presses, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
+    EXPECT_EQ(Name, R.Name);
+  }
+  // A thirteenth letter is refused.
+  std::vector<TPadButton> Long;
+  for (int I = 0; I < 13; ++I) Long.insert(Long.end(), {P::Up, P::Right});
+  Long.push_back(P::A);
+  std::string Name;
+  WithPad(Long, [&] { Name = Program.Dialogs.NameBox->Execute(100, 0, "GAME A"); });
+  EXPECT_EQ(Name, std::string(MaxScoreNameLength, 'A'));
+}
+
+TEST_F(GamepadPlayTest, AHeldDownStopsAtItsOwnPieceWhenChosen) {
+  for (bool Ignore : {false, true}) {
+    SCOPED_TRACE(Ignore ? "a new piece ignores a held Down" : "a held Down runs on");
+    TOptions O = TOptions::Defaults();
+    O.NewPieceIgnoresDown = Ignore;
+    O.KeyRepeatOf(TRepeatGroup::Down) = TRepeat{true, 1, 1};
+    PlayWith(O);
+    KeyDown(VK_DOWN);
+    // Down held: the piece sinks a row a frame until it lands and the next one comes.
+    int Y = MainWindow->Game->Field().PieceY;
+    bool Next = false;
+    for (int I = 0; I < 200 && !Next; ++I) {
+      MainWindow->FrameTimerTick(nullptr);
+      const TGame& G = *MainWindow->Game;
+      Next = G.PlayState() == psFalling && G.Field().PieceY < Y;
+      Y = G.Field().PieceY;
+    }
+    ASSERT_TRUE(Next);
+    for (int I = 0; I < 10; ++I) MainWindow->FrameTimerTick(nullptr);
+    const int Sunk = MainWindow->Game->Field().PieceY - Y;
+    if (Ignore)
+      EXPECT_LE(Sunk, 1) << "no more than its own fall";
+    else
+      EXPECT_GE(Sunk, 5);
+    KeyUp(VK_DOWN);
+    Answers.Answer = true;
+    Tap(TPadButton::Back);
+    ASSERT_EQ(MainWindow->Game->GameMode(), gmTitle);
+  }
+}
+
+TEST_F(GamepadPlayTest, AKeyLetGoUnderABoxRepeatsNoMore) {
+  TOptions O = TOptions::Defaults();
+  O.KeyRepeatOf(TRepeatGroup::Sideways) = TRepeat{true, 1, 1};
+  PlayWith(O);
+  KeyDown(VK_RIGHT);
+  const int X = MainWindow->Game->Field().PieceX;
+  // A box comes up while Right is held; its release goes to the box.
+  std::unique_ptr<TForm> Modal(NewForm<TForm>(nullptr));
+  Application->Post([&] {
+    MainWindow->FrameTimerTick(nullptr);
+    Modal->SetModalResult(mrOk);
+  });
+  Modal->ShowModal();
+  for (int I = 0; I < 3; ++I) MainWindow->FrameTimerTick(nullptr);
+  EXPECT_EQ(MainWindow->Game->Field().PieceX, X);
 }
 
 }  // namespace

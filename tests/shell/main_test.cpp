@@ -142,6 +142,7 @@ TEST_F(MainWindowTest, StartUpBuildsEveryObjectAndEndsOnTheTitle) {
                                            {MainWindow->soundoffbut, 9, 145, 84, 36},
                                            {MainWindow->aboutbut, 71, 26, 22, 23},
                                            {MainWindow->resetbut, 72, 239, 22, 23},
+                                           {MainWindow->optionsbut, 295, 22, 13, 14},
                                            {MainWindow->helpbut, 314, 22, 13, 14},
                                            {MainWindow->minbut, 333, 22, 13, 14},
                                            {MainWindow->closebut, 352, 22, 13, 14}}) {
@@ -461,7 +462,7 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   IDialogAnswers* Before = Dialogs.SetAnswers(&Answers);
   auto Made = [this] {
     return std::vector<bool>{Dialogs.ConfirmBox != nullptr, Dialogs.AboutBox != nullptr,
-                             Dialogs.HelpWindow != nullptr};
+                             Dialogs.HelpWindow != nullptr, Dialogs.OptionsWindow != nullptr};
   };
   const struct {
     const char* Way;
@@ -470,13 +471,19 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
     std::vector<bool> Made;
     const char* Skin;
   } Cases[] = {
-      {"help", [this] { MainWindow->ShowHelp(); }, "help", {false, false, true}, "frhelp"},
-      {"about", [this] { MainWindow->ShowAbout(); }, "about", {false, true, false}, "fraboutsh"},
+      {"help", [this] { MainWindow->ShowHelp(); }, "help", {false, false, true, false}, "frhelp"},
+      {"about", [this] { MainWindow->ShowAbout(); }, "about", {false, true, false, false}, "fraboutsh"},
       {"question",
        [this] { EXPECT_TRUE(MainWindow->AskQuestion("Quit?")); },
        "question: Quit?",
-       {true, false, false},
+       {true, false, false, false},
        "frconfirm"},
+      // The options button asks the game, which waits on the window as a state.
+      {"options",
+       [this] { MainWindow->optionsbutClick(nullptr); },
+       "options",
+       {false, false, false, true},
+       "froptions"},
   };
   for (bool AfterFrames : {false, true}) {
     for (const auto& Case : Cases) {
@@ -491,15 +498,15 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
         }
         MainWindow->FrameTimer.SetEnabled(false);
       }
-      EXPECT_EQ(Made(), (std::vector<bool>{false, false, false}));
-      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
+      EXPECT_EQ(Made(), (std::vector<bool>{false, false, false, false}));
+      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp", "froptions"})
         EXPECT_FALSE(ItemReleased(MainWindow, Skin)) << Skin;
 
       Answers.Shown.clear();
       Case.Ask();
       EXPECT_EQ(Answers.Shown, std::vector<std::string>{Case.Shown});
       EXPECT_EQ(Made(), Case.Made);
-      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
+      for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp", "froptions"})
         EXPECT_EQ(ItemReleased(MainWindow, Skin), std::string(Skin) == Case.Skin) << Skin;
       EXPECT_TRUE(Boxes.Shown.empty());
       FreeDialogs(Dialogs);
@@ -510,7 +517,7 @@ TEST_F(MainWindowTest, EachDialogIsMadeWhenFirstAskedFor) {
   // All three made: every window of the program exists.
   CreateMainWindow();
   ASSERT_TRUE(EnsureDialogs(Program));
-  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true, false}));
   for (const char* Skin : {"frconfirm", "fraboutsh", "frhelp"})
     EXPECT_TRUE(ItemReleased(MainWindow, Skin)) << Skin;
   FreeDialogs(Dialogs);

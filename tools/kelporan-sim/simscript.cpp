@@ -18,10 +18,10 @@ struct TKeyName {
 };
 
 constexpr TKeyName KeyNames[] = {
-    {"space", SDLK_SPACE},  {"left", SDLK_LEFT},  {"up", SDLK_UP}, {"right", SDLK_RIGHT},
-    {"down", SDLK_DOWN},    {"esc", SDLK_ESCAPE}, {"f1", SDLK_F1}, {"f2", SDLK_F2},
-    {"f3", SDLK_F3},        {"f4", SDLK_F4},      {"f5", SDLK_F5}, {"f10", SDLK_F10},
-    {"enter", SDLK_RETURN},
+    {"space", SDLK_SPACE}, {"left", SDLK_LEFT},    {"up", SDLK_UP}, {"right", SDLK_RIGHT},
+    {"down", SDLK_DOWN},   {"esc", SDLK_ESCAPE},   {"f1", SDLK_F1}, {"f2", SDLK_F2},
+    {"f3", SDLK_F3},       {"f4", SDLK_F4},        {"f5", SDLK_F5}, {"f6", SDLK_F6},
+    {"f10", SDLK_F10},     {"enter", SDLK_RETURN},
 };
 
 [[noreturn]] void Fail(int Line, const std::string& Message) {

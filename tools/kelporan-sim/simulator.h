@@ -84,6 +84,7 @@ class TSimulator : public IGameOutput, public IGameHost {
   bool AskQuestion(const std::string& Text) override;
   void ShowHelp() override {}
   void ShowAbout() override {}
+  void ShowOptions() override {}
   void Minimise() override {}
   bool AskName(const TNameRequest& Request, int Place, const std::string& Default,
                std::string& Typed) override;
