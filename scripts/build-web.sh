@@ -48,6 +48,8 @@ rm -rf "$web"
 mkdir -p "$web/music"
 cp "$program"/vodrelsh.js "$program"/vodrelsh.wasm "$program"/vodrelsh.worker.js "$web/"
 cp platform/web/index.html platform/web/serve.py "$web/"
+# The page's icon is the game's window icon.
+cp "$build_dir/content/icon/kelporan-64.png" "$web/icon.png"
 
 # The data the program reads, as its folder /kelporan in the page's file system: the pack,
 # the help page and its pictures, and only the faces the game's text and its help page ask
