@@ -79,7 +79,10 @@ const chrome = spawn('chromium', ['--headless=new', '--no-sandbox', '--disable-g
 })();
 JS
 )
-[ -n "$web" ] && [ "$web" != none ] || { echo "bench-web-startup: the page showed no first frame" >&2; exit 1; }
+if [ -z "$web" ] || [ "$web" = none ]; then
+  echo "bench-web-startup: the page showed no first frame" >&2
+  exit 1
+fi
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, median of $runs starts each:"
 echo "  desktop: start to first frame $desktop s"
 echo "  browser: navigation to first frame $web s"

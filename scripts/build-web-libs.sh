@@ -13,7 +13,7 @@
 # thread, the music) need shared memory, which every object of the program must allow.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=debian-sources.sh
+# shellcheck source=scripts/debian-sources.sh
 . "$root/scripts/debian-sources.sh"
 
 sources=(
@@ -39,7 +39,7 @@ if [ -f "$web_top/done" ]; then
   echo "$prefix"
   exit 0
 fi
-# shellcheck source=web-env.sh
+# shellcheck source=scripts/web-env.sh
 . "$root/scripts/web-env.sh"
 
 log() { echo "build-web-libs: $*" >&2; }

@@ -17,7 +17,7 @@ build_dir=${1:-build-web}
 linux_build=${KELPORAN_LINUX_BUILD:-build}
 
 fail() { echo "build-web: $*" >&2; exit 1; }
-# shellcheck source=cross-build.sh
+# shellcheck source=scripts/cross-build.sh
 . scripts/cross-build.sh
 for tool in emcmake emcc cmake ninja lame zip python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/install-deps.sh)"
@@ -25,8 +25,10 @@ done
 
 prefix=$(scripts/build-web-libs.sh | tail -n 1)
 [ -f "$prefix/lib/libSDL2.a" ] || fail "the browser's libraries were not built"
+# The key's folder, for scripts/web-env.sh.
+# shellcheck disable=SC2034
 web_top=$(dirname "$prefix")
-# shellcheck source=web-env.sh
+# shellcheck source=scripts/web-env.sh
 . scripts/web-env.sh
 
 cross_use_ccache
@@ -48,6 +50,8 @@ rm -rf "$web"
 mkdir -p "$web/music"
 cp "$program"/vodrelsh.js "$program"/vodrelsh.wasm "$program"/vodrelsh.worker.js "$web/"
 cp platform/web/index.html platform/web/keep.js platform/web/serve.py "$web/"
+# The page's icon is the game's window icon.
+cp "$build_dir/content/icon/kelporan-64.png" "$web/icon.png"
 
 # The data the program reads, as its folder /kelporan in the page's file system: the pack,
 # the help page and its pictures, and only the faces the game's text and its help page ask

@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-# shellcheck source=debian-sources.sh
+# shellcheck source=scripts/debian-sources.sh
 . "$root/scripts/debian-sources.sh"
 
 # The source packages, at the versions built and tested here.

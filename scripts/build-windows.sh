@@ -15,7 +15,7 @@ build_dir=${1:-build-win}
 linux_build=${KELPORAN_LINUX_BUILD:-build}
 
 fail() { echo "build-windows: $*" >&2; exit 1; }
-# shellcheck source=cross-build.sh
+# shellcheck source=scripts/cross-build.sh
 . scripts/cross-build.sh
 for tool in x86_64-w64-mingw32-g++-posix cmake ninja zip; do
   command -v "$tool" >/dev/null || fail "$tool is missing (run scripts/install-deps.sh)"

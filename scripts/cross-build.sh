@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # root is the sourcing script's
 # What the cross builds (scripts/build-windows.sh, scripts/build-web.sh) share, sourced by
 # both after they set root, the source folder, and fail, which reports and ends the script:
 #

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # work and prefix are the sourcing script's
 # Fetching Debian's source packages for the libraries the cross builds (Windows, the browser)
 # make themselves. Sourced by scripts/build-windows-libs.sh and scripts/build-web-libs.sh:
 #
@@ -18,7 +20,14 @@ debian_sources_files=$debian_sources_dir/files
 
 debian_sources_tarball() {
   # The upstream tarball alone: not its signature, not freetype's demo and documentation parts.
-  ls "$debian_sources_files/$1_"*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | grep -v -- '-ft2' | head -n 1
+  local f
+  for f in "$debian_sources_files/$1_"*.orig.tar.*; do
+    case $f in *.asc | *-ft2*) continue ;; esac
+    if [ -f "$f" ]; then
+      echo "$f"
+      return
+    fi
+  done
 }
 
 debian_sources_fetch() {

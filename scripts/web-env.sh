@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # web_top is the sourcing script's
 # The environment Debian's emscripten needs to build offline, for the browser build's scripts
 # (sourced by scripts/build-web-libs.sh and scripts/build-web.sh after they set web_top, the
 # cache folder of their library key):

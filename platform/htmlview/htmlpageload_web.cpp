@@ -10,9 +10,10 @@ std::unique_ptr<IHtmlPage> (*Maker)() = nullptr;
 
 std::unique_ptr<IHtmlPage> NewHtmlPage() {
   if (Maker) return Maker();
+  // As from the module: a page that cannot be made is no page, and nothing it raised goes on.
   try {
     return std::make_unique<THtmlPage>();
-  } catch (const std::exception&) {
+  } catch (...) {
     return nullptr;
   }
 }

@@ -1,10 +1,12 @@
 // The built-in MIDI output in the browser. The browser has no synthesizer the game can build:
 // its pieces come pre-rendered, and the browser's player (midiplayer_web.cpp) plays those
 // whole through Web Audio. The port behind it therefore only has to exist: it is always
-// ready, keeps no clock and takes no messages.
+// ready, keeps no clock and takes no messages; its level is the page's music level.
+#include <emscripten.h>
 #include <errno.h>
 
 #include "builtinport.h"
+#include "dxmixer.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ class TPrerenderedMusicPort : public IMidiOutputPort {
   int BlockFrames() const override { return 0; }
   void Send(std::uint64_t, const TMidiMessage&) override {}
   void Reset() override {}
+  void SetVolume(float Gain) override {
+    MAIN_THREAD_EM_ASM({ Module.kelporanMusic.setVolume($0); }, ClampGain(Gain));
+  }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ if (typeof window !== 'undefined') {
       source: null,
       buffers: {},     // CRC -> decoded AudioBuffer, or the Promise of it
       generation: 0,   // tells a start from the starts that came after it
+      volume: 1,       // the game's music level, 0 to 1
     };
 
     function context() {
@@ -23,6 +24,7 @@ if (typeof window !== 'undefined') {
       if (!Context) return null;
       music.context = new Context();
       music.gain = music.context.createGain();
+      music.gain.gain.value = music.volume;
       music.analyser = music.context.createAnalyser();
       music.analyser.fftSize = 2048;
       music.gain.connect(music.analyser);
@@ -90,6 +92,12 @@ if (typeof window !== 'undefined') {
         if (generation !== music.generation) return;
         console.error('vodrelsh: the music cannot be played: ' + error);
       });
+    };
+
+    // The level the game's options give the music; it stays through starts and stops.
+    music.setVolume = function (gain) {
+      music.volume = gain;
+      if (music.gain) music.gain.gain.value = gain;
     };
 
     music.stop = function () {
