@@ -130,7 +130,8 @@ export class Page {
 const KeyCodes = {
   F1: { key: 'F1', code: 'F1', vk: 112 }, F2: { key: 'F2', code: 'F2', vk: 113 },
   F3: { key: 'F3', code: 'F3', vk: 114 }, F4: { key: 'F4', code: 'F4', vk: 115 },
-  F5: { key: 'F5', code: 'F5', vk: 116 }, F10: { key: 'F10', code: 'F10', vk: 121 },
+  F5: { key: 'F5', code: 'F5', vk: 116 }, F6: { key: 'F6', code: 'F6', vk: 117 },
+  F10: { key: 'F10', code: 'F10', vk: 121 }, F11: { key: 'F11', code: 'F11', vk: 122 },
   Escape: { key: 'Escape', code: 'Escape', vk: 27 }, Enter: { key: 'Enter', code: 'Enter', vk: 13, text: '\r' },
   ArrowLeft: { key: 'ArrowLeft', code: 'ArrowLeft', vk: 37 }, ArrowUp: { key: 'ArrowUp', code: 'ArrowUp', vk: 38 },
   ArrowRight: { key: 'ArrowRight', code: 'ArrowRight', vk: 39 }, ArrowDown: { key: 'ArrowDown', code: 'ArrowDown', vk: 40 },

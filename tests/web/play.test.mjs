@@ -57,3 +57,32 @@ test('F1 opens the help window, which shows its page, and Esc closes it', async 
   }
   assert.ok(after.blue < before.blue + 500, `the help window closed (${after.blue})`);
 });
+
+test('F6 during a game opens the options window over the paused game, and Esc closes it', async (t) => {
+  const env = await setUp();
+  t.after(env.done);
+  const page = await openGame(env, { seed: 5 });
+  const from = page.console.length;
+  await page.key('F2');
+  await waitTrace(page, (s) => s.mode === Mode.Play && s.ps === State.Falling, { from, what: 'the first piece' });
+  // The options list's cream (#F7F1E1), which nothing else on the page shows.
+  const cream = async () => count(decode(await page.screenshot()), 'F7F1E1');
+  const waitCream = async (test) => {
+    let n;
+    for (let i = 0; i < 100; ++i) {
+      n = await cream();
+      if (test(n)) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return n;
+  };
+  assert.ok((await cream()) < 1000, 'no options window before F6');
+  const opened = page.console.length;
+  await page.key('F6');
+  await waitTrace(page, (s) => s.mode === Mode.Paused, { from: opened, what: 'the game paused' });
+  const shown = await waitCream((n) => n > 20000);
+  assert.ok(shown > 20000, `the options list shows (${shown})`);
+  await page.key('Escape');
+  const after = await waitCream((n) => n < 1000);
+  assert.ok(after < 1000, `the options window closed (${after})`);
+});
