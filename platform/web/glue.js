@@ -6,7 +6,7 @@
 // - the program's file: the game finds its folder (the pack, the help page, the fonts, packed
 //   into /kelporan) from /proc/self/exe, as on Linux;
 // - SDL's video driver is named, there being no display to look for;
-// - the keys the browser would take for itself (F1, F5, F10, Esc, Alt+Space) go to the game
+// - the keys the browser would take for itself (F1 to F11, Esc, Alt+Space) go to the game
 //   alone while the page has the focus.
 // Module.kelporanParams holds the parameters for the rest of the page.
 if (typeof window !== 'undefined') {
@@ -33,11 +33,11 @@ if (typeof window !== 'undefined') {
     var taken = function (e) {
       var t = e.target;
       if (t !== window && t !== document.body && t !== document.documentElement && t !== Module.canvas) return false;
-      switch (e.key) {
-        case 'F1': case 'F5': case 'F10': case 'Escape': return true;
-        case ' ': return e.altKey;
-        default: return false;
-      }
+      // F1 to F11 are the game's (help, start, sound, game type, scores, options, reset,
+      // about, and what the player binds to them), not the browser's help, find, reload,
+      // address bar, menu or full screen; F12 stays the browser's tools.
+      if (/^F([1-9]|1[01])$/.test(e.key) || e.key === 'Escape') return true;
+      return e.key === ' ' && e.altKey;
     };
     var keep = function (e) {
       if (taken(e)) e.preventDefault();
