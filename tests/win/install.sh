@@ -37,10 +37,24 @@ mkdir -p "$work/unzip" "$game_unix"
 unzip -q "$zip_file" -d "$work/unzip" || fail "the zip does not unpack"
 cp -r "$work/unzip/kelporan"/. "$game_unix"/
 
-# Install.
-wine_run "$game_win\\hsetupsh.exe" >"$work/setup.txt" 2>&1 &
-setup_pid=$!
-answer_box Information
+# Install. Now and then, on a busy machine, Wine never shows the setup program's first box
+# (nothing at all shows on the display): then Wine's processes are listed, Wine's server is
+# ended with the program, and the setup program runs once more on a fresh one (registering
+# again is harmless).
+install_once() {
+  wine_run "$game_win\\hsetupsh.exe" >"$work/setup.txt" 2>&1 &
+  setup_pid=$!
+  try_answer_box Information "$1"
+}
+if ! install_once "$E2E_WAIT"; then
+  echo "(no box from hsetupsh.exe within $E2E_WAIT s; Wine's processes:"
+  pgrep -af 'wine|\.exe' | cut -c1-160 || true
+  echo "once more with a fresh Wine server)"
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wait "$setup_pid" 2>/dev/null || true
+  install_once $((2 * E2E_WAIT)) || fail "no message box Information took Enter"
+fi
 wait "$setup_pid" || fail "hsetupsh.exe ended with exit code $?"
 [ "$(reg_value "$uninstall_key" DisplayIcon)" = "$game_win\\vodrelsh.exe" ] || fail "no uninstall entry for the game"
 [ "$(reg_value "$uninstall_key" UninstallString)" = "\"$game_win\\hsetupsh.exe\" /u" ] || fail "the entry's uninstall command is wrong"

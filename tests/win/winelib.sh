@@ -111,7 +111,12 @@ wine_run() { HOME=$work/home wine "$@"; }
 # takes the key (Wine may make a box's window anew as it shows it), and waits for it to go;
 # a box still there a while after its key gets the key again.
 answer_box() {
-  local deadline=$((SECONDS + E2E_WAIT)) box answered=0 since=0
+  try_answer_box "$1" || fail "no message box $1 took Enter"
+}
+
+# The same, but false when no box CAPTION took Enter within WAIT seconds (default E2E_WAIT).
+try_answer_box() {
+  local deadline=$((SECONDS + ${2:-$E2E_WAIT})) box answered=0 since=0
   while :; do
     box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     if [ -z "$box" ]; then
@@ -122,7 +127,7 @@ answer_box() {
         since=$SECONDS
       fi
     fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "no message box $1 took Enter"
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.2
   done
   echo "ok answered the box $1"
