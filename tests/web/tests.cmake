@@ -6,7 +6,7 @@
 find_program(KP_NODE node)
 if(KELPORAN_WEB AND NOT KELPORAN_SANITIZE)
   foreach(part title play keep sound notices)
-    add_test(NAME web_${part} COMMAND ${KP_NODE} --test --test-reporter=spec ${CMAKE_CURRENT_LIST_DIR}/${part}.test.mjs)
+    add_test(NAME web_${part} COMMAND ${KP_NODE} --test --test-reporter=tap ${CMAKE_CURRENT_LIST_DIR}/${part}.test.mjs)
     set_tests_properties(web_${part} PROPERTIES LABELS web TIMEOUT 420
       ENVIRONMENT "KELPORAN_WEB_DIR=${KELPORAN_WEB_BUILD_DIR}/kelporan-web;KELPORAN_GAME_DIR=${KELPORAN_GAME_DIR};KELPORAN_SIM=$<TARGET_FILE:kelporan-sim>")
   endforeach()
