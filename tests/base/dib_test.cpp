@@ -64,25 +64,17 @@ TEST(Dib, DecodesEveryPixelLayout) {
   const TRows Picture565 = {{Red, Green, Blue}, {White, Black, 0x848284}};
   const TRows Mono = {{1, 0, 1}, {0, 1, 1}};
   const TRows MonoWant = {{White, Black, White}, {Black, White, White}};
+  // The picture's palette with unused entries after its colours, as a file may carry them.
+  auto Padded = [](std::size_t N) {
+    auto P = Palette;
+    P.resize(N);
+    return P;
+  };
 
   const std::vector<TLayoutCase> Cases = {
       {"1 bit", {40, 3, 2, 1, 0, 0, {Black, White}, {}, PackRows(Mono, 1)}, MonoWant},
       {"4 bits, used colours", {40, 3, 2, 4, 0, 6, Palette, {}, PackRows(Indexed, 4)}, Picture},
-      {"4 bits, all 16 colours",
-       {40,
-        3,
-        2,
-        4,
-        0,
-        0,
-        [] {
-          auto P = Palette;
-          P.resize(16);
-          return P;
-        }(),
-        {},
-        PackRows(Indexed, 4)},
-       Picture},
+      {"4 bits, all 16 colours", {40, 3, 2, 4, 0, 0, Padded(16), {}, PackRows(Indexed, 4)}, Picture},
       {"8 bits, used colours", {40, 3, 2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8)}, Picture},
       {"8 bits, top-down", {40, 3, -2, 8, 0, 6, Palette, {}, PackRows(Indexed, 8, true)}, Picture},
       {"16 bits, 5-5-5", {40, 3, 2, 16, 0, 0, {}, {}, PackRows(Rows555, 16)}, Picture555},
@@ -98,21 +90,7 @@ TEST(Dib, DecodesEveryPixelLayout) {
       {"32 bits, bit fields",
        {40, 3, 2, 32, 3, 0, {}, {0x000000FF, 0x00FF0000, 0xFF000000}, PackRows(Rows32Fields, 32)},
        Picture},
-      {"core header, 8 bits",
-       {12,
-        3,
-        2,
-        8,
-        0,
-        0,
-        [] {
-          auto P = Palette;
-          P.resize(256);
-          return P;
-        }(),
-        {},
-        PackRows(Indexed, 8)},
-       Picture},
+      {"core header, 8 bits", {12, 3, 2, 8, 0, 0, Padded(256), {}, PackRows(Indexed, 8)}, Picture},
       {"core header, 24 bits", {12, 3, 2, 24, 0, 0, {}, {}, PackRows(Picture, 24)}, Picture},
   };
   for (const auto& C : Cases) {
