@@ -18,6 +18,7 @@
 
 #include "fixtures.h"
 #include "runasplayer.h"
+#include "testfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,7 @@ namespace {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kp-config-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = TestFolder("kp-config-");
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config.h"
+#include "testfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -151,8 +152,7 @@ TEST(HighScores, ADamagedEntryReadsAndShowsSafely) {
 class HighScoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kp-highscores-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = TestFolder("kp-highscores-");
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Path = (Dir / "vodrel.dat").string();

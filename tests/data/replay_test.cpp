@@ -12,6 +12,7 @@
 
 #include "replay_fixtures.h"
 #include "replaystore.h"
+#include "testfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -150,8 +151,7 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
 class ReplayFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kp-replay-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = TestFolder("kp-replay-");
     fs::remove_all(Dir);
     fs::create_directories(Dir);
   }

@@ -17,6 +17,7 @@
 
 #include "replay_fixtures.h"
 #include "runasplayer.h"
+#include "testfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& Dir) {
 class ReplayStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kp-replaystore-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = TestFolder("kp-replaystore-");
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Folder = Dir / "replays";

@@ -21,6 +21,7 @@
 #include "nameentry.h"
 #include "options.h"
 #include "soundplayer.h"
+#include "testfolder.h"
 #include "vclapplication.h"
 #include "vcldialogs.h"
 #include "virtualpad.h"
@@ -52,8 +53,7 @@ class TQuietBoxes : public IMessageBoxProvider {
 class GamepadPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() / ("kelporan-pad-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = TestFolder("kelporan-pad-");
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     fs::copy_file(fs::path(KP_GAME_DIR) / "vodrelsh.gsl", Folder / "vodrelsh.gsl");

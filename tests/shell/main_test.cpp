@@ -32,6 +32,7 @@
 #include "nameentry.h"
 #include "replay.h"
 #include "soundplayer.h"
+#include "testfolder.h"
 #include "vcldialogs.h"
 #include "vclkeys.h"
 #include "vclsignals.h"
@@ -52,8 +53,7 @@ class RecordingBoxes : public IMessageBoxProvider {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() / ("kelporan-shell-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = TestFolder("kelporan-shell-");
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     PreviousBoxes = SetMessageBoxProvider(&Boxes);

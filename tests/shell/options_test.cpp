@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "playerinput.h"
+#include "testfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -431,8 +432,7 @@ TEST(OptionsText, ANewerVersionIsReadAsFarAsUnderstood) {
 class OptionsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() / ("kelporan-options-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = TestFolder("kelporan-options-");
     fs::remove_all(Folder);
     Path = Folder / "kelporan" / "options.conf";
   }
