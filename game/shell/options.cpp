@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "replay.h"
 #include "safesave.h"
 #include "sysio.h"
 #include "textcase.h"
@@ -548,29 +549,13 @@ TOptionsFile::TOptionsFile(std::string Path) : FPath(std::move(Path)) { RemoveSa
 TOptions TOptionsFile::Load() {
   FNewer = false;
   if (FPath.empty()) return TOptions::Defaults();
-  const int Fd = kpio::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) {
-    if (errno != ENOENT)
-      std::fprintf(stderr, "vodrelsh: %s cannot be read; the options are the defaults\n", FPath.c_str());
-    return TOptions::Defaults();
-  }
-  std::string Text;
-  char Buf[4096];
-  bool Ok = true;
-  for (;;) {
-    const auto Got = kpio::read(Fd, Buf, sizeof Buf);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) Ok = false;
-    if (Got <= 0) break;
-    Text.append(Buf, std::size_t(Got));
-    if (Text.size() > MaxOptionsFileSize) {
-      Ok = false;
-      break;
-    }
-  }
-  kpio::close(Fd);
-  if (!Ok) {
-    std::fprintf(stderr, "vodrelsh: %s is no options file; the options are the defaults\n", FPath.c_str());
+  // No file (or a link to none) is the defaults, unsaid; anything but a plain file of a
+  // sensible size is refused, a pipe of that name included.
+  kpio::FileInfo St;
+  if (kpio::stat(FPath.c_str(), &St) != 0 && errno == ENOENT) return TOptions::Defaults();
+  std::string Text, Why;
+  if (!ReadWholeFile(FPath, "options file", MaxOptionsFileSize, Text, Why)) {
+    std::fprintf(stderr, "vodrelsh: %s: %s; the options are the defaults\n", FPath.c_str(), Why.c_str());
     return TOptions::Defaults();
   }
   TOptionsRead Read = ParseOptions(Text);

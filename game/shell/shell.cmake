@@ -1,7 +1,7 @@
 # The player's options and their file, on their own for the fuzz target.
 add_library(kp_options STATIC ${CMAKE_CURRENT_LIST_DIR}/options.cpp)
 target_include_directories(kp_options PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kp_options PUBLIC kp_core kp_settings kp_vcl kp_base)
+target_link_libraries(kp_options PUBLIC kp_core kp_settings kp_replays kp_vcl kp_base)
 
 # The main window and everything it drives, as a library so that tests can build it
 # headless, and the game program itself in the game folder.

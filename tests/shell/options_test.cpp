@@ -5,11 +5,13 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -458,6 +460,24 @@ TEST_F(OptionsFileTest, SavedWithItsFolderAndReadBackAndAMissingFileIsTheDefault
   TOptionsFile Nowhere("");
   EXPECT_FALSE(Nowhere.Save(Changed()));
   EXPECT_EQ(Nowhere.Load(), TOptions::Defaults());
+}
+
+TEST_F(OptionsFileTest, AnythingButAPlainFileOfItsSizeIsTheDefaultsWithOneLine) {
+  fs::create_directories(Path.parent_path());
+  // A pipe (which must not hang the game), a folder, a file far too long for options.
+  const std::vector<std::function<void()>> Makes = {
+      [&] { ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0); },
+      [&] { fs::create_directory(Path); },
+      [&] { Write(Path, "version = 1\nshadow = on\n" + std::string(100 * 1024, '#')); },
+  };
+  for (const auto& Make : Makes) {
+    fs::remove_all(Path);
+    Make();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(TOptionsFile(Path.string()).Load(), TOptions::Defaults());
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
+  }
 }
 
 TEST_F(OptionsFileTest, EachIgnoredLineIsOneLineOnStderrAndTheRestIsKept) {
