@@ -223,6 +223,42 @@ TBindResult BindKey(TOptions& Options, TAction Action, int Slot, const TKeyBindi
   return Bind(Here, Binding, Holder, HolderAction, Mode, KeyBindingName(Binding), KeyBindingName(Here));
 }
 
+std::string PadTitle(TPadButton Button) {
+  switch (Button) {
+    case TPadButton::Up:
+      return "Pad up";
+    case TPadButton::Down:
+      return "Pad down";
+    case TPadButton::Left:
+      return "Pad left";
+    case TPadButton::Right:
+      return "Pad right";
+    case TPadButton::A:
+      return "A";
+    case TPadButton::B:
+      return "B";
+    case TPadButton::X:
+      return "X";
+    case TPadButton::Y:
+      return "Y";
+    case TPadButton::Back:
+      return "Back";
+    case TPadButton::Guide:
+      return "Guide";
+    case TPadButton::Start:
+      return "Start";
+    case TPadButton::LeftStick:
+      return "Left stick";
+    case TPadButton::RightStick:
+      return "Right stick";
+    case TPadButton::LeftShoulder:
+      return "Left shoulder";
+    case TPadButton::RightShoulder:
+      break;
+  }
+  return "Right shoulder";
+}
+
 TBindResult BindPad(TOptions& Options, TAction Action, std::optional<TPadButton> Button, TBindMode Mode) {
   std::optional<TPadButton>& Here = Options.PadButton(Action);
   std::optional<TPadButton>* Holder = nullptr;
@@ -236,9 +272,7 @@ TBindResult BindPad(TOptions& Options, TAction Action, std::optional<TPadButton>
         break;
       }
     }
-  const auto Name = [](const std::optional<TPadButton>& B) {
-    return B ? std::string("Pad ") + PadButtonName(*B) : std::string();
-  };
+  const auto Name = [](const std::optional<TPadButton>& B) { return B ? PadTitle(*B) : std::string(); };
   return Bind(Here, Button, Holder, HolderAction, Mode, Name(Button), Name(Here));
 }
 

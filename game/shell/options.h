@@ -161,6 +161,9 @@ struct TBindResult {
 // Binds Binding to slot Slot (0 or 1) of Action. An empty binding clears the slot.
 TBindResult BindKey(TOptions& Options, TAction Action, int Slot, const TKeyBinding& Binding,
                     TBindMode Mode = TBindMode::Swap);
+// How the player is shown a pad button ("Pad left", "A", "Left shoulder"): in the options
+// window's list and in what binding one says.
+std::string PadTitle(TPadButton Button);
 // Binds Button (none: clears) to Action.
 TBindResult BindPad(TOptions& Options, TAction Action, std::optional<TPadButton> Button,
                     TBindMode Mode = TBindMode::Swap);

@@ -28,43 +28,6 @@ constexpr TColor Faint = Bgr(0x5E, 0x7A, 0x8C);    // no key, a fixed key
 constexpr TColor Track = Bgr(0xE8, 0xD5, 0xA3);    // sand
 constexpr TColor ThumbColour = Bgr(0x5E, 0x7A, 0x8C);
 
-// How the list names a pad button.
-std::string PadTitle(TPadButton Button) {
-  switch (Button) {
-    case TPadButton::Up:
-      return "Pad up";
-    case TPadButton::Down:
-      return "Pad down";
-    case TPadButton::Left:
-      return "Pad left";
-    case TPadButton::Right:
-      return "Pad right";
-    case TPadButton::A:
-      return "A";
-    case TPadButton::B:
-      return "B";
-    case TPadButton::X:
-      return "X";
-    case TPadButton::Y:
-      return "Y";
-    case TPadButton::Back:
-      return "Back";
-    case TPadButton::Guide:
-      return "Guide";
-    case TPadButton::Start:
-      return "Start";
-    case TPadButton::LeftStick:
-      return "Left stick";
-    case TPadButton::RightStick:
-      return "Right stick";
-    case TPadButton::LeftShoulder:
-      return "Left shoulder";
-    case TPadButton::RightShoulder:
-      break;
-  }
-  return "Right shoulder";
-}
-
 // A number of frames with its time: "8 frames (240 ms)".
 std::string FramesText(int Frames) {
   return std::to_string(Frames) + (Frames == 1 ? " frame (" : " frames (") + std::to_string(Frames * 30) +

@@ -115,6 +115,11 @@ TEST(Bindings, AKeyHeldElsewhereIsSwappedOrRefusedNeverDoubled) {
   EXPECT_EQ(O.ActionOfPad(TPadButton::B), TAction::Rotate);
   EXPECT_EQ(O.ActionOfPad(TPadButton::X), TAction::Mirror);
   EXPECT_EQ(BindPad(O, TAction::Help, TPadButton::X, TBindMode::Refuse).Kind, TBindResult::Refused);
+  // The word names the button as the options list shows it, not by its name in the file.
+  R = BindPad(O, TAction::Help, TPadButton::LeftShoulder);
+  R = BindPad(O, TAction::Reset, TPadButton::LeftShoulder);
+  EXPECT_NE(R.Word.find("Left shoulder"), std::string::npos) << R.Word;
+  EXPECT_EQ(R.Word.find("leftshoulder"), std::string::npos) << R.Word;
 
   // Whatever was done, no key or button is bound twice.
   for (int A = 0; A < ActionCount; ++A)
