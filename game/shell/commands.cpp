@@ -42,10 +42,6 @@ TGameKey GameKeyOf(Word Key) {
   }
 }
 
-TKeyModifiers ModifiersOf(TShiftState Shift) {
-  return {Shift.Contains(ssShift), Shift.Contains(ssAlt), Shift.Contains(ssCtrl)};
-}
-
 void TMainWindow::Command(const TGameCommand& C) {
   if (!Game) return;
   RunCommand(*Game, C, *this);

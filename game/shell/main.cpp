@@ -468,7 +468,8 @@ void TMainWindow::FrameTimerTick(TObject*) {
   const bool Appeared = FPieceWatch.Look(*Game);
   if (Appeared) FInput.PieceAppeared();
   TraceFrame(*Game, FTrace, Appeared);
-  if (Game->PlaybackRunning() || FReplayTrace.Mode >= 0) {
+  // A replay or demo shown on the title is watched only for the trace.
+  if (TraceOn() && (Game->PlaybackRunning() || FReplayTrace.Mode >= 0)) {
     TraceFrame(Game->ShownPlay(), FReplayTrace, FReplayWatch.Look(Game->ShownPlay()), "trace-replay");
     if (!Game->PlaybackRunning()) {
       FReplayTrace = {};

@@ -66,7 +66,6 @@ constexpr TCursor TargetCursor = 1;
 
 // The game's key for a window key code (TGameKey::None for the keys the game has no use for).
 TGameKey GameKeyOf(Word Key);
-TKeyModifiers ModifiersOf(TShiftState Shift);
 
 // What the frame trace (KELPORAN_TRACE) has seen of the window's game so far: the mode, the
 // play state and the piece's row after the last frame, and how many pieces have appeared.

@@ -111,7 +111,7 @@ std::optional<TKeyBinding> KeyBindingFromName(std::string_view Name) {
 
 std::string ReservedKeyWhy(const TKeyBinding& B) {
   if (B.Empty()) return std::string();
-  if (B.Key == VK_SHIFT || B.Key == VK_CONTROL || B.Key == VK_MENU) return "A modifier alone is no key";
+  if (IsModifierKey(B.Key)) return "A modifier alone is no key";
   const TKeyModifiers M = B.Modifiers;
   if (B.Key == VK_F4 && M.Alt && !M.Shift && !M.Ctrl) return "Alt+F4 always exits";
   if (B.Key == VK_F6 && !M.Any()) return "F6 always opens the options";
@@ -222,6 +222,12 @@ TBindResult BindKey(TOptions& Options, TAction Action, int Slot, const TKeyBindi
   // The action's own other place holds it: the two places change round.
   return Bind(Here, Binding, Holder, HolderAction, Mode, KeyBindingName(Binding), KeyBindingName(Here));
 }
+
+TKeyModifiers ModifiersOf(TShiftState Shift) {
+  return {Shift.Contains(ssShift), Shift.Contains(ssAlt), Shift.Contains(ssCtrl)};
+}
+
+bool IsModifierKey(Word Key) { return Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU; }
 
 std::string PadTitle(TPadButton Button) {
   switch (Button) {

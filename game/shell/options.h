@@ -161,6 +161,10 @@ struct TBindResult {
 // Binds Binding to slot Slot (0 or 1) of Action. An empty binding clears the slot.
 TBindResult BindKey(TOptions& Options, TAction Action, int Slot, const TKeyBinding& Binding,
                     TBindMode Mode = TBindMode::Swap);
+// The modifiers a key came with, as the game and the bindings count them.
+TKeyModifiers ModifiersOf(TShiftState Shift);
+// Whether Key is Shift, Ctrl or Alt itself, which no binding takes alone.
+bool IsModifierKey(Word Key);
 // How the player is shown a pad button ("Pad left", "A", "Left shoulder"): in the options
 // window's list and in what binding one says.
 std::string PadTitle(TPadButton Button);

@@ -426,12 +426,6 @@ class TFocusRing : public TGraphicControl {
   }
 };
 
-bool IsModifierKey(Word Key) { return Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU; }
-
-TKeyModifiers HeldWith(TShiftState Shift) {
-  return {Shift.Contains(ssShift), Shift.Contains(ssAlt), Shift.Contains(ssCtrl)};
-}
-
 }  // namespace
 
 TOptionsWindow::TOptionsWindow(TComponent* AOwner, TBinList& Items)
@@ -620,7 +614,7 @@ void TOptionsWindow::StopWaiting() {
 
 void TOptionsWindow::BindKeyPressed(Word Key, TShiftState Shift) {
   const TOptionLine& L = FLines[std::size_t(List->Picked())];
-  const TKeyBinding Binding{Key, HeldWith(Shift)};
+  const TKeyBinding Binding{Key, ModifiersOf(Shift)};
   StopWaiting();
   const TBindResult R = BindKey(*FOptions, L.Action, List->PickedSlot(), Binding);
   Say(R.Word.empty() ? L.Title + ": " + KeyBindingName(Binding) : R.Word);
@@ -643,7 +637,7 @@ void TOptionsWindow::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
       Key = 0;
       return;
     }
-    if (Key == VK_ESCAPE && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl)) {
+    if (Key == VK_ESCAPE && !ModifiersOf(Shift).Any()) {
       StopWaiting();
       SayHint();
       Key = 0;

@@ -2,13 +2,16 @@
 
 #include "nameentry.h"
 
+#include <string_view>
+
 #include "highscores.h"
 #include "scorebox.h"
 
-const char* const PadLetters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
-
 namespace {
+// The characters a name may hold, in the order the pad's d-pad steps through them: the
+// capitals first, then small letters, digits, a space and the rest of printable ASCII.
+constexpr std::string_view PadLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 // The placeholder in the shell metal's shadow colour (#5E7A8C), a refusal's hint in the
 // heat's red (#E63946), both as BGR.
 constexpr TColor PlaceholderColour = 0x8C7A5E;
@@ -198,7 +201,7 @@ void TNameBox::closebutClick(TObject*) {
 
 bool TNameBox::PadInput(TPadButton Button, bool Down, bool Repeat) {
   if (!Down) return false;
-  const std::string Letters = PadLetters;
+  const std::string_view Letters = PadLetters;
   switch (Button) {
     case TPadButton::Up:
     case TPadButton::Down: {

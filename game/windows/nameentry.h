@@ -12,10 +12,6 @@
 
 #include "dialogs.h"
 
-// The characters a name may hold, in the order the pad's d-pad steps through them: the
-// capitals first, then small letters, digits, a space and the rest of printable ASCII.
-extern const char* const PadLetters;
-
 class TNameBox : public TShapeForm {
  public:
   // Created hidden, its skin read from the named item "frname" of Items (raises when the
