@@ -290,9 +290,7 @@ void TComponentReader::ReadCollection(const std::function<TReadTarget&()>& AddIt
 
 // --- Writer ------------------------------------------------------------------------------
 
-void TComponentWriter::Put32(std::uint32_t V) {
-  for (int K = 0; K < 4; ++K) FBytes.push_back(std::uint8_t(V >> (8 * K)));
-}
+void TComponentWriter::Put32(std::uint32_t V) { PutLE32(FBytes, V); }
 
 void TComponentWriter::WriteRaw(const void* Data, std::size_t Size) {
   const auto* P = static_cast<const std::uint8_t*>(Data);
@@ -341,8 +339,7 @@ void TComponentWriter::BeginSection(const std::string& ClassName, const std::str
 void TComponentWriter::EndSection() {
   FBytes.push_back(vaNull);  // end of the root's properties
   FBytes.push_back(vaNull);  // the empty child list
-  std::uint32_t Length = std::uint32_t(FBytes.size() - FLengthAt - 4);
-  for (int K = 0; K < 4; ++K) FBytes[FLengthAt + K] = std::uint8_t(Length >> (8 * K));
+  SetLE32(&FBytes[FLengthAt], std::uint32_t(FBytes.size() - FLengthAt - 4));
 }
 
 void TComponentWriter::WriteInteger(const std::string& Name, std::int32_t Value) {

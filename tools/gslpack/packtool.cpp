@@ -426,9 +426,7 @@ TByteVector AssemblePack(const TPackSections& Sections) {
     Body.insert(Body.end(), S->begin(), S->end());
 
   TByteVector Pack(PackHeaderSize, 0);
-  auto PutAt = [&](std::size_t At, std::size_t V) {
-    for (int K = 0; K < 4; ++K) Pack[At + K] = std::uint8_t(V >> (8 * K));
-  };
+  auto PutAt = [&](std::size_t At, std::size_t V) { SetLE32(&Pack[At], std::uint32_t(V)); };
   PutAt(PackPictureSizeAt, Sections.Pictures.size());
   PutAt(PackWaveSizeAt, Sections.Waves.size());
   PutAt(PackItemSizeAt, Sections.Items.size());
