@@ -192,7 +192,7 @@ bool TTitleReplays::Key(TGameKey Key) {
   // F10 end it; F4 and F5 end it and then act; help and sound act as always.
   switch (Key) {
     case TGameKey::F2:
-      FPaused = !FPaused;
+      TogglePause();
       return true;
     case TGameKey::Right:
       FFast = true;
@@ -213,12 +213,11 @@ bool TTitleReplays::Key(TGameKey Key) {
 }
 
 void TTitleReplays::MoveCursor(int Step) {
+  const TGameType Type = FGame.FConfig.GetGameType();
   if (FCursor < 0) {
-    const TGameType Type = FGame.FConfig.GetGameType();
     FCursor = FGame.FScoreHighlightType == Type && FGame.FScoreHighlight >= 0 ? FGame.FScoreHighlight : 0;
   } else {
     // Over the places that hold an entry (the empty ones come last).
-    const TGameType Type = FGame.FConfig.GetGameType();
     const TScoreTable Table = FGame.FConfig.GetScoreTable(Type);
     int Last = 0;
     for (int I = 0; I < int(ScoreEntryCount); ++I)
