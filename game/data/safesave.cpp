@@ -9,10 +9,9 @@ bool WriteAllBytes(int Fd, const void* Data, std::size_t N) {
   const auto* P = static_cast<const std::uint8_t*>(Data);
   while (N > 0) {
     ssize_t W = kpio::write(Fd, P, N);
-    if (W < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (W < 0 && errno == EINTR) continue;
+    // A write that takes nothing would only be tried for ever.
+    if (W <= 0) return false;
     P += W;
     N -= std::size_t(W);
   }
