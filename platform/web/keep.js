@@ -166,8 +166,9 @@
     } catch (e) {
       // no replays folder yet
     }
-    const when = (n) => FS.stat(Replays + '/' + n).mtime.getTime();
-    names.sort((a, b) => when(b) - when(a) || a.localeCompare(b));
+    // Each file's time is looked up once, not at every comparison of the sort.
+    const when = new Map(names.map((n) => [n, FS.stat(Replays + '/' + n).mtime.getTime()]));
+    names.sort((a, b) => when.get(b) - when.get(a) || a.localeCompare(b));
     list.replaceChildren();
     for (const name of names) {
       const li = document.createElement('li');
