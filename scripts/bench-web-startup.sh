@@ -35,6 +35,8 @@ const { spawn } = require('node:child_process');
 const [url, runs, profile] = process.argv.slice(2);
 const chrome = spawn('chromium', ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-port=0',
   '--user-data-dir=' + profile, '--window-size=800,600', 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+// The browser ends with the script, however it ends (a run with no first frame included).
+process.on('exit', () => chrome.kill());
 (async () => {
   let text = '';
   const browser = await new Promise((resolve) => chrome.stderr.on('data', (d) => {
